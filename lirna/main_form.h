@@ -84,6 +84,10 @@ public:
     void SettingsConfirmed();
     // The zoom box shows the active editor's zoom.
     void ShowActiveZoom();
+    // The "Okno" menu: the arrangement commands, then one item per document window under its
+    // caption, the active one ticked.
+    void FillWindowMenu();
+    QMenu* WindowMenu() const { return windowMenu_; }
 
     // The editing actions every document editor shares, and the format tool panel.
     TCustomActionList& StandardActions() const { return *standardActions_; }
@@ -126,6 +130,7 @@ private:
     QLabel* pagePanel_ = nullptr;
     QLabel* hintPanel_ = nullptr;
     QMenu* mRecent_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     QLabel* background_ = nullptr;
     TCustomActionList* standardActions_ = nullptr;
     TWPToolPanel* formatPanel_ = nullptr;

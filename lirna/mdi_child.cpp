@@ -33,6 +33,8 @@ std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
 bool TWPMDIChild::QuerySave()
 {
     if (!editor_->GetModified()) return true;
+    // The question is about the document: the body shows while it is asked, and is what is saved.
+    editor_->SetWorkOnText(0);
     const std::string text = "Czy zapisać zmiany w dokumencie \"" + windowTitle().toStdString() + "\" ?";
     switch (Dialogs().MessageBox(editor_, text, kAppTitle, TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
     case TMsgResult::Yes:

@@ -130,7 +130,7 @@ TEST_F(LirnaWindowTest, MenusArePolishWithTheirShortcutsAndLaterItemsDisabled)
 {
     QStringList menus;
     for (QAction* menu : form_->menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|&Opcje|&Korespondencja seryjna|Pomo&c");
+    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|&Opcje|&Korespondencja seryjna|O&kno|Pomo&c");
     struct TCase {
         const char* Name;
         const char* Keys;
@@ -280,8 +280,9 @@ TEST_F(LirnaWindowTest, NewOnStartOpensANewDocumentOnlyWhenNoFileIsGiven)
     EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "Bez nazwy 1");
     EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/1");
 
+    // Of two names, the first opens, as with a second start and dropped files.
     form_ = std::make_unique<TWPMainForm>();
-    form_->SetStartFiles({kLetter});
+    form_->SetStartFiles({kLetter, kLetter});
     form_->show();
     QTest::qWait(50);
     ASSERT_EQ(form_->Children().size(), 1u);
