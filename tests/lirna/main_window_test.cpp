@@ -242,6 +242,10 @@ TEST_F(LirnaWindowTest, AutosaveWritesACompleteBackupKeepsItOnFailureAndClosingR
     EXPECT_TRUE(child->WPRichText1().GetModified());
     EXPECT_FALSE(std::filesystem::exists(backup + ".part"));
     const std::string good = ReadAll(backup);
+    // The native document, straight from the writer, for its owner's eyes only.
+    EXPECT_EQ(good, child->WPRichText1().SaveToString("WPT"));
+    EXPECT_EQ(std::filesystem::status(backup).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     {
         TWPRichText reader;
         ASSERT_TRUE(reader.LoadFromFile(backup));
