@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "engine/editor/editor_action.h"
 #include "engine/ui/combo_box.h"
@@ -228,10 +229,16 @@ void TWPMainForm::CreateToolBars()
     formatPanel_->SetNextToolBar(colours);
     colours->AttachEditor(nullptr);
     QToolBar* format2 = ToolBar("TBFormat2");
-    for (TVOZadezActionStyle row : kFormat2Rows) format2->addAction(actions_[ActionStyleName(row)]);
-
     QToolBar* table = ToolBar("TBTable");
-    for (TVOZadezActionStyle row : kTableRows) table->addAction(actions_[ActionStyleName(row)]);
+    for (const auto& [bar, rows] : {std::pair {format2, std::vector(std::begin(kFormat2Rows), std::end(kFormat2Rows))},
+                                    std::pair {table, std::vector(std::begin(kTableRows), std::end(kTableRows))}}) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (TVOZadezActionStyle row : rows) {
+            QAction* action = actions_[ActionStyleName(row)];
+            action->setIcon(ToolBarPicture(ActionStyleName(row)));
+            bar->addAction(action);
+        }
+    }
     QToolBar* mailMerge = ToolBar("TBMailMerge");
     for (const char* name : {"MMMLoad", "MMMSelect", "MMMShow"}) mailMerge->addAction(actions_[name]);
 }

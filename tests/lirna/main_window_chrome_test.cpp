@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/editor/editor_action.h"
 #include "engine/layout/engine_paint.h"
@@ -68,29 +69,52 @@ TEST_F(LirnaToolBarTest, TheStandardBarSwitchesTheLayoutProgramsTags)
     EXPECT_EQ(tags->isChecked(), before);
 }
 
-TEST_F(LirnaToolBarTest, TheStandardBarShowsPicturesWithTheCaptionsAsHints)
+// Something drawn on a 16-pixel picture: the count of its pixels that are not transparent.
+int DrawnPixels(const QIcon& icon)
 {
-    QToolBar* standard = Bar("TBStandard");
-    EXPECT_EQ(standard->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    for (const char* name : {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo",
-                             "wpaRedo", "wpaSearch", "AInsertPMTag"}) {
-        QAction* action = std::string(name) == "AInsertPMTag" ? form_->WPActions().AInsertPMTag : form_->Action(name);
-        ASSERT_NE(action, nullptr) << name;
-        auto* button = qobject_cast<QToolButton*>(standard->widgetForAction(action));
-        ASSERT_NE(button, nullptr) << name;
-        // A picture with something drawn on it, and the caption for the hint.
-        const QImage picture = button->icon().pixmap(16, 16).toImage();
-        ASSERT_FALSE(picture.isNull()) << name;
-        int drawn = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
-        EXPECT_GT(drawn, 10) << name;
-        EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+    const QImage picture = icon.pixmap(16, 16).toImage();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+    return drawn;
+}
+
+TEST_F(LirnaToolBarTest, TheToolBarsShowPicturesWithTheCaptionsAsHints)
+{
+    struct TBar {
+        const char* Name;
+        std::vector<const char*> Commands;
+    };
+    const TBar bars[] = {
+        {"TBStandard",
+         {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo", "wpaRedo", "wpaSearch",
+          "AInsertPMTag"}},
+        {"TBFormat2",
+         {"wpaBullets", "wpaNumbers", "wpaDecIndent", "wpaIncIndent", "wpaStrikeout", "wpaSubscript",
+          "wpaSuperscript"}},
+        {"TBTable",
+         {"wpaCreateTable", "wpaInsRow", "wpaDelRow", "wpaInsCol", "wpaDelCol", "wpaCombineCell", "wpaSplitCells",
+          "wpaSelectRow", "wpaSelectColumn"}},
+    };
+    std::vector<QImage> pictures;
+    for (const TBar& bar : bars) {
+        QToolBar* toolBar = Bar(bar.Name);
+        EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly) << bar.Name;
+        for (const char* name : bar.Commands) {
+            QAction* action =
+                std::string(name) == "AInsertPMTag" ? form_->WPActions().AInsertPMTag : form_->Action(name);
+            ASSERT_NE(action, nullptr) << name;
+            auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GT(DrawnPixels(button->icon()), 10) << name;
+            EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+            pictures.push_back(button->icon().pixmap(16, 16).toImage());
+        }
     }
     // Every picture is its own.
-    EXPECT_NE(form_->Action("wpaUndo")->icon().pixmap(16, 16).toImage(),
-              form_->Action("wpaRedo")->icon().pixmap(16, 16).toImage());
-    ov::test::KeepShot(standard, "lirna-standard-bar.png");
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
+    ov::test::KeepShot(form_.get(), "lirna-tool-bar-pictures.png");
 }
 
 TEST_F(LirnaToolBarTest, DesignedRowsWhenNothingIsStored)
