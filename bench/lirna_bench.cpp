@@ -129,10 +129,11 @@ void BM_LirnaOpen(benchmark::State& state)
         lirna::TWPMDIChild* child = OpenAndPaint(lirna, path);
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
+        // Read before PageCount(), which lays out the rest.
+        state.counters["pages_at_paint"] = child->WPRichText1().Memo().DisplayedPageCount();
         const int32_t laidOut = child->WPRichText1().PageCount();
         state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1 << 20);
         state.counters["pages"] = laidOut;
-        state.counters["pages_at_paint"] = child->WPRichText1().Memo().DisplayedPageCount();
         state.counters["links"] = CountLinks(child->WPRichText1());
         state.counters["us_per_page"] = seconds * 1e6 / std::max(1, pages > 0 ? pages : laidOut);
     }
@@ -174,6 +175,11 @@ void BM_LirnaAutoSave(benchmark::State& state)
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
         state.counters["us_per_page"] = seconds * 1e6 / count;
+        // Then the native writer alone, into memory: the autosave less this is the file
+        // system's part (the write, the flush, the rename).
+        const auto writing = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(child->WPRichText1().SaveToString("WPT"));
+        state.counters["writer_ms"] = Seconds(writing) * 1e3;
     }
     std::error_code error;
     state.counters["backup_MB"] = double(std::filesystem::file_size(child->BackupFileName(), error)) / (1 << 20);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,70 +118,89 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
         Dialogs().MessageBox(this, "Brak pamięci. Uruchom ponownie komputer.", kAppTitle, TMsgIcon::Error);
         return nullptr;
     }
-    TWPMDIChild* child = owned.get();
-    TWPRichText& editor = child->WPRichText1();
-    // The window takes the link mode before the file comes in, so the editor's after-load event
-    // finds the addresses once, over the whole loaded text.
-    child->SetHyperlinkMode(DetectHyperlinks);
+    // Whatever fails past the file's own load takes the half-made window with it.
+    QMdiSubWindow* window = nullptr;
+    try {
+        TWPMDIChild* child = owned.get();
+        TWPRichText& editor = child->WPRichText1();
+        // The window takes the link mode before the file comes in, so the editor's after-load event
+        // finds the addresses once, over the whole loaded text.
+        child->SetHyperlinkMode(DetectHyperlinks);
+        // The View menu's ticked layout, that of the window last active, is the new window's.
+        if (Action("PageLayout1")->isChecked())
+            child->ALayoutFullPage->trigger();
+        else if (Action("NormalLayout1")->isChecked())
+            child->ALayoutStandard->trigger();
 
-    // CharsCode's Unicode option is not handed to the writers: the RTF writer then leaves out
-    // the code page, and the file reads back with other character sets than it was saved with.
-    bool loaded = false;
-    if (settings.UseTemplateForExistedFiles && IsExistingFile(fileName) && IsExistingFile(settings.TemplateFileName)) {
-        try {
-            editor.LoadFromFile(settings.TemplateFileName, true);
-        } catch (const std::exception&) {
-            // A template that cannot be read leaves the file to open on its own.
-        }
-    }
-    if (settings.UseTemplate && fileName.empty()) fileName = settings.TemplateFileName;
-    if (IsExistingFile(fileName)) {
-        ShowLoadProgress(0);
-        try {
-            LoadExistingFile(editor, fileName, showMessages, isRecovery, settings);
-            loaded = true;
-        } catch (const std::exception& error) {
-            Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\". " + error.what(), kAppTitle,
-                                 TMsgIcon::Information, TMsgButtons::Ok);
-            // What was read stays to look at, but Save must not write it over the original.
-            editor.SetLastFileName("");
-        }
-        ShowLoadProgress(100);
-        editor.SetPageNumber(0);
-        if (loaded) {
-            if (settings.UseTemplate && fileName == settings.TemplateFileName) {
-                editor.SetLastFileName("");
-            } else if (!isRecovery) {
-                recent_->AddFile(fileName);
+        // CharsCode's Unicode option is not handed to the writers: the RTF writer then leaves out
+        // the code page, and the file reads back with other character sets than it was saved with.
+        bool loaded = false;
+        if (settings.UseTemplateForExistedFiles && IsExistingFile(fileName) &&
+            IsExistingFile(settings.TemplateFileName)) {
+            try {
+                editor.LoadFromFile(settings.TemplateFileName, true);
+            } catch (const std::exception&) {
+                // A template that cannot be read leaves the file to open on its own.
             }
-            if (isRecovery) {
-                // The backup goes once this window has a copy of its own or is closed.
-                child->SetRestoredBackup(fileName);
-                editor.SetLastFileName(RecoveredDocumentName(fileName));
+        }
+        if (settings.UseTemplate && fileName.empty()) fileName = settings.TemplateFileName;
+        if (IsExistingFile(fileName)) {
+            ShowLoadProgress(0);
+            try {
+                LoadExistingFile(editor, fileName, showMessages, isRecovery, settings);
+                loaded = true;
+            } catch (const std::exception& error) {
+                Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\". " + error.what(),
+                                     kAppTitle, TMsgIcon::Information, TMsgButtons::Ok);
+                // What was read stays to look at, but Save must not write it over the original.
+                editor.SetLastFileName("");
+            }
+            ShowLoadProgress(100);
+            editor.SetPageNumber(0);
+            if (loaded) {
+                if (settings.UseTemplate && fileName == settings.TemplateFileName) {
+                    editor.SetLastFileName("");
+                } else if (!isRecovery) {
+                    recent_->AddFile(fileName);
+                }
+                if (isRecovery) {
+                    // The backup goes once this window has a copy of its own or is closed.
+                    child->SetRestoredBackup(fileName);
+                    editor.SetLastFileName(RecoveredDocumentName(fileName));
+                }
             }
             LoadStoredMergeData(*child, fileName);
         }
-    }
-    MergeDefaultStyles(editor, settings);
+        MergeDefaultStyles(editor, settings);
 
-    child->Save = [this](TWPMDIChild& window) { return wpActions_->SaveFile(window.WPRichText1()); };
-    SetupChild(*child);
-    child->ApplyStoredLayout();
-    QMdiSubWindow* window = mdiArea_->addSubWindow(owned.release());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    editor.SetModified(false);
-    const std::string caption = !editor.LastFileName().empty()
-                                    ? std::filesystem::path(editor.LastFileName()).filename().string()
-                                    : "Bez nazwy " + std::to_string(Children().size());
-    child->setWindowTitle(QString::fromStdString(caption));
-    window->showMaximized();
-    wpActions_->SetActiveEditor(&editor);
-    if (settings.SaveFileAfterCreate && editor.LastFileName().empty()) wpActions_->SaveFile(editor);
-    child->SetAutoSaveMinutes(settings.AutoSaveTime);
-    editor.SetModified(isRecovery && loaded);
-    editor.SetCPPosition(0);
-    editor.setFocus();
-    return child;
+        child->Save = [this](TWPMDIChild& window) { return wpActions_->SaveFile(window.WPRichText1()); };
+        SetupChild(*child);
+        child->ApplyStoredLayout();
+        window = mdiArea_->addSubWindow(owned.release());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        editor.SetModified(false);
+        const std::string caption = !editor.LastFileName().empty()
+                                        ? std::filesystem::path(editor.LastFileName()).filename().string()
+                                        : "Bez nazwy " + std::to_string(Children().size());
+        child->setWindowTitle(QString::fromStdString(caption));
+        window->showMaximized();
+        // The window list follows the window's caption, now and when a new name renames it.
+        connect(child, &QWidget::windowTitleChanged, this, [this] { FillWindowMenu(); });
+        connect(window, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, [this] { FillWindowMenu(); }); });
+        FillWindowMenu();
+        wpActions_->SetActiveEditor(&editor);
+        if (settings.SaveFileAfterCreate && editor.LastFileName().empty()) wpActions_->SaveFile(editor);
+        child->SetAutoSaveMinutes(settings.AutoSaveTime);
+        editor.SetModified(isRecovery && loaded);
+        editor.SetCPPosition(0);
+        editor.setFocus();
+        return child;
+    } catch (const std::exception&) {
+        delete window;
+        Dialogs().MessageBox(this, "Brak pamięci. Uruchom ponownie komputer.", kAppTitle, TMsgIcon::Error);
+        return nullptr;
+    }
 }
 
 void TWPMainForm::RecoverBackups()

@@ -12,6 +12,8 @@
 
 #include "engine/editor/editor_options.h"
 #include "engine/editor/rtf_edit.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
@@ -207,19 +209,37 @@ int DetectHyperlinks(TWPCustomRtfEdit& editor, bool wholeDocument)
     TWPRTFDataCursor& cursor = editor.TextCursor();
     TParagraph* caretPar = cursor.CaretPar();
     int32_t caretPos = cursor.CaretPos();
+    // A layout of the whole text may be waiting already (a text just loaded); else only the
+    // pages of the paragraphs that got links are laid out again, not a long document's all.
+    const bool layoutWaiting = editor.RTFData()->NeedReformat;
+    TParagraph *firstChanged = nullptr, *lastChanged = nullptr;
+    auto detect = [&](TParagraph& par, int depthAtStart) {
+        const int n = DetectInParagraph(editor, par, depthAtStart, caretPar, caretPos);
+        if (n > 0) {
+            if (firstChanged == nullptr) firstChanged = &par;
+            lastChanged = &par;
+        }
+        return n;
+    };
     int made = 0;
     if (wholeDocument) {
         int depth = 0;
         for (TParagraph* par = body->PeekFirstPar(); par != nullptr; par = par->NextInTree()) {
-            if (par->CharCount() > 0) made += DetectInParagraph(editor, *par, depth, caretPar, caretPos);
+            if (par->CharCount() > 0) made += detect(*par, depth);
             depth = LinkDepthAt(*par, par->CharCount(), depth);
         }
     } else if (caretPar != nullptr && caretPar->CharCount() > 0) {
-        made += DetectInParagraph(editor, *caretPar, LinkDepthBefore(*caretPar), caretPar, caretPos);
+        made += detect(*caretPar, LinkDepthBefore(*caretPar));
     }
     if (made > 0) {
         if (caretPar != nullptr) cursor.MoveToParagraph(caretPar, caretPos);
-        editor.DelayedReformat();
+        // Each inserted pair asked for the whole text to be laid out again.
+        if (!layoutWaiting) {
+            editor.RTFData()->SetNeedReformat(false);
+            editor.Memo().ReformatPagesOf(*firstChanged, *lastChanged);
+        } else {
+            editor.DelayedReformat();
+        }
     }
     return made;
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "engine/editor/rich_text.h"
+#include "engine/layout/engine_paint.h"
 #include "engine/ui/language_control.h"
 #include "lirna/document_loading.h"
 #include "lirna/document_stats.h"
@@ -93,6 +94,7 @@ TWPMainForm::TWPMainForm()
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         SetActiveChild(window != nullptr ? dynamic_cast<TWPMDIChild*>(window->widget()) : nullptr, true);
         UpdatePagePanel();
+        FillWindowMenu();
     });
     auto* pageTimer = new QTimer(this);
     connect(pageTimer, &QTimer::timeout, this, [this] { UpdatePagePanel(); });
@@ -190,11 +192,45 @@ void TWPMainForm::CreateMenus()
     AddAction(mailMerge, "MMMSelect", "Wybierz pola...")->setEnabled(false);
     AddAction(mailMerge, "MMMShow", "Pokaż pola")->setEnabled(false);
 
+    windowMenu_ = menuBar()->addMenu(QString::fromUtf8("O&kno"));
+    windowMenu_->setObjectName("MWindow");
+    connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+    FillWindowMenu();
+
     QMenu* help = menuBar()->addMenu(QString::fromUtf8("Pomo&c"));
     connect(AddAction(help, "MAbout", "O programie..."), &QAction::triggered, this, [] { ShowAboutBox(true); });
     connect(AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella"), &QAction::triggered, this,
             [] { DesktopOpener().OpenUrl(kHomePageUrl); });
     AddAction(help, "MSupport", "Pomoc techniczna");
+}
+
+void TWPMainForm::FillWindowMenu()
+{
+    if (windowMenu_ == nullptr || mdiArea_ == nullptr) return;
+    // An item may be filled over from its own trigger (choosing a window activates it): the old
+    // items go once that is over.
+    for (QAction* old : windowMenu_->actions()) {
+        windowMenu_->removeAction(old);
+        old->deleteLater();
+    }
+    windowMenu_->addAction(QString::fromUtf8("&Kaskada"), mdiArea_, &QMdiArea::cascadeSubWindows)
+        ->setObjectName("MCascade");
+    windowMenu_->addAction(QString::fromUtf8("&Sąsiadująco"), mdiArea_, &QMdiArea::tileSubWindows)
+        ->setObjectName("MTile");
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+    if (!windows.isEmpty()) windowMenu_->addSeparator();
+    QMdiSubWindow* active =
+        mdiArea_->activeSubWindow() != nullptr ? mdiArea_->activeSubWindow() : mdiArea_->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        // Numbered as the keys that choose them: 1 to 9.
+        ++number;
+        const QString caption = window->widget() != nullptr ? window->widget()->windowTitle() : window->windowTitle();
+        QAction* item = windowMenu_->addAction(number <= 9 ? QString("&%1 %2").arg(number).arg(caption) : caption,
+                                               this, [this, window] { mdiArea_->setActiveSubWindow(window); });
+        item->setCheckable(true);
+        item->setChecked(window == active);
+    }
 }
 
 void TWPMainForm::ApplyZoom(int32_t zoom)
@@ -230,9 +266,12 @@ void TWPMainForm::UpdatePagePanel()
         return;
     }
     pagePanel_->setFixedWidth(100);
+    // The pages laid out so far: a long document is laid out in steps after its first screen,
+    // and the count follows them at the next tick rather than laying out the rest now.
+    const TWPRichText& editor = child->WPRichText1();
     pagePanel_->setText(QString::fromUtf8("Strona: %1/%2")
-                            .arg(std::max<int32_t>(0, child->WPRichText1().PageNumber()) + 1)
-                            .arg(std::max<int32_t>(1, child->WPRichText1().CountPages())));
+                            .arg(std::max<int32_t>(0, editor.PageNumber()) + 1)
+                            .arg(std::max<int32_t>(1, editor.Memo().DisplayedPageCount())));
 }
 
 TWPMDIChild* TWPMainForm::ActiveChild() const
@@ -263,8 +302,12 @@ void TWPMainForm::showEvent(QShowEvent* event)
     if (startFilesOpened_) return;
     startFilesOpened_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (startFiles_.empty() && NewOnStart) CreateMDIChild("");
-        for (const std::string& file : startFiles_) CreateMDIChild(file);
+        // As with a second start's line and dropped files, only the first name opens.
+        if (startFiles_.empty()) {
+            if (NewOnStart) CreateMDIChild("");
+        } else {
+            OpenDocument(startFiles_.front(), true, false);
+        }
         RecoverBackups();
     });
 }

@@ -109,6 +109,10 @@ public:
     void FindInFiles();
     // The statistics window for an editor (what the statistics command runs).
     void ShowStatistics(TWPCustomRichText& editor);
+    // The "Okno" menu: the arrangement commands, then one item per document window under its
+    // caption, the active one ticked.
+    void FillWindowMenu();
+    QMenu* WindowMenu() const { return windowMenu_; }
 
     // The editing actions every document editor shares, and the format tool panel.
     TCustomActionList& StandardActions() const { return *standardActions_; }
@@ -158,6 +162,7 @@ private:
     QLabel* pagePanel_ = nullptr;
     QLabel* hintPanel_ = nullptr;
     QMenu* mRecent_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
     QLabel* background_ = nullptr;
     TCustomActionList* standardActions_ = nullptr;
     TWPToolPanel* formatPanel_ = nullptr;

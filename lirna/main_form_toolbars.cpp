@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "engine/editor/editor_action.h"
 #include "engine/ui/combo_box.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
+#include "lirna/tool_bar_pictures.h"
 #include "lirna/wp_actions.h"
 #include "lirna/zoom_box.h"
 #include "suite/store.h"
@@ -198,6 +200,12 @@ void TWPMainForm::CreateToolBars()
         ApplyZoom(index >= 0 ? ZoomOfEntry(index) : ZoomOfText(cbScale_->currentText().toStdString()));
     });
     standard->addWidget(cbScale_);
+    // The standard bar shows pictures; their captions stay as hints.
+    standard->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char* name : {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo", "wpaRedo",
+                             "wpaSearch"})
+        actions_[name]->setIcon(StandardBarPicture(name, *style()));
+    wpActions_->AInsertPMTag->setIcon(StandardBarPicture("AInsertPMTag", *style()));
 
     QToolBar* format1 = ToolBar("TBFormat1");
     CreateFormatPanel(format1);
@@ -221,10 +229,16 @@ void TWPMainForm::CreateToolBars()
     formatPanel_->SetNextToolBar(colours);
     colours->AttachEditor(nullptr);
     QToolBar* format2 = ToolBar("TBFormat2");
-    for (TVOZadezActionStyle row : kFormat2Rows) format2->addAction(actions_[ActionStyleName(row)]);
-
     QToolBar* table = ToolBar("TBTable");
-    for (TVOZadezActionStyle row : kTableRows) table->addAction(actions_[ActionStyleName(row)]);
+    for (const auto& [bar, rows] : {std::pair {format2, std::vector(std::begin(kFormat2Rows), std::end(kFormat2Rows))},
+                                    std::pair {table, std::vector(std::begin(kTableRows), std::end(kTableRows))}}) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (TVOZadezActionStyle row : rows) {
+            QAction* action = actions_[ActionStyleName(row)];
+            action->setIcon(ToolBarPicture(ActionStyleName(row)));
+            bar->addAction(action);
+        }
+    }
     QToolBar* mailMerge = ToolBar("TBMailMerge");
     for (const char* name : {"MMMLoad", "MMMSelect", "MMMShow"}) mailMerge->addAction(actions_[name]);
     CreateAutotextActions(ToolBar("TBAutotekst"));

@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 
 #include "engine/editor/rich_text.h"
 #include "lirna/start_up.h"
+#include "platform/core/file_stream.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/sys/special_folders.h"
@@ -33,6 +33,8 @@ std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
 bool TWPMDIChild::QuerySave()
 {
     if (!editor_->GetModified()) return true;
+    // The question is about the document: the body shows while it is asked, and is what is saved.
+    editor_->SetWorkOnText(0);
     const std::string text = "Czy zapisać zmiany w dokumencie \"" + windowTitle().toStdString() + "\" ?";
     switch (Dialogs().MessageBox(editor_, text, kAppTitle, TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
     case TMsgResult::Yes:
@@ -90,23 +92,17 @@ std::string TWPMDIChild::GetAutoSaveFileName(const std::string& caption)
 
 namespace {
 
-// Writes the bytes and flushes them to the disk; false on any failure.
-bool WriteDurably(const std::string& path, const std::string& bytes)
+// Writes the document in the native format straight into the file, with no copy of it in
+// memory, and flushes it to the disk; false on any failure. The file is the owner's alone.
+bool WriteDurably(TWPCustomRtfEdit& editor, const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    ::close(fd);
+    TFileStream file(path, TFileMode::fmOpenWrite);
+    if (!editor.SaveToStream(file, "WPT")) return false;
+    file.Flush();
+    return true;
 }
 
 }  // namespace
@@ -118,7 +114,7 @@ bool TWPMDIChild::AutoSave()
     const std::string partial = backupFileName_ + ".part";
     bool written = false;
     try {
-        written = WriteDurably(partial, editor_->SaveToString("WPT"));
+        written = WriteDurably(*editor_, partial);
     } catch (const std::exception&) {
         written = false;
     }

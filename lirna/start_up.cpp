@@ -46,36 +46,29 @@ int RunInstallerMode(int argc, char* argv[])
     return 0;
 }
 
-int RunLirna(int argc, char* argv[])
-{
-    // The installer's modes come first: a running Lirna must not take them as files to open.
-    const int installerCode = RunInstallerMode(argc, argv);
-    if (installerCode >= 0) return installerCode;
-    // Relative names are taken against the folder the program was started in, before anything
-    // could change it.
-    const std::vector<std::string> files = AbsoluteArguments(argc, argv);
-    SetLirnaSettingsFile();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Lirna");
-    QApplication::setApplicationDisplayName(kAppTitle);
+// The main window, declared after the guard, goes first, while the guard still stands.
+TLirnaSession::~TLirnaSession() = default;
 
-    TOneInstance instance("lirna");
-    std::unique_ptr<TWPMainForm> mainForm;
-    std::vector<std::string> waiting;
-    instance.OnParamLine = [&mainForm, &waiting](const std::string& line) {
-        if (mainForm)
-            mainForm->QueueParamLine(line);
+std::unique_ptr<TLirnaSession> StartLirna(const std::string& program, const std::vector<std::string>& files)
+{
+    SetLirnaSettingsFile();
+    auto session = std::make_unique<TLirnaSession>();
+    auto waiting = std::make_shared<std::vector<std::string>>();
+    TLirnaSession* running = session.get();
+    session->Instance.OnParamLine = [running, waiting](const std::string& line) {
+        if (running->MainForm)
+            running->MainForm->QueueParamLine(line);
         else
-            waiting.push_back(line);
+            waiting->push_back(line);
     };
-    std::vector<std::string> args{argv[0]};
+    std::vector<std::string> args {program};
     args.insert(args.end(), files.begin(), files.end());
-    if (instance.Start(args) == irHandedOver) return 0;
+    if (session->Instance.Start(args) == irHandedOver) return nullptr;
 
     StartWordEngine();
     ShowAboutBox(false);
     try {
-        mainForm = std::make_unique<TWPMainForm>();
+        session->MainForm = std::make_unique<TWPMainForm>();
     } catch (...) {
         CloseSplash();
         throw;
@@ -85,11 +78,27 @@ int RunLirna(int argc, char* argv[])
     // are absolute already.
     std::error_code ignored;
     std::filesystem::current_path(std::filesystem::path(ProgramFolder()) / "Szablony", ignored);
-    mainForm->SetStartFiles(files);
-    for (const std::string& line : waiting) mainForm->QueueParamLine(line);
-    mainForm->showMaximized();
+    session->MainForm->SetStartFiles(files);
+    for (const std::string& line : *waiting) session->MainForm->QueueParamLine(line);
+    session->MainForm->showMaximized();
+    return session;
+}
+
+int RunLirna(int argc, char* argv[])
+{
+    // The installer's modes come first: a running Lirna must not take them as files to open.
+    const int installerCode = RunInstallerMode(argc, argv);
+    if (installerCode >= 0) return installerCode;
+    // Relative names are taken against the folder the program was started in, before anything
+    // could change it.
+    const std::vector<std::string> files = AbsoluteArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lirna");
+    QApplication::setApplicationDisplayName(kAppTitle);
+    std::unique_ptr<TLirnaSession> session = StartLirna(argv[0], files);
+    if (!session) return 0;
     const int code = QApplication::exec();
-    mainForm.reset();
+    session.reset();
     return code;
 }
 

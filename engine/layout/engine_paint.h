@@ -247,6 +247,9 @@ public:
     bool InputString(const std::u16string& text, bool reformat);
     // Typed 8-bit text in codePage (0: Windows-1252), converted into the call above.
     bool InputString(const std::string& text, bool reformat, int32_t codePage);
+    // The paragraphs first to last (in tree order, of one text) changed in place: only the pages
+    // around them are laid out again, the way typed text is (a short document all at once).
+    void ReformatPagesOf(TParagraph& first, TParagraph& last);
     int32_t PageScrollDelta = 0;
     bool InputNeedsReformat = false;
     bool InputChangedStructure = false;

@@ -564,30 +564,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else {
-                    const int32_t waitingStart = doc->ReformatStartPage, waitingStop = doc->ReformatStopPage;
-                    TParagraph* table = par->OutermostTable();
-                    TParagraph* anchor = table ? table : par;
-                    const int32_t first = anchor->GetPageIndexOfLine(0);
-                    doc->ReformatStartPage = first - ReformatPagesBefore;
-                    if (table) {
-                        TParagraph* next = table->Next();
-                        doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
-                    } else {
-                        doc->ReformatStopPage = first + ReformatPagesAfter + 1;
-                    }
-                    // Text typed elsewhere whose pages still wait is laid out in the same run.
-                    if (TypedReformatPending) {
-                        doc->ReformatStartPage = std::min(doc->ReformatStartPage, waitingStart);
-                        doc->ReformatStopPage = std::max(doc->ReformatStopPage, waitingStop);
-                    }
-                    const int32_t remembered = PagesOf(*block).PrevPageCount;
-                    if (doc->ReformatStartPage <= 1 && remembered - 2 <= doc->ReformatStopPage) {
-                        doc->ReformatStartPage = doc->ReformatStopPage = -1;
-                        doc->Notify(wpnReformat);
-                    } else {
-                        TypedReformatPending = true;
-                        doc->Notify(wpnTextTyped);
-                    }
+                    ReformatPagesOf(*par, *par);
                 }
             } else {
                 PaintCacheValid = false;
@@ -602,6 +579,53 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         return false;
     }
     return true;
+}
+
+void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last)
+{
+    TWPRTFDataCollection* doc = HasData() ? RTFData() : nullptr;
+    TWPRTFDataBlock* block = doc ? BlockOfPar(&first) : nullptr;
+    if (!block) return;
+    if (block->Kind() != wpIsBody) {
+        doc->ReformatStartPage = doc->ReformatStopPage = -1;
+        doc->Notify(wpnReformat);
+        return;
+    }
+    const int32_t waitingStart = doc->ReformatStartPage, waitingStop = doc->ReformatStopPage;
+    // A paragraph in a table is laid out with its whole table.
+    TParagraph* firstTable = first.OutermostTable();
+    TParagraph* lastTable = last.OutermostTable();
+    // A table has no lines of its own: it begins on the page of the first line inside it.
+    TParagraph* firstAnchor = &first;
+    if (firstTable) {
+        firstAnchor = firstTable;
+        for (TParagraph* p = firstTable->NextInTree(); p && p->OutermostTable() == firstTable; p = p->NextInTree())
+            if (p->LineCount() > 0) {
+                firstAnchor = p;
+                break;
+            }
+    }
+    TParagraph* lastAnchor = lastTable ? lastTable : &last;
+    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(0) - ReformatPagesBefore;
+    if (lastTable) {
+        TParagraph* next = lastTable->Next();
+        doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
+    } else {
+        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
+    }
+    // Text changed elsewhere whose pages still wait is laid out in the same run.
+    if (TypedReformatPending) {
+        doc->ReformatStartPage = std::min(doc->ReformatStartPage, waitingStart);
+        doc->ReformatStopPage = std::max(doc->ReformatStopPage, waitingStop);
+    }
+    const int32_t remembered = PagesOf(*block).PrevPageCount;
+    if (doc->ReformatStartPage <= 1 && remembered - 2 <= doc->ReformatStopPage) {
+        doc->ReformatStartPage = doc->ReformatStopPage = -1;
+        doc->Notify(wpnReformat);
+    } else {
+        TypedReformatPending = true;
+        doc->Notify(wpnTextTyped);
+    }
 }
 
 }  // namespace ov

@@ -6,13 +6,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/editor/gutter.h"
+#include "engine/layout/block_pages.h"
+#include "engine/layout/engine_paint.h"
+#include "engine/layout/page_dump.h"
 #include "engine/layout/paint_view.h"
+#include "engine/layout/virt_page.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -73,6 +78,68 @@ TEST_F(LirnaDocumentViewTest, LayoutModesAreRememberedForTheNextWindow)
     form_->Action("PageLayout1")->trigger();
     EXPECT_EQ(third->WPRichText1().LayoutMode(), 7);
     EXPECT_EQ(StoreReadInteger("PageLayout", "OVL", -1, false), 7);
+}
+
+TEST_F(LirnaDocumentViewTest, TheViewMenusTickedLayoutIsTheNewWindows)
+{
+    TWPMDIChild* first = NewDocument();
+    ASSERT_NE(first, nullptr);
+    form_->Action("NormalLayout1")->trigger();
+    // A layout the remembered setting does not choose (page breaks) leaves the View menu's
+    // tick to decide.
+    StoreWriteInteger(3, "PageLayout", "OVL");
+    TWPMDIChild* second = NewDocument();
+    EXPECT_EQ(second->WPRichText1().LayoutMode(), 0);
+    EXPECT_TRUE(form_->Action("NormalLayout1")->isChecked());
+    form_->Action("PageLayout1")->trigger();
+    EXPECT_EQ(second->WPRichText1().LayoutMode(), 7);
+    StoreWriteInteger(3, "PageLayout", "OVL");
+    // With no window left, the tick stays where the last one had it.
+    for (TWPMDIChild* child : form_->Children()) child->parentWidget()->close();
+    QTest::qWait(20);
+    ASSERT_TRUE(form_->Children().empty());
+    TWPMDIChild* third = NewDocument();
+    EXPECT_EQ(third->WPRichText1().LayoutMode(), 7);
+    EXPECT_TRUE(form_->Action("PageLayout1")->isChecked());
+}
+
+TEST_F(LirnaDocumentViewTest, TheWindowMenuListsTheDocumentWindows)
+{
+    QMenu* menu = form_->WindowMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title().toStdString(), "O&kno");
+    // The window items: their captions without the number key, and which is ticked.
+    auto items = [menu] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (QAction* action : menu->actions())
+            if (action->isCheckable())
+                found.emplace_back(action->text().toStdString().substr(3), action->isChecked());
+        return found;
+    };
+    EXPECT_TRUE(items().empty());
+    TWPMDIChild* first = NewDocument();
+    TWPMDIChild* second = NewDocument();
+    ASSERT_TRUE(first && second);
+    using TItems = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(items(), (TItems {{"Bez nazwy 1", false}, {"Bez nazwy 2", true}}));
+    // A new name renames its item.
+    const ov::test::TempFolder folder("lirna_window_menu");
+    first->WPRichText1().SetLastFileName(folder / "list.rtf");
+    EXPECT_EQ(items(), (TItems {{"list.rtf", false}, {"Bez nazwy 2", true}}));
+    // An item brings its window to the front.
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith("list.rtf")) {
+            action->trigger();
+            break;
+        }
+    QTest::qWait(20);
+    EXPECT_EQ(form_->ActiveChild(), first);
+    EXPECT_EQ(items(), (TItems {{"list.rtf", true}, {"Bez nazwy 2", false}}));
+    // A closed window leaves the list.
+    first->parentWidget()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(items(), (TItems {{"Bez nazwy 2", true}}));
+    EXPECT_NE(menu->findChild<QAction*>("MCascade"), nullptr);
 }
 
 TEST_F(LirnaDocumentViewTest, ZoomAndGutterItemsActOnTheActiveWindow)
@@ -378,6 +445,67 @@ TEST_F(LirnaDocumentViewTest, OpenedFilesGetTheirAddressesAsLinksOnce)
         child->close();
         QTest::qWait(20);
     }
+}
+
+TEST_F(LirnaDocumentViewTest, LinksOfALongDocumentLeaveItsPagesAsAFullLayoutMakesThem)
+{
+    const ov::test::TempFolder folder("lirna_long_links");
+    const std::string file = folder / "dlugi.rtf";
+    // Long enough to be laid out in steps after its first screen; every tenth paragraph holds
+    // two addresses.
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+    for (int i = 0; i < 2000; ++i) {
+        rtf += "Akapit " + std::to_string(i) + " ma kilka slow, ktore zawijaja sie w wiersze strony i jeszcze troche.";
+        if (i % 10 == 0) rtf += " Strona www.orvella.pl i poczta biuro@orvella.pl.";
+        rtf += "\\par ";
+    }
+    ov::test::WriteWholeFile(file, rtf + "}");
+    form_->DetectHyperlinks = true;
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    EXPECT_EQ(CountLinkMarkers(editor), 2 * 2 * 200);
+    // Opening, the page panel included, left the layout to the event loop: the first screen,
+    // then the rest in steps.
+    EXPECT_LT(editor.Memo().DisplayedPageCount(), 3);
+    EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/1");
+    for (int i = 0; i < 3000 && (editor.Memo().LayoutUnfinished() || editor.RTFData()->NeedReformat); ++i)
+        QTest::qWait(5);
+    ASSERT_FALSE(editor.Memo().LayoutUnfinished());
+    const int32_t pages = editor.Memo().DisplayedPageCount();
+    ASSERT_GT(pages, 40);
+    // The panel's next tick counts them all.
+    QTest::qWait(1100);
+    EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/" + std::to_string(pages));
+    auto fullLayout = [&editor] {
+        editor.ReformatAll(true, false);
+        editor.Memo().FinishLayout();
+        return DumpBlockPages(*editor.BodyText());
+    };
+    const std::string opened = DumpBlockPages(*editor.BodyText());
+    EXPECT_EQ(fullLayout(), opened);
+
+    // An address typed on a later page: the blank after it makes the link, and only the pages
+    // around it are laid out again.
+    TParagraph* par = editor.BodyText()->PeekFirstPar();
+    for (int i = 0; i < 1001; ++i) par = par->NextInTree();
+    editor.setFocus();
+    editor.TextCursor().MoveToParagraph(par, par->CharCount());
+    QTest::qWait(30);
+    QTest::keyClicks(&editor, " adres www.lirna.pl");
+    QTest::qWait(50);
+    const TWPBlockPages* laidOut = PeekPagesOf(*editor.BodyText());
+    ASSERT_NE(laidOut, nullptr);
+    const uint64_t firstPage = laidOut->Pages.front()->Serial, lastPage = laidOut->Pages.back()->Serial;
+    QTest::keyClick(&editor, Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_EQ(CountLinkMarkers(editor), 2 * 2 * 200 + 2);
+    EXPECT_EQ(MarkedText(*par).substr(MarkedText(*par).size() - 21), "adres #www.lirna.pl# ");
+    EXPECT_EQ(laidOut->Pages.front()->Serial, firstPage);
+    EXPECT_EQ(laidOut->Pages.back()->Serial, lastPage);
+    const std::string typed = DumpBlockPages(*editor.BodyText());
+    EXPECT_EQ(fullLayout(), typed);
+    editor.SetModified(false);
 }
 
 TEST_F(LirnaDocumentViewTest, OtherTargetsAskFirstAndProgramsNeverOpen)

@@ -343,6 +343,66 @@ TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
     EXPECT_TRUE(form_->Children().empty());
 }
 
+TEST_F(DocumentWindowTest, ACrashedRunsBackupIsRestoredByAFreshStartOfTheProgram)
+{
+    DropForm();
+    const std::string file = Copy("lirna/letter.rtf", "letter.rtf");
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    auto waitForWindows = [](TWPMainForm& form, size_t count) {
+        for (int i = 0; i < 200 && form.Children().size() < count; ++i) QTest::qWait(20);
+        return form.Children().size() == count;
+    };
+    // The first run opens the file of its command line and takes an edit; its autosave timer
+    // writes the backup.
+    std::unique_ptr<TLirnaSession> first = StartLirna("lirna", {file});
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitForWindows(*first->MainForm, 1));
+    TWPMDIChild* child = first->MainForm->Children()[0];
+    Type(child, QString::fromUtf8("Źdźbło "));
+    child->SetAutoSaveMinutes(0.001);
+    for (int i = 0; i < 200 && RecoveryBackups().empty(); ++i) QTest::qWait(20);
+    child->SetAutoSaveMinutes(0);
+    ASSERT_EQ(RecoveryBackups().size(), 1u);
+    const std::string backup = RecoveryBackups()[0];
+    EXPECT_EQ(backup, child->BackupFileName());
+    // The run ends as a crash ends it: no window is closed, the backup stays.
+    child->WPRichText1().SetModified(false);
+    first.reset();
+    ASSERT_TRUE(std::filesystem::exists(backup));
+
+    // A fresh start without a file restores it: changed, under its old caption.
+    std::unique_ptr<TLirnaSession> second = StartLirna("lirna", {});
+    ASSERT_NE(second, nullptr);
+    TWPMainForm& form = *second->MainForm;
+    ASSERT_TRUE(waitForWindows(form, 1));
+    TWPMDIChild* restored = form.Children()[0];
+    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf");
+    EXPECT_TRUE(restored->WPRichText1().GetModified());
+    EXPECT_NE(BodyText(restored->WPRichText1()).find("Źdźbło "), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), ReadBytes(LirnaData("lirna/letter.rtf")));
+    QTest::qWait(100);
+    ov::test::KeepShot(&form, "lirna-fresh-start-recovered.png");
+    // The copy stays until the window has its own.
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    Type(restored, QString::fromUtf8("i trawa "));
+    ASSERT_TRUE(restored->AutoSave());
+    const std::string own = restored->BackupFileName();
+    EXPECT_TRUE(std::filesystem::exists(own));
+
+    // Ended unsaved, no copy is left.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::keyClick(&form, Qt::Key_X, Qt::AltModifier);
+    QTest::qWait(20);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(RecoveryBackups().empty());
+    second.reset();
+    std::filesystem::current_path(startFolder);
+}
+
 TEST_F(DocumentWindowTest, EndingTheProgramWithoutSavingRemovesTheBackups)
 {
     TWPMDIChild* child = form_->OpenDocument("", true, false);

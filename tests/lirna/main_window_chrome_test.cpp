@@ -2,6 +2,7 @@
 // Polish, their places across restarts, the view options, the hint panel, the settings of
 // section "main" and the picture in the empty window.
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -9,12 +10,14 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/editor/editor_action.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
+#include "lirna/wp_actions.h"
 #include "suite/store.h"
 #include "tests/lirna/lirna_window_fixture.h"
 
@@ -65,6 +68,54 @@ TEST_F(LirnaToolBarTest, TheStandardBarSwitchesTheLayoutProgramsTags)
     EXPECT_EQ(StoreReadBool("PageMaker_InsertTagsOnSave", "main", before), !before);
     QTest::mouseClick(tags, Qt::LeftButton);
     EXPECT_EQ(tags->isChecked(), before);
+}
+
+// Something drawn on a 16-pixel picture: the count of its pixels that are not transparent.
+int DrawnPixels(const QIcon& icon)
+{
+    const QImage picture = icon.pixmap(16, 16).toImage();
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+    return drawn;
+}
+
+TEST_F(LirnaToolBarTest, TheToolBarsShowPicturesWithTheCaptionsAsHints)
+{
+    struct TBar {
+        const char* Name;
+        std::vector<const char*> Commands;
+    };
+    const TBar bars[] = {
+        {"TBStandard",
+         {"MNew", "MOpen", "MSave", "wpaPrint", "wpaCut", "wpaCopy", "wpaPaste", "wpaUndo", "wpaRedo", "wpaSearch",
+          "AInsertPMTag"}},
+        {"TBFormat2",
+         {"wpaBullets", "wpaNumbers", "wpaDecIndent", "wpaIncIndent", "wpaStrikeout", "wpaSubscript",
+          "wpaSuperscript"}},
+        {"TBTable",
+         {"wpaCreateTable", "wpaInsRow", "wpaDelRow", "wpaInsCol", "wpaDelCol", "wpaCombineCell", "wpaSplitCells",
+          "wpaSelectRow", "wpaSelectColumn"}},
+    };
+    std::vector<QImage> pictures;
+    for (const TBar& bar : bars) {
+        QToolBar* toolBar = Bar(bar.Name);
+        EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly) << bar.Name;
+        for (const char* name : bar.Commands) {
+            QAction* action =
+                std::string(name) == "AInsertPMTag" ? form_->WPActions().AInsertPMTag : form_->Action(name);
+            ASSERT_NE(action, nullptr) << name;
+            auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GT(DrawnPixels(button->icon()), 10) << name;
+            EXPECT_FALSE(button->toolTip().isEmpty()) << name;
+            pictures.push_back(button->icon().pixmap(16, 16).toImage());
+        }
+    }
+    // Every picture is its own.
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
+    ov::test::KeepShot(form_.get(), "lirna-tool-bar-pictures.png");
 }
 
 TEST_F(LirnaToolBarTest, DesignedRowsWhenNothingIsStored)

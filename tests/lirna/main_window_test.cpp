@@ -130,7 +130,7 @@ TEST_F(LirnaWindowTest, MenusArePolishWithTheirShortcutsAndLaterItemsDisabled)
 {
     QStringList menus;
     for (QAction* menu : form_->menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|W&staw|&Format|&Tabela|&Opcje|&Korespondencja seryjna|Pomo&c");
+    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|W&staw|&Format|&Tabela|&Opcje|&Korespondencja seryjna|O&kno|Pomo&c");
     struct TCase {
         const char* Name;
         const char* Keys;
@@ -242,6 +242,10 @@ TEST_F(LirnaWindowTest, AutosaveWritesACompleteBackupKeepsItOnFailureAndClosingR
     EXPECT_TRUE(child->WPRichText1().GetModified());
     EXPECT_FALSE(std::filesystem::exists(backup + ".part"));
     const std::string good = ReadAll(backup);
+    // The native document, straight from the writer, for its owner's eyes only.
+    EXPECT_EQ(good, child->WPRichText1().SaveToString("WPT"));
+    EXPECT_EQ(std::filesystem::status(backup).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     {
         TWPRichText reader;
         ASSERT_TRUE(reader.LoadFromFile(backup));
@@ -280,8 +284,9 @@ TEST_F(LirnaWindowTest, NewOnStartOpensANewDocumentOnlyWhenNoFileIsGiven)
     EXPECT_EQ(form_->Children()[0]->windowTitle().toStdString(), "Bez nazwy 1");
     EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/1");
 
+    // Of two names, the first opens, as with a second start and dropped files.
     form_ = std::make_unique<TWPMainForm>();
-    form_->SetStartFiles({kLetter});
+    form_->SetStartFiles({kLetter, kLetter});
     form_->show();
     QTest::qWait(50);
     ASSERT_EQ(form_->Children().size(), 1u);

@@ -694,6 +694,40 @@ TEST(InteractionTest, APaintBeforeTheAnswerToTypingLaysOutOnlyTheTypedPages)
     EXPECT_EQ(DumpBlockPages(*e.d.body), partial);
 }
 
+TEST(InteractionTest, ParagraphsChangedInPlaceLayOutOnlyTheirPages)
+{
+    Editor e;
+    for (int i = 0; i < 300; ++i) e.d.Par(Words(40, i % 2 ? u"tekst" : u"akapit"));
+    MakeTable(e.d, 2, 2, {u"jeden", u"dwa", u"trzy", u"cztery"});
+    for (int i = 0; i < 60; ++i) e.d.Par(Words(40, u"koniec"));
+    e.Show();
+    TParagraph* cell = nullptr;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p && cell == nullptr; p = p->NextInTree())
+        if (p->HasOwnState(wpps::IsCell)) cell = p;
+    ASSERT_NE(cell, nullptr);
+    // Two paragraphs a few pages apart, then a table cell (laid out with its whole table).
+    for (auto [from, to] : {std::pair {ParAt(e, 150), ParAt(e, 170)}, std::pair {cell, cell}}) {
+        const size_t pages = e.d.Pages().Pages.size();
+        ASSERT_GT(pages, 20u);
+        const uint64_t first = e.d.Page(0).Serial, last = e.d.Page(int32_t(pages) - 1).Serial;
+        e.fullRuns = e.partialRuns = 0;
+        // What a pair of link markers leaves: the paragraphs ask to be measured again.
+        for (TParagraph* par : {from, to}) par->IncludeState(wpps::NeedsReformat);
+        const int32_t changedPage = from->GetPageIndexOfLine(0);
+        const uint64_t changed = e.d.Page(changedPage).Serial;
+        e.d.engine->ReformatPagesOf(*from, *to);
+        EXPECT_EQ(e.partialRuns, 1);
+        EXPECT_EQ(e.fullRuns, 0);
+        EXPECT_FALSE(e.d.engine->TypedReformatPending);
+        EXPECT_NE(e.d.Page(changedPage).Serial, changed);
+        EXPECT_EQ(e.d.Page(0).Serial, first);
+        EXPECT_EQ(e.d.Page(int32_t(pages) - 1).Serial, last);
+        const std::string partial = DumpBlockPages(*e.d.body);
+        e.d.engine->ReformatAll(false, false);
+        EXPECT_EQ(DumpBlockPages(*e.d.body), partial);
+    }
+}
+
 // The body's tree in one line: tables "T", rows "R" (with "|" for a page break before), band
 // paragraphs "G"/"B" and the text of the others.
 std::string Tree(Editor& e)
