@@ -21,6 +21,10 @@
 #include "engine/editor/rich_text.h"
 #include "engine/ui/language_control.h"
 #include "lirna/mdi_child.h"
+#include "lirna/spell/spell_check.h"
+#include "lirna/spell_service.h"
+#include "lirna/user_dict_browser.h"
+#include "lirna/wp_popup_menu.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
 #include "platform/qt/common_dialogs.h"
@@ -29,6 +33,7 @@
 #include "suite/about_box.h"
 #include "suite/command_line.h"
 #include "suite/hints.h"
+#include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
 
@@ -55,6 +60,8 @@ TWPMainForm::TWPMainForm()
     resize(1024, 700);
     ReadMainSettings();
     Localize();
+    spell_ = std::make_unique<TSpellService>(GetSettingsPath(0, "pl.dic"), this);
+    wpActions_->PM->Spell = spell_.get();
     CreateEditorActions();
     CreateMenus();
     CreateToolBars();
@@ -157,7 +164,11 @@ void TWPMainForm::CreateMenus()
         tick->setCheckable(true);
         connect(tick, &QAction::toggled, this, [this] { ApplyViewOptions(); });
     }
-    AddAction(options, "MUserDict", "Słownik użytkownika...")->setEnabled(false);
+    options->addSeparator();
+    options->addAction(actions_["wpaSpellcheck"]);
+    options->addAction(actions_["wpaSpellAsYouGo"]);
+    connect(AddAction(options, "MUserDict", "Słownik użytkownika..."), &QAction::triggered, this,
+            [this] { EditUserWords(); });
     AddAction(options, "MSettings", "Ustawienia...")->setEnabled(false);
 
     QMenu* mailMerge = menuBar()->addMenu(QString::fromUtf8("&Korespondencja seryjna"));
@@ -170,6 +181,18 @@ void TWPMainForm::CreateMenus()
     connect(AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella"), &QAction::triggered, this,
             [] { DesktopOpener().OpenUrl(kHomePageUrl); });
     AddAction(help, "MSupport", "Pomoc techniczna");
+}
+
+void TWPMainForm::EditUserWords()
+{
+    std::string words = QString::fromStdU16String(spell_->Checker().GetUserWords()).toStdString();
+    if (!EditUserDictionary(words, this)) return;
+    try {
+        spell_->Checker().SetUserWords(QString::fromStdString(words).toStdU16String());
+    } catch (const std::exception& error) {
+        Dialogs().MessageBox(this, error.what(), kAppTitle, TMsgIcon::Error);
+    }
+    if (TWPMDIChild* child = ActiveChild()) child->RestartSpellCheck();
 }
 
 void TWPMainForm::ApplyZoom(int32_t zoom)

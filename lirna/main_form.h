@@ -26,6 +26,7 @@ class TWPToolPanel;
 
 namespace ov::lirna {
 
+class TSpellService;
 class TWPActions;
 class TWPMDIChild;
 
@@ -92,6 +93,11 @@ public:
     QLabel* Background() const { return background_; }
     // The process's localization store, with the Polish texts.
     TWPLanguageControl& Localization() const { return *localization_; }
+    // The process's spell checker with its dialog, on the program folder's "pl.dic".
+    TSpellService& SpellCheck() const { return *spell_; }
+    // "Słownik użytkownika...": the user words in the browser, stored back when confirmed; the
+    // active window's marks are then checked again.
+    void EditUserWords();
 
 protected:
     bool event(QEvent* event) override;
@@ -130,6 +136,9 @@ private:
     TCustomActionList* standardActions_ = nullptr;
     TWPToolPanel* formatPanel_ = nullptr;
     std::unique_ptr<TWPLanguageControl> localization_;
+    std::unique_ptr<TSpellService> spell_;
+    // Spell-as-you-type as the person last chose it: new document windows start with it.
+    bool spellAsYouType_ = false;
     // Where each tool bar was read from the settings: a hidden bar is written back there.
     std::map<QToolBar*, std::pair<int32_t, int32_t>> toolBarPlaces_;
     // The View items bound to the active window's own actions, with their connections.

@@ -87,6 +87,14 @@ void TWPMainForm::CreateEditorActions()
     for (TVOZadezActionStyle row : kTableRows) add(row);
     for (TVOZadezActionStyle row : {wpaBold, wpaItalic, wpaUnderline, wpaLeft, wpaCenter, wpaRight, wpaJustified})
         add(row);
+    add(wpaSpellcheck);
+    // Once it has run, the choice holds for new windows and the active one checks anew.
+    add(wpaSpellAsYouGo)->AfterExecute = [this](QObject*) {
+        TWPMDIChild* child = ActiveChild();
+        if (child == nullptr) return;
+        spellAsYouType_ = child->WPRichText1().SpellAsYouGo();
+        child->RestartSpellCheck();
+    };
     // The keys people expect of the clipboard and undo.
     actions_["wpaCut"]->setShortcut(QKeySequence::Cut);
     actions_["wpaCopy"]->setShortcut(QKeySequence::Copy);
@@ -174,6 +182,8 @@ void TWPMainForm::CreateToolBars()
     for (const char* name : {"wpaUndo", "wpaRedo"}) standard->addAction(actions_[name]);
     standard->addSeparator();
     standard->addAction(actions_["wpaSearch"]);
+    standard->addSeparator();
+    for (const char* name : {"wpaSpellcheck", "wpaSpellAsYouGo"}) standard->addAction(actions_[name]);
     standard->addSeparator();
     // Whether the layout program's tags go into saved files: a switch the tool bar shows.
     standard->addAction(wpActions_->AInsertPMTag);

@@ -24,6 +24,8 @@
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
+#include "lirna/spell_service.h"
+#include "lirna/wp_popup_menu.h"
 #include "lirna/wp_actions.h"
 #include "suite/paths.h"
 
@@ -129,7 +131,19 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     if (actions_["MGridLines"]->isChecked()) options |= wpview::ShowGridlines;
     if (actions_["MSpecialChars"]->isChecked()) options |= kSpecialCharacters;
     editor.SetViewOptions(options);
+    child.IsWordCorrect = [this](const std::u16string& word) { return spell_->IsWordCorrect(word); };
+    child.OnSpellDialog = [this](TWPMDIChild& window) { spell_->ShowDialog(window.WPRichText1()); };
+    editor.OnContextPopup = [this, &editor](TWPCustomRtfEdit&, QPoint point, bool& handled) {
+        wpActions_->PM->PopupAt(editor, point);
+        handled = true;
+    };
     editor.ActivateEditor(true);
+    // The window starts with spell-as-you-type as last chosen: the command runs once in it, so
+    // that its button shows pressed there too.
+    if (auto* spelling = dynamic_cast<TVOZadezBasicCustomAction*>(actions_["wpaSpellAsYouGo"]); spelling && spellAsYouType_) {
+        uint8_t kind = 6;
+        editor.ExecuteToolCommand(spelling, kind, "", spelling->Group, spelling->Index, 0);
+    }
 }
 
 void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
@@ -161,6 +175,7 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
                 button->setChecked(false);
     }
     wpActions_->SetActiveEditor(active != nullptr ? &active->WPRichText1() : nullptr);
+    if (active != nullptr) spell_->SetEditor(&active->WPRichText1());
     BindViewItems(active);
     ShowActiveZoom();
 }

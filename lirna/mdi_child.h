@@ -81,6 +81,15 @@ public:
     // Told when the editor's zoom changed (the main window's zoom box shows it).
     std::function<void(TWPMDIChild&)> OnZoomChanged;
 
+    // Spelling (mdi_child_spell.cpp). While SpellActive is set, the editor marks every word
+    // that IsWordCorrect refuses; the editor's start-spell-check modes set it (2) and clear it
+    // (3), and mode 0 asks for the spell-check dialog through OnSpellDialog.
+    bool SpellActive = false;
+    std::function<bool(const std::u16string& word)> IsWordCorrect;
+    std::function<void(TWPMDIChild&)> OnSpellDialog;
+    // With SpellActive set: the marks go and every word is checked again.
+    void RestartSpellCheck();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -89,6 +98,7 @@ private:
     void BuildView();
     void ShowEditedText();
     void EditorKeyDown(uint16_t& key, uint16_t shift);
+    void WireSpelling();
     bool hyperlinkMode_ = false;
 
     TWPRichText* editor_;

@@ -182,6 +182,7 @@ void TWPMDIChild::BuildView()
     editor_->BeforeCopyText = dropEncoding;
     editor_->BeforeCutText = dropEncoding;
     editor_->AfterLoadText = [this](TWPCustomRtfEdit&) {
+        RestartSpellCheck();
         if (hyperlinkMode_) DetectLoadedHyperlinks(*editor_);
     };
 }

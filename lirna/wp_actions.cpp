@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "engine/editor/rich_text.h"
+#include "lirna/wp_popup_menu.h"
 #include "suite/store.h"
 
 namespace ov::lirna {
@@ -35,8 +36,11 @@ TWPActions::TWPActions()
     });
     connect(AInsertPMTag, &QAction::toggled, this,
             [](bool on) { StoreWriteBool(on, "PageMaker_InsertTagsOnSave", "main"); });
+    PM = std::make_unique<TWPPopupMenu>(*this);
     UpdateActions();
 }
+
+TWPActions::~TWPActions() = default;
 
 TWPCustomRichText* TWPActions::ActiveEditor() const { return activeEditor_; }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lirna/document_saving.h"
@@ -18,9 +19,12 @@ class TWPCustomRichText;
 
 namespace ov::lirna {
 
+class TWPPopupMenu;
+
 class TWPActions : public QObject {
 public:
     TWPActions();
+    ~TWPActions() override;
 
     // The editor the commands work on; null while no document window is active. Setting it
     // runs the update rule at once.
@@ -38,6 +42,8 @@ public:
     QAction* ASaveAsFile;
     // Ticked: every save puts the layout-program tags in the file (the setting is written at once).
     QAction* AInsertPMTag;
+    // The document editors' context menu.
+    std::unique_ptr<TWPPopupMenu> PM;
 
     // A saved file goes to the top of the recent-files list.
     std::function<void(const std::string& fileName)> AddRecent;
