@@ -22,6 +22,7 @@
 #include "engine/ui/language_control.h"
 #include "lirna/mdi_child.h"
 #include "lirna/spell/spell_check.h"
+#include "lirna/spell_check_dialog.h"
 #include "lirna/spell_service.h"
 #include "lirna/user_dict_browser.h"
 #include "lirna/wp_popup_menu.h"
@@ -185,6 +186,9 @@ void TWPMainForm::CreateMenus()
 
 void TWPMainForm::EditUserWords()
 {
+    // The user words are read with the dictionary: before the first check they would show
+    // empty, and what the person typed would not be stored.
+    if (!spell_->Checker().Loaded() && !spell_->Checker().LoadTried()) spell_->Checker().Load();
     std::string words = QString::fromStdU16String(spell_->Checker().GetUserWords()).toStdString();
     if (!EditUserDictionary(words, this)) return;
     try {
@@ -318,6 +322,8 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
         }
     // Closing each window, now unmodified, removes its backups.
     mdiArea_->closeAllSubWindows();
+    // The spell-check dialog has no owner: it must not outlive the program's window.
+    if (spell_->Dialog() != nullptr) spell_->Dialog()->hide();
     event->accept();
 }
 

@@ -183,8 +183,6 @@ void TWPMainForm::CreateToolBars()
     standard->addSeparator();
     standard->addAction(actions_["wpaSearch"]);
     standard->addSeparator();
-    for (const char* name : {"wpaSpellcheck", "wpaSpellAsYouGo"}) standard->addAction(actions_[name]);
-    standard->addSeparator();
     // Whether the layout program's tags go into saved files: a switch the tool bar shows.
     standard->addAction(wpActions_->AInsertPMTag);
     standard->widgetForAction(wpActions_->AInsertPMTag)->setObjectName("tbTags");

@@ -10,7 +10,6 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
-#include <QToolBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,7 +55,7 @@ protected:
         }
         return words;
     }
-    // A new document holding the text, spell-as-you-type switched on by its tool button.
+    // A new document holding the text, typed.
     TWPMDIChild* DocumentWith(const std::string& text)
     {
         TWPMDIChild* child = NewDocument();
@@ -65,13 +64,12 @@ protected:
         QTest::qWait(20);
         return child;
     }
+    // The "Opcje" menu's spell-as-you-type item, chosen.
     void SpellAsYouType()
     {
         QAction* action = form_->Action("wpaSpellAsYouGo");
         ASSERT_NE(action, nullptr);
-        QWidget* button = form_->ToolBar("TBStandard")->widgetForAction(action);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        action->trigger();
         QTest::qWait(20);
     }
     // The words of the first paragraph with "*" after each marked one, once painted.
@@ -272,13 +270,9 @@ TEST_F(SpellingTest, VisibleDialogFollowsTheActiveWindow)
 
 TEST_F(SpellingTest, UserDictionaryBrowserFromTheMainWindow)
 {
-    TWPMDIChild* child = DocumentWith("kotek zzz ");
-    ASSERT_NE(child, nullptr);
-    SpellAsYouType();
-    EXPECT_EQ(MarkedWords(child->WPRichText1()), "kotek* zzz* ");
-    form_->SpellCheck().AddWord(u"Kotek");
-    ASSERT_EQ(UserFileWords(), std::vector<std::string> {"Kotek"});
-
+    // Words stored by an earlier run show before anything was checked.
+    std::ofstream(UserFile()) << "Kotek\n";
+    form_->SpellCheck().UseDictionary(dic_, UserFile());
     // Cancel changes nothing, even after words were added in the dialog.
     ov::test::WhenModal([](QWidget* modal) {
         auto* browser = dynamic_cast<TfUserDictBrowser*>(modal);
@@ -291,7 +285,11 @@ TEST_F(SpellingTest, UserDictionaryBrowserFromTheMainWindow)
     });
     form_->Action("MUserDict")->trigger();
     EXPECT_EQ(UserFileWords(), std::vector<std::string> {"Kotek"});
-    EXPECT_EQ(MarkedWords(child->WPRichText1()), "kotek* zzz* ");
+
+    TWPMDIChild* child = DocumentWith("kotek zzz ");
+    ASSERT_NE(child, nullptr);
+    SpellAsYouType();
+    EXPECT_EQ(MarkedWords(child->WPRichText1()), "kotek zzz* ");
 
     // OK writes the file, and the active window's marks are checked again.
     ov::test::WhenModal([](QWidget* modal) {
