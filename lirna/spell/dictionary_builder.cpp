@@ -17,14 +17,18 @@ namespace {
 // Endings longer than this are rare enough not to pay for a code.
 constexpr size_t kMaxSuffixBytes = 8;
 
-// The words of the list, their bytes kept in one block.
+// The words of the list, their bytes kept in one block; beside it the same words as weights of
+// the dictionary order (each below 256, so one byte), so that the sort compares plain bytes.
 struct TWordStore {
     std::string bytes;
+    std::string weights;
     std::vector<uint32_t> offsets;  // word i is bytes[offsets[i], offsets[i + 1])
 
-    std::string_view Word(uint32_t i) const
+    std::string_view Word(uint32_t i) const { return Part(bytes, i); }
+    std::string_view Weights(uint32_t i) const { return Part(weights, i); }
+    std::string_view Part(const std::string& text, uint32_t i) const
     {
-        return std::string_view(bytes).substr(offsets[i], offsets[i + 1] - offsets[i]);
+        return std::string_view(text).substr(offsets[i], offsets[i + 1] - offsets[i]);
     }
     uint32_t Count() const { return uint32_t(offsets.size() - 1); }
 };
@@ -74,6 +78,9 @@ TWordStore ReadWords(std::string_view list, TDictionaryBuild& build)
         }
         store.offsets.push_back(uint32_t(store.bytes.size()));
     }
+    const TLetterWeight* weights = ByteWeights();
+    store.weights.resize(store.bytes.size());
+    for (size_t i = 0; i < store.bytes.size(); ++i) store.weights[i] = char(weights[uint8_t(store.bytes[i])]);
     return store;
 }
 
@@ -81,11 +88,21 @@ TWordStore ReadWords(std::string_view list, TDictionaryBuild& build)
 // the words sorted by their reversed bytes, and keeps the 255 of most occurrences times length.
 std::vector<std::string> ChooseSuffixes(const TWordStore& store, const std::vector<uint32_t>& words)
 {
-    std::vector<uint32_t> byEnd = words;
-    std::sort(byEnd.begin(), byEnd.end(), [&](uint32_t a, uint32_t b) {
-        const std::string_view x = store.Word(a), y = store.Word(b);
-        return std::lexicographical_compare(x.rbegin(), x.rend(), y.rbegin(), y.rend());
-    });
+    // Only the last kMaxSuffixBytes bytes matter here: sorted by them, read backwards and packed
+    // into a number, the words sharing an ending lie together.
+    std::vector<std::pair<uint64_t, uint32_t>> ends;
+    ends.reserve(words.size());
+    for (const uint32_t w : words) {
+        const std::string_view word = store.Word(w);
+        uint64_t key = 0;
+        for (size_t k = 0; k < kMaxSuffixBytes; ++k)
+            key = key << 8 | (k < word.size() ? uint8_t(word[word.size() - 1 - k]) : 0);
+        ends.emplace_back(key, w);
+    }
+    std::sort(ends.begin(), ends.end());
+    std::vector<uint32_t> byEnd(ends.size());
+    for (size_t i = 0; i < ends.size(); ++i) byEnd[i] = ends[i].second;
+    ends = {};
     struct TCandidate {
         std::string ending;
         int64_t saving;
@@ -139,6 +156,7 @@ std::vector<std::string> ChooseSuffixes(const TWordStore& store, const std::vect
 
 // One word split: its stem's length and its code.
 struct TEntry {
+    uint64_t key;  // the stem's first eight weights, packed; most comparisons end here
     uint32_t word;
     uint8_t stemLength;
     uint8_t code;
@@ -151,14 +169,10 @@ TDictionaryBuild BuildDictionary(std::string_view wordListUtf8)
     TDictionaryBuild build;
     const TWordStore store = ReadWords(wordListUtf8, build);
 
+    // Repeated lines are counted among the endings as often as they occur; they become one
+    // word below, where equal words meet in the sorted entries.
     std::vector<uint32_t> words(store.Count());
     for (uint32_t i = 0; i < store.Count(); ++i) words[i] = i;
-    std::sort(words.begin(), words.end(), [&](uint32_t a, uint32_t b) { return store.Word(a) < store.Word(b); });
-    const auto last = std::unique(words.begin(), words.end(),
-                                  [&](uint32_t a, uint32_t b) { return store.Word(a) == store.Word(b); });
-    build.duplicates = words.end() - last;
-    words.erase(last, words.end());
-    build.words = int64_t(words.size());
 
     const std::vector<std::string> suffixes = ChooseSuffixes(store, words);
     build.suffixes = int64_t(suffixes.size());
@@ -173,24 +187,37 @@ TDictionaryBuild BuildDictionary(std::string_view wordListUtf8)
     entries.reserve(words.size());
     for (const uint32_t w : words) {
         const std::string_view word = store.Word(w);
-        TEntry entry {w, uint8_t(word.size()), 0};
+        TEntry entry {0, w, uint8_t(word.size()), 0};
         for (size_t k = std::min(kMaxSuffixBytes, word.size() - 1); k >= 1; --k) {
             const auto found = codeOf.find(word.substr(word.size() - k));
             if (found != codeOf.end()) {
-                entry = {w, uint8_t(word.size() - k), found->second};
+                entry = {0, w, uint8_t(word.size() - k), found->second};
                 break;
             }
         }
+        const std::string_view weights = store.Weights(w).substr(0, entry.stemLength);
+        for (size_t k = 0; k < 8; ++k) entry.key = entry.key << 8 | (k < weights.size() ? uint8_t(weights[k]) : 0);
         entries.push_back(entry);
     }
     auto stemOf = [&](const TEntry& e) { return store.Word(e.word).substr(0, e.stemLength); };
+    // A weight is never 0 (bytes below a blank are no word's), so the packed zeros of a short stem
+    // put it before the longer stems it starts.
     std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
-        const std::string_view x = stemOf(a), y = stemOf(b);
-        const int c = CompareDictionaryBytes(x, y);
+        if (a.key != b.key) return a.key < b.key;
+        const int c = store.Weights(a.word).substr(0, a.stemLength).compare(store.Weights(b.word).substr(0, b.stemLength));
         if (c != 0) return c < 0;
-        if (x != y) return x < y;
+        const int raw = stemOf(a).compare(stemOf(b));
+        if (raw != 0) return raw < 0;
         return a.code < b.code;
     });
+
+    // A stem and a code make one word, so a repeated word is an entry equal to the one before.
+    const auto last = std::unique(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+        return a.code == b.code && stemOf(a) == stemOf(b);
+    });
+    build.duplicates = entries.end() - last;
+    entries.erase(last, entries.end());
+    build.words = int64_t(entries.size());
 
     build.dic.reserve(entries.size() * 3);
     size_t i = 0;

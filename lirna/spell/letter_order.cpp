@@ -78,6 +78,11 @@ TLetterWeight ByteWeight(uint8_t byte)
     return Tables().weight[byte];
 }
 
+const TLetterWeight* ByteWeights()
+{
+    return Tables().weight.data();
+}
+
 TLetterWeight CharWeight(char16_t c)
 {
     const TTables& t = Tables();

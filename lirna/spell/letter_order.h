@@ -24,6 +24,8 @@ using TWeightText = std::basic_string<TLetterWeight>;
 
 // The weight of a byte of code page 1250.
 TLetterWeight ByteWeight(uint8_t byte);
+// The weights of the 256 bytes, for loops that look up many.
+const TLetterWeight* ByteWeights();
 // The weight of a character; kForeignWeight when code page 1250 has no byte for it.
 TLetterWeight CharWeight(char16_t c);
 // The byte of code page 1250 for a character, or -1 when it has none (no best fit).

@@ -29,9 +29,10 @@ constexpr auto kSuggestTime = std::chrono::milliseconds(70);
 // that starts the other comes first.
 int CompareWeights(const uint8_t* stem, size_t stemLength, const TLetterWeight* text, size_t textLength)
 {
+    static const TLetterWeight* const weights = ByteWeights();
     const size_t n = std::min(stemLength, textLength);
     for (size_t i = 0; i < n; ++i) {
-        const int d = int(ByteWeight(stem[i])) - int(text[i]);
+        const int d = int(weights[stem[i]]) - int(text[i]);
         if (d != 0) return d;
     }
     return stemLength < textLength ? -1 : stemLength > textLength ? 1 : 0;
@@ -42,10 +43,12 @@ bool SameUserWord(const std::u16string& a, const std::u16string& b)
     return ToLower(a) == ToLower(b);
 }
 
+// In the dictionary's order, so that the user's list reads alphabetically.
 bool UserWordLess(const std::u16string& a, const std::u16string& b)
 {
     const std::u16string la = ToLower(a), lb = ToLower(b);
-    return la < lb;
+    const TWeightText wa = WeightsOfText(la), wb = WeightsOfText(lb);
+    return wa != wb ? wa < wb : la < lb;
 }
 
 }  // namespace
@@ -54,12 +57,15 @@ struct TSpellCheck::Data {
     explicit Data(const std::string& fileName) : map(fileName) { }
 
     TMemMapFile map;
-    std::vector<uint32_t> starts;  // record i: stem [starts[i], ends[i]), codes [ends[i], starts[i + 1])
-    std::vector<uint32_t> ends;
+    // Record i: stem [starts[i], ends[i]), codes [ends[i], starts[i + 1]). Filled whole by the
+    // load, so left uncleared: clearing nearly a million entries cost a third of the load.
+    std::unique_ptr<uint32_t[]> starts;
+    std::unique_ptr<uint32_t[]> ends;
+    int32_t count = 0;
     std::vector<std::string> suffixes;  // code n is suffixes[n - 1]
     std::vector<TWeightText> suffixWeights;
 
-    int32_t Count() const { return int32_t(ends.size()); }
+    int32_t Count() const { return count; }
     const uint8_t* Stem(int32_t i) const { return map.Data() + starts[i]; }
     size_t StemLength(int32_t i) const { return ends[i] - starts[i]; }
     const uint8_t* Codes(int32_t i) const { return map.Data() + ends[i]; }
@@ -130,8 +136,9 @@ bool TSpellCheck::LoadIndex()
 {
     if (!data_) return false;
     Data& d = *data_;
-    d.starts.clear();
-    d.ends.clear();
+    d.starts.reset();
+    d.ends.reset();
+    d.count = 0;
     d.suffixes.clear();
     d.suffixWeights.clear();
     try {
@@ -151,31 +158,42 @@ bool TSpellCheck::LoadIndex()
         // The index must walk the .dic file exactly: every record inside it, the last one ending
         // at its end, and every code naming a suffix line.
         const size_t size = data_->map.Size();
-        if (index.size() % 2 != 0 || size > UINT32_MAX) return false;
+        if (index.size() % 2 != 0 || size > UINT32_MAX || index.size() / 2 > size_t(INT32_MAX)) return false;
         const size_t count = index.size() / 2;
-        d.starts.reserve(count + 1);
-        d.ends.reserve(count);
+        d.starts = std::make_unique_for_overwrite<uint32_t[]>(count + 1);
+        d.ends = std::make_unique_for_overwrite<uint32_t[]>(count);
         const uint8_t* bytes = index.data();
         const uint8_t* dic = d.map.Data();
+        // With all 255 suffixes present every code byte names one; only a shorter list needs
+        // each code looked at (which would touch every page of the mapping).
+        const bool checkCodes = d.suffixes.size() < kMaxSuffixes;
         uint64_t at = 0;
-        d.starts.push_back(0);
+        d.starts[0] = 0;
         for (size_t i = 0; i < count; ++i) {
             const uint64_t stemEnd = at + bytes[2 * i];
             const uint64_t recordEnd = stemEnd + bytes[2 * i + 1];
             if (bytes[2 * i] == 0 || recordEnd > size) return false;
-            for (uint64_t c = stemEnd; c < recordEnd; ++c) {
-                if (dic[c] > d.suffixes.size()) return false;
+            if (checkCodes) {
+                for (uint64_t c = stemEnd; c < recordEnd; ++c) {
+                    if (dic[c] > d.suffixes.size()) return false;
+                }
             }
-            d.ends.push_back(uint32_t(stemEnd));
-            d.starts.push_back(uint32_t(recordEnd));
+            d.ends[i] = uint32_t(stemEnd);
+            d.starts[i + 1] = uint32_t(recordEnd);
             at = recordEnd;
         }
         if (at != size) return false;
+        d.count = int32_t(count);
         // The halving search needs the records in order.
+        const TLetterWeight* weights = ByteWeights();
         for (int32_t i = 1; i < d.Count(); ++i) {
-            const std::string_view a(reinterpret_cast<const char*>(d.Stem(i - 1)), d.StemLength(i - 1));
-            const std::string_view b(reinterpret_cast<const char*>(d.Stem(i)), d.StemLength(i));
-            if (CompareDictionaryBytes(a, b) > 0) return false;
+            const uint8_t* a = d.Stem(i - 1);
+            const uint8_t* b = d.Stem(i);
+            const size_t la = d.StemLength(i - 1), lb = d.StemLength(i);
+            const size_t n = std::min(la, lb);
+            size_t k = 0;
+            while (k < n && weights[a[k]] == weights[b[k]]) ++k;
+            if (k < n ? weights[a[k]] > weights[b[k]] : la > lb) return false;
         }
         return true;
     } catch (const Exception&) {
@@ -265,7 +283,9 @@ bool TSpellCheck::Find(const std::u16string& word, int32_t& index)
 int TSpellCheck::Compare(const std::u16string& word, int32_t i)
 {
     lastIndex_ = i;
-    if (i < 0 || i >= RecordCount()) return 0;
+    // No record there: the word sorts after those before the start and before those past the end.
+    if (i < 0) return 1;
+    if (i >= RecordCount()) return -1;
     const Data& d = *data_;
     const TWeightText key = WeightsOfText(word);
     const size_t stemLength = d.StemLength(i);
@@ -279,17 +299,19 @@ int TSpellCheck::Compare(const std::u16string& word, int32_t i)
 std::u16string TSpellCheck::Suggest(const std::u16string& word)
 {
     const auto began = std::chrono::steady_clock::now();
-    if (!loaded_ || IsWordCorrect(word)) return {};
+    if (IsWordCorrect(word) || !loaded_) return {};
     const Data& d = *data_;
     const int32_t count = d.Count();
     if (count == 0) return {};
     const int32_t code = SoundexInt(word, 8);
     const int32_t centre = std::clamp(lastIndex_, 0, count - 1);
     std::u16string text;
+    int previousHits = 0;
     int64_t window = 15;
     while (true) {
-        // Each wider window is scanned afresh, so a form found before is not listed twice.
-        text.clear();
+        // Each wider window is scanned afresh, so a form found before is not listed twice; a scan
+        // the clock cuts short keeps the narrower window's forms when it found fewer.
+        std::u16string found;
         int hits = 0;
         const int32_t first = int32_t(std::max<int64_t>(0, centre - window));
         const int32_t last = int32_t(std::min<int64_t>(count - 1, centre + window));
@@ -297,12 +319,16 @@ std::u16string TSpellCheck::Suggest(const std::u16string& word)
         for (int32_t r = first; r <= last && hits < kMaxSuggestions && !late; ++r) {
             for (const std::u16string& form : RecordForms(r)) {
                 if (SoundexInt(form, 8) != code) continue;
-                text += u',';
-                text += form;
+                found += u',';
+                found += form;
                 if (++hits == kMaxSuggestions) break;
             }
             // The whole dictionary takes longer than the limit: the clock is read as it goes.
             if ((r - first) % 512 == 511) late = std::chrono::steady_clock::now() - began > kSuggestTime;
+        }
+        if (!late || hits >= previousHits) {
+            text = std::move(found);
+            previousHits = hits;
         }
         if (hits == kMaxSuggestions || late || (first == 0 && last == count - 1) ||
             std::chrono::steady_clock::now() - began > kSuggestTime)
