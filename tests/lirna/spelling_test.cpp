@@ -152,9 +152,18 @@ TEST_F(SpellingTest, ContextMenuOffersCorrectionsAndReplacesTheWord)
     EXPECT_FALSE(PM().MAddToDictionary->isVisible());
     EXPECT_FALSE(PM().MWrap->menuAction()->isVisible());
 
-    // Nothing near: one disabled item says so.
+    // A right click on a word away from the insertion point speaks of that word; nothing near
+    // it: one disabled item says so.
+    int32_t x = 0, y = 0, w = 0, h = 0;
     CaretInto(editor, u"xqzw");
-    PM().Prepare(editor);
+    editor.Memo().GetCaretRect(x, y, w, h);
+    CaretInto(editor, u"kota");
+    const QPoint at(x + 3, y + h / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, editor.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor.viewport(), &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PM().isVisible(); }, 2000));
+    PM().hide();
+    EXPECT_EQ(editor.GetWordAtCursor(), u"xqzw");
     ASSERT_EQ(Captions(PM().SuggestionItems()), std::vector<std::string> {"(Brak sugestii)"});
     EXPECT_FALSE(PM().SuggestionItems()[0]->isEnabled());
     EXPECT_TRUE(PM().MAddToDictionary->isVisible());
