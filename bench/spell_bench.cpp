@@ -1,7 +1,7 @@
 // The spelling dictionary as a user meets it: a fresh process loading data/pl.dic and checking
-// its first word; then lookups a second at dictionaries of 10 thousand to all 4.3 million words,
-// checking a document of 300,000 words, a suggestion, the context menu of a 12-letter
-// misspelling, and the builder over the whole list.
+// its first word; then lookups a second at dictionaries of 10 thousand to all 4.3 million words
+// (each probed with its own words), checking a document of 300,000 words, a suggestion, the
+// context menu of a 12-letter misspelling, and the builder over the whole list.
 #include "bench/cold_process.h"
 #include "lirna/spell/dictionary_builder.h"
 #include "lirna/spell/spell_check.h"
@@ -37,37 +37,45 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Listed words, every 97th of the list, with every fourth one misspelt (its middle letter doubled).
-const std::vector<std::u16string>& Probes()
+// About ten thousand words spread over a list, every fourth one misspelt (its middle letter
+// doubled), so that each dictionary size meets the same share of hits and misses.
+std::vector<std::u16string> ProbesOf(const std::vector<std::string>& lines)
 {
-    static const std::vector<std::u16string> probes = [] {
-        std::vector<std::u16string> out;
-        const std::vector<std::string> lines = Lines(WordList());
-        for (size_t i = 0; i < lines.size(); i += 97) {
-            std::u16string w = ov::Utf8ToUtf16(lines[i]);
-            if (out.size() % 4 == 3 && w.size() > 2) w.insert(w.size() / 2, 1, w[w.size() / 2]);
-            out.push_back(std::move(w));
-        }
-        return out;
-    }();
-    return probes;
+    std::vector<std::u16string> out;
+    const size_t step = std::max<size_t>(1, lines.size() / 10000);
+    for (size_t i = 0; i < lines.size(); i += step) {
+        std::u16string w = ov::Utf8ToUtf16(lines[i]);
+        if (out.size() % 4 == 3 && w.size() > 2) w.insert(w.size() / 2, 1, w[w.size() / 2]);
+        out.push_back(std::move(w));
+    }
+    return out;
 }
 
-// A dictionary of the first n words of every run of the list spread over it (0: the full one),
-// built once into the temporary folder.
-std::string DictionaryOf(int64_t words)
+// A dictionary of about n words spread evenly over the list (0: the full one), built once into
+// the temporary folder, and the probes of its own words.
+struct TSized {
+    std::string dic;
+    std::vector<std::u16string> probes;
+};
+
+const TSized& DictionaryOf(int64_t words)
 {
-    if (words == 0) return kDic;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("ov-bench-spell-" + std::to_string(words) + ".dic")).string();
-    if (!std::filesystem::exists(path)) {
-        const std::vector<std::string> lines = Lines(WordList());
+    static std::map<int64_t, TSized> sized;
+    TSized& entry = sized[words];
+    if (!entry.dic.empty()) return entry;
+    const std::vector<std::string> lines = Lines(WordList());
+    std::vector<std::string> kept;
+    const size_t step = words == 0 ? 1 : std::max<size_t>(1, lines.size() / size_t(words));
+    for (size_t i = 0; i < lines.size(); i += step) kept.push_back(lines[i]);
+    entry.probes = ProbesOf(kept);
+    entry.dic = kDic;
+    if (words != 0) {
+        entry.dic = (std::filesystem::temp_directory_path() / ("ov-bench-spell-" + std::to_string(words) + ".dic")).string();
         std::string list;
-        const size_t step = std::max<size_t>(1, lines.size() / size_t(words));
-        for (size_t i = 0; i < lines.size(); i += step) list += lines[i] + "\n";
-        ov::lirna::WriteDictionary(ov::lirna::BuildDictionary(list), path);
+        for (const std::string& line : kept) list += line + "\n";
+        ov::lirna::WriteDictionary(ov::lirna::BuildDictionary(list), entry.dic);
     }
-    return path;
+    return entry;
 }
 
 ov::lirna::TSpellCheck& Loaded(const std::string& dic)
@@ -93,12 +101,13 @@ BENCHMARK(BM_ColdLoadAndFirstLookup)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_Lookups(benchmark::State& state)
 {
-    ov::lirna::TSpellCheck& spell = Loaded(DictionaryOf(state.range(0)));
+    const TSized& sized = DictionaryOf(state.range(0));
+    ov::lirna::TSpellCheck& spell = Loaded(sized.dic);
     if (!spell.Loaded()) {
         state.SkipWithError("dictionary not loaded");
         return;
     }
-    const std::vector<std::u16string>& probes = Probes();
+    const std::vector<std::u16string>& probes = sized.probes;
     int64_t correct = 0;
     for (auto _ : state) {
         for (const std::u16string& w : probes) correct += spell.IsWordCorrect(w);
@@ -113,7 +122,7 @@ BENCHMARK(BM_Lookups)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(0)->Unit(bench
 void BM_Check300kWordDocument(benchmark::State& state)
 {
     ov::lirna::TSpellCheck& spell = Loaded(kDic);
-    const std::vector<std::u16string>& probes = Probes();
+    const std::vector<std::u16string>& probes = DictionaryOf(0).probes;
     for (auto _ : state) {
         int64_t wrong = 0;
         for (size_t i = 0; i < 300000; ++i) wrong += !spell.IsWordCorrect(probes[i % probes.size()]);

@@ -250,26 +250,37 @@ bool TSpellCheck::Find(const std::u16string& word, int32_t& index)
     const Data& d = *data_;
     const TWeightText key = WeightsOfText(word);
     // The word is listed when a stem equals one of its starts and the rest is one of that
-    // record's forms. Records whose stem is a start of length k lie together, from the first
-    // record not below it; when that one does not begin with the start, no longer start is a
-    // stem either. Each start costs one halving search, begun where the shorter one ended.
-    int32_t from = 0;
+    // record's forms. The records whose stems begin with the word's first k letters lie together;
+    // within those of k - 1 letters they follow the stem of exactly k - 1 letters, ordered by
+    // their k-th letter. So each letter narrows the range by two halving searches over that one
+    // letter, and the stems equal to the k letters open the narrowed range. An empty range ends
+    // the search: no longer start can be a stem.
+    const TLetterWeight* weights = ByteWeights();
+    int32_t lo = 0, hi = d.Count();
     for (size_t k = 1; k <= key.size(); ++k) {
-        int32_t lo = from, hi = d.Count();
-        while (lo < hi) {
-            const int32_t mid = lo + (hi - lo) / 2;
-            lastIndex_ = mid;
-            if (CompareWeights(d.Stem(mid), d.StemLength(mid), key.data(), k) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const TLetterWeight c = key[k - 1];
+        // Whether record r lies before those whose k-th letter is c (upper: is not after them).
+        auto before = [&](int32_t r, bool upper) {
+            if (d.StemLength(r) < k) return true;
+            const TLetterWeight w = weights[d.Stem(r)[k - 1]];
+            return upper ? w <= c : w < c;
+        };
+        auto search = [&](int32_t from, int32_t to, bool upper) {
+            while (from < to) {
+                const int32_t mid = from + (to - from) / 2;
+                lastIndex_ = mid;
+                if (before(mid, upper))
+                    from = mid + 1;
+                else
+                    to = mid;
+            }
+            return from;
+        };
+        lo = search(lo, hi, false);
+        hi = search(lo, hi, true);
         index = lo;
-        from = lo;
-        if (lo == d.Count()) return false;
-        const size_t stemLength = d.StemLength(lo);
-        if (CompareWeights(d.Stem(lo), std::min(stemLength, k), key.data(), k) != 0) return false;
-        for (int32_t r = lo; r < d.Count() && CompareWeights(d.Stem(r), d.StemLength(r), key.data(), k) == 0; ++r) {
+        if (lo == hi) return false;
+        for (int32_t r = lo; r < hi && d.StemLength(r) == k; ++r) {
             lastIndex_ = r;
             if (d.HoldsRest(r, key.data() + k, key.size() - k)) {
                 index = r;
