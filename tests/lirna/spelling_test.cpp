@@ -208,6 +208,15 @@ TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
     for (QAction* item : PM().actions())
         if (item->objectName().startsWith("wpa")) names.push_back(item->objectName().toStdString());
     EXPECT_EQ(names, (std::vector<std::string> {"wpaSellAll", "wpaCut", "wpaCopy", "wpaPaste"}));
+    // The paragraph dialogs of the document commands join the menu once they exist (a
+    // stand-in here: the dialog commands are made elsewhere).
+    auto* paragraph = new QAction("Akapit...", &form_->WPActions());
+    paragraph->setObjectName("AIndentAndSpacingDialog");
+    PM().Prepare(editor);
+    EXPECT_EQ(PM().actions().back(), paragraph);
+    PM().Prepare(editor);
+    const QList<QAction*> items = PM().actions();
+    EXPECT_EQ(std::count(items.begin(), items.end(), paragraph), 1);
     PM().MWrapTopBottom->trigger();
     PM().MWrapTight->trigger();
     EXPECT_EQ(editor.TextCursor().SelectedObject, picture);
