@@ -188,7 +188,7 @@ void TWPMainForm::EditUserWords()
 {
     // The user words are read with the dictionary: before the first check they would show
     // empty, and what the person typed would not be stored.
-    if (!spell_->Checker().Loaded() && !spell_->Checker().LoadTried()) spell_->Checker().Load();
+    spell_->LoadDictionary();
     std::string words = QString::fromStdU16String(spell_->Checker().GetUserWords()).toStdString();
     if (!EditUserDictionary(words, this)) return;
     try {

@@ -133,6 +133,7 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     editor.SetViewOptions(options);
     child.IsWordCorrect = [this](const std::u16string& word) { return spell_->IsWordCorrect(word); };
     child.OnSpellDialog = [this](TWPMDIChild& window) { spell_->ShowDialog(window.WPRichText1()); };
+    child.OnSpellStart = [this] { spell_->LoadDictionary(); };
     editor.OnContextPopup = [this, &editor](TWPCustomRtfEdit&, QPoint point, bool& handled) {
         wpActions_->PM->PopupAt(editor, point);
         handled = true;

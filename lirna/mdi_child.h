@@ -87,6 +87,8 @@ public:
     bool SpellActive = false;
     std::function<bool(const std::u16string& word)> IsWordCorrect;
     std::function<void(TWPMDIChild&)> OnSpellDialog;
+    // Told when the check goes on, before any word is checked.
+    std::function<void()> OnSpellStart;
     // With SpellActive set: the marks go and every word is checked again.
     void RestartSpellCheck();
 

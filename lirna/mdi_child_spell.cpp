@@ -11,7 +11,11 @@ void TWPMDIChild::WireSpelling()
 {
     editor_->OnStartSpellCheck = [this](TWPCustomRtfEdit&, int32_t mode) {
         if (mode == 0 && OnSpellDialog) OnSpellDialog(*this);
-        if (mode == 2) SpellActive = true;
+        if (mode == 2) {
+            // The words are checked while the editor paints: the dictionary loads before.
+            if (OnSpellStart) OnSpellStart();
+            SpellActive = true;
+        }
         if (mode == 3) SpellActive = false;
     };
     editor_->Memo().OnSpellCheckWord = [this](TWPRTFEnginePaint&, std::u16string& word, int32_t, TParagraph*,

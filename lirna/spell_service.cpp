@@ -30,6 +30,12 @@ void TSpellService::ShowMessage(const std::string& title, const std::string& tex
 
 bool TSpellService::IsWordCorrect(const std::u16string& word) { return checker_->IsWordCorrect(word); }
 
+void TSpellService::LoadDictionary()
+{
+    // The first check is what loads, and tells the user when that failed.
+    if (!checker_->Loaded() && !checker_->LoadTried()) checker_->IsWordCorrect(u"");
+}
+
 void TSpellService::AddWord(const std::u16string& word)
 {
     try {

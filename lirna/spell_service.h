@@ -33,6 +33,9 @@ public:
     TSpellCheck& Checker() const { return *checker_; }
 
     bool IsWordCorrect(const std::u16string& word);
+    // Loads the dictionary unless that was tried, with the messages of a first check: callers
+    // do it before painting checks words, since a message box must not open inside a paint.
+    void LoadDictionary();
     // Adds the word to the user dictionary; a file that cannot be written is reported, and the
     // word still counts as correct until the program ends.
     void AddWord(const std::u16string& word);

@@ -322,6 +322,24 @@ TEST_F(SpellingTest, UserDictionaryBrowserFromTheMainWindow)
     EXPECT_EQ(MarkedWords(child->WPRichText1()), "kotek zzz ");
 }
 
+TEST_F(SpellingTest, WithoutADictionaryTheUserIsToldOnceWhenTheCheckGoesOn)
+{
+    form_->SpellCheck().UseDictionary(folder_ / "missing.dic", UserFile());
+    TWPMDIChild* child = DocumentWith("ala ma ");
+    ASSERT_NE(child, nullptr);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    SpellAsYouType();
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Brak słownika");
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Słownik nie jest zainstalowany. Sprawdzanie pisowni nie jest możliwe.");
+    EXPECT_EQ(dialogs_.Questions()[1].Text, "Nie można załadować słownika!");
+    // Painting and typing ask nothing more; without a dictionary no word passes.
+    ov::test::TypeText(&child->WPRichText1(), "kot ");
+    EXPECT_EQ(MarkedWords(child->WPRichText1()), "ala* ma* kot* ");
+    EXPECT_EQ(dialogs_.Questions().size(), 2u);
+}
+
 TEST(SpellingShippedDictionary, KnowsPolishWords)
 {
     const std::string dic = ProgramFolder() + "/pl.dic";
