@@ -13,6 +13,19 @@
 
 namespace ov::lirna {
 
+namespace {
+
+// The suggestions come in lower case: a word typed with a capital, or in capitals, keeps that
+// when corrected.
+QString MatchCase(const QString& suggestion, const QString& word)
+{
+    if (word.isEmpty() || !word[0].isUpper()) return suggestion;
+    if (word.size() > 1 && word == word.toUpper()) return suggestion.toUpper();
+    return suggestion.left(1).toUpper() + suggestion.mid(1);
+}
+
+}  // namespace
+
 TWPPopupMenu::TWPPopupMenu(QObject& actions) : actions_(actions)
 {
     setObjectName("PM");
@@ -97,12 +110,11 @@ void TWPPopupMenu::Prepare(TWPCustomRichText& editor)
     if (!offerAdd) return;
     // Each goes in at the top, so the last of the sorted list comes first.
     for (const std::u16string& suggestion : suggestions) {
-        QString caption = QString::fromStdU16String(suggestion);
-        auto* item = new QAction(caption.replace("&", "&&"), this);
+        const QString text = MatchCase(QString::fromStdU16String(suggestion), QString::fromStdU16String(word));
+        auto* item = new QAction(QString(text).replace("&", "&&"), this);
         item->setData(kSuggestionTag);
         item->setObjectName("MSuggestion");
-        connect(item, &QAction::triggered, this,
-                [this, text = QString::fromStdU16String(suggestion)] { ReplaceWord(text); });
+        connect(item, &QAction::triggered, this, [this, text] { ReplaceWord(text); });
         insertAction(actions().value(0), item);
     }
     if (suggestions.empty()) {

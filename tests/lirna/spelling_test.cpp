@@ -188,6 +188,19 @@ TEST_F(SpellingTest, ContextMenuOffersCorrectionsAndReplacesTheWord)
     gora->trigger();
     // The comma after the word stays.
     EXPECT_EQ(Text(editor), "Ala ma góra, xqzw i kota.");
+
+    // A capital or capitals stay in the correction.
+    editor.HideSelection();
+    editor.SetCPPosition(int32_t(editor.Memo().BodyText()->PeekFirstPar()->CharCount()));
+    ov::test::TypeText(&editor, " Gura GURA");
+    QTest::qWait(20);
+    ASSERT_EQ(Text(editor), "Ala ma góra, xqzw i kota. Gura GURA");
+    for (const auto& [typed, offered] : {std::pair {u"Gura", "Góra"}, std::pair {u"GURA", "GÓRA"}}) {
+        CaretInto(editor, typed);
+        PM().Prepare(editor);
+        const std::vector<std::string> offers = Captions(PM().SuggestionItems());
+        EXPECT_EQ(std::count(offers.begin(), offers.end(), offered), 1) << offered;
+    }
 }
 
 TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
