@@ -1,9 +1,9 @@
 #include "lirna/wp_actions.h"
+#include "lirna/wp_popup_menu.h"
 
 #include <QAction>
 
 #include "engine/editor/rich_text.h"
-#include "lirna/wp_popup_menu.h"
 #include "suite/store.h"
 
 namespace ov::lirna {
@@ -36,8 +36,8 @@ TWPActions::TWPActions()
     });
     connect(AInsertPMTag, &QAction::toggled, this,
             [](bool on) { StoreWriteBool(on, "PageMaker_InsertTagsOnSave", "main"); });
-    PM = std::make_unique<TWPPopupMenu>(*this);
     UpdateActions();
+    PM = std::make_unique<TWPPopupMenu>(*this);
 }
 
 TWPActions::~TWPActions() = default;

@@ -25,6 +25,8 @@ class TWPActions : public QObject {
 public:
     TWPActions();
     ~TWPActions() override;
+    // The document editors' context menu.
+    std::unique_ptr<TWPPopupMenu> PM;
 
     // The editor the commands work on; null while no document window is active. Setting it
     // runs the update rule at once.
@@ -42,8 +44,6 @@ public:
     QAction* ASaveAsFile;
     // Ticked: every save puts the layout-program tags in the file (the setting is written at once).
     QAction* AInsertPMTag;
-    // The document editors' context menu.
-    std::unique_ptr<TWPPopupMenu> PM;
 
     // A saved file goes to the top of the recent-files list.
     std::function<void(const std::string& fileName)> AddRecent;
