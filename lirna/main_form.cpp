@@ -21,20 +21,15 @@
 #include "engine/editor/rich_text.h"
 #include "engine/ui/language_control.h"
 #include "lirna/mdi_child.h"
-#include "lirna/spell/spell_check.h"
-#include "lirna/spell_check_dialog.h"
-#include "lirna/spell_service.h"
-#include "lirna/user_dict_browser.h"
-#include "lirna/wp_popup_menu.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
+#include "lirna/spell_service.h"
 #include "lirna/zoom_box.h"
 #include "suite/about_box.h"
 #include "suite/command_line.h"
 #include "suite/hints.h"
-#include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
 
@@ -61,10 +56,9 @@ TWPMainForm::TWPMainForm()
     resize(1024, 700);
     ReadMainSettings();
     Localize();
-    spell_ = std::make_unique<TSpellService>(GetSettingsPath(0, "pl.dic"), this);
-    wpActions_->PM->Spell = spell_.get();
     CreateEditorActions();
     CreateMenus();
+    CreateSpelling();
     CreateToolBars();
     FillHintsFromCaptions(this);
     pagePanel_ = new QLabel(this);
@@ -165,11 +159,7 @@ void TWPMainForm::CreateMenus()
         tick->setCheckable(true);
         connect(tick, &QAction::toggled, this, [this] { ApplyViewOptions(); });
     }
-    options->addSeparator();
-    options->addAction(actions_["wpaSpellcheck"]);
-    options->addAction(actions_["wpaSpellAsYouGo"]);
-    connect(AddAction(options, "MUserDict", "Słownik użytkownika..."), &QAction::triggered, this,
-            [this] { EditUserWords(); });
+    AddAction(options, "MUserDict", "Słownik użytkownika...")->setEnabled(false);
     AddAction(options, "MSettings", "Ustawienia...")->setEnabled(false);
 
     QMenu* mailMerge = menuBar()->addMenu(QString::fromUtf8("&Korespondencja seryjna"));
@@ -182,21 +172,6 @@ void TWPMainForm::CreateMenus()
     connect(AddAction(help, "MHomePage", "Odwiedź stronę sieciową Orvella"), &QAction::triggered, this,
             [] { DesktopOpener().OpenUrl(kHomePageUrl); });
     AddAction(help, "MSupport", "Pomoc techniczna");
-}
-
-void TWPMainForm::EditUserWords()
-{
-    // The user words are read with the dictionary: before the first check they would show
-    // empty, and what the person typed would not be stored.
-    spell_->LoadDictionary();
-    std::string words = QString::fromStdU16String(spell_->Checker().GetUserWords()).toStdString();
-    if (!EditUserDictionary(words, this)) return;
-    try {
-        spell_->Checker().SetUserWords(QString::fromStdString(words).toStdU16String());
-    } catch (const std::exception& error) {
-        Dialogs().MessageBox(this, error.what(), kAppTitle, TMsgIcon::Error);
-    }
-    if (TWPMDIChild* child = ActiveChild()) child->RestartSpellCheck();
 }
 
 void TWPMainForm::ApplyZoom(int32_t zoom)
@@ -323,7 +298,7 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
     // Closing each window, now unmodified, removes its backups.
     mdiArea_->closeAllSubWindows();
     // The spell-check dialog has no owner: it must not outlive the program's window.
-    if (spell_->Dialog() != nullptr) spell_->Dialog()->hide();
+    spell_->HideDialog();
     event->accept();
 }
 

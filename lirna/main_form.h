@@ -26,9 +26,9 @@ class TWPToolPanel;
 
 namespace ov::lirna {
 
-class TSpellService;
 class TWPActions;
 class TWPMDIChild;
+class TSpellService;
 
 // The maker's home page, opened by "Odwiedź stronę sieciową Orvella".
 inline constexpr const char* kHomePageUrl = "https://www.orvella.pl";
@@ -136,6 +136,10 @@ private:
     TCustomActionList* standardActions_ = nullptr;
     TWPToolPanel* formatPanel_ = nullptr;
     std::unique_ptr<TWPLanguageControl> localization_;
+    // Spelling (main_form_spell.cpp): the checker with its dialog, the "Opcje" items, and what
+    // each document window gets of them.
+    void CreateSpelling();
+    void SetupChildSpelling(TWPMDIChild& child);
     std::unique_ptr<TSpellService> spell_;
     // Spell-as-you-type as the person last chose it: new document windows start with it.
     bool spellAsYouType_ = false;

@@ -87,14 +87,6 @@ void TWPMainForm::CreateEditorActions()
     for (TVOZadezActionStyle row : kTableRows) add(row);
     for (TVOZadezActionStyle row : {wpaBold, wpaItalic, wpaUnderline, wpaLeft, wpaCenter, wpaRight, wpaJustified})
         add(row);
-    add(wpaSpellcheck);
-    // Once it has run, the choice holds for new windows and the active one checks anew.
-    add(wpaSpellAsYouGo)->AfterExecute = [this](QObject*) {
-        TWPMDIChild* child = ActiveChild();
-        if (child == nullptr) return;
-        spellAsYouType_ = child->WPRichText1().SpellAsYouGo();
-        child->RestartSpellCheck();
-    };
     // The keys people expect of the clipboard and undo.
     actions_["wpaCut"]->setShortcut(QKeySequence::Cut);
     actions_["wpaCopy"]->setShortcut(QKeySequence::Copy);

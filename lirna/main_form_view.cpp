@@ -25,7 +25,6 @@
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/spell_service.h"
-#include "lirna/wp_popup_menu.h"
 #include "lirna/wp_actions.h"
 #include "suite/paths.h"
 
@@ -131,20 +130,8 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     if (actions_["MGridLines"]->isChecked()) options |= wpview::ShowGridlines;
     if (actions_["MSpecialChars"]->isChecked()) options |= kSpecialCharacters;
     editor.SetViewOptions(options);
-    child.IsWordCorrect = [this](const std::u16string& word) { return spell_->IsWordCorrect(word); };
-    child.OnSpellDialog = [this](TWPMDIChild& window) { spell_->ShowDialog(window.WPRichText1()); };
-    child.OnSpellStart = [this] { spell_->LoadDictionary(); };
-    editor.OnContextPopup = [this, &editor](TWPCustomRtfEdit&, QPoint point, bool& handled) {
-        wpActions_->PM->PopupAt(editor, point);
-        handled = true;
-    };
     editor.ActivateEditor(true);
-    // The window starts with spell-as-you-type as last chosen: the command runs once in it, so
-    // that its button shows pressed there too.
-    if (auto* spelling = dynamic_cast<TVOZadezBasicCustomAction*>(actions_["wpaSpellAsYouGo"]); spelling && spellAsYouType_) {
-        uint8_t kind = 6;
-        editor.ExecuteToolCommand(spelling, kind, "", spelling->Group, spelling->Index, 0);
-    }
+    SetupChildSpelling(child);
 }
 
 void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)

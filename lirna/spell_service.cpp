@@ -58,6 +58,11 @@ void TSpellService::ShowDialog(TWPCustomRtfEdit& editor)
     dialog_->raise();
 }
 
+void TSpellService::HideDialog()
+{
+    if (dialog_) dialog_->hide();
+}
+
 void TSpellService::SetEditor(TWPCustomRtfEdit* editor)
 {
     if (dialog_ && dialog_->isVisible()) dialog_->SetEditor(editor);

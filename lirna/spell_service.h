@@ -45,6 +45,7 @@ public:
     // A visible dialog turns to the editor.
     void SetEditor(TWPCustomRtfEdit* editor);
     TFSpellCheckDialog* Dialog() const { return dialog_.get(); }
+    void HideDialog();
 
 private:
     void ShowMessage(const std::string& title, const std::string& text) const;
