@@ -222,15 +222,15 @@ TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
     for (QAction* item : PM().actions())
         if (item->objectName().startsWith("wpa")) names.push_back(item->objectName().toStdString());
     EXPECT_EQ(names, (std::vector<std::string> {"wpaSellAll", "wpaCut", "wpaCopy", "wpaPaste"}));
-    // The paragraph dialogs of the document commands join the menu once they exist (a
-    // stand-in here: the dialog commands are made elsewhere).
-    auto* paragraph = new QAction("Akapit...", &form_->WPActions());
-    paragraph->setObjectName("AIndentAndSpacingDialog");
+    // The document commands' paragraph, bullets, borders and table dialogs follow, each once
+    // however often the menu opens.
     PM().Prepare(editor);
-    EXPECT_EQ(PM().actions().back(), paragraph);
-    PM().Prepare(editor);
+    TWPActions& actions = form_->WPActions();
     const QList<QAction*> items = PM().actions();
-    EXPECT_EQ(std::count(items.begin(), items.end(), paragraph), 1);
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.mid(items.size() - 4),
+              (QList<QAction*> {actions.AIndentAndSpacingDialog, actions.ABulletDialog, actions.ABorderDialog,
+                                actions.AInsertTable}));
     PM().MWrapTopBottom->trigger();
     PM().MWrapTight->trigger();
     EXPECT_EQ(editor.TextCursor().SelectedObject, picture);
