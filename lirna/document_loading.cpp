@@ -91,6 +91,12 @@ bool IsRtfFile(const std::string& fileName)
     return std::string_view(head, sizeof head) == "{\\rtf";
 }
 
+bool IsExistingFile(const std::string& fileName)
+{
+    std::error_code error;
+    return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
+}
+
 std::string ReadFileToString(const std::string& fileName)
 {
     std::error_code error;

@@ -35,6 +35,8 @@ bool LoadRtfViaRichEdit(const std::string& fileName, TWPCustomRtfEdit& editor, b
                         const TLoadSettings& settings);
 // The first five bytes are "{\rtf" (exact case); false for a shorter or unreadable file.
 bool IsRtfFile(const std::string& fileName);
+// A named regular file that exists (not a folder or a device, which would hang a reader).
+bool IsExistingFile(const std::string& fileName);
 // The whole file; empty when it cannot be opened or is larger than kMaxTextFileSize.
 std::string ReadFileToString(const std::string& fileName);
 // The text of a PDF as UTF-8, through "pdftotext" writing into a private temporary file that

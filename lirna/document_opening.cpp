@@ -13,6 +13,7 @@
 
 #include "engine/editor/par_style_collection.h"
 #include "engine/editor/rich_text.h"
+#include "lirna/document_loading.h"
 #include "lirna/document_saving.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
@@ -31,12 +32,6 @@
 namespace ov::lirna {
 
 namespace {
-
-bool IsExistingFile(const std::string& fileName)
-{
-    std::error_code error;
-    return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
-}
 
 // Loads an existing file into the window's editor; a failure is raised.
 void LoadExistingFile(TWPRichText& editor, std::string& fileName, bool showMessages, bool isRecovery,

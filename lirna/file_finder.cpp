@@ -38,7 +38,7 @@ namespace ov::lirna {
 
 namespace {
 
-constexpr const char* kSection = "FileFinder";
+constexpr const char* kFinderSection = "FileFinder";
 constexpr const char* kCaption = "Wyszukiwarka plików";
 constexpr const char* kBusyCaption = "Trwa wyszukiwanie. Aby zatrzymać naciśnij klawisz ESC.";
 // Extensions the editor opens itself; any other file goes to the desktop.
@@ -575,13 +575,13 @@ bool TfFileFinder::eventFilter(QObject* watched, QEvent* event)
 void TfFileFinder::Restore()
 {
     std::vector<std::string> types;
-    const int32_t count = StoreReadInteger("FileTypesCount", kSection, 0, true);
+    const int32_t count = StoreReadInteger("FileTypesCount", kFinderSection, 0, true);
     bool portable = false;
     for (int32_t i = 0; i < count && i < kMaxFileTypes + 1; ++i) {
-        types.push_back(StoreReadString("FileType" + std::to_string(i), kSection, ""));
+        types.push_back(StoreReadString("FileType" + std::to_string(i), kFinderSection, ""));
         portable = portable || types.back().find("Portable") != std::string::npos;
     }
-    int32_t index = StoreReadInteger("FileTypeIndex", kSection, 0, false);
+    int32_t index = StoreReadInteger("FileTypeIndex", kFinderSection, 0, false);
     // A list stored by another version, or none, gives way to the fixed entries.
     if (!portable) {
         types = FixedFileTypes();
@@ -593,32 +593,32 @@ void TfFileFinder::Restore()
     } else {
         FileTypeChosen(index < 0 ? -1 : fileTypes_->count() - 1);
     }
-    subdirs_->setChecked(StoreReadBool("Subdirs", kSection, subdirs_->isChecked()));
-    const std::string folder = StoreReadString("Folder", kSection, "");
+    subdirs_->setChecked(StoreReadBool("Subdirs", kFinderSection, subdirs_->isChecked()));
+    const std::string folder = StoreReadString("Folder", kFinderSection, "");
     if (!folder.empty()) folder_->setText(Q(folder));
-    const std::string query = StoreReadString("Query", kSection, "");
+    const std::string query = StoreReadString("Query", kFinderSection, "");
     if (!query.empty()) query_->setText(Q(query));
-    const int32_t width = StoreReadInteger("Width", kSection, 0, true);
-    const int32_t height = StoreReadInteger("Height", kSection, 0, true);
+    const int32_t width = StoreReadInteger("Width", kFinderSection, 0, true);
+    const int32_t height = StoreReadInteger("Height", kFinderSection, 0, true);
     if (width > 0 && height > 0) {
         resize(width, height);
-        move(StoreReadInteger("Left", kSection, x(), false), StoreReadInteger("Top", kSection, y(), false));
+        move(StoreReadInteger("Left", kFinderSection, x(), false), StoreReadInteger("Top", kFinderSection, y(), false));
     }
 }
 
 void TfFileFinder::Store() const
 {
-    StoreWriteInteger(fileTypes_->count(), "FileTypesCount", kSection);
+    StoreWriteInteger(fileTypes_->count(), "FileTypesCount", kFinderSection);
     for (int i = 0; i < fileTypes_->count(); ++i)
-        StoreWriteString(fileTypes_->itemText(i).toStdString(), "FileType" + std::to_string(i), kSection);
-    StoreWriteInteger(fileTypes_->currentIndex(), "FileTypeIndex", kSection);
-    StoreWriteBool(subdirs_->isChecked(), "Subdirs", kSection);
-    StoreWriteString(folder_->text().toStdString(), "Folder", kSection);
-    StoreWriteString(query_->text().toStdString(), "Query", kSection);
-    StoreWriteInteger(x(), "Left", kSection);
-    StoreWriteInteger(y(), "Top", kSection);
-    StoreWriteInteger(width(), "Width", kSection);
-    StoreWriteInteger(height(), "Height", kSection);
+        StoreWriteString(fileTypes_->itemText(i).toStdString(), "FileType" + std::to_string(i), kFinderSection);
+    StoreWriteInteger(fileTypes_->currentIndex(), "FileTypeIndex", kFinderSection);
+    StoreWriteBool(subdirs_->isChecked(), "Subdirs", kFinderSection);
+    StoreWriteString(folder_->text().toStdString(), "Folder", kFinderSection);
+    StoreWriteString(query_->text().toStdString(), "Query", kFinderSection);
+    StoreWriteInteger(x(), "Left", kFinderSection);
+    StoreWriteInteger(y(), "Top", kFinderSection);
+    StoreWriteInteger(width(), "Width", kFinderSection);
+    StoreWriteInteger(height(), "Height", kFinderSection);
 }
 
 void TfFileFinder::done(int result)

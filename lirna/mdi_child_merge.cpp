@@ -14,6 +14,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/text_obj.h"
+#include "lirna/document_loading.h"
 #include "lirna/mail_merge_panel.h"
 #include "lirna/mdi_child.h"
 #include "lirna/merge_table.h"
@@ -29,12 +30,6 @@ namespace {
 // While the fields show the values they take no new paragraphs, so a record's value cannot
 // be split by a stray Enter.
 constexpr TProtectProp kMergedDataProtection = ProtectBit(wpprotect::ppNoNewParagraphsInEditFields);
-
-bool IsExistingFile(const std::string& fileName)
-{
-    std::error_code error;
-    return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
-}
 
 std::optional<TMergeTable> ReadDataDocument(const std::string& fileName)
 {

@@ -104,7 +104,7 @@ void TFSpellCheckDialog::Ignore()
     const TMsgResult answer =
         Dialogs().MessageBox(MessageOwner, "Sprawdzanie pisowni zostało zakończone.\n\nCzy rozpocząć sprawdzanie "
                                            "pisowni od początku ?",
-                             "Sprawdzanie zakończone", TMsgIcon::Information, TMsgButtons::YesNo);
+                             "Sprawdzanie zakończone", TMsgIcon::Information, TMsgButtons::YesNoDefaultNo);
     if (answer != TMsgResult::Yes || !editor_) return;
     editor_->HideSelection();
     editor_->SetCPPosition(0);

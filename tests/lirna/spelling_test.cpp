@@ -268,6 +268,7 @@ TEST_F(SpellingTest, DialogReplacesIgnoresAddsAndAsksAtTheEnd)
     QTest::mouseClick(dialog->BIgnore, Qt::LeftButton);
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
     EXPECT_EQ(dialogs_.Questions()[0].Caption, "Sprawdzanie zakończone");
+    EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(dialogs_.Questions()[0].Text,
               "Sprawdzanie pisowni zostało zakończone.\n\nCzy rozpocząć sprawdzanie pisowni od początku ?");
     EXPECT_TRUE(dialog->isVisible());
