@@ -18,6 +18,7 @@
 #include "platform/core/ini_file.h"
 #include "suite/store.h"
 #include "tests/engine/model/document_dump.h"
+#include "tests/lirna/document_test_support.h"
 #include "tests/lirna/lirna_window_fixture.h"
 
 namespace ov::lirna {
@@ -26,14 +27,6 @@ namespace {
 using test::LirnaChromeTest;
 
 constexpr const char* kSentence = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Ala ma {\\b kota} i psa.\\par}";
-
-std::string ReadSettingsFile()
-{
-    std::ifstream in(SettingsFilePath(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteSettingsFile(const std::string& text)
 {
@@ -212,7 +205,7 @@ TEST_F(LirnaAutotextTest, SelectionIsStoredUnderItsTitleAndInsertedWithItsFormat
     ASSERT_TRUE(block.has_value());
     // The block is the selection in the editor's own save format, hex with a checksum byte.
     EXPECT_EQ(std::string(block->begin(), block->begin() + 5), "{\\rtf");
-    const std::string file = ReadSettingsFile();
+    const std::string file = test::ReadBytes(SettingsFilePath());
     EXPECT_NE(file.find("[AUTOTEKST]\nMoja_notatka=7B5C727466"), std::string::npos) << file;
     EXPECT_NE(file.find("LEN_Moja_notatka=" + std::to_string(size) + "\n"), std::string::npos);
 
@@ -241,7 +234,7 @@ TEST_F(LirnaAutotextTest, AnExistingTitleIsReplacedOnlyWhenThePersonAgrees)
         TypeTitle(dialog, "kot");
         QTest::mouseClick(dialog.BOK(), Qt::LeftButton);
     });
-    const std::string first = ReadSettingsFile();
+    const std::string first = test::ReadBytes(SettingsFilePath());
     ASSERT_NE(first.find("\nkot="), std::string::npos);
 
     // The same title, answered No: the dialog stays for another title.
@@ -257,7 +250,7 @@ TEST_F(LirnaAutotextTest, AnExistingTitleIsReplacedOnlyWhenThePersonAgrees)
                   "W bazie autotekstu istnieje już wpis o podanym tytule. Czy zastąpić poprzedni wpis nowym ?");
         EXPECT_EQ(question.Icon, TMsgIcon::Question);
         EXPECT_EQ(question.Buttons, TMsgButtons::YesNoDefaultNo);
-        EXPECT_EQ(ReadSettingsFile(), first);
+        EXPECT_EQ(test::ReadBytes(SettingsFilePath()), first);
         TypeTitle(dialog, "kot drugi");
         QTest::mouseClick(dialog.BOK(), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
@@ -275,12 +268,12 @@ TEST_F(LirnaAutotextTest, AnExistingTitleIsReplacedOnlyWhenThePersonAgrees)
     EXPECT_EQ(DropDown().size(), 2);
 
     // Cancel stores nothing.
-    const std::string before = ReadSettingsFile();
+    const std::string before = test::ReadBytes(SettingsFilePath());
     NewEntry([](TFAutotekstNew& dialog) {
         TypeTitle(dialog, "inny");
         QTest::mouseClick(dialog.findChild<QPushButton*>("BCancel"), Qt::LeftButton);
     });
-    EXPECT_EQ(ReadSettingsFile(), before);
+    EXPECT_EQ(test::ReadBytes(SettingsFilePath()), before);
 }
 
 TEST_F(LirnaAutotextTest, DamagedEntriesInsertNothingAndLengthKeysAreNeverListed)
@@ -290,7 +283,7 @@ TEST_F(LirnaAutotextTest, DamagedEntriesInsertNothingAndLengthKeysAreNeverListed
         TypeTitle(dialog, "dobry");
         QTest::mouseClick(dialog.BOK(), Qt::LeftButton);
     });
-    const std::string good = ReadSettingsFile();
+    const std::string good = test::ReadBytes(SettingsFilePath());
     const std::smatch found = [&] {
         std::smatch m;
         std::regex_search(good, m, std::regex("\ndobry=([0-9A-F]+)\n"));
@@ -309,7 +302,7 @@ TEST_F(LirnaAutotextTest, DamagedEntriesInsertNothingAndLengthKeysAreNeverListed
     StoreWriteInteger(size + 1, "LEN_dlugi", "AUTOTEKST");
     StoreWriteString(hex, "bez_dlugosci", "AUTOTEKST");
     StoreWriteString("abc", "LEN_bez_dlugosci", "AUTOTEKST");
-    WriteSettingsFile(ReadSettingsFile() + "len_sierota=12\n");
+    WriteSettingsFile(test::ReadBytes(SettingsFilePath()) + "len_sierota=12\n");
 
     EXPECT_EQ(DropDown(), (QStringList {"dobry", "zmieniony", "dlugi", "bez_dlugosci"}));
     QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);

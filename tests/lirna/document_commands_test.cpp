@@ -37,6 +37,7 @@
 #include "lirna/wp_actions.h"
 #include "platform/qt/fake_printer_service.h"
 #include "tests/engine/model/document_dump.h"
+#include "tests/lirna/document_test_support.h"
 #include "tests/lirna/lirna_window_fixture.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -54,13 +55,6 @@ void WhenModal(const std::function<void(QWidget& form)>& act, int triesLeft = 20
         else if (triesLeft > 0) WhenModal(act, triesLeft - 1);
         else ADD_FAILURE() << "no modal window was shown";
     });
-}
-
-std::string DumpOfFile(const std::string& file)
-{
-    TWPRichText reader;
-    if (!reader.LoadFromFile(file)) return "unreadable";
-    return ov::test::DumpDocumentComplete(*reader.RTFData());
 }
 
 class DocumentCommandsTest : public LirnaChromeTest {
@@ -273,7 +267,7 @@ TEST_F(DocumentCommandsTest, BookmarkAskedForByNameReachesTheSavedFile)
     EXPECT_NE(after.find(" Rozdział1|"), std::string::npos) << after.substr(0, 400);
     EXPECT_EQ(after.find("  Rozdział1"), std::string::npos);
     SaveWithKeys(editor);
-    EXPECT_EQ(DumpOfFile(child->FileName()), ov::test::DumpDocumentComplete(*editor.RTFData()));
+    EXPECT_EQ(test::DumpOfFile(child->FileName()), ov::test::DumpDocumentComplete(*editor.RTFData()));
 }
 
 // The text after a level's number: read from a list, it is the end of the level's pattern,

@@ -15,6 +15,7 @@
 #include "engine/model/text_block.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/model/document_dump.h"
 #include "tests/lirna/lirna_test_support.h"
 
 namespace ov::lirna::test {
@@ -22,6 +23,14 @@ namespace ov::lirna::test {
 inline std::string LirnaData(const std::string& name)
 {
     return std::string(OV_TEST_DATA) + "/" + name;
+}
+
+// The canonical dump of a file read back by a fresh editor; "unreadable" when it cannot be loaded.
+inline std::string DumpOfFile(const std::string& file)
+{
+    TWPRichText reader;
+    if (!reader.LoadFromFile(file)) return "unreadable";
+    return ov::test::DumpDocumentComplete(*reader.RTFData());
 }
 
 inline std::string ReadBytes(const std::string& fileName)

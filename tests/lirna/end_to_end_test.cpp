@@ -64,18 +64,11 @@ protected:
     std::unique_ptr<TWPMainForm> form_;
 };
 
-std::string DumpOfFile(const std::string& file)
-{
-    TWPRichText reader;
-    if (!reader.LoadFromFile(file)) return "unreadable";
-    return ov::test::DumpDocumentComplete(*reader.RTFData());
-}
-
 TEST_F(EndToEndTest, CorpusRtfOpenedEditedAndSavedHoldsTheEditAndNothingElseChanged)
 {
     const std::string file = folder_ / "formatting.rtf";
     std::filesystem::copy_file(std::string(OV_TEST_DATA) + "/rtf/corpus/formatting.rtf", file);
-    const std::string opened = DumpOfFile(file);
+    const std::string opened = test::DumpOfFile(file);
     TWPMDIChild* child = StartWith(file);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->windowTitle().toStdString(), "formatting.rtf");
@@ -90,7 +83,7 @@ TEST_F(EndToEndTest, CorpusRtfOpenedEditedAndSavedHoldsTheEditAndNothingElseChan
 
     // The saved file reads back as the window's document, which is the opened file with the
     // word where the caret stood when the document opened: at its start.
-    const std::string saved = DumpOfFile(file);
+    const std::string saved = test::DumpOfFile(file);
     EXPECT_EQ(saved, ov::test::DumpDocumentComplete(*child->WPRichText1().RTFData()));
     TWPRichText expected;
     ASSERT_TRUE(expected.LoadFromFile(std::string(OV_TEST_DATA) + "/rtf/corpus/formatting.rtf"));

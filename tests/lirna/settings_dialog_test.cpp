@@ -17,20 +17,13 @@
 #include "lirna/wp_actions.h"
 #include "lirna/settings_dialog.h"
 #include "suite/store.h"
+#include "tests/lirna/document_test_support.h"
 #include "tests/lirna/lirna_window_fixture.h"
 
 namespace ov::lirna {
 namespace {
 
 using test::LirnaChromeTest;
-
-std::string ReadSettingsFile()
-{
-    std::ifstream in(SettingsFilePath(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class LirnaSettingsDialogTest : public LirnaChromeTest {
 protected:
@@ -217,7 +210,7 @@ TEST_F(LirnaSettingsDialogTest, EveryFieldGoesThroughTheDialogToTheSettingsFile)
         EXPECT_EQ(record->AutoSaveTime, 17);
         EXPECT_TRUE(record->DetectHyperlinks);
     }
-    EXPECT_NE(ReadSettingsFile().find("AutoSaveTime=17\n"), std::string::npos);
+    EXPECT_NE(test::ReadBytes(SettingsFilePath()).find("AutoSaveTime=17\n"), std::string::npos);
     // Saving puts the tags in, as the tool bar's switch now shows.
     EXPECT_TRUE(form_->WPActions().AInsertPMTag->isChecked());
     // The active window takes the character code and the link detection, the other keeps its own.
@@ -253,7 +246,7 @@ TEST_F(LirnaSettingsDialogTest, CancelChangesNothing)
     TWPMDIChild* child = NewDocument();
     ASSERT_NE(child, nullptr);
     child->WPRichText1().Memo().SaveOptions |= kUnicodeSaveOption;
-    const std::string before = ReadSettingsFile();
+    const std::string before = test::ReadBytes(SettingsFilePath());
     WithDialog([](TFSettings& dialog) {
         Toggle(dialog.cbHyperlinks);
         Toggle(dialog.cbAutoSave);
@@ -261,7 +254,7 @@ TEST_F(LirnaSettingsDialogTest, CancelChangesNothing)
         Retype(dialog.fnTemplate->Edit(), "inny.rtf");
         Click(dialog, "BCancel");
     });
-    EXPECT_EQ(ReadSettingsFile(), before);
+    EXPECT_EQ(test::ReadBytes(SettingsFilePath()), before);
     EXPECT_FALSE(form_->DetectHyperlinks);
     EXPECT_EQ(form_->AutoSaveTime, 5);
     EXPECT_EQ(form_->CharsCode, "");
@@ -276,7 +269,7 @@ TEST_F(LirnaSettingsDialogTest, CancelChangesNothing)
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_FALSE(form_->NewOnStart);
-    EXPECT_EQ(ReadSettingsFile(), before);
+    EXPECT_EQ(test::ReadBytes(SettingsFilePath()), before);
 }
 
 }  // namespace
