@@ -26,6 +26,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/string_list.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/cursor_table.h"
 #include "platform/qt/desktop_opener.h"
