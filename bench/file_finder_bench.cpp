@@ -31,18 +31,27 @@ constexpr int kFiles = 1000;
 constexpr size_t kFileBytes = 10'000;
 constexpr const char* kQuery = "\"złota rybka\" OR żółwica NOT krokodyl";
 
-// A private home, so that the settings and the dialog's stored placement are the benchmark's own.
-const std::filesystem::path& FinderHome()
-{
-    static const std::filesystem::path home = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("ov_bench_finder_" + std::to_string(::getpid()));
+// A private home, so that the settings and the dialog's stored placement are the benchmark's own;
+// it goes with the folder when the benchmark ends (the runs end with _exit and leave it alone).
+struct THome {
+    std::filesystem::path path;
+    THome() : path(std::filesystem::temp_directory_path() / ("ov_bench_finder_" + std::to_string(::getpid())))
+    {
         std::filesystem::create_directories(path);
         ::setenv("HOME", path.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-        return path;
-    }();
-    return home;
+    }
+    ~THome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::filesystem::path& FinderHome()
+{
+    static const THome home;
+    return home.path;
 }
 
 // Polish sentences; the files hold them in code page 1250 (as RTF escapes or raw bytes).
