@@ -53,11 +53,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 // A search's candidates: each file once, in the order first found.
 std::vector<std::string> UniqueFiles(const TStringList& files)
 {
@@ -69,86 +64,6 @@ std::vector<std::string> UniqueFiles(const TStringList& files)
 }
 
 }  // namespace
-
-bool TFinderQuery::HasTerms() const
-{
-    for (const auto& group : Groups)
-        if (!group.empty()) return true;
-    return false;
-}
-
-bool TFinderQuery::Matches(std::u16string_view upperText) const
-{
-    // A text of blanks and page breaks (a PDF of pictures) is no text either.
-    if (std::all_of(upperText.begin(), upperText.end(), [](char16_t c) { return c <= u' '; })) return false;
-    for (const std::u16string& term : Groups[0])
-        if (upperText.find(term) != std::u16string_view::npos) return false;
-    for (size_t g = 1; g < Groups.size(); ++g) {
-        bool found = false;
-        for (const std::u16string& term : Groups[g])
-            if (upperText.find(term) != std::u16string_view::npos) {
-                found = true;
-                break;
-            }
-        if (!found) return false;
-    }
-    return true;
-}
-
-std::vector<std::u16string> QueryTokens(const std::string& query)
-{
-    const std::u16string text = ToUpper(Utf8ToUtf16(query));
-    std::vector<std::u16string> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (IsBlank(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t end;
-        std::u16string token;
-        if (text[i] == u'"') {
-            end = text.find(u'"', i + 1);
-            if (end == std::u16string::npos) end = text.size();
-            token = text.substr(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            end = i;
-            while (end < text.size() && !IsBlank(text[end])) ++end;
-            token = text.substr(i, end - i);
-            i = end;
-        }
-        // An empty phrase would be found in every text.
-        if (!token.empty()) tokens.push_back(std::move(token));
-    }
-    return tokens;
-}
-
-TFinderQuery ParseQuery(const std::string& query)
-{
-    enum class Mode { And, Or, Not };
-    TFinderQuery result;
-    Mode mode = Mode::And;
-    for (std::u16string& token : QueryTokens(query)) {
-        if (token == u"AND") {
-            mode = Mode::And;
-        } else if (token == u"OR") {
-            mode = Mode::Or;
-        } else if (token == u"NOT") {
-            mode = Mode::Not;
-        } else if (mode == Mode::Not) {
-            result.Groups[0].push_back(std::move(token));
-        } else if (mode == Mode::Or && result.Groups.size() > 1) {
-            // OR binds the terms on either side of it: "a OR b c" wants c and one of a, b.
-            result.Groups.back().push_back(std::move(token));
-            mode = Mode::And;
-        } else {
-            result.Groups.push_back({std::move(token)});
-            mode = Mode::And;
-        }
-    }
-    return result;
-}
 
 std::vector<std::string> FileTypeMasks(const std::string& fileType)
 {
@@ -451,7 +366,7 @@ void TfFileFinder::Search()
             // A file that cannot be read has no text to match; the search goes on.
             text.clear();
         }
-        if (query.Matches(ToUpper(Utf8ToUtf16(text)))) {
+        if (query.MatchesText(text)) {
             auto* item = new QListWidgetItem(Q(files[i]), results_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lirna/file_query.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,24 +27,6 @@ using TOpenFileCallback = std::function<void(const std::string& fileName)>;
 // The text of a file as UTF-8 (empty when it has none).
 using TGetTextCallback = std::function<void(const std::string& fileName, std::string& text)>;
 
-// The query: group 0 holds the terms none of which may occur; every further group holds terms
-// of which at least one must occur. Terms are upper case.
-struct TFinderQuery {
-    std::vector<std::vector<std::u16string>> Groups {{}};
-
-    bool HasTerms() const;
-    // Whether the upper-case text matches; an empty text, or one of blanks and control
-    // characters only, never does.
-    bool Matches(std::u16string_view upperText) const;
-};
-
-// The query's upper-case tokens: split at blanks, a phrase in double quotes one token (without
-// its quotes; an unclosed quote runs to the end).
-std::vector<std::u16string> QueryTokens(const std::string& query);
-// "AND", "OR" and "NOT" set the mode for the terms after them. In AND mode a term starts a new
-// group; in OR mode it joins the last group, and the mode returns to AND; in NOT mode terms join
-// group 0 until the next operator.
-TFinderQuery ParseQuery(const std::string& query);
 // The masks of a file-type entry: what stands between its first "(" and first ")", else the
 // whole text, split at ";" and blanks.
 std::vector<std::string> FileTypeMasks(const std::string& fileType);

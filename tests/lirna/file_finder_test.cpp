@@ -1,7 +1,7 @@
 // The search in files, driven as a person would over a folder of real documents: the query's
-// operators, phrases, letter case and Polish letters, a PDF without text, sub-folders, typed
-// masks and their limit, the status panels, Esc, opening, going to a folder and deleting
-// results, the kept placement, and the main window's commands.
+// operators, phrases, letter case and Polish letters (the query alone: file_query_test.cpp), a
+// PDF without text, sub-folders, typed masks and their limit, the status panels, Esc, opening,
+// going to a folder and deleting results, the kept placement, and the main window's commands.
 #include <sys/stat.h>
 
 #include <QAction>
@@ -30,59 +30,6 @@ namespace {
 
 using test::LirnaChromeTest;
 using Files = std::vector<std::string>;
-
-// The query's groups as text: "-" before the excluded terms, "|" between alternatives, and
-// one group a line.
-std::string Groups(const std::string& query)
-{
-    const TFinderQuery parsed = ParseQuery(query);
-    std::string text;
-    for (size_t g = 0; g < parsed.Groups.size(); ++g) {
-        if (g == 0 && parsed.Groups[0].empty()) continue;
-        for (size_t t = 0; t < parsed.Groups[g].size(); ++t)
-            text += (t > 0 ? "|" : (g == 0 ? "-" : "")) + Utf16ToUtf8(parsed.Groups[g][t]);
-        text += ";";
-    }
-    return text;
-}
-
-TEST(LirnaFinderQuery, OperatorsPhrasesAndCaseMakeTheGroups)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"kot", "KOT;"},
-        {"a OR b c", "A|B;C;"},
-        {"a b OR c OR d", "A;B|C|D;"},
-        {"NOT x", "-X;"},
-        // NOT holds until the next operator.
-        {"NOT x y AND z", "-X|Y;Z;"},
-        {"kot and pies", "KOT;PIES;"},
-        {"\"cała fraza\" OR słowo", "CAŁA FRAZA|SŁOWO;"},
-        {"żółw ŻÓŁW", "ŻÓŁW;ŻÓŁW;"},
-        {"\"bez końca", "BEZ KOŃCA;"},
-        {"\"\" OR", ""},
-        {"  ", ""},
-    };
-    for (const auto& [query, groups] : cases) EXPECT_EQ(Groups(query), groups) << query;
-    EXPECT_FALSE(ParseQuery("AND OR NOT").HasTerms());
-}
-
-TEST(LirnaFinderQuery, ATextMatchesEveryGroupAndNoExcludedTerm)
-{
-    const auto matches = [](const char* query, const char* text) {
-        return ParseQuery(query).Matches(ToUpper(Utf8ToUtf16(text)));
-    };
-    EXPECT_TRUE(matches("a OR b c", "xx a cc"));
-    EXPECT_TRUE(matches("a OR b c", "b c"));
-    EXPECT_FALSE(matches("a OR b c", "a b"));
-    EXPECT_FALSE(matches("a OR b c", "c"));
-    EXPECT_TRUE(matches("NOT x", "abc"));
-    EXPECT_FALSE(matches("NOT x", "abx"));
-    EXPECT_FALSE(matches("NOT x", ""));
-    // A PDF of pictures gives only its page breaks.
-    EXPECT_FALSE(matches("NOT x", "\f\n \f"));
-    EXPECT_TRUE(matches("kot", "Pies szczeka na KOTA"));
-    EXPECT_TRUE(matches("ŻÓŁW", "żółwie"));
-}
 
 TEST(LirnaFinderRules, MasksAndWhatOpensWhere)
 {
