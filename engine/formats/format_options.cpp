@@ -78,6 +78,7 @@ void TWPFormatOptions::SetOptions(std::string_view text)
     constexpr std::string_view kCodePage = "-codepage";
     size_t at = options.find(kCodePage);
     if (at == std::string::npos) return;
+    CodePageNamed = true;
     int64_t value = 0;
     for (size_t i = at + kCodePage.size(); i < options.size(); ++i) {
         char c = options[i];

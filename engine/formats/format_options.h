@@ -40,6 +40,9 @@ struct TWPFormatOptions {
     bool DontNestTable = false;
     // Code page of 8-bit text; "-codepage" followed by digits sets it (0 without digits).
     int32_t CodePage = 1252;
+    // Whether the format string named the code page ("-codepage"); without one, a text file
+    // that is UTF-8 is read as UTF-8.
+    bool CodePageNamed = false;
     bool ClipboardOperation = false;
     // The engine may open files that the document names (see linked_files.h); off unless asked.
     bool LocalFiles = false;

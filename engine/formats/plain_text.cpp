@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/formats/utf8_text.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
@@ -77,6 +78,9 @@ void TWPTextReader::AddUtf8Byte(uint8_t b)
 
 TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 {
+    // Text files here are mostly UTF-8: read as an 8-bit code page, every Polish letter of one
+    // would turn into two wrong characters. A named code page is always obeyed.
+    if (!CodePageNamed && IsUTF8Stream(stream)) CodePage = int32_t(CP_UTF8);
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);

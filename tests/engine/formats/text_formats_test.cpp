@@ -150,6 +150,35 @@ TEST_F(TextFormatsTest, CodePageBytesAndCharactersACodePageLacks)
     EXPECT_EQ(Save("ANSI-codepage1250"), "\x80? ?");
 }
 
+TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
+{
+    const std::string file = ReadFile(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt");
+    ASSERT_TRUE(Load(file, "ANSI-codepage1250"));
+    const TextLines polish = BodyLines();
+    const std::string utf8 = Save("ANSI-codepage65001");
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Format;
+        TextLines Lines;
+    };
+    const TCase cases[] = {
+        {"UTF-8, automatic", utf8, "AUTO", polish},
+        {"UTF-8, plain text", utf8, "ANSI", polish},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, "ANSI", polish},
+        // A named code page is obeyed even where the bytes would be UTF-8.
+        {"UTF-8 bytes, code page named", "\xC5\x82", "ANSI-codepage1250", {"Ĺ‚"}},
+        // Code page bytes that are no UTF-8 keep the old reading.
+        {"1250 bytes, automatic", file, "AUTO-codepage1250", polish},
+        {"1252 bytes", "\xE9t\xE9", "ANSI", {"été"}},
+        {"ASCII", "abc", "ANSI", {"abc"}},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(Load(c.Bytes, c.Format)) << c.Name;
+        EXPECT_EQ(BodyLines(), c.Lines) << c.Name;
+    }
+}
+
 TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged)
 {
     std::string all;
