@@ -61,11 +61,17 @@ constexpr uint8_t kAcceptBefore = 25;
 
 // Only characters of the class text have a class; every other character, including every
 // letter beyond Latin-1 whose low byte happens to equal one of them, is an ordinary letter.
+// The classes are a table, since every character of a document's text is looked up: searching
+// the class text for each made link detection cost a third more.
+constexpr std::array<uint8_t, 128> kClassOf = [] {
+    std::array<uint8_t, 128> classes {};
+    for (size_t i = kClassChars.size(); i-- > 0;) classes[static_cast<uint8_t>(kClassChars[i])] = uint8_t(i + 1);
+    return classes;
+}();
+
 int CharClass(char16_t c)
 {
-    if (c > 0x7F) return 0;
-    const size_t at = kClassChars.find(static_cast<char>(c));
-    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+    return c > 0x7F ? 0 : kClassOf[c];
 }
 
 }  // namespace
