@@ -31,6 +31,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
+#include "lirna/spell_service.h"
 #include "lirna/zoom_box.h"
 #include "suite/about_box.h"
 #include "suite/command_line.h"
@@ -63,6 +64,7 @@ TWPMainForm::TWPMainForm()
     Localize();
     CreateEditorActions();
     CreateMenus();
+    CreateSpelling();
     CreateToolBars();
     CreateMailMergeCommands();
     FillHintsFromCaptions(this);
@@ -320,6 +322,8 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
         }
     // Closing each window, now unmodified, removes its backups.
     mdiArea_->closeAllSubWindows();
+    // The spell-check dialog has no owner: it must not outlive the program's window.
+    spell_->HideDialog();
     event->accept();
 }
 

@@ -31,6 +31,7 @@ class TDBNavigator;
 class TDBStatus;
 class TWPActions;
 class TWPMDIChild;
+class TSpellService;
 
 // The maker's home page, opened by "Odwiedź stronę sieciową Orvella".
 inline constexpr const char* kHomePageUrl = "https://www.orvella.pl";
@@ -117,6 +118,11 @@ public:
     QLabel* Background() const { return background_; }
     // The process's localization store, with the Polish texts.
     TWPLanguageControl& Localization() const { return *localization_; }
+    // The process's spell checker with its dialog, on the program folder's "pl.dic".
+    TSpellService& SpellCheck() const { return *spell_; }
+    // "Słownik użytkownika...": the user words in the browser, stored back when confirmed; the
+    // active window's marks are then checked again.
+    void EditUserWords();
 
 protected:
     bool event(QEvent* event) override;
@@ -164,6 +170,13 @@ private:
     TDBNavigator* dbNav_ = nullptr;
     TDBStatus* dbStatus_ = nullptr;
     std::unique_ptr<TWPLanguageControl> localization_;
+    // Spelling (main_form_spell.cpp): the checker with its dialog, the "Opcje" items, and what
+    // each document window gets of them.
+    void CreateSpelling();
+    void SetupChildSpelling(TWPMDIChild& child);
+    std::unique_ptr<TSpellService> spell_;
+    // Spell-as-you-type as the person last chose it: new document windows start with it.
+    bool spellAsYouType_ = false;
     // Where each tool bar was read from the settings: a hidden bar is written back there.
     std::map<QToolBar*, std::pair<int32_t, int32_t>> toolBarPlaces_;
     // The View items bound to the active window's own actions, with their connections.

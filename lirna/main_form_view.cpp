@@ -24,6 +24,7 @@
 #include "engine/ui/tool_panel.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
+#include "lirna/spell_service.h"
 #include "lirna/wp_actions.h"
 #include "suite/paths.h"
 
@@ -131,6 +132,7 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     if (actions_["MSpecialChars"]->isChecked()) options |= kSpecialCharacters;
     editor.SetViewOptions(options);
     editor.ActivateEditor(true);
+    SetupChildSpelling(child);
 }
 
 void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
@@ -162,6 +164,7 @@ void TWPMainForm::SetActiveChild(TWPMDIChild* child, bool activate)
                 button->setChecked(false);
     }
     wpActions_->SetActiveEditor(active != nullptr ? &active->WPRichText1() : nullptr);
+    if (active != nullptr) spell_->SetEditor(&active->WPRichText1());
     BindViewItems(active);
     BindMailMerge(active);
     ShowActiveZoom();

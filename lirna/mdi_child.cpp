@@ -26,6 +26,7 @@ TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     setWindowTitle(QString::fromStdString(caption));
     editor_->setObjectName("WPRichText1");
     BuildView();
+    WireSpelling();
 }
 
 std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }

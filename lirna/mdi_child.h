@@ -40,6 +40,17 @@ public:
     // The save command; a window without one cannot save, and Yes keeps it open.
     std::function<bool(TWPMDIChild&)> Save;
 
+    // Spelling (mdi_child_spell.cpp). While SpellActive is set, the editor marks every word
+    // that IsWordCorrect refuses; the editor's start-spell-check modes set it (2) and clear it
+    // (3), and mode 0 asks for the spell-check dialog through OnSpellDialog.
+    bool SpellActive = false;
+    std::function<bool(const std::u16string& word)> IsWordCorrect;
+    std::function<void(TWPMDIChild&)> OnSpellDialog;
+    // Told when the check goes on, before any word is checked.
+    std::function<void()> OnSpellStart;
+    // With SpellActive set: the marks go and every word is checked again.
+    void RestartSpellCheck();
+
     // Autosave every Minutes while modified; 0 or less turns it off.
     void SetAutoSaveMinutes(double minutes);
     // Writes the modified document in the native format to BackupFileName (made on the first
@@ -118,6 +129,7 @@ private:
     void BuildMergePanel();
     void ShowEditedText();
     void EditorKeyDown(uint16_t& key, uint16_t shift);
+    void WireSpelling();
     bool hyperlinkMode_ = false;
     bool showMergedData_ = false;
 

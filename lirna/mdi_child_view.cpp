@@ -199,6 +199,7 @@ void TWPMDIChild::BuildView()
     editor_->BeforeCopyText = dropEncoding;
     editor_->BeforeCutText = dropEncoding;
     editor_->AfterLoadText = [this](TWPCustomRtfEdit&) {
+        RestartSpellCheck();
         if (hyperlinkMode_) DetectLoadedHyperlinks(*editor_);
     };
 }

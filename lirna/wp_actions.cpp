@@ -1,4 +1,5 @@
 #include "lirna/wp_actions.h"
+#include "lirna/wp_popup_menu.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -56,7 +57,10 @@ TWPActions::TWPActions()
     // Their hints, in the main window's hint panel, are their captions.
     FillHintsFromCaptions(this);
     UpdateActions();
+    PM = std::make_unique<TWPPopupMenu>(*this);
 }
+
+TWPActions::~TWPActions() = default;
 
 TWPCustomRichText* TWPActions::ActiveEditor() const { return activeEditor_; }
 

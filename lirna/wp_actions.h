@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,14 @@ class TWPTableDlg;
 
 namespace ov::lirna {
 
+class TWPPopupMenu;
+
 class TWPActions : public QObject {
 public:
     TWPActions();
+    ~TWPActions() override;
+    // The document editors' context menu.
+    std::unique_ptr<TWPPopupMenu> PM;
 
     // The editor the commands work on; null while no document window is active. Setting it
     // runs the update rule at once, as does the editor's end.

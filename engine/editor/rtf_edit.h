@@ -228,6 +228,9 @@ public:
     std::u16string GetWordAtCursor();
     int32_t WordStart = 0, WordLength = 0;
     bool WordAfterDelimiter = false;
+    // Selects the first word after the selection (or the insertion point), across paragraphs.
+    // False, with the insertion point at the end of the text, when no word follows.
+    bool SelectNextWord();
     bool HideSelection();
     void SelectRange(int32_t start, int32_t length, bool repaint);
     void SelectAll() { SelectRange(0, INT32_MAX, false); }

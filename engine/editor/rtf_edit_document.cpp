@@ -364,6 +364,45 @@ std::u16string TWPCustomRtfEdit::GetWordAtCursor()
     return WordLength > 0 ? par->Text().substr(size_t(p), size_t(WordLength)) : std::u16string();
 }
 
+bool TWPCustomRtfEdit::SelectNextWord()
+{
+    if (!CheckHasBody()) return false;
+    TWPRTFDataCursor& cursor = TextCursor();
+    int32_t pos = cursor.CaretPos();
+    TParagraph* par = cursor.CaretPar();
+    if (cursor.HasSelection(true))
+        if (TParagraph* end = cursor.GetSelEndPar(pos)) par = end;
+    auto outsideWord = [](const TParagraph& p, int32_t at) { return p.IsDelimiterAt(at) || p.HasObjectAt(at); };
+    // A start inside a word (not at its first letter) belongs to a word already seen: the
+    // search begins after it.
+    if (par) {
+        pos = std::clamp(pos, 0, par->CharCount());
+        if (pos > 0 && !outsideWord(*par, pos - 1))
+            while (pos < par->CharCount() && !outsideWord(*par, pos)) ++pos;
+    }
+    TParagraph* last = par;
+    while (par) {
+        while (pos < par->CharCount() && outsideWord(*par, pos)) ++pos;
+        if (pos < par->CharCount()) break;
+        last = par;
+        par = par->NextInTree();
+        pos = 0;
+    }
+    TWPRTFDataBlock* block = ActiveText();
+    if (!par) {
+        HideSelection();
+        if (last) cursor.MoveToParagraph(last, last->CharCount());
+        UpdateCaret();
+        return false;
+    }
+    int32_t end = pos;
+    while (end < par->CharCount() && !outsideWord(*par, end)) ++end;
+    SelectRange(block->ParPosToOffset(par, pos), end - pos, false);
+    UpdateCaret();
+    viewport()->update();
+    return true;
+}
+
 bool TWPCustomRtfEdit::HideSelection()
 {
     if (!memo_->HasData()) return false;

@@ -657,6 +657,42 @@ TEST(RtfEditOperations, PicturesFromFilesAtTheirSizes)
 
 // --- queries, paragraph attributes, a screenshot ---
 
+TEST(RtfEditOperations, SelectNextWordWalksTheWordsToTheEnd)
+{
+    // Punctuation, several blanks and paragraph ends lie between words; a start in the middle
+    // of a word goes on after it, a start on its first letter takes it.
+    struct Case {
+        const char* text;
+        int32_t caret;
+        std::vector<std::u16string> words;
+    };
+    const Case cases[] = {
+        {"Ala, ma  kota.|  |Psa 12x", 0, {u"Ala", u"ma", u"kota", u"Psa", u"12x"}},
+        {"Ala ma kota", 1, {u"ma", u"kota"}},
+        {"Ala ma kota", 3, {u"ma", u"kota"}},
+        {" ... ", 0, {}},
+        {"", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto ed = EditorWithText(c.text, c.caret);
+        std::vector<std::u16string> words;
+        while (ed->SelectNextWord()) {
+            words.push_back(ed->SelText());
+            ASSERT_LT(words.size(), 10u);
+        }
+        EXPECT_EQ(words, c.words);
+        EXPECT_TRUE(ed->IsAtEndOfText());
+        EXPECT_EQ(ed->SelText(), u"");
+    }
+    // A replaced word: the next one follows the replacement.
+    auto ed = EditorWithText("kot pies", 0);
+    ASSERT_TRUE(ed->SelectNextWord());
+    ed->ReplaceSelection(u"koty");
+    ASSERT_TRUE(ed->SelectNextWord());
+    EXPECT_EQ(ed->SelText(), u"pies");
+}
+
 TEST(RtfEditOperations, QueriesAndParagraphAttributes)
 {
     auto ed = EditorWithText("ab|cd", 0);
