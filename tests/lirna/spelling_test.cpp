@@ -221,15 +221,15 @@ TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
     for (QAction* item : PM().actions())
         if (item->objectName().startsWith("wpa")) names.push_back(item->objectName().toStdString());
     EXPECT_EQ(names, (std::vector<std::string> {"wpaSellAll", "wpaCut", "wpaCopy", "wpaPaste"}));
-    // The paragraph dialogs of the document commands join the menu once they exist (a
-    // stand-in here: the dialog commands are made elsewhere).
-    auto* paragraph = new QAction("Akapit...", &form_->WPActions());
-    paragraph->setObjectName("AIndentAndSpacingDialog");
+    // The paragraph, bullets, borders and table dialogs of the document commands close the
+    // menu, each once however often it opens.
     PM().Prepare(editor);
-    EXPECT_EQ(PM().actions().back(), paragraph);
     PM().Prepare(editor);
-    const QList<QAction*> items = PM().actions();
-    EXPECT_EQ(std::count(items.begin(), items.end(), paragraph), 1);
+    std::vector<std::string> dialogs;
+    for (QAction* item : PM().actions())
+        if (item->objectName().startsWith("A")) dialogs.push_back(item->objectName().toStdString());
+    EXPECT_EQ(dialogs, (std::vector<std::string> {"AIndentAndSpacingDialog", "ABulletDialog", "ABorderDialog", "AInsertTable"}));
+    EXPECT_EQ(PM().actions().back()->objectName().toStdString(), "AInsertTable");
     PM().MWrapTopBottom->trigger();
     PM().MWrapTight->trigger();
     EXPECT_EQ(editor.TextCursor().SelectedObject, picture);
