@@ -119,6 +119,7 @@ TEST_F(SpellingTest, TypedWordsAreMarkedAndAnAddedWordLosesItsMark)
     EXPECT_EQ(MarkedWords(editor), "Ala ma kotta*. Gura* ");
     ov::test::TypeText(&editor, "psa xqzw ");
     EXPECT_EQ(MarkedWords(editor), "Ala ma kotta*. Gura* psa xqzw* ");
+    // The typed line shows once the editor has laid it out again.
     QTest::qWait(100);
     ov::test::KeepShot(form_.get(), "spelling_marks.png");
 
