@@ -222,15 +222,15 @@ TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
     for (QAction* item : PM().actions())
         if (item->objectName().startsWith("wpa")) names.push_back(item->objectName().toStdString());
     EXPECT_EQ(names, (std::vector<std::string> {"wpaSellAll", "wpaCut", "wpaCopy", "wpaPaste"}));
-    // The document commands' paragraph, bullets, borders and table dialogs follow, each once
-    // however often the menu opens.
+    // The paragraph, bullets, borders and table dialogs of the document commands close the
+    // menu, each once however often it opens.
     PM().Prepare(editor);
-    TWPActions& actions = form_->WPActions();
-    const QList<QAction*> items = PM().actions();
-    ASSERT_GE(items.size(), 4);
-    EXPECT_EQ(items.mid(items.size() - 4),
-              (QList<QAction*> {actions.AIndentAndSpacingDialog, actions.ABulletDialog, actions.ABorderDialog,
-                                actions.AInsertTable}));
+    PM().Prepare(editor);
+    std::vector<std::string> dialogs;
+    for (QAction* item : PM().actions())
+        if (item->objectName().startsWith("A")) dialogs.push_back(item->objectName().toStdString());
+    EXPECT_EQ(dialogs, (std::vector<std::string> {"AIndentAndSpacingDialog", "ABulletDialog", "ABorderDialog", "AInsertTable"}));
+    EXPECT_EQ(PM().actions().back()->objectName().toStdString(), "AInsertTable");
     PM().MWrapTopBottom->trigger();
     PM().MWrapTight->trigger();
     EXPECT_EQ(editor.TextCursor().SelectedObject, picture);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Remakes the document-opening fixtures of Lirna's tests. Not run by the tests or CI: it needs
-# LibreOffice Writer (headless), python3 and iconv.
+# LibreOffice Writer (headless), python3, iconv and Debian's Polish word list (wpolish).
 #   letter.fodt                the source, written here
 #   letter.rtf .pdf .odt .doc  LibreOffice's conversions of it
 #   letter.odt.rtf .doc.rtf    LibreOffice's RTF of the .odt and the .doc (what the office path hands back)
 #   letter.expected.txt        the letter's text, one paragraph a line
 #   letter-cp1250.txt          the same text in code page 1250
+#   misspelled.fodt .rtf       Polish text (headings, bold, a list) whose words are all in Debian's
+#                              list (/usr/share/dict/polish, checked here) but five misspellings
+#   misspelled.expected.txt    those five, each with the correction the context menu offers
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -81,3 +84,59 @@ TXT
 iconv -f UTF-8 -t CP1250 "$here/letter.expected.txt" > "$here/letter-cp1250.txt"
 # The extractor's own reading of the PDF: what the PDF import must give.
 pdftotext -enc UTF-8 "$here/letter.pdf" "$here/letter.pdf.txt"
+
+# The spelling fixture: every word is in the word list except the five planted misspellings, each
+# one replacement of the context menu's table away from its correction.
+cat > "$here/misspelled.expected.txt" <<'TXT'
+żeką rzeką
+hleb chleb
+ksiąszkę książkę
+dziefczyna dziewczyna
+gura góra
+TXT
+PYTHONPATH="$root/tests/data" python3 - "$here/misspelled.fodt" "$here/misspelled.expected.txt" /usr/share/dict/polish <<'PY'
+import re, sys
+from flat_odt import OPENING
+body = OPENING + """<office:styles>
+ <style:style style:name="Standard" style:family="paragraph"/>
+ <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph">
+  <style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>
+ <style:style style:name="Heading_20_2" style:display-name="Heading 2" style:family="paragraph">
+  <style:text-properties fo:font-size="13pt" fo:font-weight="bold"/></style:style>
+ <style:style style:name="Text_20_body" style:display-name="Text body" style:family="paragraph">
+  <style:paragraph-properties fo:margin-bottom="0.1in"/></style:style>
+</office:styles>
+<office:automatic-styles>
+ <style:style style:name="B" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+ <style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="8.27in" fo:page-height="11.69in" fo:margin-left="1in" fo:margin-right="1in" fo:margin-top="0.7in" fo:margin-bottom="0.7in"/></style:page-layout>
+</office:automatic-styles>
+<office:master-styles>
+ <style:master-page style:name="Standard" style:page-layout-name="pm1"/>
+</office:master-styles>
+<office:body><office:text>
+ <text:h text:style-name="Heading_20_1" text:outline-level="1">Wycieczka w góry</text:h>
+ <text:p text:style-name="Text_20_body">Rano wyszliśmy z domu. Nad <text:span text:style-name="B">żeką</text:span> stał stary most, a za nim zaczynała się droga na szczyt.</text:p>
+ <text:h text:style-name="Heading_20_2" text:outline-level="2">Co zabraliśmy</text:h>
+ <text:list>
+  <text:list-item><text:p>Świeży hleb i ser</text:p></text:list-item>
+  <text:list-item><text:p>Ciepłą kurtkę</text:p></text:list-item>
+  <text:list-item><text:p>Mapę i ksiąszkę o górach</text:p></text:list-item>
+ </text:list>
+ <text:p text:style-name="Text_20_body">Moja siostra to dzielna dziefczyna, ale tej nocy długo nie mogła zasnąć.</text:p>
+ <text:p text:style-name="Text_20_body">Wieczorem cała <text:span text:style-name="B">gura</text:span> była w chmurach.</text:p>
+</office:text></office:body></office:document>
+"""
+open(sys.argv[1], "w", encoding="utf-8").write(body)
+planted = [line.split()[0] for line in open(sys.argv[2], encoding="utf-8") if line.strip()]
+listed = {line.strip().lower() for line in open(sys.argv[3], encoding="utf-8")}
+text = re.sub(r"<[^>]*>", " ", body.split("<office:text>")[1])
+words = re.findall(r"[^\W\d_]+", text)
+unknown = sorted({w for w in words if w.lower() not in listed})
+if unknown != sorted(planted):
+    sys.exit("misspelled.fodt: words not in the list %s, planted %s" % (unknown, sorted(planted)))
+for line in open(sys.argv[2], encoding="utf-8"):
+    if line.strip() and line.split()[1].lower() not in listed:
+        sys.exit("misspelled.expected.txt: the correction %s is not in the list" % line.split()[1])
+PY
+cp "$here/misspelled.fodt" "$work/misspelled.fodt"
+convert "$work/misspelled.fodt" rtf misspelled.rtf
