@@ -147,7 +147,7 @@ void TWPActions::RunDocProperties(TWPCustomRichText& editor)
 
 bool TWPActions::InsertBookmark(TWPCustomRichText& editor)
 {
-    const std::optional<std::string> name = Dialogs().InputQuery(editor.window(), "Wstaw zakładkę:", "Nazwa", "");
+    const std::optional<std::string> name = Dialogs().InputQuery(editor.window(), "Insert Bookmark:", "Name", "");
     if (!name) return false;
     // A bookmark without a name cannot be found again, and files cannot hold one.
     const size_t first = name->find_first_not_of(" \t");

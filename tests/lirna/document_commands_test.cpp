@@ -258,8 +258,8 @@ TEST_F(DocumentCommandsTest, BookmarkAskedForByNameReachesTheSavedFile)
     EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
     ASSERT_EQ(dialogs_.Questions().size(), 2u);
     EXPECT_EQ(dialogs_.Questions()[0].Kind, "InputQuery");
-    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Wstaw zakładkę:");
-    EXPECT_EQ(dialogs_.Questions()[0].Text, "Nazwa");
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Insert Bookmark:");
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Name");
 
     dialogs_.AnswerText(" Rozdział1 ");
     Choose({"MInsert"}, form_->Action("AInsertBookmark"));
