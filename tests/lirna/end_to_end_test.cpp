@@ -15,37 +15,17 @@
 #include "platform/qt/fake_common_dialogs.h"
 #include "tests/engine/model/document_dump.h"
 #include "tests/lirna/document_test_support.h"
+#include "tests/lirna/start_fixture.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 
 namespace ov::lirna::test {
 namespace {
 
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public LirnaStartTest {
 protected:
-    void SetUp() override
-    {
-        ov::test::EnsureApplication();
-        SetLirnaSettingsFile();
-        StartWordEngine();
-    }
-    void TearDown() override
-    {
-        if (form_)
-            for (TWPMDIChild* child : form_->Children()) child->WPRichText1().SetModified(false);
-        form_.reset();
-        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
-    }
-    // The main window as the program's start-up shows it with one file on the command line.
-    TWPMDIChild* StartWith(const std::string& file)
-    {
-        form_ = std::make_unique<TWPMainForm>();
-        form_->SetStartFiles({file});
-        form_->show();
-        form_->activateWindow();
-        for (int i = 0; i < 200 && form_->Children().empty(); ++i) QTest::qWait(10);
-        return form_->Children().empty() ? nullptr : form_->Children()[0];
-    }
+    EndToEndTest() : LirnaStartTest("lirna_e2e") {}
+
     // Types a word where the document starts, then clicks into the page as a person would.
     void TypeWordAndClick(TWPMDIChild* child, const QString& word)
     {
@@ -56,12 +36,6 @@ protected:
         QTest::mouseClick(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(editor.width() / 2, editor.height() / 3));
         QTest::qWait(20);
     }
-
-    DocumentStartupFirst startup_;
-    TFakeCommonDialogs dialogs_;
-    TDialogsOverride override_{dialogs_};
-    ov::test::TempFolder folder_{"lirna_e2e"};
-    std::unique_ptr<TWPMainForm> form_;
 };
 
 TEST_F(EndToEndTest, CorpusRtfOpenedEditedAndSavedHoldsTheEditAndNothingElseChanged)

@@ -34,6 +34,7 @@
 #include "platform/sys/special_folders.h"
 #include "tests/engine/model/document_dump.h"
 #include "tests/lirna/document_test_support.h"
+#include "tests/lirna/start_fixture.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 
@@ -72,31 +73,10 @@ TWordPlace FindWord(TWPRichText& editor, const std::string& word)
     return {};
 }
 
-class SpellingEndToEndTest : public ::testing::Test {
+class SpellingEndToEndTest : public LirnaStartTest {
 protected:
-    void SetUp() override
-    {
-        ov::test::EnsureApplication();
-        SetLirnaSettingsFile();
-        StartWordEngine();
-    }
-    void TearDown() override
-    {
-        if (form_)
-            for (TWPMDIChild* child : form_->Children()) child->WPRichText1().SetModified(false);
-        form_.reset();
-        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
-    }
-    // The main window as the program's start-up shows it with one file on the command line.
-    TWPMDIChild* StartWith(const std::string& file)
-    {
-        form_ = std::make_unique<TWPMainForm>();
-        form_->SetStartFiles({file});
-        form_->show();
-        form_->activateWindow();
-        for (int i = 0; i < 200 && form_->Children().empty(); ++i) QTest::qWait(10);
-        return form_->Children().empty() ? nullptr : form_->Children()[0];
-    }
+    SpellingEndToEndTest() : LirnaStartTest("lirna_spelling_e2e") {}
+
     // The marked words of the whole body, as the engine keeps them once the page has painted.
     static std::multiset<std::string> MarkedWords(TWPRichText& editor)
     {
@@ -135,12 +115,6 @@ protected:
         QApplication::sendEvent(editor.viewport(), &menu);
     }
     TWPPopupMenu& PM() const { return *form_->WPActions().PM; }
-
-    DocumentStartupFirst startup_;
-    TFakeCommonDialogs dialogs_;
-    TDialogsOverride override_ {dialogs_};
-    ov::test::TempFolder folder_ {"lirna_spelling_e2e"};
-    std::unique_ptr<TWPMainForm> form_;
 };
 
 TEST_F(SpellingEndToEndTest, MisspeltWordsMarkedOneCorrectedFromTheMenuAndSaved)
