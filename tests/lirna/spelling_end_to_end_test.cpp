@@ -26,6 +26,7 @@
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/spell/spell_check.h"
+#include "lirna/spell_check_dialog.h"
 #include "lirna/spell_service.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
@@ -50,11 +51,13 @@ std::map<std::string, std::string> PlantedWords()
     return words;
 }
 
-std::string DumpOfFile(const std::string& file)
+// The planted misspellings in the order the text has them, as the fixture's list gives them.
+std::vector<std::string> PlantedInTextOrder()
 {
-    TWPRichText reader;
-    if (!reader.LoadFromFile(file)) return "unreadable";
-    return ov::test::DumpDocumentComplete(*reader.RTFData());
+    std::vector<std::string> words;
+    std::ifstream in(OV_TEST_DATA "/lirna/misspelled.expected.txt");
+    for (std::string wrong, right; in >> wrong >> right;) words.push_back(wrong);
+    return words;
 }
 
 // Where a word starts in the document's body: its paragraph and position.
@@ -204,6 +207,62 @@ TEST_F(SpellingEndToEndTest, MisspeltWordsMarkedOneCorrectedFromTheMenuAndSaved)
     EXPECT_EQ(DumpOfFile(file), expected);
     // The other four stay marked after the save.
     EXPECT_EQ(MarkedWords(editor), wrong);
+}
+
+}  // namespace
+}  // namespace ov::lirna::test
+
+namespace ov::lirna::test {
+namespace {
+
+TEST_F(SpellingEndToEndTest, TheSpellCheckDialogWalksThePlantedWordsReplacesAndAdds)
+{
+    ASSERT_TRUE(std::filesystem::exists(ProgramFolder() + "/pl.dic"))
+        << "the full dictionary is made by scripts/make-dictionary (scripts/test runs it)";
+    const std::vector<std::string> planted = PlantedInTextOrder();
+    ASSERT_EQ(planted.size(), 5u);
+    const std::string file = folder_ / "misspelled.rtf";
+    std::filesystem::copy_file(OV_TEST_DATA "/lirna/misspelled.rtf", file);
+    TWPMDIChild* child = StartWith(file);
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    // The full dictionary with a user file of the test's own, which the other tests never see.
+    form_->SpellCheck().UseDictionary(ProgramFolder() + "/pl.dic", folder_ / "pl-User.dic");
+    editor.SetCPPosition(0);
+
+    // "Sprawdź pisownię": the timer finds the first planted word; Ignoruj goes to each next one.
+    form_->Action("wpaSpellcheck")->trigger();
+    TFSpellCheckDialog* dialog = form_->SpellCheck().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->EMisspelled->text().isEmpty(); }, 5000));
+    std::vector<std::string> found {dialog->EMisspelled->text().toStdString()};
+    // The first word is replaced with what is typed into "Zamień na:".
+    ASSERT_EQ(found[0], planted[0]);
+    // (Key clicks carry ASCII only: the Polish word goes in as an input method commits it.)
+    dialog->ESpelled->selectAll();
+    dialog->ESpelled->insert(QString::fromUtf8("rzeką"));
+    QTest::mouseClick(dialog->BReplace, Qt::LeftButton);
+    found.push_back(dialog->EMisspelled->text().toStdString());
+    QTest::mouseClick(dialog->BIgnore, Qt::LeftButton);
+    found.push_back(dialog->EMisspelled->text().toStdString());
+    QTest::mouseClick(dialog->BIgnore, Qt::LeftButton);
+    found.push_back(dialog->EMisspelled->text().toStdString());
+    QTest::mouseClick(dialog->BIgnore, Qt::LeftButton);
+    found.push_back(dialog->EMisspelled->text().toStdString());
+    EXPECT_EQ(found, planted);
+    ov::test::KeepShot(dialog, "lirna-spelling-dialog.png");
+
+    // The last is added to the user dictionary; then the end question, answered No, closes.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::mouseClick(dialog->BAdd, Qt::LeftButton);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Sprawdzanie zakończone");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(form_->SpellCheck().Checker().IsWordCorrect(u"gura"));
+    EXPECT_EQ(ReadBytes(folder_ / "pl-User.dic").find("gura"), 0u);
+    EXPECT_NE(FindWord(editor, "rzeką").par, nullptr);
+    EXPECT_EQ(FindWord(editor, "żeką").par, nullptr);
+    EXPECT_NE(FindWord(editor, "hleb").par, nullptr);
 }
 
 }  // namespace
