@@ -1,4 +1,4 @@
-// Tests of the recursive file search: masks, order, recursion, stopping and link loops.
+// Tests of the file search through sub-folders: masks, order, depth, stopping and link loops.
 #include "suite/find_files.h"
 
 #include "test_support.h"
@@ -68,6 +68,22 @@ TEST_F(FindFilesTest, LinkLoopsAreNotFollowedForever)
     FindFilesRecursive(root_.Path().string(), files, "*.rtf", nullptr, true);
     EXPECT_EQ(Names(files, root_.Path()),
               (std::vector<std::string> {"a.RTF", "b.rtf", "sub/c.rtf", "sub/deeper/d.rtf", "z/e.rtf"}));
+}
+
+TEST_F(FindFilesTest, AFolderTreeAsDeepAsPathsAllowIsSearchedToTheBottom)
+{
+    fs::path deep = root_.Path() / "glebia";
+    std::string relative = "glebia";
+    fs::create_directory(deep);
+    for (int level = 0; level < 1000; ++level) {
+        deep /= "d";
+        relative += "/d";
+        fs::create_directory(deep);
+    }
+    std::ofstream(deep / "dno.rtf") << "x";
+    TStringList files;
+    FindFilesRecursive(root_ / "glebia", files, "*.rtf", nullptr, true);
+    EXPECT_EQ(Names(files, root_.Path()), (std::vector<std::string> {relative + "/dno.rtf"}));
 }
 
 TEST_F(FindFilesTest, MissingFolderFindsNothing)
