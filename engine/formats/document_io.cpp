@@ -377,6 +377,8 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     }
     document.FireProgress(1, "Loaded");
     bool ok = loaded != nullptr;
+    if (ok && !request.Insert && (target == nullptr || target->Kind() == wpIsBody))
+        document.LoadedTextCodePage = reader->DetectedCodePage;
     if (loaded == nullptr) {
         document.CancelBlockLoad();
     } else if (target == nullptr ||

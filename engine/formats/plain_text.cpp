@@ -80,7 +80,7 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 {
     // Text files here are mostly UTF-8: read as an 8-bit code page, every Polish letter of one
     // would turn into two wrong characters. A named code page is always obeyed.
-    if (!CodePageNamed && IsUTF8Stream(stream)) CodePage = int32_t(CP_UTF8);
+    if (!CodePageNamed && IsUTF8Stream(stream)) CodePage = DetectedCodePage = int32_t(CP_UTF8);
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
@@ -132,6 +132,14 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 }
 
 // --- writing ---
+
+bool TWPTextWriter::WriteHeader()
+{
+    const TWPRTFDataCollection* document = DataCollection();
+    if (!CodePageNamed && !ClipboardOperation && document != nullptr && document->LoadedTextCodePage != 0)
+        CodePage = document->LoadedTextCodePage;
+    return true;
+}
 
 bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {

@@ -137,6 +137,9 @@ public:
     TParagraph* InsertParagraph = nullptr;
     uint32_t FormatOptions = 0;
     uint16_t LoadOptions = 0;
+    // The code page a plain-text reader found its bytes in when the format named none (UTF-8);
+    // 0 otherwise. The loader keeps it on the document for the save.
+    int32_t DetectedCodePage = 0;
     uint32_t ExtraOptions = 0;
     // A picture that came with the input (a paste hands over the clipboard's): the first image
     // whose own file is not read takes it.

@@ -146,6 +146,9 @@ public:
     void Notify(TWPNotifyCode code) { NotifyEngines(code, TWPNotifyParam()); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
+    // The code page a plain-text load that replaced the body detected (UTF-8), 0 for any other
+    // load: a plain-text save that names no code page writes the text in it again.
+    int32_t LoadedTextCodePage = 0;
     // The engine that lays the document out: the first attached one (nil when none).
     IWPDocumentEngine* GetActiveEngine() const { return engines_.empty() ? nullptr : engines_.front(); }
     // Format options (FormatOptions) and the other settings and run state of the layout.

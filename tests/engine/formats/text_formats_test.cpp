@@ -177,6 +177,14 @@ TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
         ASSERT_TRUE(Load(c.Bytes, c.Format)) << c.Name;
         EXPECT_EQ(BodyLines(), c.Lines) << c.Name;
     }
+
+    // A save that names no code page writes a UTF-8 file back as it came; a named one is obeyed,
+    // and the next load of other text forgets the UTF-8.
+    ASSERT_TRUE(Load(utf8, "AUTO"));
+    EXPECT_EQ(Save("ANSI"), utf8);
+    EXPECT_EQ(Save("ANSI-codepage1250"), file);
+    ASSERT_TRUE(Load("\xE9t\xE9", "ANSI"));
+    EXPECT_EQ(Save("ANSI"), "\xE9t\xE9");
 }
 
 TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged)
