@@ -34,7 +34,7 @@ void TWPCharAttrRuns::MergeEqual()
 void TWPCharAttrRuns::Assign(int32_t count, uint32_t word)
 {
     runs_.clear();
-    if (count > 0) runs_.push_back({count, word});
+    if (count > 0) PushRun(count, word);
 }
 
 void TWPCharAttrRuns::Resize(int32_t count, uint32_t word)
@@ -49,7 +49,7 @@ void TWPCharAttrRuns::Resize(int32_t count, uint32_t word)
         if (!runs_.empty() && runs_.back().Word == word)
             runs_.back().End = count;
         else
-            runs_.push_back({count, word});
+            PushRun(count, word);
     }
 }
 

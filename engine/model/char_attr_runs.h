@@ -38,7 +38,12 @@ public:
         for (Run& run : runs_) run.Word = map(run.Word);
         MergeEqual();
     }
-    void ShrinkToFit() { runs_.shrink_to_fit(); }
+    // Gives back room beyond the runs held; two runs take no more memory than one, so that
+    // room stays.
+    void ShrinkToFit()
+    {
+        if (runs_.capacity() > kFirstRoom && runs_.capacity() > runs_.size()) runs_.shrink_to_fit();
+    }
     // One word per position (tests and dumps).
     std::vector<uint32_t> Words() const;
     // Throws when the runs break the invariant.
@@ -47,6 +52,16 @@ public:
     bool operator==(const TWPCharAttrRuns& other) const = default;
 
 private:
+    // The room a paragraph's first run comes with: most paragraphs have one or two runs, and
+    // the allocator's smallest block holds two, so the second run then needs no new block.
+    static constexpr size_t kFirstRoom = 2;
+    // Appends a run.
+    void PushRun(int32_t end, uint32_t word)
+    {
+        if (runs_.capacity() == 0) runs_.reserve(kFirstRoom);
+        runs_.push_back({end, word});
+    }
+
     struct Run {
         int32_t End;  // the position after the run's last character
         uint32_t Word;
