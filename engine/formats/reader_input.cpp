@@ -54,6 +54,15 @@ int32_t TWPReaderInput::Refill()
     return buffer_[size_t(bufIndex_++)];
 }
 
+void TWPReaderInput::KeepHistory(std::span<const uint8_t> taken)
+{
+    for (size_t i = taken.size() - std::min<size_t>(taken.size(), 3); i < taken.size(); ++i) {
+        last_[2] = last_[1];
+        last_[1] = last_[0];
+        last_[0] = taken[i];
+    }
+}
+
 void TWPReaderInput::UnreadChars(int32_t count)
 {
     if (count < 1) return;

@@ -2,8 +2,10 @@
 // memory stream and through an 8192-byte buffer otherwise, with the small token readers.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace ov {
@@ -45,6 +47,23 @@ public:
         }
         return c;
     }
+    // The bytes that can be read next without asking the stream: empty when the buffer must be
+    // refilled first, or at the end. A scanner may look at them and step past what it took
+    // with Skip.
+    std::span<const uint8_t> Ahead() const
+    {
+        if (memory_ != nullptr) return {memory_ + memPos_, size_t(std::max<int64_t>(memSize_ - memPos_, 0))};
+        return {buffer_.data() + bufIndex_, size_t(std::max(bufCount_ - bufIndex_, 0))};
+    }
+    // Steps past the first count bytes of Ahead(), as reading them one by one would.
+    void Skip(size_t count)
+    {
+        if (!NoHistory) KeepHistory(Ahead().first(count));
+        if (memory_ != nullptr)
+            memPos_ += int64_t(count);
+        else
+            bufIndex_ += int32_t(count);
+    }
     // Moves back by count bytes (count below 1 does nothing). In memory mode the position
     // never goes before the start of the memory.
     void UnreadChars(int32_t count);
@@ -69,6 +88,7 @@ public:
 
 private:
     int32_t Refill();
+    void KeepHistory(std::span<const uint8_t> taken);
 
     TStream* stream_ = nullptr;
     int64_t streamSize_ = 0;

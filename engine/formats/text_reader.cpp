@@ -263,6 +263,33 @@ void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage)
     }
 }
 
+void TWPCustomTextReader::AddCodePageBytes(std::span<const uint8_t> bytes, int32_t codePage)
+{
+    const bool direct = codePage < 0 || codePage == 1252 || codePage == 0;
+    const bool mapped = !direct && codePage == tableCodePage_ && !PairMode;
+    size_t done = 0;
+    // While the characters join the run as they are (the test of AddChar), adding one changes
+    // nothing that test looks at: they are written straight into the run.
+    if ((direct || mapped) && currentPar_ != nullptr && !CollapseWhiteSpace && PendingChar == 0 && !SoftHyphenMark &&
+        (CurrentAttrIndex & kCharIndexMask) == runWord_) {
+        const size_t base = run_.size();
+        run_.resize(base + bytes.size());
+        char16_t* out = run_.data() + base;
+        for (; done < bytes.size(); ++done) {
+            const char16_t c = direct ? char16_t(bytes[done]) : table_[bytes[done]];
+            if (c == 0) break;  // no character: AddChar decides
+            out[done] = c;
+        }
+        run_.resize(base + done);
+    }
+    for (const uint8_t b : bytes.subspan(done)) {
+        if (codePage < 0)
+            AddChar(char16_t(b));
+        else
+            AddCodePageChar(b, codePage);
+    }
+}
+
 void TWPCustomTextReader::AddAnsiString(std::string_view text)
 {
     for (char c : text) AddCodePageChar(uint8_t(c), CodePage);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,9 @@ public:
         else
             AddCodePageCharSlow(b, codePage);
     }
+    // Bytes of 8-bit text, none of them below 32, as AddCodePageChar would add them one by one
+    // (codePage below 0: a symbol font's bytes, each its own character).
+    void AddCodePageBytes(std::span<const uint8_t> bytes, int32_t codePage);
     void AddAnsiString(std::string_view text);
     // Appends an inline text object of the kind at the end of the current paragraph: not
     // paired (placeholder 1), the opening (2) or the closing (3) object of a pair. The

@@ -239,6 +239,8 @@ void TWPRTFReader::ParseLoop()
             if (c < 32) break;
             if (overflowDepth_ == 0 && Group().Dest == wprdText && !BareMergeWaiting())
                 InsertRun(uint8_t(c));
+            else if (overflowDepth_ == 0 && Group().Dest == wprdPicture)
+                PictureRun(uint8_t(c));
             else
                 TextByte(uint8_t(c));
         }
@@ -251,19 +253,49 @@ void TWPRTFReader::InsertRun(uint8_t first)
     // plain bytes goes in with what the first one found.
     InsertByte(first);
     const int32_t cp = TextCodePage();
+    TWPReaderInput& input = Input();
     for (;;) {
+        // The bytes at hand go in as a whole, up to the first byte that ends the run; line ends
+        // and other control characters inside carry no meaning.
+        const std::span<const uint8_t> ahead = input.Ahead();
+        const size_t end = RunLength(ahead);
+        size_t start = 0;
+        for (size_t i = 0; i < end; ++i) {
+            if (ahead[i] >= 32) continue;
+            AddCodePageBytes(ahead.subspan(start, i - start), cp);
+            start = i + 1;
+        }
+        AddCodePageBytes(ahead.subspan(start, end - start), cp);
+        input.Skip(end);
+        if (end < ahead.size()) return;  // at a byte that ends the run
+        // The buffer is used up: one byte the usual way, which refills it.
         const int32_t c = ReadChar();
         if (c < 0) return;
-        if (c == '\\' || c == '{' || c == '}' || c == 0) {
+        if (EndsRun(uint8_t(c))) {
             UnreadChars(1);
             return;
         }
-        if (c < 32) continue;
-        if (cp < 0)
-            AddChar(char16_t(c));  // a symbol font's bytes stay as they are
-        else
-            AddCodePageChar(uint8_t(c), cp);
+        const uint8_t b = uint8_t(c);
+        if (b >= 32) AddCodePageBytes({&b, 1}, cp);
     }
+}
+
+void TWPRTFReader::PictureRun(uint8_t first)
+{
+    // A picture's hex digits are most of the bytes of a document with pictures.
+    PictureByte(first);
+    TWPReaderInput& input = Input();
+    const std::span<const uint8_t> ahead = input.Ahead();
+    const size_t end = RunLength(ahead);
+    for (size_t i = 0; i < end; ++i) PictureByte(ahead[i]);  // skips all but hex digits
+    input.Skip(end);
+}
+
+size_t TWPRTFReader::RunLength(std::span<const uint8_t> bytes)
+{
+    size_t n = 0;
+    while (n < bytes.size() && !EndsRun(bytes[n])) ++n;
+    return n;
 }
 
 bool TWPRTFReader::ReadControl()
@@ -328,24 +360,77 @@ bool TWPRTFReader::ReadStarred()
     return ReadControlWord(c, true);
 }
 
+bool TWPRTFReader::ScanControlWord(int32_t first, char* word, int32_t& length, bool& hasParam, int32_t& param)
+{
+    // Control words are most of what a reader reads: a word whose end lies in the bytes at
+    // hand is taken from them directly, by the same rules as the byte-by-byte scan.
+    if (!IsLetter(first)) return false;
+    TWPReaderInput& input = Input();
+    const std::span<const uint8_t> ahead = input.Ahead();
+    const size_t size = ahead.size();
+    size_t i = 0;
+    while (i < size && IsLetter(ahead[i])) ++i;
+    if (i == size || i + 1 > size_t(TWPRTFTagIndex::kMaxWordLength)) return false;
+    const size_t letters = i;
+    int32_t value = 0;
+    bool withParam = false;
+    if (ahead[i] == '-' || IsDigit(ahead[i])) {
+        // As ReadInteger: a "-" before the first digit toggles the sign, nine digits count.
+        bool negative = false, digits = false;
+        int32_t counted = 0;
+        for (; i < size; ++i) {
+            const uint8_t c = ahead[i];
+            if (c == '-' && !digits) {
+                negative = !negative;
+            } else if (IsDigit(c)) {
+                digits = true;
+                if (counted < 9) {
+                    value = value * 10 + (c - '0');
+                    ++counted;
+                }
+            } else {
+                break;
+            }
+        }
+        if (i == size) return false;
+        if (negative) value = -value;
+        withParam = true;
+    }
+    word[0] = char(first | 0x20);
+    for (size_t k = 0; k < letters; ++k) word[k + 1] = char(ahead[k] | 0x20);
+    length = int32_t(letters + 1);
+    hasParam = withParam;
+    param = value;
+    // A space or control character ends the word and is used up; anything else is read next.
+    input.Skip(ahead[i] >= 33 ? i : i + 1);
+    return true;
+}
+
 bool TWPRTFReader::ReadControlWord(int32_t c, bool afterStar)
 {
     char word[TWPRTFTagIndex::kMaxWordLength];
     int32_t length = 0;
-    while (IsLetter(c) && length < TWPRTFTagIndex::kMaxWordLength) {
-        word[length++] = char(c | 0x20);
-        c = ReadChar();
-    }
     bool hasParam = false;
     int32_t param = 0;
-    if (c == '-' || IsDigit(c)) {
-        UnreadChars(1);
-        param = ReadInteger();
-        hasParam = true;
-        c = ReadChar();
+    if (!ScanControlWord(c, word, length, hasParam, param)) {
+        length = 0;
+        while (IsLetter(c) && length < TWPRTFTagIndex::kMaxWordLength) {
+            word[length++] = char(c | 0x20);
+            c = ReadChar();
+        }
+        hasParam = false;
+        param = 0;
+        if (c == '-' || IsDigit(c)) {
+            UnreadChars(1);
+            param = ReadInteger();
+            hasParam = true;
+            c = ReadChar();
+        }
+        if (c < 0 && length > 0 && !hasParam) return false;  // the input ends inside the word
+        if (c >= 33) UnreadChars(1);
+    } else {
+        c = 0;  // the word ended before the input did
     }
-    if (c < 0 && length > 0 && !hasParam) return false;  // the input ends inside the word
-    if (c >= 33) UnreadChars(1);
     const std::string_view name(word, size_t(length));
     const TWPRTFTagParams* row = index_->Lookup(name);
     if (afterStar) {

@@ -2,9 +2,11 @@
 // and Unicode, character and paragraph formatting, fonts, colours, the style sheet and lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,6 +167,18 @@ private:
     bool ReadControl();
     bool ReadStarred();
     bool ReadControlWord(int32_t first, bool afterStar);
+    // The picture's data from the byte first to the next byte that ends a run of plain bytes
+    // among those at hand.
+    void PictureRun(uint8_t first);
+    // Whether a byte ends a run of plain bytes (text or data): a control word, a group or a
+    // zero byte follows.
+    static bool EndsRun(uint8_t b) { return b == '\\' || b == '{' || b == '}' || b == 0; }
+    // The number of leading bytes that do not end a run.
+    static size_t RunLength(std::span<const uint8_t> bytes);
+    // Scans the rest of a control word that starts with the letter first from the bytes at hand
+    // into word (room for TWPRTFTagIndex::kMaxWordLength letters); False, with nothing read,
+    // when its end is not among them.
+    bool ScanControlWord(int32_t first, char* word, int32_t& length, bool& hasParam, int32_t& param);
     void HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t param);
     void HandleProperty(int32_t id, int32_t value, bool hasParam);
     void ReadUnicode(int32_t value);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/memory_stream.h"
@@ -88,6 +89,37 @@ TEST_P(ReaderInputTest, UnreadGoesBackAcrossBufferBoundaries)
     in.UnreadChars(0);
     in.UnreadChars(-3);
     EXPECT_EQ(in.ReadChar(), 'a' + 8101 % 26);
+}
+
+TEST_P(ReaderInputTest, AheadShowsTheBytesAtHandAndSkipStepsPastThem)
+{
+    std::string bytes(10000, 'a');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+    TWPReaderInput& in = Open(bytes, 1);
+    if (!GetParam()) {
+        // Nothing is at hand before the first read fills the buffer.
+        EXPECT_TRUE(in.Ahead().empty());
+        EXPECT_EQ(in.ReadChar(), 'b');
+        in.UnreadChars(1);
+    }
+    std::span<const uint8_t> ahead = in.Ahead();
+    ASSERT_EQ(ahead.size(), GetParam() ? bytes.size() - 1 : size_t(TWPReaderInput::kBufferSize));
+    EXPECT_EQ(std::string(ahead.begin(), ahead.begin() + 3), "bcd");
+    in.Skip(4);
+    EXPECT_EQ(in.ReadPosition(), 5);
+    EXPECT_EQ(in.LastByte(0), 'e');
+    EXPECT_EQ(in.LastByte(1), 'd');
+    EXPECT_EQ(in.LastByte(2), 'c');
+    EXPECT_EQ(in.ReadChar(), 'f');
+    // Stepping to the end of what is at hand leaves the rest to the next read.
+    in.Skip(in.Ahead().size());
+    if (GetParam()) {
+        EXPECT_EQ(in.ReadChar(), -1);
+    } else {
+        EXPECT_TRUE(in.Ahead().empty());
+        EXPECT_EQ(in.ReadPosition(), 8193);
+        EXPECT_EQ(Rest(), bytes.substr(8193));
+    }
 }
 
 TEST_P(ReaderInputTest, UnreadNeverGoesBeforeTheStart)

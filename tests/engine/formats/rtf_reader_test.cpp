@@ -23,6 +23,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "rtf_test_support.h"
+#include "tests/engine/formats/failing_read_stream.h"
 
 namespace ov {
 namespace {
@@ -118,6 +119,39 @@ TEST_F(RtfTest, ScannerCases)
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(c.rtf)) << c.rtf;
         EXPECT_EQ(BodyLines(), c.lines) << c.rtf;
+    }
+}
+
+// A stream that is not in memory is read through an 8192-byte buffer, and words, numbers, runs
+// of text and picture data then break off at the buffer's end; read either way, the document is
+// the same wherever the break falls.
+TEST_F(RtfTest, ReadsTheSameThroughTheBufferAsFromMemory)
+{
+    const std::string tricky = "\\pard\\fs-22\\li--360\\sa1234567890123 Zdzis\\'b3aw\r\nja\\u378?\\u324? {\\b x}\\" +
+        std::string(63, 'q') + " y{\\f1 sym}{\\pict\\pngblip\\picw2\\pich2 89504e\r\n470d0a}\\par\n";
+    auto load = [this](const std::string& bytes, bool inMemory) {
+        TWPRTFDataCollection doc;
+        doc.BeforeLoadEvent = doc_.BeforeLoadEvent;
+        TMemoryStream memory;
+        test::FailingReadStream buffered(bytes, int64_t(bytes.size()));
+        if (inMemory) {
+            memory.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+            memory.SetPosition(0);
+        }
+        TWPLoadRequest request;
+        request.Stream = inMemory ? static_cast<TStream*>(&memory) : &buffered;
+        request.FormatString = "RTF";
+        EXPECT_TRUE(doc.LoadFromStream(request));
+        return test::DumpDocument(doc);
+    };
+    const std::string head = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\n";
+    for (size_t shift = 0; shift <= tricky.size(); ++shift) {
+        // Plain text fills the first buffer up to shift bytes before its end.
+        const size_t fill = 8192 - head.size() - 11 - shift;
+        const std::string rtf = head + "\\pard " + std::string(fill, 'a') + "\\par\n" + tricky + tricky + "}";
+        const std::string fromMemory = load(rtf, true);
+        EXPECT_NE(fromMemory.find("Zdzis\u0142aw"), std::string::npos);
+        EXPECT_EQ(load(rtf, false), fromMemory) << "shift " << shift;
     }
 }
 
