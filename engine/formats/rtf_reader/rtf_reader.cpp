@@ -369,9 +369,13 @@ bool TWPRTFReader::ScanControlWord(int32_t first, char* word, int32_t& length, b
     const std::span<const uint8_t> ahead = input.Ahead();
     const size_t size = ahead.size();
     size_t i = 0;
-    while (i < size && IsLetter(ahead[i])) ++i;
-    if (i == size || i + 1 > size_t(TWPRTFTagIndex::kMaxWordLength)) return false;
-    const size_t letters = i;
+    int32_t count = 0;
+    word[count++] = char(first | 0x20);
+    for (; i < size && IsLetter(ahead[i]); ++i) {
+        if (count == TWPRTFTagIndex::kMaxWordLength) return false;
+        word[count++] = char(ahead[i] | 0x20);
+    }
+    if (i == size) return false;
     int32_t value = 0;
     bool withParam = false;
     if (ahead[i] == '-' || IsDigit(ahead[i])) {
@@ -396,9 +400,7 @@ bool TWPRTFReader::ScanControlWord(int32_t first, char* word, int32_t& length, b
         if (negative) value = -value;
         withParam = true;
     }
-    word[0] = char(first | 0x20);
-    for (size_t k = 0; k < letters; ++k) word[k + 1] = char(ahead[k] | 0x20);
-    length = int32_t(letters + 1);
+    length = count;
     hasParam = withParam;
     param = value;
     // A space or control character ends the word and is used up; anything else is read next.
