@@ -462,26 +462,14 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
 {
     if (!style || !RTFProps()) return;
     TWPAttrCache& cache = RTFProps()->AttrCache();
-    // Which attributes the style takes over, asked once rather than for every record.
-    uint32_t appliesMask = 0;
-    for (int32_t id : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor, WPAT::CharBGColor,
-                       WPAT::CharStyleMask})
-        if (style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id))) appliesMask |= 1u << id;
-    auto applies = [&](int32_t id) { return (appliesMask & (1u << id)) != 0; };
+    auto applies = [&](int32_t id) { return style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id)); };
     int32_t white = -1;
     uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
     auto clean = [&](uint32_t word) -> uint32_t {
         uint32_t index = word & kCharIndexMask;
         if (index == lastIn) return (word & kCharFlagMask) | lastOut;
         TWPCharAttrRecord r;
-        const bool known = cache.GetRecord(index, r);
-        if (appliesMask == 0) {
-            // Nothing to take away: the cache holds every record once, so the record stays
-            // under its own index; an index the cache does not know reads as no attributes.
-            lastIn = index;
-            lastOut = known ? index : 0;
-            return (word & kCharFlagMask) | lastOut;
-        }
+        cache.GetRecord(index, r);
         auto remove = [&](int32_t id) {
             r.Mask = uint16_t(r.Mask & ~(1u << (id - 1)));
             r.Values[id - 1] = 0;
