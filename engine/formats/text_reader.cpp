@@ -265,6 +265,7 @@ void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage)
 
 void TWPCustomTextReader::AddCodePageBytes(std::span<const uint8_t> bytes, int32_t codePage)
 {
+    if (bytes.empty()) return;  // a run of one byte, taken before, is the common case
     const bool direct = codePage < 0 || codePage == 1252 || codePage == 0;
     const bool mapped = !direct && codePage == tableCodePage_ && !PairMode;
     size_t done = 0;
