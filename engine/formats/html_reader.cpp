@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/formats/css_parser.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_text.h"
@@ -128,33 +132,65 @@ char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length)
     return c;
 }
 
+// The first position at or after at, in steps of 16 bytes, where a block holds something other
+// than ASCII and two-byte characters that end inside it; true in multiByte when a skipped block
+// held a two-byte character. Most of an HTML page is markup and text of one- and two-byte
+// characters (every Polish letter), which this checks without looking at each byte alone.
+size_t SkipSimpleUtf8Blocks(const uint8_t* p, size_t at, size_t size, bool& multiByte)
+{
+#if defined(__SSE2__)
+    const __m128i belowLead = _mm_set1_epi8(char(0xC0));  // continuation bytes are 0x80-0xBF
+    const __m128i afterC1 = _mm_set1_epi8(char(0xC1));
+    const __m128i fromE0 = _mm_set1_epi8(char(0xE0));
+    for (; at + 16 <= size; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const auto high = uint32_t(_mm_movemask_epi8(v));
+        if (high == 0) continue;
+        // As signed bytes: continuation bytes lie below 0xC0, two-byte leads (0xC2-0xDF) above
+        // 0xC1 and below 0xE0.
+        const auto continuation = uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(v, belowLead)));
+        const auto lead = uint32_t(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, afterC1), _mm_cmplt_epi8(v, fromE0))));
+        if ((lead | continuation) != high || continuation != (lead << 1) || (lead & 0x8000u) != 0) break;
+        multiByte = true;
+    }
+#else
+    for (uint64_t eight = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&eight, p + at, 8);
+        if ((eight & 0x8080808080808080ull) != 0) break;
+    }
+    (void)multiByte;
+#endif
+    return at;
+}
+
 // Whether the bytes are well-formed UTF-8 holding at least one multi-byte character.
 bool IsWellFormedUtf8(std::string_view bytes)
 {
     bool multiByte = false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
     for (size_t i = 0; i < size;) {
-        // Most bytes of HTML are ASCII: they are checked eight at a time, and need no decoding.
-        uint64_t eight = 0;
-        while (i + 8 <= size && (std::memcpy(&eight, bytes.data() + i, 8), (eight & 0x8080808080808080ull) == 0))
-            i += 8;
-        if (i >= size) break;
-        const auto b = uint8_t(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // Polish letters are two bytes long.
-        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (uint8_t(bytes[i + 1]) & 0xC0) == 0x80) {
+        i = SkipSimpleUtf8Blocks(p, i, size, multiByte);
+        // The block the skip stopped at is checked a character at a time.
+        const size_t blockEnd = std::min(i + 16, size);
+        while (i < blockEnd) {
+            const uint8_t b = p[i];
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+                multiByte = true;
+                i += 2;
+                continue;
+            }
+            size_t length = 1;
+            const char32_t c = DecodeUtf8(bytes, i, length);
+            if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
             multiByte = true;
-            i += 2;
-            continue;
+            i += length;
         }
-        size_t length = 1;
-        const char32_t c = DecodeUtf8(bytes, i, length);
-        if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
-        multiByte = true;
-        i += length;
     }
     return multiByte;
 }
@@ -293,6 +329,7 @@ struct TWPHTMLReader::OpenElement {
     // Where reading returns after a code or blockquote element.
     int32_t keptLevel = -1;
     bool ignored = false;  // a blockquote inside a blockquote
+    std::vector<size_t>* at = nullptr;  // the entry of its name in openAt_
 };
 
 TWPHTMLReader::TWPHTMLReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
@@ -339,6 +376,9 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
     blocksOpen_ = 0;
+    openTables_ = &OpenAt("table");
+    openRows_ = &OpenAt("tr");
+    openDivs_ = &OpenAt("div");
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -742,10 +782,12 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    openAt_[std::string(name)].push_back(open_.size());
+    std::vector<size_t>& at = OpenAt(name);
+    at.push_back(open_.size());
     if (IsBlockName(name)) ++blocksOpen_;
     if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
     open_.push_back(OpenElement {std::move(tag)});
+    open_.back().at = &at;
     tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
     if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
@@ -771,13 +813,20 @@ const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag,
     return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
-int32_t TWPHTMLReader::OpenCount(const std::string& lowerName) const
+std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
+{
+    const auto found = openAt_.find(lowerName);
+    if (found != openAt_.end()) return found->second;
+    return openAt_.emplace(std::string(lowerName), std::vector<size_t>()).first->second;
+}
+
+int32_t TWPHTMLReader::OpenCount(std::string_view lowerName) const
 {
     const auto found = openAt_.find(lowerName);
     return found == openAt_.end() ? 0 : int32_t(found->second.size());
 }
 
-size_t TWPHTMLReader::InnermostOpen(const std::string& lowerName) const
+size_t TWPHTMLReader::InnermostOpen(std::string_view lowerName) const
 {
     const auto found = openAt_.find(lowerName);
     return found == openAt_.end() || found->second.empty() ? std::string::npos : found->second.back();
@@ -785,18 +834,15 @@ size_t TWPHTMLReader::InnermostOpen(const std::string& lowerName) const
 
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
 {
-    const std::string name(tag.LowerName());
+    const std::string& name = tag.LowerName();
     const size_t index = InnermostOpen(name);
     if (index == std::string::npos) return;  // a closing tag without partner
     // An open row or table inside the element, or a div for other than table elements, ends
     // the search: the end tag is dropped.
-    auto stops = [&](const char* barrier) {
-        const size_t at = InnermostOpen(barrier);
-        return at != std::string::npos && at > index;
-    };
-    if (stops("table")) return;
-    if (name != "table" && stops("tr")) return;
-    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops("div")) return;
+    auto stops = [&](const std::vector<size_t>* barrier) { return !barrier->empty() && barrier->back() > index; };
+    if (stops(openTables_)) return;
+    if (name != "table" && stops(openRows_)) return;
+    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops(openDivs_)) return;
     CloseDownTo(index);
 }
 
@@ -806,8 +852,7 @@ void TWPHTMLReader::CloseDownTo(size_t index)
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
-        std::vector<size_t>& at = openAt_[element.tag.LowerName()];
-        if (!at.empty()) at.pop_back();
+        if (!element.at->empty()) element.at->pop_back();
         if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);
     }
