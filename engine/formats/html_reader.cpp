@@ -445,6 +445,13 @@ void TWPHTMLReader::Run()
             continue;
         }
         if (c == '<' && !IgnoreHTML) {
+            // Most markup is a name alone ("<b>", "</p>"): it needs no scan for attributes.
+            size_t taken = 0;
+            if (std::optional<TWPCustomHTMLTag> plain = TWPCustomHTMLTag::ReadNameOnly(text_.substr(pos_), taken)) {
+                pos_ += taken;
+                ProcessTag(std::move(*plain));
+                continue;
+            }
             TWPStringTagInput input(std::string_view(text_).substr(pos_));
             TWPCustomHTMLTag tag(input);
             if (tag.TagKind() == wptagNone) {
