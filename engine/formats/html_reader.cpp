@@ -132,36 +132,41 @@ char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length)
     return c;
 }
 
-// The first position at or after at, in steps of 16 bytes, where a block holds something other
-// than ASCII and two-byte characters that end inside it; true in multiByte when a skipped block
-// held a two-byte character. Most of an HTML page is markup and text of one- and two-byte
-// characters (every Polish letter), which this checks without looking at each byte alone.
+// The first position at or after at, in steps of 16 bytes, of a block that holds something other
+// than ASCII and two-byte characters (or of the character that ends in it); true in multiByte
+// when a skipped block held a two-byte character. Most of an HTML page is markup and text of one-
+// and two-byte characters (every Polish letter), which this checks without looking at each byte
+// alone.
 size_t SkipSimpleUtf8Blocks(const uint8_t* p, size_t at, size_t size, bool& multiByte)
 {
 #if defined(__SSE2__)
     const __m128i belowLead = _mm_set1_epi8(char(0xC0));  // continuation bytes are 0x80-0xBF
     const __m128i afterC1 = _mm_set1_epi8(char(0xC1));
     const __m128i fromE0 = _mm_set1_epi8(char(0xE0));
+    uint32_t carry = 0;  // the last block ended in a lead byte
     for (; at + 16 <= size; at += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
         const auto high = uint32_t(_mm_movemask_epi8(v));
-        if (high == 0) continue;
+        if (high == 0 && carry == 0) continue;
         // As signed bytes: continuation bytes lie below 0xC0, two-byte leads (0xC2-0xDF) above
-        // 0xC1 and below 0xE0.
+        // 0xC1 and below 0xE0. Every continuation byte follows a lead, and every lead precedes one.
         const auto continuation = uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(v, belowLead)));
         const auto lead = uint32_t(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, afterC1), _mm_cmplt_epi8(v, fromE0))));
-        if ((lead | continuation) != high || continuation != (lead << 1) || (lead & 0x8000u) != 0) break;
+        if ((lead | continuation) != high || continuation != (((lead << 1) & 0xFFFFu) | carry)) break;
+        carry = lead >> 15;
         multiByte = true;
     }
+    // A lead byte at the end of the last block skipped is read again with its character.
+    return at - carry;
 #else
     for (uint64_t eight = 0; at + 8 <= size; at += 8) {
         std::memcpy(&eight, p + at, 8);
         if ((eight & 0x8080808080808080ull) != 0) break;
     }
     (void)multiByte;
-#endif
     return at;
+#endif
 }
 
 // Whether the bytes are well-formed UTF-8 holding at least one multi-byte character.
@@ -479,46 +484,60 @@ void TWPHTMLReader::TextRun()
 {
     // A character has just gone into the paragraph: until the next markup, reference or
     // white space other than one blank or line end between characters, the state that
-    // TextChar checks stays as it left it, and each character only needs appending.
+    // TextChar checks stays as it left it, and each character only needs appending. The
+    // loop keeps what it reads in locals: nothing it calls changes them.
     std::array<char16_t, 256> buffer;
     size_t count = 0;
     char16_t last = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(text_.data());
     const size_t size = text_.size();
-    while (pos_ < size) {
+    const bool bbCodes = UseBBCodes;
+    const bool lineEndIsBlank = !preformatted_;
+    const auto plain = [bbCodes](uint8_t c) { return c > 32 && c != '<' && c != '&' && !(c == '[' && bbCodes); };
+    size_t pos = pos_;
+    while (pos < size) {
         if (count + 2 > buffer.size()) {
+            last = buffer[count - 1];
             AddChars(std::u16string_view(buffer.data(), count));
             count = 0;
         }
-        const auto b = uint8_t(text_[pos_]);
-        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < size && (uint8_t(text_[pos_ + 1]) & 0xC0) == 0x80) {
-            // Two bytes, the form of every Polish letter.
-            buffer[count++] = char16_t(((b & 0x1F) << 6) | (uint8_t(text_[pos_ + 1]) & 0x3F));
-            pos_ += 2;
-        } else if (b >= 0x80) {
-            size_t length = 1;
-            const char32_t ch = DecodeUtf8(text_, pos_, length);
-            pos_ += length;
-            if (ch > 0xFFFF) {
-                buffer[count++] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
-                buffer[count++] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
-            } else {
-                buffer[count++] = char16_t(ch);
+        const uint8_t b = p[pos];
+        if (b < 0x80) {
+            if (plain(b)) {
+                buffer[count++] = char16_t(b);
+                ++pos;
+                continue;
             }
-        } else if (IsPlainTextByte(b)) {
-            buffer[count++] = char16_t(b);
-            ++pos_;
-        } else if ((b == ' ' || (b == '\n' && !preformatted_)) && pos_ + 1 < size &&
-                   IsPlainTextByte(uint8_t(text_[pos_ + 1]))) {
             // Read alone, it would be a pending space that the next character turns into one
             // blank (inside pre a blank is itself).
-            buffer[count++] = u' ';
-            ++pos_;
-        } else {
+            if ((b == ' ' || (b == '\n' && lineEndIsBlank)) && pos + 1 < size && plain(p[pos + 1])) {
+                buffer[count++] = u' ';
+                ++pos;
+                continue;
+            }
             break;
         }
-        last = buffer[count - 1];
+        if (b >= 0xC2 && b <= 0xDF && pos + 1 < size && (p[pos + 1] & 0xC0) == 0x80) {
+            // Two bytes, the form of every Polish letter.
+            buffer[count++] = char16_t(((b & 0x1F) << 6) | (p[pos + 1] & 0x3F));
+            pos += 2;
+            continue;
+        }
+        size_t length = 1;
+        const char32_t ch = DecodeUtf8(text_, pos, length);
+        pos += length;
+        if (ch > 0xFFFF) {
+            buffer[count++] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
+            buffer[count++] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        } else {
+            buffer[count++] = char16_t(ch);
+        }
     }
-    if (count > 0) AddChars(std::u16string_view(buffer.data(), count));
+    pos_ = pos;
+    if (count > 0) {
+        last = buffer[count - 1];
+        AddChars(std::u16string_view(buffer.data(), count));
+    }
     if (last != 0) lastAdded_ = last;
 }
 
