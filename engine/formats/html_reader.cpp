@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/formats/css_parser.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_text.h"
@@ -128,33 +132,70 @@ char32_t DecodeUtf8(std::string_view text, size_t at, size_t& length)
     return c;
 }
 
+// The first position at or after at, in steps of 16 bytes, of a block that holds something other
+// than ASCII and two-byte characters (or of the character that ends in it); true in multiByte
+// when a skipped block held a two-byte character. Most of an HTML page is markup and text of one-
+// and two-byte characters (every Polish letter), which this checks without looking at each byte
+// alone.
+size_t SkipSimpleUtf8Blocks(const uint8_t* p, size_t at, size_t size, bool& multiByte)
+{
+#if defined(__SSE2__)
+    const __m128i belowLead = _mm_set1_epi8(char(0xC0));  // continuation bytes are 0x80-0xBF
+    const __m128i afterC1 = _mm_set1_epi8(char(0xC1));
+    const __m128i fromE0 = _mm_set1_epi8(char(0xE0));
+    uint32_t carry = 0;  // the last block ended in a lead byte
+    for (; at + 16 <= size; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const auto high = uint32_t(_mm_movemask_epi8(v));
+        if (high == 0 && carry == 0) continue;
+        // As signed bytes: continuation bytes lie below 0xC0, two-byte leads (0xC2-0xDF) above
+        // 0xC1 and below 0xE0. Every continuation byte follows a lead, and every lead precedes one.
+        const auto continuation = uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(v, belowLead)));
+        const auto lead = uint32_t(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, afterC1), _mm_cmplt_epi8(v, fromE0))));
+        if ((lead | continuation) != high || continuation != (((lead << 1) & 0xFFFFu) | carry)) break;
+        carry = lead >> 15;
+        multiByte = true;
+    }
+    // A lead byte at the end of the last block skipped is read again with its character.
+    return at - carry;
+#else
+    for (uint64_t eight = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&eight, p + at, 8);
+        if ((eight & 0x8080808080808080ull) != 0) break;
+    }
+    (void)multiByte;
+    return at;
+#endif
+}
+
 // Whether the bytes are well-formed UTF-8 holding at least one multi-byte character.
 bool IsWellFormedUtf8(std::string_view bytes)
 {
     bool multiByte = false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t size = bytes.size();
     for (size_t i = 0; i < size;) {
-        // Most bytes of HTML are ASCII: they are checked eight at a time, and need no decoding.
-        uint64_t eight = 0;
-        while (i + 8 <= size && (std::memcpy(&eight, bytes.data() + i, 8), (eight & 0x8080808080808080ull) == 0))
-            i += 8;
-        if (i >= size) break;
-        const auto b = uint8_t(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // Polish letters are two bytes long.
-        if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (uint8_t(bytes[i + 1]) & 0xC0) == 0x80) {
+        i = SkipSimpleUtf8Blocks(p, i, size, multiByte);
+        // The block the skip stopped at is checked a character at a time.
+        const size_t blockEnd = std::min(i + 16, size);
+        while (i < blockEnd) {
+            const uint8_t b = p[i];
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+                multiByte = true;
+                i += 2;
+                continue;
+            }
+            size_t length = 1;
+            const char32_t c = DecodeUtf8(bytes, i, length);
+            if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
             multiByte = true;
-            i += 2;
-            continue;
+            i += length;
         }
-        size_t length = 1;
-        const char32_t c = DecodeUtf8(bytes, i, length);
-        if (c == 0xFFFD && !(length == 3 && bytes.compare(i, 3, "\xEF\xBF\xBD") == 0)) return false;
-        multiByte = true;
-        i += length;
     }
     return multiByte;
 }
@@ -293,6 +334,7 @@ struct TWPHTMLReader::OpenElement {
     // Where reading returns after a code or blockquote element.
     int32_t keptLevel = -1;
     bool ignored = false;  // a blockquote inside a blockquote
+    std::vector<size_t>* at = nullptr;  // the entry of its name in openAt_
 };
 
 TWPHTMLReader::TWPHTMLReader(TWPRTFDataCollection* collection, TWPRTFProps* props)
@@ -339,6 +381,9 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
     blocksOpen_ = 0;
+    openTables_ = &OpenAt("table");
+    openRows_ = &OpenAt("tr");
+    openDivs_ = &OpenAt("div");
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -405,6 +450,13 @@ void TWPHTMLReader::Run()
             continue;
         }
         if (c == '<' && !IgnoreHTML) {
+            // Most markup is a name alone ("<b>", "</p>"): it needs no scan for attributes.
+            size_t taken = 0;
+            if (std::optional<TWPCustomHTMLTag> plain = TWPCustomHTMLTag::ReadNameOnly(text_.substr(pos_), taken)) {
+                pos_ += taken;
+                ProcessTag(std::move(*plain));
+                continue;
+            }
             TWPStringTagInput input(std::string_view(text_).substr(pos_));
             TWPCustomHTMLTag tag(input);
             if (tag.TagKind() == wptagNone) {
@@ -432,46 +484,60 @@ void TWPHTMLReader::TextRun()
 {
     // A character has just gone into the paragraph: until the next markup, reference or
     // white space other than one blank or line end between characters, the state that
-    // TextChar checks stays as it left it, and each character only needs appending.
+    // TextChar checks stays as it left it, and each character only needs appending. The
+    // loop keeps what it reads in locals: nothing it calls changes them.
     std::array<char16_t, 256> buffer;
     size_t count = 0;
     char16_t last = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(text_.data());
     const size_t size = text_.size();
-    while (pos_ < size) {
+    const bool bbCodes = UseBBCodes;
+    const bool lineEndIsBlank = !preformatted_;
+    const auto plain = [bbCodes](uint8_t c) { return c > 32 && c != '<' && c != '&' && !(c == '[' && bbCodes); };
+    size_t pos = pos_;
+    while (pos < size) {
         if (count + 2 > buffer.size()) {
+            last = buffer[count - 1];
             AddChars(std::u16string_view(buffer.data(), count));
             count = 0;
         }
-        const auto b = uint8_t(text_[pos_]);
-        if (b >= 0xC2 && b <= 0xDF && pos_ + 1 < size && (uint8_t(text_[pos_ + 1]) & 0xC0) == 0x80) {
-            // Two bytes, the form of every Polish letter.
-            buffer[count++] = char16_t(((b & 0x1F) << 6) | (uint8_t(text_[pos_ + 1]) & 0x3F));
-            pos_ += 2;
-        } else if (b >= 0x80) {
-            size_t length = 1;
-            const char32_t ch = DecodeUtf8(text_, pos_, length);
-            pos_ += length;
-            if (ch > 0xFFFF) {
-                buffer[count++] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
-                buffer[count++] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
-            } else {
-                buffer[count++] = char16_t(ch);
+        const uint8_t b = p[pos];
+        if (b < 0x80) {
+            if (plain(b)) {
+                buffer[count++] = char16_t(b);
+                ++pos;
+                continue;
             }
-        } else if (IsPlainTextByte(b)) {
-            buffer[count++] = char16_t(b);
-            ++pos_;
-        } else if ((b == ' ' || (b == '\n' && !preformatted_)) && pos_ + 1 < size &&
-                   IsPlainTextByte(uint8_t(text_[pos_ + 1]))) {
             // Read alone, it would be a pending space that the next character turns into one
             // blank (inside pre a blank is itself).
-            buffer[count++] = u' ';
-            ++pos_;
-        } else {
+            if ((b == ' ' || (b == '\n' && lineEndIsBlank)) && pos + 1 < size && plain(p[pos + 1])) {
+                buffer[count++] = u' ';
+                ++pos;
+                continue;
+            }
             break;
         }
-        last = buffer[count - 1];
+        if (b >= 0xC2 && b <= 0xDF && pos + 1 < size && (p[pos + 1] & 0xC0) == 0x80) {
+            // Two bytes, the form of every Polish letter.
+            buffer[count++] = char16_t(((b & 0x1F) << 6) | (p[pos + 1] & 0x3F));
+            pos += 2;
+            continue;
+        }
+        size_t length = 1;
+        const char32_t ch = DecodeUtf8(text_, pos, length);
+        pos += length;
+        if (ch > 0xFFFF) {
+            buffer[count++] = char16_t(0xD800 + ((ch - 0x10000) >> 10));
+            buffer[count++] = char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        } else {
+            buffer[count++] = char16_t(ch);
+        }
     }
-    if (count > 0) AddChars(std::u16string_view(buffer.data(), count));
+    pos_ = pos;
+    if (count > 0) {
+        last = buffer[count - 1];
+        AddChars(std::u16string_view(buffer.data(), count));
+    }
     if (last != 0) lastAdded_ = last;
 }
 
@@ -742,10 +808,12 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    openAt_[std::string(name)].push_back(open_.size());
+    std::vector<size_t>& at = OpenAt(name);
+    at.push_back(open_.size());
     if (IsBlockName(name)) ++blocksOpen_;
     if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
     open_.push_back(OpenElement {std::move(tag)});
+    open_.back().at = &at;
     tagRule_ = nullptr;
     const TWPCustomHTMLTag& t = open_.back().tag;
     if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
@@ -771,13 +839,20 @@ const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag,
     return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
-int32_t TWPHTMLReader::OpenCount(const std::string& lowerName) const
+std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
+{
+    const auto found = openAt_.find(lowerName);
+    if (found != openAt_.end()) return found->second;
+    return openAt_.emplace(std::string(lowerName), std::vector<size_t>()).first->second;
+}
+
+int32_t TWPHTMLReader::OpenCount(std::string_view lowerName) const
 {
     const auto found = openAt_.find(lowerName);
     return found == openAt_.end() ? 0 : int32_t(found->second.size());
 }
 
-size_t TWPHTMLReader::InnermostOpen(const std::string& lowerName) const
+size_t TWPHTMLReader::InnermostOpen(std::string_view lowerName) const
 {
     const auto found = openAt_.find(lowerName);
     return found == openAt_.end() || found->second.empty() ? std::string::npos : found->second.back();
@@ -785,18 +860,15 @@ size_t TWPHTMLReader::InnermostOpen(const std::string& lowerName) const
 
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
 {
-    const std::string name(tag.LowerName());
+    const std::string& name = tag.LowerName();
     const size_t index = InnermostOpen(name);
     if (index == std::string::npos) return;  // a closing tag without partner
     // An open row or table inside the element, or a div for other than table elements, ends
     // the search: the end tag is dropped.
-    auto stops = [&](const char* barrier) {
-        const size_t at = InnermostOpen(barrier);
-        return at != std::string::npos && at > index;
-    };
-    if (stops("table")) return;
-    if (name != "table" && stops("tr")) return;
-    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops("div")) return;
+    auto stops = [&](const std::vector<size_t>* barrier) { return !barrier->empty() && barrier->back() > index; };
+    if (stops(openTables_)) return;
+    if (name != "table" && stops(openRows_)) return;
+    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops(openDivs_)) return;
     CloseDownTo(index);
 }
 
@@ -806,8 +878,7 @@ void TWPHTMLReader::CloseDownTo(size_t index)
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
-        std::vector<size_t>& at = openAt_[element.tag.LowerName()];
-        if (!at.empty()) at.pop_back();
+        if (!element.at->empty()) element.at->pop_back();
         if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
         HandleClose(element);
     }

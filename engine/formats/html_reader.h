@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,9 +103,11 @@ private:
     void OpenTag(TWPCustomHTMLTag tag);
     void CloseTag(const TWPCustomHTMLTag& tag);
     void CloseDownTo(size_t index);
-    int32_t OpenCount(const std::string& lowerName) const;
+    int32_t OpenCount(std::string_view lowerName) const;
     // The index in open_ of the innermost open element of that name (npos: none).
-    size_t InnermostOpen(const std::string& lowerName) const;
+    size_t InnermostOpen(std::string_view lowerName) const;
+    // Where the open elements of that name stand, made empty when none has been open yet.
+    std::vector<size_t>& OpenAt(std::string_view lowerName);
 
     // --- element handlers ---
     void HandleEmpty(const TWPCustomHTMLTag& tag);
@@ -208,8 +211,18 @@ private:
     std::vector<TWPCharAttrRecord> attrStack_;
     std::vector<OpenElement> open_;
     // Where the open elements of each name stand in open_, innermost last: an end tag finds
-    // its element and the elements that stop its search without walking the open ones.
-    std::unordered_map<std::string, std::vector<size_t>> openAt_;
+    // its element and the elements that stop its search without walking the open ones. Looked
+    // up by the name as it stands in the tag, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::vector<size_t>, NameHash, std::equal_to<>> openAt_;
+    // The entries of the elements that stop an end tag's search (the map keeps its entries
+    // in place until it is cleared at the end of a load).
+    const std::vector<size_t>* openTables_ = nullptr;
+    const std::vector<size_t>* openRows_ = nullptr;
+    const std::vector<size_t>* openDivs_ = nullptr;
     int32_t blocksOpen_ = 0;  // open p, li and heading elements
     // Indices in open_ of the open blocks and of the elements that hold blocks, innermost last:
     // the block a new block closes is found without passing the inline elements between.

@@ -166,6 +166,18 @@ TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind
     return tag;
 }
 
+std::optional<TWPCustomHTMLTag> TWPCustomHTMLTag::ReadNameOnly(std::string_view text, size_t& taken)
+{
+    const bool end = !text.empty() && text[0] == '/';
+    const size_t first = end ? 1 : 0;
+    size_t i = first;
+    while (i < text.size() && i - first <= size_t(kMaxNameLength) && IsNameChar(text[i])) ++i;
+    const size_t length = i - first;
+    if (length == 0 || length > size_t(kMaxNameLength) || i >= text.size() || text[i] != '>') return std::nullopt;
+    taken = i + 1;
+    return CreateTag(text.substr(first, length), end ? wptagEnd : wptagStart);
+}
+
 void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input)
 {
     char c2;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     explicit TWPCustomHTMLTag(IWPTagInput& input);
     // An empty tag that does not come from the input.
     static TWPCustomHTMLTag CreateTag(std::string_view name, uint8_t kind);
+    // A start or end tag of a name alone ("b>", "/p>") at the start of text, which stands right
+    // after the "<": the tag the constructor would read, and in taken the bytes it covers up to
+    // and including the ">". Nothing for any other text, which the constructor then reads.
+    static std::optional<TWPCustomHTMLTag> ReadNameOnly(std::string_view text, size_t& taken);
 
     const std::string& Name() const { return name_; }
     const std::string& LowerName() const { return lowerName_; }

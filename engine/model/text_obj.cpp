@@ -6,6 +6,7 @@
 
 #include "engine/model/engine_tables.h"
 #include "engine/model/model_hooks.h"
+#include "engine/model/object_pool.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "platform/core/exception.h"
@@ -79,6 +80,16 @@ uint32_t StoredToMode(uint32_t stored)
     for (const ModeStore& m : kModeStore)
         if (stored & m.stored) mode |= m.flag;
     return mode;
+}
+
+void* TWPTextObj::operator new(size_t size)
+{
+    return PooledNew<TWPTextObj>(size);
+}
+
+void TWPTextObj::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TWPTextObj>(memory, size);
 }
 
 TWPTextObj::~TWPTextObj()

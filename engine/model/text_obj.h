@@ -79,6 +79,10 @@ public:
 
     TWPTextObj() = default;
     ~TWPTextObj() override;
+    // Objects are taken from a pool of large slabs: a document marks every styled span and
+    // link with a pair of them, hundreds of thousands in a long page.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
 
     // --- kind and flags ---
     void SetObjType(uint8_t type);

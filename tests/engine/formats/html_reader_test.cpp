@@ -135,6 +135,38 @@ TEST(HTMLReaderTest, CharacterSets)
     EXPECT_EQ(Texts("<meta content=\"text/html; charset=windows-1257\"><p>\xE0"), "ą");
 }
 
+// Long text is checked for UTF-8 a block at a time: a broken or longer sequence is found at every
+// offset within a block and across the border of two.
+TEST(HTMLReaderTest, CharacterSetOfLongText)
+{
+    struct Case {
+        std::string name;
+        std::string sequence;
+        uint32_t codePage;
+    };
+    const Case cases[] = {
+        {"two-byte letter", "\xC5\xBC", 65001},
+        {"three-byte character", "\xE2\x82\xAC", 65001},
+        {"four-byte character", "\xF0\x9F\x98\x80", 65001},
+        {"stray continuation byte", "\x80", 1250},
+        {"lead byte before ASCII", "\xC5" "a", 1250},
+        {"two lead bytes", "\xC5\xC5\xBC", 1250},
+        {"overlong form", "\xC0\xAF", 1250},
+        {"lead byte of a 1250 letter", "\xB9", 1250},
+    };
+    for (const Case& c : cases) {
+        for (size_t offset = 0; offset < 40; ++offset) {
+            const std::string middle = "<p>" + std::string(offset, 'a') + c.sequence + kPolishUtf8 + kPolishUtf8;
+            EXPECT_EQ(DetectHTMLCodePage(middle), c.codePage) << c.name << " at " << offset;
+            // At the end of the input, a sequence cut short is broken.
+            const std::string end = "<p>" + kPolishUtf8 + std::string(offset, 'a') + c.sequence;
+            EXPECT_EQ(DetectHTMLCodePage(end), c.codePage) << c.name << " at the end after " << offset;
+            EXPECT_EQ(DetectHTMLCodePage(end.substr(0, end.size() - 1)), c.sequence.size() > 1 ? 1250u : 65001u)
+                << c.name << " cut at the end after " << offset;
+        }
+    }
+}
+
 TEST(HTMLReaderTest, References)
 {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,48 @@ TEST(HtmlTagTest, WhatIsNotATagGoesBackToTheInput)
     }
     TWPCustomHTMLTag fifty = Scan(std::string(50, 'n') + ">");
     EXPECT_EQ(fifty.TagKind(), wptagStart);
+}
+
+// A name alone is read without the scanner, to the scanner's result; anything more is left to it.
+TEST(HtmlTagTest, NameOnlyTagsReadAsTheScannerReadsThem)
+{
+    const struct {
+        std::string input;  // the text after "<"
+        bool nameOnly;
+    } cases[] = {
+        {"b>", true},
+        {"/P>text", true},
+        {"o:p></o:p>", true},
+        {"H1>", true},
+        {"x_1.#:>", true},
+        {std::string(50, 'n') + ">", true},
+        {std::string(51, 'n') + ">", false},
+        {"/" + std::string(51, 'n') + ">", false},
+        {"b class=x>", false},
+        {"br/>", false},
+        {"b", false},
+        {"/b", false},
+        {">", false},
+        {"/>", false},
+        {"!b>", false},
+        {"?b>", false},
+        {"b\n>", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        size_t taken = 0;
+        const std::optional<TWPCustomHTMLTag> plain = TWPCustomHTMLTag::ReadNameOnly(c.input, taken);
+        ASSERT_EQ(plain.has_value(), c.nameOnly);
+        if (!plain) continue;
+        std::string rest;
+        const TWPCustomHTMLTag scanned = Scan(c.input, &rest);
+        EXPECT_EQ(plain->TagKind(), scanned.TagKind());
+        EXPECT_EQ(plain->Name(), scanned.Name());
+        EXPECT_EQ(plain->LowerName(), scanned.LowerName());
+        EXPECT_EQ(plain->AttrCount(), 0);
+        EXPECT_EQ(c.input.substr(taken), rest);
+    }
 }
 
 TEST(HtmlTagTest, BrokenTagsAtTheEndOfInputStop)
