@@ -72,7 +72,7 @@ void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive)
 
 bool TParagraph::ObjectIndexUsed(int32_t index) const
 {
-    return extras_ && extras_->objIndex.Uses(uint16_t(index));
+    return ExtrasOrNull() && ExtrasOrNull()->objIndex.Uses(uint16_t(index));
 }
 
 void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
@@ -104,19 +104,20 @@ int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object)
 const std::vector<std::unique_ptr<TWPTextObjBase>>& TParagraph::TextObjects() const
 {
     static const std::vector<std::unique_ptr<TWPTextObjBase>> kNone;
-    return extras_ ? extras_->textObjects : kNone;
+    return ExtrasOrNull() ? ExtrasOrNull()->textObjects : kNone;
 }
 
 TParagraph::Extras& TParagraph::MakeExtras()
 {
-    if (!extras_) extras_ = std::make_unique<Extras>();
-    return *extras_;
+    LayoutPart& side = MakeLayout();
+    if (!side.extras) side.extras = std::make_unique<Extras>();
+    return *side.extras;
 }
 
 TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const
 {
-    if (!extras_ || index < 1 || size_t(index) > extras_->textObjects.size()) return nullptr;
-    return extras_->textObjects[size_t(index - 1)].get();
+    if (!ExtrasOrNull() || index < 1 || size_t(index) > ExtrasOrNull()->textObjects.size()) return nullptr;
+    return ExtrasOrNull()->textObjects[size_t(index - 1)].get();
 }
 
 TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const
@@ -132,8 +133,8 @@ bool TParagraph::HasObjectAt(int32_t position) const
 
 int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const
 {
-    if (!object || !extras_) return -1;
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    if (!object || !ExtrasOrNull()) return -1;
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (e.Position < CharCount() && GetObjectByIndex(e.Index) == object) return e.Position;
     return -1;
 }
@@ -146,24 +147,24 @@ bool TParagraph::HasObjects() const
 
 void TParagraph::ClearObjects()
 {
-    if (!extras_) return;
-    for (auto& o : extras_->textObjects)
+    if (!ExtrasOrNull()) return;
+    for (auto& o : ExtrasOrNull()->textObjects)
         if (o) o->ParentPar = nullptr;
-    extras_->textObjects.clear();
-    extras_->objIndex.Clear();
+    ExtrasOrNull()->textObjects.clear();
+    ExtrasOrNull()->objIndex.Clear();
 }
 
 void TParagraph::DeleteObjectByIndex(int32_t index)
 {
     if (index < 1) return;
     RecordUndo(2, kUndoDeleteText);
-    if (!extras_) return;
+    if (!ExtrasOrNull()) return;
     if (TWPTextObjBase* object = GetObjectByIndex(index)) {
         object->ParentPar = nullptr;
-        extras_->textObjects[size_t(index - 1)].reset();
+        ExtrasOrNull()->textObjects[size_t(index - 1)].reset();
     }
-    extras_->objIndex.RemoveIndex(uint16_t(index));
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    ExtrasOrNull()->objIndex.RemoveIndex(uint16_t(index));
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (GetObjectByIndex(e.Index)) return;
     ClearObjects();
 }
@@ -171,12 +172,12 @@ void TParagraph::DeleteObjectByIndex(int32_t index)
 void TParagraph::FreeUnusedObjects()
 {
     if (!HasTextObjectSlots()) return;
-    auto& objects = extras_->textObjects;
+    auto& objects = ExtrasOrNull()->textObjects;
     for (auto& o : objects)
         if (o) o->Mode &= ~TWPTextObjBase::kInUse;
-    extras_->objIndex.Truncate(CharCount());
+    ExtrasOrNull()->objIndex.Truncate(CharCount());
     bool any = false;
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (TWPTextObjBase* o = GetObjectByIndex(e.Index)) {
             o->Mode |= TWPTextObjBase::kInUse;
             any = true;
@@ -210,7 +211,7 @@ void TParagraph::TrimCapacity()
     text_.shrink_to_fit();
     charAttr_.ShrinkToFit();
     if (layout_) layout_->CharLayout.shrink_to_fit();
-    if (extras_) extras_->objIndex.ShrinkToFit();
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.ShrinkToFit();
 }
 
 bool TParagraph::EnsureCharAttrArray()
@@ -239,7 +240,7 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position - 1);
     ClearWordMarks(position);
     ClearWordMarks(position + 1);
-    if (extras_) extras_->objIndex.Insert(position, int32_t(n));
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Insert(position, int32_t(n));
     ShiftMarkers(position, int32_t(n), true);
     if (!charAttr_.Empty() || word != 0) {
         charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
@@ -279,7 +280,7 @@ int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, ui
         SetCharAttrAt(position, word);
         // The new character is plain text: the object that stood here is gone with it.
         if (GetObjIndex(position) != 0) {
-            extras_->objIndex.Set(position, 0);
+            ExtrasOrNull()->objIndex.Set(position, 0);
             objectGone = true;
         }
     }
@@ -353,7 +354,7 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
     char16_t c = text_[size_t(position)];
     uint32_t word = CharAttrAt(position);
     uint16_t index = GetObjIndex(position);
-    if (index) extras_->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
+    if (index) ExtrasOrNull()->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
     DeleteChar(position);
     if (destinationPosition > position) destinationPosition = std::max(0, destinationPosition - 1);
     int32_t after = InsertText(destinationPosition, std::u16string_view(&c, 1), word);
@@ -437,7 +438,7 @@ bool TParagraph::DeleteChar(int32_t position)
     text_.erase(at, 1);
     if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
     if (CharLayout().size() > at) layout_->CharLayout.erase(layout_->CharLayout.begin() + ptrdiff_t(at));
-    if (extras_) extras_->objIndex.Erase(position, 1);
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
     ShiftLinesAfterDelete(position, 1);
     IncludeState(wpps::NeedsReformat);
@@ -457,7 +458,7 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
         std::vector<TWPCharLayout>& layout = layout_->CharLayout;
         layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
     }
-    if (extras_) extras_->objIndex.Erase(position, count);
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, count);
     IncludeState(wpps::LinesInvalid);
     IncludeState(wpps::NeedsReformat);
     ShiftMarkers(position, -count, false);
@@ -501,14 +502,14 @@ bool TParagraph::DeleteMarkedChars()
             line.Length = std::max(0, end - removedUpTo(end) - start);
             line.Start = start;
         }
-    if (extras_) {
+    if (ExtrasOrNull()) {
         // Each object index moves down by the removed characters before it; those of removed
         // characters go.
         TWPObjIndexMap moved;
-        for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+        for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
             if (e.Position < int32_t(old) && !(charAttr_.At(e.Position) & kCharDeleted))
                 moved.Set(e.Position - removedUpTo(e.Position), e.Index);
-        extras_->objIndex = std::move(moved);
+        ExtrasOrNull()->objIndex = std::move(moved);
     }
     text_.resize(kept);
     charAttr_ = std::move(keptWords);

@@ -110,8 +110,8 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
     if (HasOwnState(wpps::LinesInvalid)) return 0;
     if (Lines().empty() || line < 0 || int32_t(CharLayout().size()) < CharCount()) return 0;
     const TWPLineRecord& r = Lines()[size_t(std::min(line, LastLineIndex()))];
-    if (extras_ && !extras_->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
-        const std::vector<int32_t>& offsets = extras_->charXOffsets;
+    if (ExtrasOrNull() && !ExtrasOrNull()->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
+        const std::vector<int32_t>& offsets = ExtrasOrNull()->charXOffsets;
         for (int32_t i = 0; i < std::min(CharCount(), int32_t(offsets.size())); ++i) {
             int32_t v = offsets[size_t(i)];
             if (v == kNoXOffset) continue;
@@ -167,9 +167,9 @@ void TParagraph::SetCharXOffset(int32_t position, int32_t value, bool negative)
 
 bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const
 {
-    if (position < 0 || position >= CharCount() || !extras_ || size_t(position) >= extras_->charXOffsets.size())
+    if (position < 0 || position >= CharCount() || !ExtrasOrNull() || size_t(position) >= ExtrasOrNull()->charXOffsets.size())
         return false;
-    int32_t v = extras_->charXOffsets[size_t(position)];
+    int32_t v = ExtrasOrNull()->charXOffsets[size_t(position)];
     if (v == kNoXOffset) return false;
     x = std::abs(v);
     height = width = 0;

@@ -163,8 +163,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         if (layout_ && layout_->CharLayout.size() == text_.size())
             par->MutableCharLayout().assign(layout_->CharLayout.begin() + ptrdiff_t(at), layout_->CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
-        if (extras_) {
-            for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries()) {
+        if (ExtrasOrNull()) {
+            for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries()) {
                 TWPTextObjBase* object = GetObjectByIndex(e.Index);
                 if (e.Position < position || e.Position >= CharCount() || !object) continue;
                 auto found = cloned.find(e.Index);
@@ -172,7 +172,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
                     found = cloned.emplace(e.Index, uint16_t(par->AttachObject(object->Clone()))).first;
                 par->SetObjIndex(e.Position - position, found->second);
             }
-            extras_->objIndex.Truncate(position);
+            ExtrasOrNull()->objIndex.Truncate(position);
         }
         text_.resize(at);
         if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
@@ -230,24 +230,24 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
         else
             charAttr_.AppendRange(source.charAttr_, 0, source.CharCount());
     }
-    if (source.extras_ && !source.extras_->objIndex.Empty() && source.HasObjects()) {
+    if (source.ExtrasOrNull() && !source.ExtrasOrNull()->objIndex.Empty() && source.HasObjects()) {
         if (TextObjects().size() + source.TextObjects().size() > 0xFFFF) FreeUnusedObjects();
         if (TextObjects().size() + source.TextObjects().size() > 0xFFFF)
             throw Exception("A paragraph cannot hold more than 65535 text objects");
         uint16_t shift = uint16_t(TextObjects().size());
         Extras& extras = MakeExtras();
         extras.objIndex.Truncate(int32_t(base));
-        for (const TWPObjIndexMap::Entry& e : source.extras_->objIndex.Entries())
+        for (const TWPObjIndexMap::Entry& e : source.ExtrasOrNull()->objIndex.Entries())
             if (e.Position < source.CharCount())
                 extras.objIndex.Set(int32_t(base) + e.Position, uint16_t(e.Index + shift));
-        source.extras_->objIndex.Clear();
-        for (auto& o : source.extras_->textObjects) {
+        source.ExtrasOrNull()->objIndex.Clear();
+        for (auto& o : source.ExtrasOrNull()->textObjects) {
             if (o) o->ParentPar = this;
             extras.textObjects.push_back(std::move(o));
         }
         source.ClearObjects();
-    } else if (extras_) {
-        extras_->objIndex.Truncate(int32_t(base));
+    } else if (ExtrasOrNull()) {
+        ExtrasOrNull()->objIndex.Truncate(int32_t(base));
     }
     text_ += source.text_;
     IncludeState(wpps::NeedsReformat);
@@ -276,9 +276,9 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         return;
     }
     MarkAttr = map(source.MarkAttr);
-    if (extras_) extras_->parObjects.clear();
-    if (source.extras_)
-        for (auto it = source.extras_->parObjects.rbegin(); it != source.extras_->parObjects.rend(); ++it)
+    if (ExtrasOrNull()) ExtrasOrNull()->parObjects.clear();
+    if (source.ExtrasOrNull())
+        for (auto it = source.ExtrasOrNull()->parObjects.rbegin(); it != source.ExtrasOrNull()->parObjects.rend(); ++it)
             AddParagraphObj((*it)->Clone());
     ClearObjects();
     text_ = source.text_;
@@ -288,16 +288,16 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         ClearCharLayout();
     else
         MutableCharLayout() = source.CharLayout();
-    if (source.extras_) {
+    if (source.ExtrasOrNull()) {
         Extras& extras = MakeExtras();
-        extras.objIndex = source.extras_->objIndex;
-        for (const auto& o : source.extras_->textObjects) {
+        extras.objIndex = source.ExtrasOrNull()->objIndex;
+        for (const auto& o : source.ExtrasOrNull()->textObjects) {
             extras.textObjects.push_back(o ? o->Clone() : nullptr);
             if (extras.textObjects.back()) extras.textObjects.back()->ParentPar = this;
         }
-        extras.extraLines = source.extras_->extraLines;
-    } else if (extras_) {
-        extras_->extraLines.clear();
+        extras.extraLines = source.ExtrasOrNull()->extraLines;
+    } else if (ExtrasOrNull()) {
+        ExtrasOrNull()->extraLines.clear();
     }
     ClearXOffsets();
     ClearLines();
@@ -347,7 +347,7 @@ TParagraph* TParagraph::CopyTrees(const TParagraph* first, const TParagraph* las
         for (const TParagraph* c = node.source->firstChild_; c; c = c->next_) {
             TParagraph* child = copyOne(*c).release();
             child->parent_ = node.copy;
-            child->depth_ = node.copy->depth_ + 1;
+            child->depth_ = int16_t(node.copy->depth_ + 1);
             if (childTail) {
                 childTail->next_ = child;
                 child->prev_ = childTail;

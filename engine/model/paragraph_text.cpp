@@ -353,18 +353,18 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
 
 uint16_t TParagraph::GetObjIndex(int32_t position) const
 {
-    if (!extras_ || position < 0) return 0;
-    return extras_->objIndex.At(position);
+    if (!ExtrasOrNull() || position < 0) return 0;
+    return ExtrasOrNull()->objIndex.At(position);
 }
 
 void TParagraph::SetObjIndex(int32_t position, uint16_t index)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (!extras_) {
+    if (!ExtrasOrNull()) {
         if (index == 0) return;
         MakeExtras();
     }
-    extras_->objIndex.Set(position, index);
+    ExtrasOrNull()->objIndex.Set(position, index);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
@@ -378,8 +378,8 @@ void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
 
 TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 {
-    if (!extras_) return nullptr;
-    for (const auto& o : extras_->parObjects)
+    if (!ExtrasOrNull()) return nullptr;
+    for (const auto& o : ExtrasOrNull()->parObjects)
         if (o->ID == id) return o.get();
     return nullptr;
 }
@@ -388,7 +388,7 @@ TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 
 void TParagraph::SetHTMLTagName(const std::string& tag)
 {
-    htmlTagIndex_ = 0;
+    if (ExtrasOrNull()) ExtrasOrNull()->htmlTagIndex = 0;
     std::string t = ToLowerUtf8(tag);
     auto setCell = [&](bool header) {
         SetParagraphType(wpptDiv);
@@ -424,13 +424,15 @@ void TParagraph::SetHTMLTagName(const std::string& tag)
         SetParagraphType(wpptCode);
     else {
         SetParagraphType(wpptP);
-        htmlTagIndex_ = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
+        const int32_t index = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
+        if (index != 0) MakeExtras().htmlTagIndex = index;
     }
 }
 
 void TParagraph::GetHTMLTagName(std::string& tag) const
 {
-    std::string custom = (htmlTagIndex_ > 0 && Owner()) ? Owner()->HTMLTagName(htmlTagIndex_) : std::string();
+    const int32_t index = HTMLTagIndex();
+    std::string custom = (index > 0 && Owner()) ? Owner()->HTMLTagName(index) : std::string();
     switch (type_) {
     case wpptDiv:
     case wpptP:
