@@ -596,9 +596,9 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
-    if (!charAttr_.Empty() && size_t(charAttr_.Size()) != text_.size())
+    if (!Runs().Empty() && size_t(Runs().Size()) != Text().size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
-    charAttr_.Check();
+    Runs().Check();
     if (ExtrasOrNull() && !ExtrasOrNull()->objIndex.Empty() && ExtrasOrNull()->objIndex.Entries().back().Position >= CharCount())
         throw Exception("Paragraph tree: an object index lies past the text");
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
@@ -632,6 +632,8 @@ void TParagraph::Check() const
 // --- layout part ---
 
 constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
+constinit const std::u16string TParagraph::kNoText;
+constinit const TWPCharAttrRuns TParagraph::kNoRuns;
 
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 {

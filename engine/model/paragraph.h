@@ -239,9 +239,9 @@ public:
     int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
 
     // --- text ---
-    int32_t CharCount() const { return int32_t(text_.size()); }
-    int32_t Capacity() const { return int32_t(text_.capacity()); }
-    const std::u16string& Text() const { return text_; }
+    int32_t CharCount() const { return textPart_ ? int32_t(textPart_->Text.size()) : 0; }
+    int32_t Capacity() const { return int32_t(Text().capacity()); }
+    const std::u16string& Text() const { return textPart_ ? textPart_->Text : kNoText; }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
@@ -253,8 +253,8 @@ public:
     // outside the text.
     int32_t CharAttrRunEnd(int32_t position) const;
     // The words of all characters, one each (tests and dumps).
-    std::vector<uint32_t> CharAttrWords() const { return charAttr_.Words(); }
-    bool IsEmpty() const { return text_.empty() && !firstChild_; }
+    std::vector<uint32_t> CharAttrWords() const { return Runs().Words(); }
+    bool IsEmpty() const { return CharCount() == 0 && !firstChild_; }
     bool IsEmptyText(bool allowWhiteSpace) const;
     bool HasVisibleContent(bool ignoreChildren) const;
     // Object type sets have bit n for kind n. Empty also when every character holds an
@@ -310,7 +310,7 @@ public:
     void EnsureCapacity(int32_t length);
     void TrimCapacity();
     bool EnsureCharAttrArray();
-    bool HasCharAttrArray() const { return !charAttr_.Empty(); }
+    bool HasCharAttrArray() const { return !Runs().Empty(); }
     bool EnsureLayoutArray();
     // Each returns the position after the inserted text.
     int32_t InsertText(int32_t position, std::u16string_view text, uint32_t word);
@@ -605,8 +605,23 @@ private:
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
     uint64_t state_ = 0;
-    std::u16string text_;
-    TWPCharAttrRuns charAttr_;  // empty, or one word per character
+    // The characters and their attribute words (empty, or one word per character), made with the
+    // first character: tables, rows and cells, a good part of a document's paragraphs, have none.
+    struct TextPart {
+        std::u16string Text;
+        TWPCharAttrRuns Runs;
+    };
+    std::unique_ptr<TextPart> textPart_;
+    static const std::u16string kNoText;
+    static const TWPCharAttrRuns kNoRuns;
+    const TWPCharAttrRuns& Runs() const { return textPart_ ? textPart_->Runs : kNoRuns; }
+    TextPart& MakeTextPart()
+    {
+        if (!textPart_) textPart_ = std::make_unique<TextPart>();
+        return *textPart_;
+    }
+    std::u16string& MutableText() { return MakeTextPart().Text; }
+    TWPCharAttrRuns& MutableRuns() { return MakeTextPart().Runs; }
     // What few paragraphs hold lives apart, made on first use: deep tables and many sections
     // make many paragraphs that have none of it.
     struct Extras {

@@ -47,9 +47,9 @@ void TParagraph::RecordUndo(int32_t action, int32_t undoName)
 
 void TParagraph::ClearWordMarks(int32_t position)
 {
-    if (position < 0 || position >= charAttr_.Size()) return;
-    const uint32_t word = charAttr_.At(position);
-    if ((word & kCharClearWordMarks) != word) charAttr_.Set(position, word & kCharClearWordMarks);
+    if (position < 0 || position >= Runs().Size()) return;
+    const uint32_t word = Runs().At(position);
+    if ((word & kCharClearWordMarks) != word) MutableRuns().Set(position, word & kCharClearWordMarks);
 }
 
 // Moves markers of this paragraph at (inclusive) or after position by delta, never below
@@ -202,28 +202,36 @@ void TParagraph::FreeUnusedObjects()
 void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
-    text_.reserve(size_t(length) + 1);
+    MutableText().reserve(size_t(length) + 1);
     if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
-    text_.shrink_to_fit();
-    charAttr_.ShrinkToFit();
+    if (textPart_) {
+        // A paragraph left without characters gives its text part back: an empty string has
+        // the same capacity as the one that stands for none.
+        if (textPart_->Text.empty() && textPart_->Runs.Empty()) {
+            textPart_.reset();
+        } else {
+            textPart_->Text.shrink_to_fit();
+            textPart_->Runs.ShrinkToFit();
+        }
+    }
     if (layout_) layout_->CharLayout.shrink_to_fit();
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.ShrinkToFit();
 }
 
 bool TParagraph::EnsureCharAttrArray()
 {
-    if (charAttr_.Empty()) charAttr_.Assign(CharCount(), 0);
+    if (Runs().Empty()) MutableRuns().Assign(CharCount(), 0);
     return true;
 }
 
 bool TParagraph::EnsureLayoutArray()
 {
-    if (CharLayout().size() != text_.size()) {
-        MutableCharLayout().resize(text_.size());
+    if (CharLayout().size() != Text().size()) {
+        MutableCharLayout().resize(Text().size());
         ClearXOffsets();
     }
     return true;
@@ -242,13 +250,13 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position + 1);
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Insert(position, int32_t(n));
     ShiftMarkers(position, int32_t(n), true);
-    if (!charAttr_.Empty() || word != 0) {
-        charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
-        charAttr_.Insert(position, int32_t(n), word);
+    if (!Runs().Empty() || word != 0) {
+        MutableRuns().Resize(CharCount(), 0);  // no words stand for words of 0
+        MutableRuns().Insert(position, int32_t(n), word);
     }
     if (layout_ && !layout_->CharLayout.empty())
         layout_->CharLayout.insert(layout_->CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
-    text_.insert(at, text);
+    MutableText().insert(at, text);
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
     return position + int32_t(n);
@@ -258,11 +266,11 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
 {
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
-    if (!charAttr_.Empty() || word != 0) {
-        charAttr_.Resize(CharCount(), 0);
-        charAttr_.Resize(CharCount() + 1, word);
+    if (!Runs().Empty() || word != 0) {
+        MutableRuns().Resize(CharCount(), 0);
+        MutableRuns().Resize(CharCount() + 1, word);
     }
-    text_.push_back(c);
+    MutableText().push_back(c);
     if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.emplace_back();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
@@ -276,7 +284,7 @@ int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, ui
     size_t i = 0;
     bool objectGone = false;
     for (; i < text.size() && position < CharCount(); ++i, ++position) {
-        text_[size_t(position)] = text[i];
+        MutableText()[size_t(position)] = text[i];
         SetCharAttrAt(position, word);
         // The new character is plain text: the object that stood here is gone with it.
         if (GetObjIndex(position) != 0) {
@@ -337,7 +345,7 @@ int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, 
 void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const
 {
     if (position < 0 || position >= CharCount()) return;
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     int32_t after = destination.InsertText(destinationPosition, std::u16string_view(&c, 1), CharAttrAt(position));
     if (const TWPTextObjBase* object = ObjectAt(position))
         destination.SetObjIndex(after - 1, uint16_t(destination.AttachObject(object->Clone())));
@@ -351,7 +359,7 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
         DeleteChar(position);
         return;
     }
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     uint32_t word = CharAttrAt(position);
     uint16_t index = GetObjIndex(position);
     if (index) ExtrasOrNull()->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
@@ -365,15 +373,17 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
 
 void TParagraph::SetText(std::u16string_view text)
 {
-    uint32_t word = !text_.empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
+    uint32_t word = !Text().empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
-    text_.clear();
-    charAttr_.Clear();
-    text_.reserve(text.size() + 1);
+    if (textPart_) {
+        textPart_->Text.clear();
+        textPart_->Runs.Clear();
+    }
+    if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
-        if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.Assign(CharCount(), word);
+        if (c != 13) MutableText().push_back(c);
+    if (word != 0) MutableRuns().Assign(CharCount(), word);
     ClearCharLayout();
     ClearXOffsets();
     ShiftMarkers(CharCount(), 0, false);
@@ -383,10 +393,10 @@ void TParagraph::SetText(std::u16string_view text)
 void TParagraph::AssignText(std::u16string_view text, uint32_t word)
 {
     ClearText(false);
-    text_.reserve(text.size() + 1);
+    if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
-        if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.Assign(CharCount(), word);
+        if (c != 13) MutableText().push_back(c);
+    if (word != 0) MutableRuns().Assign(CharCount(), word);
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -402,7 +412,7 @@ void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view 
         IncludeState(wpps::LinesInvalid);
     } else {
         for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i) {
-            text_[size_t(position + i)] = wide[size_t(i)];
+            MutableText()[size_t(position + i)] = wide[size_t(i)];
             SetCharAttrAt(position + i, CharAttrAt(position + i) & kCharClearWordMarks);
         }
     }
@@ -419,7 +429,7 @@ void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_v
         IncludeState(wpps::LinesInvalid);
     } else {
         for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i)
-            text_[size_t(position + i)] = text[size_t(i)];
+            MutableText()[size_t(position + i)] = text[size_t(i)];
     }
     IncludeState(wpps::NeedsReformat);
 }
@@ -435,8 +445,8 @@ bool TParagraph::DeleteChar(int32_t position)
     ShiftMarkers(position, -1, false);
     size_t at = size_t(position);
     uint16_t index = GetObjIndex(position);
-    text_.erase(at, 1);
-    if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
+    MutableText().erase(at, 1);
+    if (!Runs().Empty()) MutableRuns().Erase(position, 1);
     if (CharLayout().size() > at) layout_->CharLayout.erase(layout_->CharLayout.begin() + ptrdiff_t(at));
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
@@ -452,8 +462,8 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     UndoPause pause(Owner());
     count = std::min(count, CharCount() - position);
     size_t at = size_t(position), end = at + size_t(count);
-    text_.erase(at, size_t(count));
-    if (!charAttr_.Empty()) charAttr_.Erase(position, count);
+    MutableText().erase(at, size_t(count));
+    if (!Runs().Empty()) MutableRuns().Erase(position, count);
     if (CharLayout().size() > at) {
         std::vector<TWPCharLayout>& layout = layout_->CharLayout;
         layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
@@ -468,20 +478,20 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
 
 bool TParagraph::DeleteMarkedChars()
 {
-    if (charAttr_.Empty()) return false;
-    std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
+    if (Runs().Empty()) return false;
+    std::vector<int32_t> removedBefore(Text().size() + 1, 0);  // removed characters before i
     TWPCharAttrRuns keptWords;
     size_t kept = 0;
-    for (size_t i = 0; i < text_.size(); ++i) {
-        const uint32_t word = charAttr_.At(int32_t(i));
+    for (size_t i = 0; i < Text().size(); ++i) {
+        const uint32_t word = Runs().At(int32_t(i));
         removedBefore[i + 1] = removedBefore[i] + ((word & kCharDeleted) ? 1 : 0);
         if (word & kCharDeleted) continue;
-        text_[kept] = text_[i];
+        MutableText()[kept] = Text()[i];
         keptWords.Resize(int32_t(kept) + 1, word);
         if (i < CharLayout().size()) layout_->CharLayout[kept] = layout_->CharLayout[i];
         ++kept;
     }
-    size_t old = text_.size();
+    size_t old = Text().size();
     if (kept == old) return false;
     auto removedUpTo = [&](int32_t pos) { return removedBefore[size_t(std::clamp(pos, 0, int32_t(old)))]; };
     if (HasOwnState(wpps::CursorMarker)) {
@@ -507,12 +517,12 @@ bool TParagraph::DeleteMarkedChars()
         // characters go.
         TWPObjIndexMap moved;
         for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
-            if (e.Position < int32_t(old) && !(charAttr_.At(e.Position) & kCharDeleted))
+            if (e.Position < int32_t(old) && !(Runs().At(e.Position) & kCharDeleted))
                 moved.Set(e.Position - removedUpTo(e.Position), e.Index);
         ExtrasOrNull()->objIndex = std::move(moved);
     }
-    text_.resize(kept);
-    charAttr_ = std::move(keptWords);
+    MutableText().resize(kept);
+    MutableRuns() = std::move(keptWords);
     if (CharLayout().size() > kept) layout_->CharLayout.resize(kept);
     ExcludeState(wpps::HasDeleted);
     FreeUnusedObjects();
@@ -523,8 +533,10 @@ bool TParagraph::DeleteMarkedChars()
 
 void TParagraph::ClearText(bool alsoChildren)
 {
-    text_.clear();
-    charAttr_.Clear();
+    if (textPart_) {
+        textPart_->Text.clear();
+        textPart_->Runs.Clear();
+    }
     ClearObjects();
     ClearCharLayout();
     ClearXOffsets();

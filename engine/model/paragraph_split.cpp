@@ -149,7 +149,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     }
 
     MoveMarkers(*this, *par, position, -position);
-    if (text_.empty())
+    if (Text().empty())
         par->MarkAttr = MarkAttr;
     else if (position >= CharCount() - 1)
         par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
@@ -158,9 +158,9 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     int32_t count = CharCount() - position;
     if (count > 0) {
         size_t at = size_t(position);
-        par->text_.assign(text_, at, size_t(count));
-        if (!charAttr_.Empty()) par->charAttr_.AppendRange(charAttr_, position, CharCount());
-        if (layout_ && layout_->CharLayout.size() == text_.size())
+        par->MutableText().assign(Text(), at, size_t(count));
+        if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, CharCount());
+        if (layout_ && layout_->CharLayout.size() == Text().size())
             par->MutableCharLayout().assign(layout_->CharLayout.begin() + ptrdiff_t(at), layout_->CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
         if (ExtrasOrNull()) {
@@ -174,8 +174,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
             }
             ExtrasOrNull()->objIndex.Truncate(position);
         }
-        text_.resize(at);
-        if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
+        MutableText().resize(at);
+        if (!Runs().Empty()) MutableRuns().Resize(position, 0);
         if (CharLayout().size() > at) layout_->CharLayout.resize(at);
         IncludeState(wpps::LinesInvalid);
         par->IncludeState(wpps::LinesInvalid);
@@ -217,18 +217,18 @@ bool TParagraph::JoinWithNext()
 void TParagraph::AppendParagraphContent(TParagraph& source)
 {
     if (&source == this) return;
-    if (text_.empty()) MarkAttr = source.MarkAttr;
-    if (source.text_.empty()) return;
+    if (Text().empty()) MarkAttr = source.MarkAttr;
+    if (source.Text().empty()) return;
     ClearCharLayout();
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
-    size_t base = text_.size();
-    if (!source.charAttr_.Empty() || !charAttr_.Empty()) {
-        if (charAttr_.Empty()) charAttr_.Assign(int32_t(base), 0);
-        if (source.charAttr_.Empty())
-            charAttr_.Resize(int32_t(base + source.text_.size()), 0);
+    size_t base = Text().size();
+    if (!source.Runs().Empty() || !Runs().Empty()) {
+        if (Runs().Empty()) MutableRuns().Assign(int32_t(base), 0);
+        if (source.Runs().Empty())
+            MutableRuns().Resize(int32_t(base + source.Text().size()), 0);
         else
-            charAttr_.AppendRange(source.charAttr_, 0, source.CharCount());
+            MutableRuns().AppendRange(source.Runs(), 0, source.CharCount());
     }
     if (source.ExtrasOrNull() && !source.ExtrasOrNull()->objIndex.Empty() && source.HasObjects()) {
         if (TextObjects().size() + source.TextObjects().size() > 0xFFFF) FreeUnusedObjects();
@@ -249,7 +249,7 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     } else if (ExtrasOrNull()) {
         ExtrasOrNull()->objIndex.Truncate(int32_t(base));
     }
-    text_ += source.text_;
+    MutableText() += source.Text();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -281,9 +281,13 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         for (auto it = source.ExtrasOrNull()->parObjects.rbegin(); it != source.ExtrasOrNull()->parObjects.rend(); ++it)
             AddParagraphObj((*it)->Clone());
     ClearObjects();
-    text_ = source.text_;
-    charAttr_ = source.charAttr_;
-    if (foreign) charAttr_.Transform(map);
+    if (source.textPart_) {
+        MutableText() = source.Text();
+        MutableRuns() = source.Runs();
+        if (foreign) MutableRuns().Transform(map);
+    } else {
+        textPart_.reset();
+    }
     if (source.CharLayout().empty())
         ClearCharLayout();
     else
@@ -434,7 +438,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    charAttr_.Transform([](uint32_t word) { return word & kCharFlagMask; });
+    if (textPart_) textPart_->Runs.Transform([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -505,7 +509,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    charAttr_.Transform(clean);
+    if (textPart_) textPart_->Runs.Transform(clean);
     // Only this paragraph's characters changed: its children keep their lines. (Marking the
     // subtree made a pass over every paragraph in tree order cost its depth each.)
     SetOwnState(wpps::NeedsReformat, true);
