@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/model/packed_vector.h"
+
 namespace ov {
 
 // A sequence of 32-bit words, one per character position, stored as runs: most characters
@@ -73,7 +75,7 @@ private:
     // Joins neighbouring runs of equal words and drops empty ones.
     void MergeEqual();
 
-    std::vector<Run> runs_;
+    TPackedVector<Run> runs_;
 };
 
 }  // namespace ov

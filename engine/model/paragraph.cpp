@@ -74,7 +74,7 @@ TParagraph::~TParagraph()
         Owner()->ParagraphDestroying(*this);
         if (!(state_ & kFreedWithAncestor)) Owner()->StructureChanged();
     }
-    if (extras_) extras_->parObjects.clear();
+    if (ExtrasOrNull()) ExtrasOrNull()->parObjects.clear();
     // Descendants go in document order, the order they were made in, so that memory is walked
     // forward; each is emptied of its own children before it is deleted, so deeply nested
     // tables cost no call stack. The stack holds the next sibling of each level entered.
@@ -185,7 +185,7 @@ void TParagraph::RefuseTooDeep(const TParagraph* chain, bool wholeChain, int32_t
 
 void TParagraph::ShiftDepth(int32_t delta)
 {
-    ForEachInSubtree([delta](TParagraph& p) { p.depth_ += delta; });
+    ForEachInSubtree([delta](TParagraph& p) { p.depth_ = int16_t(p.depth_ + delta); });
 }
 
 bool TParagraph::IsDetachedChain(const TParagraph* par)
@@ -596,10 +596,10 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
-    if (!charAttr_.Empty() && size_t(charAttr_.Size()) != text_.size())
+    if (!Runs().Empty() && size_t(Runs().Size()) != Text().size())
         throw Exception("Paragraph tree: attribute words and characters differ in number");
-    charAttr_.Check();
-    if (extras_ && !extras_->objIndex.Empty() && extras_->objIndex.Entries().back().Position >= CharCount())
+    Runs().Check();
+    if (ExtrasOrNull() && !ExtrasOrNull()->objIndex.Empty() && ExtrasOrNull()->objIndex.Entries().back().Position >= CharCount())
         throw Exception("Paragraph tree: an object index lies past the text");
     if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
     TWPTextStyle::Check();
@@ -632,11 +632,15 @@ void TParagraph::Check() const
 // --- layout part ---
 
 constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
+constinit const std::u16string TParagraph::kNoText;
+constinit const TWPCharAttrRuns TParagraph::kNoRuns;
 
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 {
-    minWidth_ = minimum;
-    maxWidth_ = maximum;
+    if (layout_ || minimum != 0 || maximum != 0) {
+        MakeLayout().MinWidth = minimum;
+        MakeLayout().MaxWidth = maximum;
+    }
 }
 
 // A zero is what a paragraph without the part reads already, so it makes nothing.
@@ -673,9 +677,9 @@ void TParagraph::ClearLines()
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)
 {
     if (!GetObjectByIndex(index)) return nullptr;
-    std::unique_ptr<TWPTextObjBase> object = std::move(extras_->textObjects[size_t(index - 1)]);
+    std::unique_ptr<TWPTextObjBase> object = std::move(ExtrasOrNull()->textObjects[size_t(index - 1)]);
     object->ParentPar = nullptr;
-    extras_->objIndex.RemoveIndex(uint16_t(index));
+    ExtrasOrNull()->objIndex.RemoveIndex(uint16_t(index));
     IncludeState(wpps::NeedsReformat);
     return object;
 }

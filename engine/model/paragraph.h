@@ -236,12 +236,12 @@ public:
     uint64_t State() const { return state_; }
     void GetHTMLTagName(std::string& tag) const;
     void SetHTMLTagName(const std::string& tag);
-    int32_t HTMLTagIndex() const { return htmlTagIndex_; }
+    int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
 
     // --- text ---
-    int32_t CharCount() const { return int32_t(text_.size()); }
-    int32_t Capacity() const { return int32_t(text_.capacity()); }
-    const std::u16string& Text() const { return text_; }
+    int32_t CharCount() const { return textPart_ ? int32_t(textPart_->Text.size()) : 0; }
+    int32_t Capacity() const { return int32_t(Text().capacity()); }
+    const std::u16string& Text() const { return textPart_ ? textPart_->Text : kNoText; }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
@@ -253,8 +253,8 @@ public:
     // outside the text.
     int32_t CharAttrRunEnd(int32_t position) const;
     // The words of all characters, one each (tests and dumps).
-    std::vector<uint32_t> CharAttrWords() const { return charAttr_.Words(); }
-    bool IsEmpty() const { return text_.empty() && !firstChild_; }
+    std::vector<uint32_t> CharAttrWords() const { return Runs().Words(); }
+    bool IsEmpty() const { return CharCount() == 0 && !firstChild_; }
     bool IsEmptyText(bool allowWhiteSpace) const;
     bool HasVisibleContent(bool ignoreChildren) const;
     // Object type sets have bit n for kind n. Empty also when every character holds an
@@ -310,7 +310,7 @@ public:
     void EnsureCapacity(int32_t length);
     void TrimCapacity();
     bool EnsureCharAttrArray();
-    bool HasCharAttrArray() const { return !charAttr_.Empty(); }
+    bool HasCharAttrArray() const { return !Runs().Empty(); }
     bool EnsureLayoutArray();
     // Each returns the position after the inserted text.
     int32_t InsertText(int32_t position, std::u16string_view text, uint32_t word);
@@ -518,8 +518,8 @@ public:
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
     // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
     // setters make it on first use.
-    int32_t MinWidth() const { return minWidth_; }  // pixels: smallest measured width
-    int32_t MaxWidth() const { return maxWidth_; }  // pixels: largest measured width
+    int32_t MinWidth() const { return layout_ ? layout_->MinWidth : 0; }  // pixels: smallest measured width
+    int32_t MaxWidth() const { return layout_ ? layout_->MaxWidth : 0; }  // pixels: largest measured width
     int32_t MeasuredWidth() const { return layout_ ? layout_->MeasuredWidth : 0; }  // twips: of a cell or table
     const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
     int32_t HotMark() const { return layout_ ? layout_->HotMark : 0; }
@@ -538,12 +538,18 @@ public:
 
 private:
     // The fields follow one another from small to large so that they fill the base's tail
-    // padding and leave no holes: deep tables and many sections make many paragraphs.
+    // padding and leave no holes: deep tables and many sections make many paragraphs, and each
+    // byte here counts for every one of them.
     uint8_t type_ = wpptDiv;
+    // Parent's depth_ + 1 (see Depth); never above kMaxParagraphDepth.
+    int16_t depth_ = 0;
+    static_assert(kMaxParagraphDepth <= INT16_MAX);
 
 public:
+    // The state of paired objects (bit 3: inside a hyperlink, ...) at the paragraph's start,
+    // before its own objects: no paragraph begins inside a pair yet.
+    static constexpr uint16_t PairState = 0;
     // Fields the model, the readers and the layout write.
-    uint16_t PairState = 0;
     uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
     uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
@@ -589,36 +595,49 @@ private:
 
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
-    // Parent's depth_ + 1 (see Depth); never above kMaxParagraphDepth.
-    int32_t depth_ = 0;
+    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     // One of the children (nil: none known), from which LastChild walks on: it is the last
     // after an append, so that appending child after child costs no walk over the children.
     // Every cut of children from this node moves it to a child that stays.
     mutable TParagraph* lastChildHint_ = nullptr;
-    int32_t htmlTagIndex_ = 0;
-    // The measured widths stay here: the table layout reads them for every cell, and they
-    // fill what the allocation rounds up to anyway.
-    int32_t minWidth_ = 0;
-    int32_t maxWidth_ = 0;
-    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     TParagraph* next_ = nullptr;
     TParagraph* prev_ = nullptr;
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
     uint64_t state_ = 0;
-    std::u16string text_;
-    TWPCharAttrRuns charAttr_;  // empty, or one word per character
+    // The characters and their attribute words (empty, or one word per character), made with the
+    // first character: tables, rows and cells, a good part of a document's paragraphs, have none.
+    struct TextPart {
+        std::u16string Text;
+        TWPCharAttrRuns Runs;
+    };
+    std::unique_ptr<TextPart> textPart_;
+    static const std::u16string kNoText;
+    static const TWPCharAttrRuns kNoRuns;
+    const TWPCharAttrRuns& Runs() const { return textPart_ ? textPart_->Runs : kNoRuns; }
+    TextPart& MakeTextPart()
+    {
+        if (!textPart_) textPart_ = std::make_unique<TextPart>();
+        return *textPart_;
+    }
+    std::u16string& MutableText() { return MakeTextPart().Text; }
+    TWPCharAttrRuns& MutableRuns() { return MakeTextPart().Runs; }
     // What few paragraphs hold lives apart, made on first use: deep tables and many sections
     // make many paragraphs that have none of it.
     struct Extras {
+        int32_t htmlTagIndex = 0;
         TWPObjIndexMap objIndex;
         std::vector<std::unique_ptr<TWPTextObjBase>> textObjects;
         std::vector<std::unique_ptr<TCustomParagraphObj>> parObjects;  // front = most recent
         std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
         std::vector<std::string> extraLines;
     };
-    std::unique_ptr<Extras> extras_;
+    // What measuring and the layout write, and the extras through it: a paragraph that was never
+    // laid out and holds no objects has no side record at all.
     struct LayoutPart {
+        std::unique_ptr<Extras> extras;
+        int32_t MinWidth = 0;
+        int32_t MaxWidth = 0;
         int32_t MeasuredWidth = 0;
         int32_t HotMark = 0;
         int32_t FirstPage = 0;
@@ -635,10 +654,11 @@ private:
         return *layout_;
     }
     Extras& MakeExtras();
-    bool HasTextObjectSlots() const { return extras_ && !extras_->textObjects.empty(); }
+    Extras* ExtrasOrNull() const { return layout_ ? layout_->extras.get() : nullptr; }
+    bool HasTextObjectSlots() const { return ExtrasOrNull() && !ExtrasOrNull()->textObjects.empty(); }
     void ClearXOffsets()
     {
-        if (extras_) extras_->charXOffsets.clear();
+        if (ExtrasOrNull()) ExtrasOrNull()->charXOffsets.clear();
     }
 
     // paragraph_edit.cpp

@@ -47,9 +47,9 @@ void TParagraph::RecordUndo(int32_t action, int32_t undoName)
 
 void TParagraph::ClearWordMarks(int32_t position)
 {
-    if (position < 0 || position >= charAttr_.Size()) return;
-    const uint32_t word = charAttr_.At(position);
-    if ((word & kCharClearWordMarks) != word) charAttr_.Set(position, word & kCharClearWordMarks);
+    if (position < 0 || position >= Runs().Size()) return;
+    const uint32_t word = Runs().At(position);
+    if ((word & kCharClearWordMarks) != word) MutableRuns().Set(position, word & kCharClearWordMarks);
 }
 
 // Moves markers of this paragraph at (inclusive) or after position by delta, never below
@@ -72,7 +72,7 @@ void TParagraph::ShiftMarkers(int32_t from, int32_t delta, bool inclusive)
 
 bool TParagraph::ObjectIndexUsed(int32_t index) const
 {
-    return extras_ && extras_->objIndex.Uses(uint16_t(index));
+    return ExtrasOrNull() && ExtrasOrNull()->objIndex.Uses(uint16_t(index));
 }
 
 void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
@@ -104,19 +104,20 @@ int32_t TParagraph::AttachObject(std::unique_ptr<TWPTextObjBase> object)
 const std::vector<std::unique_ptr<TWPTextObjBase>>& TParagraph::TextObjects() const
 {
     static const std::vector<std::unique_ptr<TWPTextObjBase>> kNone;
-    return extras_ ? extras_->textObjects : kNone;
+    return ExtrasOrNull() ? ExtrasOrNull()->textObjects : kNone;
 }
 
 TParagraph::Extras& TParagraph::MakeExtras()
 {
-    if (!extras_) extras_ = std::make_unique<Extras>();
-    return *extras_;
+    LayoutPart& side = MakeLayout();
+    if (!side.extras) side.extras = std::make_unique<Extras>();
+    return *side.extras;
 }
 
 TWPTextObjBase* TParagraph::GetObjectByIndex(int32_t index) const
 {
-    if (!extras_ || index < 1 || size_t(index) > extras_->textObjects.size()) return nullptr;
-    return extras_->textObjects[size_t(index - 1)].get();
+    if (!ExtrasOrNull() || index < 1 || size_t(index) > ExtrasOrNull()->textObjects.size()) return nullptr;
+    return ExtrasOrNull()->textObjects[size_t(index - 1)].get();
 }
 
 TWPTextObjBase* TParagraph::ObjectAt(int32_t position) const
@@ -132,8 +133,8 @@ bool TParagraph::HasObjectAt(int32_t position) const
 
 int32_t TParagraph::IndexOfObject(const TWPTextObjBase* object) const
 {
-    if (!object || !extras_) return -1;
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    if (!object || !ExtrasOrNull()) return -1;
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (e.Position < CharCount() && GetObjectByIndex(e.Index) == object) return e.Position;
     return -1;
 }
@@ -146,24 +147,24 @@ bool TParagraph::HasObjects() const
 
 void TParagraph::ClearObjects()
 {
-    if (!extras_) return;
-    for (auto& o : extras_->textObjects)
+    if (!ExtrasOrNull()) return;
+    for (auto& o : ExtrasOrNull()->textObjects)
         if (o) o->ParentPar = nullptr;
-    extras_->textObjects.clear();
-    extras_->objIndex.Clear();
+    ExtrasOrNull()->textObjects.clear();
+    ExtrasOrNull()->objIndex.Clear();
 }
 
 void TParagraph::DeleteObjectByIndex(int32_t index)
 {
     if (index < 1) return;
     RecordUndo(2, kUndoDeleteText);
-    if (!extras_) return;
+    if (!ExtrasOrNull()) return;
     if (TWPTextObjBase* object = GetObjectByIndex(index)) {
         object->ParentPar = nullptr;
-        extras_->textObjects[size_t(index - 1)].reset();
+        ExtrasOrNull()->textObjects[size_t(index - 1)].reset();
     }
-    extras_->objIndex.RemoveIndex(uint16_t(index));
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    ExtrasOrNull()->objIndex.RemoveIndex(uint16_t(index));
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (GetObjectByIndex(e.Index)) return;
     ClearObjects();
 }
@@ -171,12 +172,12 @@ void TParagraph::DeleteObjectByIndex(int32_t index)
 void TParagraph::FreeUnusedObjects()
 {
     if (!HasTextObjectSlots()) return;
-    auto& objects = extras_->textObjects;
+    auto& objects = ExtrasOrNull()->textObjects;
     for (auto& o : objects)
         if (o) o->Mode &= ~TWPTextObjBase::kInUse;
-    extras_->objIndex.Truncate(CharCount());
+    ExtrasOrNull()->objIndex.Truncate(CharCount());
     bool any = false;
-    for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
+    for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
         if (TWPTextObjBase* o = GetObjectByIndex(e.Index)) {
             o->Mode |= TWPTextObjBase::kInUse;
             any = true;
@@ -201,28 +202,36 @@ void TParagraph::FreeUnusedObjects()
 void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
-    text_.reserve(size_t(length) + 1);
+    MutableText().reserve(size_t(length) + 1);
     if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
-    text_.shrink_to_fit();
-    charAttr_.ShrinkToFit();
+    if (textPart_) {
+        // A paragraph left without characters gives its text part back: an empty string has
+        // the same capacity as the one that stands for none.
+        if (textPart_->Text.empty() && textPart_->Runs.Empty()) {
+            textPart_.reset();
+        } else {
+            textPart_->Text.shrink_to_fit();
+            textPart_->Runs.ShrinkToFit();
+        }
+    }
     if (layout_) layout_->CharLayout.shrink_to_fit();
-    if (extras_) extras_->objIndex.ShrinkToFit();
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.ShrinkToFit();
 }
 
 bool TParagraph::EnsureCharAttrArray()
 {
-    if (charAttr_.Empty()) charAttr_.Assign(CharCount(), 0);
+    if (Runs().Empty()) MutableRuns().Assign(CharCount(), 0);
     return true;
 }
 
 bool TParagraph::EnsureLayoutArray()
 {
-    if (CharLayout().size() != text_.size()) {
-        MutableCharLayout().resize(text_.size());
+    if (CharLayout().size() != Text().size()) {
+        MutableCharLayout().resize(Text().size());
         ClearXOffsets();
     }
     return true;
@@ -239,15 +248,15 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position - 1);
     ClearWordMarks(position);
     ClearWordMarks(position + 1);
-    if (extras_) extras_->objIndex.Insert(position, int32_t(n));
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Insert(position, int32_t(n));
     ShiftMarkers(position, int32_t(n), true);
-    if (!charAttr_.Empty() || word != 0) {
-        charAttr_.Resize(CharCount(), 0);  // no words stand for words of 0
-        charAttr_.Insert(position, int32_t(n), word);
+    if (!Runs().Empty() || word != 0) {
+        MutableRuns().Resize(CharCount(), 0);  // no words stand for words of 0
+        MutableRuns().Insert(position, int32_t(n), word);
     }
     if (layout_ && !layout_->CharLayout.empty())
         layout_->CharLayout.insert(layout_->CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
-    text_.insert(at, text);
+    MutableText().insert(at, text);
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
     return position + int32_t(n);
@@ -257,11 +266,11 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
 {
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
-    if (!charAttr_.Empty() || word != 0) {
-        charAttr_.Resize(CharCount(), 0);
-        charAttr_.Resize(CharCount() + 1, word);
+    if (!Runs().Empty() || word != 0) {
+        MutableRuns().Resize(CharCount(), 0);
+        MutableRuns().Resize(CharCount() + 1, word);
     }
-    text_.push_back(c);
+    MutableText().push_back(c);
     if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.emplace_back();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
@@ -275,11 +284,11 @@ int32_t TParagraph::OverwriteText(int32_t position, std::u16string_view text, ui
     size_t i = 0;
     bool objectGone = false;
     for (; i < text.size() && position < CharCount(); ++i, ++position) {
-        text_[size_t(position)] = text[i];
+        MutableText()[size_t(position)] = text[i];
         SetCharAttrAt(position, word);
         // The new character is plain text: the object that stood here is gone with it.
         if (GetObjIndex(position) != 0) {
-            extras_->objIndex.Set(position, 0);
+            ExtrasOrNull()->objIndex.Set(position, 0);
             objectGone = true;
         }
     }
@@ -336,7 +345,7 @@ int32_t TParagraph::InsertCharsFrom(int32_t position, const TParagraph& source, 
 void TParagraph::CopyCharTo(int32_t position, TParagraph& destination, int32_t destinationPosition) const
 {
     if (position < 0 || position >= CharCount()) return;
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     int32_t after = destination.InsertText(destinationPosition, std::u16string_view(&c, 1), CharAttrAt(position));
     if (const TWPTextObjBase* object = ObjectAt(position))
         destination.SetObjIndex(after - 1, uint16_t(destination.AttachObject(object->Clone())));
@@ -350,10 +359,10 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
         DeleteChar(position);
         return;
     }
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     uint32_t word = CharAttrAt(position);
     uint16_t index = GetObjIndex(position);
-    if (index) extras_->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
+    if (index) ExtrasOrNull()->objIndex.Set(position, 0);  // keeps DeleteChar from freeing the object
     DeleteChar(position);
     if (destinationPosition > position) destinationPosition = std::max(0, destinationPosition - 1);
     int32_t after = InsertText(destinationPosition, std::u16string_view(&c, 1), word);
@@ -364,15 +373,17 @@ void TParagraph::MoveChar(int32_t position, TParagraph& destination, int32_t des
 
 void TParagraph::SetText(std::u16string_view text)
 {
-    uint32_t word = !text_.empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
+    uint32_t word = !Text().empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
-    text_.clear();
-    charAttr_.Clear();
-    text_.reserve(text.size() + 1);
+    if (textPart_) {
+        textPart_->Text.clear();
+        textPart_->Runs.Clear();
+    }
+    if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
-        if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.Assign(CharCount(), word);
+        if (c != 13) MutableText().push_back(c);
+    if (word != 0) MutableRuns().Assign(CharCount(), word);
     ClearCharLayout();
     ClearXOffsets();
     ShiftMarkers(CharCount(), 0, false);
@@ -382,10 +393,10 @@ void TParagraph::SetText(std::u16string_view text)
 void TParagraph::AssignText(std::u16string_view text, uint32_t word)
 {
     ClearText(false);
-    text_.reserve(text.size() + 1);
+    if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
-        if (c != 13) text_.push_back(c);
-    if (word != 0) charAttr_.Assign(CharCount(), word);
+        if (c != 13) MutableText().push_back(c);
+    if (word != 0) MutableRuns().Assign(CharCount(), word);
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -401,7 +412,7 @@ void TParagraph::ReplaceText(int32_t position, int32_t length, std::string_view 
         IncludeState(wpps::LinesInvalid);
     } else {
         for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i) {
-            text_[size_t(position + i)] = wide[size_t(i)];
+            MutableText()[size_t(position + i)] = wide[size_t(i)];
             SetCharAttrAt(position + i, CharAttrAt(position + i) & kCharClearWordMarks);
         }
     }
@@ -418,7 +429,7 @@ void TParagraph::ReplaceTextW(int32_t position, int32_t length, std::u16string_v
         IncludeState(wpps::LinesInvalid);
     } else {
         for (int32_t i = 0; i < length && position + i >= 0 && position + i < CharCount(); ++i)
-            text_[size_t(position + i)] = text[size_t(i)];
+            MutableText()[size_t(position + i)] = text[size_t(i)];
     }
     IncludeState(wpps::NeedsReformat);
 }
@@ -434,10 +445,10 @@ bool TParagraph::DeleteChar(int32_t position)
     ShiftMarkers(position, -1, false);
     size_t at = size_t(position);
     uint16_t index = GetObjIndex(position);
-    text_.erase(at, 1);
-    if (!charAttr_.Empty()) charAttr_.Erase(position, 1);
+    MutableText().erase(at, 1);
+    if (!Runs().Empty()) MutableRuns().Erase(position, 1);
     if (CharLayout().size() > at) layout_->CharLayout.erase(layout_->CharLayout.begin() + ptrdiff_t(at));
-    if (extras_) extras_->objIndex.Erase(position, 1);
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
     ShiftLinesAfterDelete(position, 1);
     IncludeState(wpps::NeedsReformat);
@@ -451,13 +462,13 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     UndoPause pause(Owner());
     count = std::min(count, CharCount() - position);
     size_t at = size_t(position), end = at + size_t(count);
-    text_.erase(at, size_t(count));
-    if (!charAttr_.Empty()) charAttr_.Erase(position, count);
+    MutableText().erase(at, size_t(count));
+    if (!Runs().Empty()) MutableRuns().Erase(position, count);
     if (CharLayout().size() > at) {
         std::vector<TWPCharLayout>& layout = layout_->CharLayout;
         layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
     }
-    if (extras_) extras_->objIndex.Erase(position, count);
+    if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, count);
     IncludeState(wpps::LinesInvalid);
     IncludeState(wpps::NeedsReformat);
     ShiftMarkers(position, -count, false);
@@ -467,20 +478,20 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
 
 bool TParagraph::DeleteMarkedChars()
 {
-    if (charAttr_.Empty()) return false;
-    std::vector<int32_t> removedBefore(text_.size() + 1, 0);  // removed characters before i
+    if (Runs().Empty()) return false;
+    std::vector<int32_t> removedBefore(Text().size() + 1, 0);  // removed characters before i
     TWPCharAttrRuns keptWords;
     size_t kept = 0;
-    for (size_t i = 0; i < text_.size(); ++i) {
-        const uint32_t word = charAttr_.At(int32_t(i));
+    for (size_t i = 0; i < Text().size(); ++i) {
+        const uint32_t word = Runs().At(int32_t(i));
         removedBefore[i + 1] = removedBefore[i] + ((word & kCharDeleted) ? 1 : 0);
         if (word & kCharDeleted) continue;
-        text_[kept] = text_[i];
+        MutableText()[kept] = Text()[i];
         keptWords.Resize(int32_t(kept) + 1, word);
         if (i < CharLayout().size()) layout_->CharLayout[kept] = layout_->CharLayout[i];
         ++kept;
     }
-    size_t old = text_.size();
+    size_t old = Text().size();
     if (kept == old) return false;
     auto removedUpTo = [&](int32_t pos) { return removedBefore[size_t(std::clamp(pos, 0, int32_t(old)))]; };
     if (HasOwnState(wpps::CursorMarker)) {
@@ -501,17 +512,17 @@ bool TParagraph::DeleteMarkedChars()
             line.Length = std::max(0, end - removedUpTo(end) - start);
             line.Start = start;
         }
-    if (extras_) {
+    if (ExtrasOrNull()) {
         // Each object index moves down by the removed characters before it; those of removed
         // characters go.
         TWPObjIndexMap moved;
-        for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries())
-            if (e.Position < int32_t(old) && !(charAttr_.At(e.Position) & kCharDeleted))
+        for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries())
+            if (e.Position < int32_t(old) && !(Runs().At(e.Position) & kCharDeleted))
                 moved.Set(e.Position - removedUpTo(e.Position), e.Index);
-        extras_->objIndex = std::move(moved);
+        ExtrasOrNull()->objIndex = std::move(moved);
     }
-    text_.resize(kept);
-    charAttr_ = std::move(keptWords);
+    MutableText().resize(kept);
+    MutableRuns() = std::move(keptWords);
     if (CharLayout().size() > kept) layout_->CharLayout.resize(kept);
     ExcludeState(wpps::HasDeleted);
     FreeUnusedObjects();
@@ -522,8 +533,10 @@ bool TParagraph::DeleteMarkedChars()
 
 void TParagraph::ClearText(bool alsoChildren)
 {
-    text_.clear();
-    charAttr_.Clear();
+    if (textPart_) {
+        textPart_->Text.clear();
+        textPart_->Runs.Clear();
+    }
     ClearObjects();
     ClearCharLayout();
     ClearXOffsets();

@@ -50,7 +50,7 @@ int32_t TParagraph::LineStart(int32_t line) const
     if (HasOwnState(wpps::LinesInvalid) || line <= 0 || Lines().empty()) return 0;
     int32_t start = Lines()[size_t(std::min(line, LastLineIndex()))].Start;
     // A last line that starts at a final line feed starts after it.
-    if (start == CharCount() - 1 && text_[size_t(start)] == u'\n') ++start;
+    if (start == CharCount() - 1 && Text()[size_t(start)] == u'\n') ++start;
     return start;
 }
 
@@ -64,7 +64,7 @@ int32_t TParagraph::LineEnd(int32_t line) const
 int32_t TParagraph::LineOfPos(int32_t position, bool atLineEnd) const
 {
     if (Lines().empty()) return 0;
-    if (position == CharCount() - 1 && position != 0 && text_[size_t(position)] == u'\n' && Lines().size() >= 2)
+    if (position == CharCount() - 1 && position != 0 && Text()[size_t(position)] == u'\n' && Lines().size() >= 2)
         return LineCount() - 2;
     for (int32_t i = 0; i < LineCount(); ++i) {
         const TWPLineRecord& r = Lines()[size_t(i)];
@@ -89,7 +89,7 @@ int32_t TParagraph::PosOfColumnInLine(int32_t position, int32_t column) const
 
 int32_t TParagraph::XFromPos(int32_t line, int32_t positionInLine) const
 {
-    if (Lines().empty() || CharLayout().empty() || text_.empty()) return 0;
+    if (Lines().empty() || CharLayout().empty() || Text().empty()) return 0;
     const TWPLineRecord& r = Lines()[size_t(std::clamp(line, 0, LastLineIndex()))];
     int32_t start = std::clamp(r.Start, 0, CharCount() - 1);
     int32_t at = start + positionInLine;
@@ -110,8 +110,8 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
     if (HasOwnState(wpps::LinesInvalid)) return 0;
     if (Lines().empty() || line < 0 || int32_t(CharLayout().size()) < CharCount()) return 0;
     const TWPLineRecord& r = Lines()[size_t(std::min(line, LastLineIndex()))];
-    if (extras_ && !extras_->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
-        const std::vector<int32_t>& offsets = extras_->charXOffsets;
+    if (ExtrasOrNull() && !ExtrasOrNull()->charXOffsets.empty() && HasOwnState(wpps::RightToLeft)) {
+        const std::vector<int32_t>& offsets = ExtrasOrNull()->charXOffsets;
         for (int32_t i = 0; i < std::min(CharCount(), int32_t(offsets.size())); ++i) {
             int32_t v = offsets[size_t(i)];
             if (v == kNoXOffset) continue;
@@ -152,7 +152,7 @@ int32_t TParagraph::GetMaxCharExtent() const
 {
     if (CharCount() < 2) return DefaultExtent;
     int32_t result = 0;
-    size_t n = std::min(CharLayout().size(), text_.size());
+    size_t n = std::min(CharLayout().size(), Text().size());
     for (size_t i = 0; i < n; ++i) result = std::max<int32_t>(result, CharLayout()[i].Height);
     return result;
 }
@@ -161,15 +161,15 @@ void TParagraph::SetCharXOffset(int32_t position, int32_t value, bool negative)
 {
     if (position < 0 || position >= CharCount()) return;
     std::vector<int32_t>& offsets = MakeExtras().charXOffsets;
-    if (int32_t(offsets.size()) < CharCount()) offsets.resize(text_.size(), kNoXOffset);
+    if (int32_t(offsets.size()) < CharCount()) offsets.resize(Text().size(), kNoXOffset);
     offsets[size_t(position)] = negative ? -value : value;
 }
 
 bool TParagraph::GetCharXOffset(int32_t position, int32_t& x, int32_t& height, int32_t& width) const
 {
-    if (position < 0 || position >= CharCount() || !extras_ || size_t(position) >= extras_->charXOffsets.size())
+    if (position < 0 || position >= CharCount() || !ExtrasOrNull() || size_t(position) >= ExtrasOrNull()->charXOffsets.size())
         return false;
-    int32_t v = extras_->charXOffsets[size_t(position)];
+    int32_t v = ExtrasOrNull()->charXOffsets[size_t(position)];
     if (v == kNoXOffset) return false;
     x = std::abs(v);
     height = width = 0;
@@ -291,21 +291,21 @@ bool TParagraph::IsRTLAt(int32_t position, bool def) const
     bool inside = position >= 0 && position < CharCount();
     if (HasOwnState(wpps::RightToLeft) && !(Owner() && Owner()->HasFormatOptionEx(wpfMixRTLText))) {
         if (!inside) return true;
-        char16_t c = text_[size_t(position)];
+        char16_t c = Text()[size_t(position)];
         return !(c >= u'0' && c <= u'9');
     }
     if (!inside) return def;
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     if (c <= 32 || std::u16string_view(u"([{+-=").find(c) != std::u16string_view::npos) {
         for (int32_t i = position + 1; i < CharCount(); ++i) {
-            char16_t n = text_[size_t(i)];
+            char16_t n = Text()[size_t(i)];
             if (IsHebrewOrArabic(n)) return true;
             if (n > 32) return false;
         }
     }
     if (c <= 32 || c == 128 || std::u16string_view(u".,?!-+/\\\"'=[]$").find(c) != std::u16string_view::npos) {
         for (int32_t i = position - 1; i >= 0; --i) {
-            char16_t p = text_[size_t(i)];
+            char16_t p = Text()[size_t(i)];
             if (IsHebrewOrArabic(p)) return true;
             if (p > 32) return false;
         }

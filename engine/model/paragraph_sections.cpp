@@ -47,7 +47,7 @@ void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
     if (state_ & mark) {
         // The mark saves the walk over the characters; it stands only while no marker
         // object has been added since (a look at the few objects, not the text).
-        if (std::none_of(extras_->textObjects.begin(), extras_->textObjects.end(),
+        if (std::none_of(ExtrasOrNull()->textObjects.begin(), ExtrasOrNull()->textObjects.end(),
                          [](const auto& o) { return IsMarker(o.get()); }))
             return;
         state_ &= ~mark;

@@ -149,7 +149,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     }
 
     MoveMarkers(*this, *par, position, -position);
-    if (text_.empty())
+    if (Text().empty())
         par->MarkAttr = MarkAttr;
     else if (position >= CharCount() - 1)
         par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
@@ -158,13 +158,13 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     int32_t count = CharCount() - position;
     if (count > 0) {
         size_t at = size_t(position);
-        par->text_.assign(text_, at, size_t(count));
-        if (!charAttr_.Empty()) par->charAttr_.AppendRange(charAttr_, position, CharCount());
-        if (layout_ && layout_->CharLayout.size() == text_.size())
+        par->MutableText().assign(Text(), at, size_t(count));
+        if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, CharCount());
+        if (layout_ && layout_->CharLayout.size() == Text().size())
             par->MutableCharLayout().assign(layout_->CharLayout.begin() + ptrdiff_t(at), layout_->CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
-        if (extras_) {
-            for (const TWPObjIndexMap::Entry& e : extras_->objIndex.Entries()) {
+        if (ExtrasOrNull()) {
+            for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries()) {
                 TWPTextObjBase* object = GetObjectByIndex(e.Index);
                 if (e.Position < position || e.Position >= CharCount() || !object) continue;
                 auto found = cloned.find(e.Index);
@@ -172,10 +172,10 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
                     found = cloned.emplace(e.Index, uint16_t(par->AttachObject(object->Clone()))).first;
                 par->SetObjIndex(e.Position - position, found->second);
             }
-            extras_->objIndex.Truncate(position);
+            ExtrasOrNull()->objIndex.Truncate(position);
         }
-        text_.resize(at);
-        if (!charAttr_.Empty()) charAttr_.Resize(position, 0);
+        MutableText().resize(at);
+        if (!Runs().Empty()) MutableRuns().Resize(position, 0);
         if (CharLayout().size() > at) layout_->CharLayout.resize(at);
         IncludeState(wpps::LinesInvalid);
         par->IncludeState(wpps::LinesInvalid);
@@ -217,39 +217,39 @@ bool TParagraph::JoinWithNext()
 void TParagraph::AppendParagraphContent(TParagraph& source)
 {
     if (&source == this) return;
-    if (text_.empty()) MarkAttr = source.MarkAttr;
-    if (source.text_.empty()) return;
+    if (Text().empty()) MarkAttr = source.MarkAttr;
+    if (source.Text().empty()) return;
     ClearCharLayout();
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
-    size_t base = text_.size();
-    if (!source.charAttr_.Empty() || !charAttr_.Empty()) {
-        if (charAttr_.Empty()) charAttr_.Assign(int32_t(base), 0);
-        if (source.charAttr_.Empty())
-            charAttr_.Resize(int32_t(base + source.text_.size()), 0);
+    size_t base = Text().size();
+    if (!source.Runs().Empty() || !Runs().Empty()) {
+        if (Runs().Empty()) MutableRuns().Assign(int32_t(base), 0);
+        if (source.Runs().Empty())
+            MutableRuns().Resize(int32_t(base + source.Text().size()), 0);
         else
-            charAttr_.AppendRange(source.charAttr_, 0, source.CharCount());
+            MutableRuns().AppendRange(source.Runs(), 0, source.CharCount());
     }
-    if (source.extras_ && !source.extras_->objIndex.Empty() && source.HasObjects()) {
+    if (source.ExtrasOrNull() && !source.ExtrasOrNull()->objIndex.Empty() && source.HasObjects()) {
         if (TextObjects().size() + source.TextObjects().size() > 0xFFFF) FreeUnusedObjects();
         if (TextObjects().size() + source.TextObjects().size() > 0xFFFF)
             throw Exception("A paragraph cannot hold more than 65535 text objects");
         uint16_t shift = uint16_t(TextObjects().size());
         Extras& extras = MakeExtras();
         extras.objIndex.Truncate(int32_t(base));
-        for (const TWPObjIndexMap::Entry& e : source.extras_->objIndex.Entries())
+        for (const TWPObjIndexMap::Entry& e : source.ExtrasOrNull()->objIndex.Entries())
             if (e.Position < source.CharCount())
                 extras.objIndex.Set(int32_t(base) + e.Position, uint16_t(e.Index + shift));
-        source.extras_->objIndex.Clear();
-        for (auto& o : source.extras_->textObjects) {
+        source.ExtrasOrNull()->objIndex.Clear();
+        for (auto& o : source.ExtrasOrNull()->textObjects) {
             if (o) o->ParentPar = this;
             extras.textObjects.push_back(std::move(o));
         }
         source.ClearObjects();
-    } else if (extras_) {
-        extras_->objIndex.Truncate(int32_t(base));
+    } else if (ExtrasOrNull()) {
+        ExtrasOrNull()->objIndex.Truncate(int32_t(base));
     }
-    text_ += source.text_;
+    MutableText() += source.Text();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -276,28 +276,32 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         return;
     }
     MarkAttr = map(source.MarkAttr);
-    if (extras_) extras_->parObjects.clear();
-    if (source.extras_)
-        for (auto it = source.extras_->parObjects.rbegin(); it != source.extras_->parObjects.rend(); ++it)
+    if (ExtrasOrNull()) ExtrasOrNull()->parObjects.clear();
+    if (source.ExtrasOrNull())
+        for (auto it = source.ExtrasOrNull()->parObjects.rbegin(); it != source.ExtrasOrNull()->parObjects.rend(); ++it)
             AddParagraphObj((*it)->Clone());
     ClearObjects();
-    text_ = source.text_;
-    charAttr_ = source.charAttr_;
-    if (foreign) charAttr_.Transform(map);
+    if (source.textPart_) {
+        MutableText() = source.Text();
+        MutableRuns() = source.Runs();
+        if (foreign) MutableRuns().Transform(map);
+    } else {
+        textPart_.reset();
+    }
     if (source.CharLayout().empty())
         ClearCharLayout();
     else
         MutableCharLayout() = source.CharLayout();
-    if (source.extras_) {
+    if (source.ExtrasOrNull()) {
         Extras& extras = MakeExtras();
-        extras.objIndex = source.extras_->objIndex;
-        for (const auto& o : source.extras_->textObjects) {
+        extras.objIndex = source.ExtrasOrNull()->objIndex;
+        for (const auto& o : source.ExtrasOrNull()->textObjects) {
             extras.textObjects.push_back(o ? o->Clone() : nullptr);
             if (extras.textObjects.back()) extras.textObjects.back()->ParentPar = this;
         }
-        extras.extraLines = source.extras_->extraLines;
-    } else if (extras_) {
-        extras_->extraLines.clear();
+        extras.extraLines = source.ExtrasOrNull()->extraLines;
+    } else if (ExtrasOrNull()) {
+        ExtrasOrNull()->extraLines.clear();
     }
     ClearXOffsets();
     ClearLines();
@@ -347,7 +351,7 @@ TParagraph* TParagraph::CopyTrees(const TParagraph* first, const TParagraph* las
         for (const TParagraph* c = node.source->firstChild_; c; c = c->next_) {
             TParagraph* child = copyOne(*c).release();
             child->parent_ = node.copy;
-            child->depth_ = node.copy->depth_ + 1;
+            child->depth_ = int16_t(node.copy->depth_ + 1);
             if (childTail) {
                 childTail->next_ = child;
                 child->prev_ = childTail;
@@ -434,7 +438,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    charAttr_.Transform([](uint32_t word) { return word & kCharFlagMask; });
+    if (textPart_) textPart_->Runs.Transform([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -505,7 +509,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    charAttr_.Transform(clean);
+    if (textPart_) textPart_->Runs.Transform(clean);
     // Only this paragraph's characters changed: its children keep their lines. (Marking the
     // subtree made a pass over every paragraph in tree order cost its depth each.)
     SetOwnState(wpps::NeedsReformat, true);

@@ -24,40 +24,40 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
 {
     if (text.empty()) return;
     // No words means all words are 0: they are made once a character needs another.
-    bool words = !charAttr_.Empty() || attrWord != 0;
-    text_.append(text);
+    bool words = !Runs().Empty() || attrWord != 0;
+    MutableText().append(text);
     if (words) {
-        charAttr_.Resize(int32_t(text_.size() - text.size()), 0);
-        charAttr_.Resize(int32_t(text_.size()), attrWord);
+        MutableRuns().Resize(int32_t(Text().size() - text.size()), 0);
+        MutableRuns().Resize(int32_t(Text().size()), attrWord);
     }
     // Layout records stay empty until the measuring fills them; once present they follow
     // the text (new characters with width 0).
-    if (!CharLayout().empty()) layout_->CharLayout.resize(text_.size());
+    if (!CharLayout().empty()) layout_->CharLayout.resize(Text().size());
     IncludeState(wpps::NeedsReformat);
 }
 
 void TParagraph::SetCharAttrAt(int32_t position, uint32_t word)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (charAttr_.Empty()) {
+    if (Runs().Empty()) {
         if (word == 0) return;
-        charAttr_.Assign(CharCount(), 0);
+        MutableRuns().Assign(CharCount(), 0);
     }
-    charAttr_.Set(position, word);
+    MutableRuns().Set(position, word);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
 uint32_t TParagraph::CharAttrAt(int32_t position) const
 {
-    if (position < 0 || position >= charAttr_.Size()) return 0;
-    return charAttr_.At(position);
+    if (position < 0 || position >= Runs().Size()) return 0;
+    return Runs().At(position);
 }
 
 int32_t TParagraph::CharAttrRunEnd(int32_t position) const
 {
     if (position < 0 || position >= CharCount()) return position + 1;
-    if (position >= charAttr_.Size()) return CharCount();
-    return charAttr_.RunEnd(position);
+    if (position >= Runs().Size()) return CharCount();
+    return Runs().RunEnd(position);
 }
 
 // --- text queries ---
@@ -65,7 +65,7 @@ int32_t TParagraph::CharAttrRunEnd(int32_t position) const
 bool TParagraph::IsEmptyText(bool allowWhiteSpace) const
 {
     if (firstChild_ && ((type_ >= wpptTable && type_ <= wpptBLevel) || type_ == wpptGroup)) return false;
-    for (char16_t c : text_) {
+    for (char16_t c : Text()) {
         bool white = c == u'\t' || c == u'\n' || c == u' ';
         if (!(allowWhiteSpace && white)) return false;
     }
@@ -75,7 +75,7 @@ bool TParagraph::IsEmptyText(bool allowWhiteSpace) const
 bool TParagraph::HasVisibleContent(bool ignoreChildren) const
 {
     if (firstChild_ && !ignoreChildren) return true;
-    return std::any_of(text_.begin(), text_.end(), [](char16_t c) { return c > u' '; });
+    return std::any_of(Text().begin(), Text().end(), [](char16_t c) { return c > u' '; });
 }
 
 namespace {
@@ -91,7 +91,7 @@ bool TParagraph::IsEmptyText(uint16_t allowedObjTypes, bool allowWhiteSpace) con
     bool withObjects = HasObjects();
     for (int32_t i = 0; i < CharCount(); ++i) {
         if (withObjects && TypeInSet(ObjectAt(i), allowedObjTypes)) continue;
-        char16_t c = text_[size_t(i)];
+        char16_t c = Text()[size_t(i)];
         bool white = withObjects ? c <= u' ' : (c == u'\t' || c == u'\n' || c == u' ');
         if (!(allowWhiteSpace && white)) return false;
     }
@@ -102,7 +102,7 @@ bool TParagraph::HasVisibleContent(uint16_t allowedObjTypes, bool ignoreChildren
 {
     if (firstChild_ && !ignoreChildren) return true;
     for (int32_t i = 0; i < CharCount(); ++i) {
-        char16_t c = text_[size_t(i)];
+        char16_t c = Text()[size_t(i)];
         if (c > u' ') return true;
         if (c < 9) {
             const TWPTextObjBase* object = ObjectAt(i);
@@ -123,41 +123,41 @@ char16_t TParagraph::GetCharCode(int32_t position) const
 {
     if (position == CharCount()) return 13;
     if (position < 0 || position > CharCount()) return 0;
-    return text_[size_t(position)];
+    return Text()[size_t(position)];
 }
 
 bool TParagraph::IsSpaceAt(int32_t position) const
 {
     if (position < 0 || position >= CharCount()) return true;
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     return c == u'\t' || c == u'\n' || c == u' ' || c == 160;
 }
 
 bool TParagraph::IsLetterBelowAAt(int32_t position) const
 {
     if (position < 0 || position >= CharCount()) return true;
-    return text_[size_t(position)] < u'A';
+    return Text()[size_t(position)] < u'A';
 }
 
 bool TParagraph::IsDelimiterAt(int32_t position) const
 {
     if (position < 0 || position >= CharCount()) return true;
-    return IsWordDelimiterChar(text_[size_t(position)]);
+    return IsWordDelimiterChar(Text()[size_t(position)]);
 }
 
 bool TParagraph::IsPunctuationAt(int32_t position) const
 {
     if (position < 1 || position >= CharCount()) return false;
-    return std::u16string_view(u"!(),.:;?[]{}").find(text_[size_t(position)]) != std::u16string_view::npos;
+    return std::u16string_view(u"!(),.:;?[]{}").find(Text()[size_t(position)]) != std::u16string_view::npos;
 }
 
 bool TParagraph::IsNumberAt(int32_t position) const
 {
     auto digit = [&](int32_t p) {
-        return p >= 0 && p < CharCount() && text_[size_t(p)] >= u'0' && text_[size_t(p)] <= u'9';
+        return p >= 0 && p < CharCount() && Text()[size_t(p)] >= u'0' && Text()[size_t(p)] <= u'9';
     };
     if (position < 0 || position >= CharCount()) return false;
-    char16_t c = text_[size_t(position)];
+    char16_t c = Text()[size_t(position)];
     if (digit(position)) return true;
     if (c == u'+' || c == u'-') return digit(position + 1);
     if (c == u'.' || c == u',') return digit(position - 1) && digit(position + 1);
@@ -166,14 +166,14 @@ bool TParagraph::IsNumberAt(int32_t position) const
 
 char16_t TParagraph::LastChar(bool remove, char16_t def)
 {
-    if (text_.empty()) return def;
+    if (Text().empty()) return def;
     int32_t last = CharCount() - 1;
     if (GetObjIndex(last) != 0) return def;
-    char16_t c = text_.back();
+    char16_t c = Text().back();
     if (remove) {
-        text_.pop_back();
-        if (!charAttr_.Empty()) charAttr_.Resize(CharCount(), 0);
-        if (CharLayout().size() > text_.size()) layout_->CharLayout.resize(text_.size());
+        MutableText().pop_back();
+        if (!Runs().Empty()) MutableRuns().Resize(CharCount(), 0);
+        if (CharLayout().size() > Text().size()) layout_->CharLayout.resize(Text().size());
     }
     return c;
 }
@@ -181,7 +181,7 @@ char16_t TParagraph::LastChar(bool remove, char16_t def)
 void TParagraph::GetAnsiText(std::string& text) const
 {
     text.clear();
-    for (char16_t c : text_)
+    for (char16_t c : Text())
         if ((c & 0xFF) >= 9) text.push_back(char(c & 0xFF));
 }
 
@@ -193,7 +193,7 @@ void TParagraph::CopyText(int32_t start, int32_t count, std::u16string& text) co
         start = 0;
     }
     if (start >= CharCount() || count <= 0) return;
-    text = text_.substr(size_t(start), size_t(std::min(count, CharCount() - start)));
+    text = Text().substr(size_t(start), size_t(std::min(count, CharCount() - start)));
 }
 
 void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16string& text) const
@@ -206,7 +206,7 @@ void TParagraph::GetPlainText(bool objectsAsTags, bool withNumberText, std::u16s
     }
     for (int32_t i = 0; i < CharCount(); ++i) {
         if (GetObjIndex(i) == 0)
-            text.push_back(text_[size_t(i)]);
+            text.push_back(Text()[size_t(i)]);
         else if (objectsAsTags)
             text += u"<img/>";
     }
@@ -247,7 +247,7 @@ uint32_t TParagraph::WordAtOrDefault(int32_t position) const
 
 uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) const
 {
-    if (charAttr_.Empty() && !text_.empty()) return 0;
+    if (Runs().Empty() && !Text().empty()) return 0;
     int32_t count = CharCount();
     position = std::clamp(position, 0, std::max(count - 1, 0));
     if (test && count > 0) {
@@ -261,8 +261,8 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
         position = p;
     }
     if (position > 0) {
-        bool white = text_[size_t(position)] <= 33;
-        bool prevWhite = text_[size_t(position - 1)] <= 33;
+        bool white = Text()[size_t(position)] <= 33;
+        bool prevWhite = Text()[size_t(position - 1)] <= 33;
         return (white && !prevWhite) ? WordAtOrDefault(position - 1) : WordAtOrDefault(position);
     }
     if (count > 0 && (!test || !test(*this, 0, false))) return WordAtOrDefault(0);
@@ -282,7 +282,7 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
 void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) const
 {
     record = TWPCharAttrRecord();
-    if (!text_.empty() && charAttr_.Empty()) {
+    if (!Text().empty() && Runs().Empty()) {
         if (Owner()) Owner()->DefaultCharAttr(record);
         return;
     }
@@ -353,18 +353,18 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
 
 uint16_t TParagraph::GetObjIndex(int32_t position) const
 {
-    if (!extras_ || position < 0) return 0;
-    return extras_->objIndex.At(position);
+    if (!ExtrasOrNull() || position < 0) return 0;
+    return ExtrasOrNull()->objIndex.At(position);
 }
 
 void TParagraph::SetObjIndex(int32_t position, uint16_t index)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (!extras_) {
+    if (!ExtrasOrNull()) {
         if (index == 0) return;
         MakeExtras();
     }
-    extras_->objIndex.Set(position, index);
+    ExtrasOrNull()->objIndex.Set(position, index);
     state_ |= 1ull << wpps::NeedsReformat;
 }
 
@@ -378,8 +378,8 @@ void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
 
 TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 {
-    if (!extras_) return nullptr;
-    for (const auto& o : extras_->parObjects)
+    if (!ExtrasOrNull()) return nullptr;
+    for (const auto& o : ExtrasOrNull()->parObjects)
         if (o->ID == id) return o.get();
     return nullptr;
 }
@@ -388,7 +388,7 @@ TCustomParagraphObj* TParagraph::FindParagraphObj(int32_t id) const
 
 void TParagraph::SetHTMLTagName(const std::string& tag)
 {
-    htmlTagIndex_ = 0;
+    if (ExtrasOrNull()) ExtrasOrNull()->htmlTagIndex = 0;
     std::string t = ToLowerUtf8(tag);
     auto setCell = [&](bool header) {
         SetParagraphType(wpptDiv);
@@ -424,13 +424,15 @@ void TParagraph::SetHTMLTagName(const std::string& tag)
         SetParagraphType(wpptCode);
     else {
         SetParagraphType(wpptP);
-        htmlTagIndex_ = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
+        const int32_t index = Owner() ? Owner()->HTMLTagIndex(tag) : 0;
+        if (index != 0) MakeExtras().htmlTagIndex = index;
     }
 }
 
 void TParagraph::GetHTMLTagName(std::string& tag) const
 {
-    std::string custom = (htmlTagIndex_ > 0 && Owner()) ? Owner()->HTMLTagName(htmlTagIndex_) : std::string();
+    const int32_t index = HTMLTagIndex();
+    std::string custom = (index > 0 && Owner()) ? Owner()->HTMLTagName(index) : std::string();
     switch (type_) {
     case wpptDiv:
     case wpptP:

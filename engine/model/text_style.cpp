@@ -314,7 +314,7 @@ void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids)
 {
     RecordAttrUndo();
     size_t before = attrs_.size();
-    std::erase_if(attrs_, [&](uint32_t e) {
+    erase_if(attrs_, [&](uint32_t e) {
         uint8_t id = AttrEntryId(e);
         return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
     });
@@ -324,7 +324,7 @@ void TWPTextStyle::DeleteAttrs(std::span<const uint8_t> ids)
 void TWPTextStyle::DeleteAttrRange(int32_t first, int32_t last)
 {
     RecordAttrUndo();
-    std::erase_if(attrs_, [&](uint32_t e) { return AttrEntryId(e) >= first && AttrEntryId(e) <= last; });
+    erase_if(attrs_, [&](uint32_t e) { return AttrEntryId(e) >= first && AttrEntryId(e) <= last; });
     Changed();
 }
 
@@ -353,7 +353,7 @@ void TWPTextStyle::ClearCharAttributes(bool alsoParagraph)
 void TWPTextStyle::Clear()
 {
     attrs_.clear();
-    if (!sharedTabs_) tabs_.reset();
+    if (!sharedTabs_ && rare_) rare_->Tabs = std::vector<uint32_t>();
 }
 
 void TWPTextStyle::IncludeCharStyles(uint32_t bits)
@@ -455,7 +455,7 @@ void TWPTextStyle::CopyAttrRange(const TWPTextStyle* source, int32_t first, int3
             if (AttrEntryId(e) >= lo && AttrEntryId(e) <= last) copy.push_back(e);
         }
     }
-    attrs_ = std::move(copy);
+    attrs_.assign(copy.data(), copy.size());
     Changed();
 }
 
@@ -486,7 +486,7 @@ void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, in
 void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other)
 {
     if (!other || other->attrs_.empty()) return;
-    std::erase_if(attrs_, [&](uint32_t e) {
+    erase_if(attrs_, [&](uint32_t e) {
         return std::find(other->attrs_.begin(), other->attrs_.end(), e) != other->attrs_.end();
     });
 }
@@ -494,7 +494,7 @@ void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other)
 void TWPTextStyle::IntersectAttrs(const TWPTextStyle* other)
 {
     if (!other || other->attrs_.empty()) return;
-    std::erase_if(attrs_, [&](uint32_t e) {
+    erase_if(attrs_, [&](uint32_t e) {
         return std::find(other->attrs_.begin(), other->attrs_.end(), e) == other->attrs_.end();
     });
 }
@@ -503,7 +503,7 @@ void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other)
 {
     if (!other || attrs_.empty() || other->attrs_.empty()) return;
     RecordAttrUndo();
-    std::erase_if(attrs_, [&](uint32_t e) { return other->HasOwnAttr(AttrEntryId(e)); });
+    erase_if(attrs_, [&](uint32_t e) { return other->HasOwnAttr(AttrEntryId(e)); });
 }
 
 // --- styles ---
@@ -541,16 +541,13 @@ void TWPTextStyle::SetStyleName(const std::string& name)
 void TWPTextStyle::SetName(const std::string& name)
 {
     if (flags_ & kNameLocked) throw Exception("Name cannot be modified");
-    if (name_)
-        *name_ = name;
-    else if (!name.empty())
-        name_ = std::make_unique<std::string>(name);
+    if (rare_ || !name.empty()) MakeRare().Name = name;
 }
 
 const std::string& TWPTextStyle::Name() const
 {
     static const std::string none;
-    return name_ ? *name_ : none;
+    return rare_ ? rare_->Name : none;
 }
 
 void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar)
@@ -574,7 +571,7 @@ void TWPTextStyle::ApplyStyle(TWPRTFStyleElement* element, bool clearPar, bool c
     styleNumber_ = element->ID();
     const TWPTextStyle& style = element->TextStyle();
     if (attrs_.empty() || style.attrs_.empty() || (!clearPar && !clearChar)) return;
-    std::erase_if(attrs_, [&](uint32_t e) {
+    erase_if(attrs_, [&](uint32_t e) {
         uint8_t id = AttrEntryId(e);
         bool candidate = (clearChar && id >= 1 && id <= 15) || (clearPar && id >= 16);
         return candidate && style.HasOwnAttr(id);

@@ -12,6 +12,7 @@
 
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
+#include "engine/model/packed_vector.h"
 
 namespace ov {
 
@@ -81,8 +82,8 @@ public:
     void SetNameLocked(bool locked);
     // The tab list is shared with another object: Clear and Assign leave it alone.
     void SetSharedTabs(bool shared) { sharedTabs_ = shared; }
-    const std::vector<uint32_t>& AttrList() const { return attrs_; }
-    const std::vector<uint32_t>& TabList() const { return tabs_ ? *tabs_ : kNoTabs; }
+    const TPackedVector<uint32_t>& AttrList() const { return attrs_; }
+    const std::vector<uint32_t>& TabList() const { return rare_ ? rare_->Tabs : kNoTabs; }
     const std::string& Name() const;
 
     // Reading.
@@ -211,7 +212,6 @@ protected:
     void RecordAttrUndo();
     int32_t FindEntry(int32_t id) const;  // index from the end, -1 when absent
     TWPTextStyle* StyleByNumber(int32_t number) const;
-    std::vector<uint32_t>& MutableAttrs() { return attrs_; }
 
 private:
     void RemoveEntryAt(size_t index);
@@ -227,13 +227,17 @@ private:
     int32_t styleNumber_ = 0;
     uint16_t borderHash_ = 0;
     uint16_t flags_ = kBorderHashStale;
-    std::vector<uint32_t> attrs_;
-    // Made when a stop is set: most paragraphs have none.
-    std::unique_ptr<std::vector<uint32_t>> tabs_;
+    TPackedVector<uint32_t> attrs_;
+    // Tab stops and the name, made when a stop or a name is set: most paragraphs have neither.
+    struct Rare {
+        std::vector<uint32_t> Tabs;
+        std::string Name;
+    };
+    std::unique_ptr<Rare> rare_;
     static const std::vector<uint32_t> kNoTabs;
-    std::vector<uint32_t>& MutableTabs();
+    Rare& MakeRare();
+    std::vector<uint32_t>& MutableTabs() { return MakeRare().Tabs; }
     void CopyTabs(const std::vector<uint32_t>& tabs);
-    std::unique_ptr<std::string> name_;  // made when a name is set: paragraphs seldom have one
     bool sharedTabs_ = false;
 };
 

@@ -80,7 +80,7 @@ bool TWPTextStyle::DeleteTab(int32_t position)
 {
     int32_t i = FindTab(position);
     if (i < 0) return false;
-    tabs_->erase(tabs_->begin() + i);
+    MutableTabs().erase(MutableTabs().begin() + i);
     return true;
 }
 
@@ -95,31 +95,31 @@ void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition)
 
 void TWPTextStyle::ClearTabs()
 {
-    tabs_.reset();
+    if (rare_) rare_->Tabs = std::vector<uint32_t>();
 }
 
 constinit const std::vector<uint32_t> TWPTextStyle::kNoTabs;
 
-std::vector<uint32_t>& TWPTextStyle::MutableTabs()
+TWPTextStyle::Rare& TWPTextStyle::MakeRare()
 {
-    if (!tabs_) tabs_ = std::make_unique<std::vector<uint32_t>>();
-    return *tabs_;
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
 }
 
 // An empty list is held as none, as a new style holds it.
 void TWPTextStyle::CopyTabs(const std::vector<uint32_t>& tabs)
 {
-    if (&tabs == tabs_.get()) return;
+    if (rare_ && &tabs == &rare_->Tabs) return;
     if (tabs.empty())
-        tabs_.reset();
+        ClearTabs();
     else
         MutableTabs() = tabs;
 }
 
 void TWPTextStyle::SortTabs()
 {
-    if (!tabs_) return;
-    std::stable_sort(tabs_->begin(), tabs_->end(),
+    if (!rare_) return;
+    std::stable_sort(rare_->Tabs.begin(), rare_->Tabs.end(),
                      [](uint32_t a, uint32_t b) { return TabEntryPosition(a) < TabEntryPosition(b); });
 }
 

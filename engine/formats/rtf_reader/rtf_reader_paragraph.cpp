@@ -67,7 +67,7 @@ constexpr int32_t kLastParAttr = 94;
 bool CleanUpCanChange(const TParagraph& p, const TWPTextStyle& set, const TWPAttrCache& cache)
 {
     if (!p.HasChildren() || p.CharCount() != 0) return true;
-    const std::vector<uint32_t>& setAttrs = set.AttrList();
+    const auto& setAttrs = set.AttrList();
     for (uint32_t e : p.AttrList())
         if (std::find(setAttrs.begin(), setAttrs.end(), e) != setAttrs.end()) return true;
     if ((p.MarkAttr & kCharIndexMask) == 0) return false;
@@ -291,7 +291,7 @@ void TWPRTFReader::Pard()
         if (s.AttrList().empty() && s.TabCount() == 0) return;
         // The character, paragraph and border attributes are the ids 1 to 94: one pass over the
         // few the style holds.
-        const std::vector<uint32_t>& list = s.AttrList();
+        const auto& list = s.AttrList();
         if (std::any_of(list.begin(), list.end(), [](uint32_t e) {
                 const int32_t id = AttrEntryId(e);
                 return id >= 1 && id <= kLastParAttr;

@@ -37,7 +37,7 @@ protected:
     {
         TWPTextStyle s(&props);
         s.SetDUDAZ(text, shortKeys);
-        return s.AttrList();
+        return s.AttrList().ToVector();
     }
     std::u16string StringOf(const TWPTextStyle& s, int32_t id)
     {
