@@ -383,13 +383,13 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 
 TWPRTFSectionProps* TWPRTFDataCollection::FindSectionProps(int32_t sectionID) const
 {
-    if (sectionsById_.empty() || sectionID <= sectionsById_.back().first) {
-        auto it = std::lower_bound(sectionsById_.begin(), sectionsById_.end(), sectionID,
-                                   [](const auto& entry, int32_t id) { return entry.first < id; });
-        if (it != sectionsById_.end() && it->first == sectionID) return it->second;
+    if (sectionsById_.empty()) {
+        auto it = std::lower_bound(sections_.begin(), sections_.end(), sectionID,
+                                   [](const auto& props, int32_t id) { return props->SectionID < id; });
+        return it != sections_.end() && (*it)->SectionID == sectionID ? it->get() : nullptr;
     }
-    auto it = sectionsOutOfOrder_.find(sectionID);
-    return it != sectionsOutOfOrder_.end() ? it->second : nullptr;
+    auto it = sectionsById_.find(sectionID);
+    return it != sectionsById_.end() ? it->second : nullptr;
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
@@ -402,11 +402,11 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
     // Keeps later AddSectionProps from handing out a number already in use.
     sectionCounter_ = std::max(sectionCounter_, sectionID);
     TWPRTFSectionProps* made = props.get();
+    const bool inOrder = sectionsById_.empty() && (sections_.empty() || sections_.back()->SectionID < sectionID);
+    if (!inOrder && sectionsById_.empty())
+        for (const auto& known : sections_) sectionsById_.emplace(known->SectionID, known.get());
     sections_.push_back(std::move(props));
-    if (sectionsById_.empty() || sectionsById_.back().first < sectionID)
-        sectionsById_.emplace_back(sectionID, made);
-    else
-        sectionsOutOfOrder_[sectionID] = made;
+    if (!inOrder) sectionsById_.emplace(sectionID, made);
     return made;
 }
 
@@ -489,7 +489,6 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
     sectionsById_.clear();
-    sectionsOutOfOrder_.clear();
     ClearUndo();
     Notify(wpnAfterClear);
 }
