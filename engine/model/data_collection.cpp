@@ -261,7 +261,7 @@ TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPag
     TWPRTFDataBlock* block = blocks_.back().get();
     block->SetKind(kind);  // a new body replaces the old one
     block->Range = range;
-    block->Name = name;
+    block->SetName(name);
     NotifyEngines(wpnBlockAddedOrCleared, TWPNotifyParam(block));
     return block;
 }
@@ -287,7 +287,7 @@ TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, T
 TWPRTFDataBlock* TWPRTFDataCollection::FindBlockByName(const std::string& name) const
 {
     for (const auto& b : blocks_)
-        if (SameTextUtf8(b->Name, name)) return b.get();
+        if (SameTextUtf8(b->Name(), name)) return b.get();
     return nullptr;
 }
 
@@ -326,7 +326,7 @@ void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew)
     for (int32_t i = Count() - 1; i >= 0; --i) {
         if (i >= Count()) continue;
         TWPRTFDataBlock* b = blocks_[size_t(i)].get();
-        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name.empty()) continue;
+        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name().empty()) continue;
         if (b->LoadGeneration != loadGeneration_ || removeNew) DeleteBlock(*b);
     }
 }

@@ -116,6 +116,18 @@ TWPRTFDataBlock::Extras& TWPRTFDataBlock::GetExtras() const
     return *extras_;
 }
 
+const std::string& TWPRTFDataBlock::Name() const
+{
+    static const std::string none;
+    return extras_ ? extras_->name : none;
+}
+
+void TWPRTFDataBlock::SetName(const std::string& name)
+{
+    if (name.empty() && !extras_) return;
+    GetExtras().name = name;
+}
+
 TWPRtfStrings& TWPRTFDataBlock::Strings()
 {
     Extras& extras = GetExtras();
@@ -501,7 +513,7 @@ void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
 {
     if (kind == wpIsBody && kind_ != wpIsBody && document_) {
         for (TWPRTFDataBlock* b : document_->Blocks())
-            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name.empty()) {
+            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name().empty()) {
                 document_->DeleteBlock(*b);
                 break;
             }
@@ -523,7 +535,7 @@ TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPageP
 {
     for (TWPRTFDataBlock* b : blocks)
         if (b->Kind() == kind && (kind == wpIsBody || b->Range == range) && b->UsedForSectionID == sectionID &&
-            (name == "*" || SameTextUtf8(b->Name, name)))
+            (name == "*" || SameTextUtf8(b->Name(), name)))
             return b;
     return nullptr;
 }

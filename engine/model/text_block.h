@@ -211,15 +211,18 @@ public:
     const int32_t SerialNr;
     // Pages laid out by the reformat (-1: no page list yet).
     int32_t LaidOutPages = -1;
-    std::string Name;
+    // The block's name ("" for nearly all blocks).
+    const std::string& Name() const;
+    void SetName(const std::string& name);
     bool Readonly = false;
     TWPPagePropertyRange Range = wpraIgnored;
     bool MergeDeletedStartPar = false;
     uint8_t ActiveNameList = 0;  // the name list the field texts search
 
 private:
-    // What a block needs only once it is read as lines, laid out or searched by path.
+    // What a block needs only once it is named, read as lines, laid out or searched by path.
     struct Extras {
+        std::string name;
         std::unique_ptr<TWPRtfStrings> strings;
         std::array<TNameList, 2> nameLists;
         // The top-level paragraphs in order, for finding one by its path; valid while
