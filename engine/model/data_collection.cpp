@@ -384,6 +384,8 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 TWPRTFSectionProps* TWPRTFDataCollection::FindSectionProps(int32_t sectionID) const
 {
     if (sectionsById_.empty()) {
+        // A new section takes the number after the highest: no search for that.
+        if (sections_.empty() || sectionID > sections_.back()->SectionID) return nullptr;
         auto it = std::lower_bound(sections_.begin(), sections_.end(), sectionID,
                                    [](const auto& props, int32_t id) { return props->SectionID < id; });
         return it != sections_.end() && (*it)->SectionID == sectionID ? it->get() : nullptr;

@@ -33,6 +33,14 @@ const std::shared_ptr<TWPSectionValues>& NoValues()
     return none;
 }
 
+// Sets one value: in place in a record no other section holds, else in a copy of it.
+template <class T> void SetValue(std::shared_ptr<TWPSectionValues>& values, T TWPSectionValues::*field, T value)
+{
+    if ((*values).*field == value) return;
+    if (values.use_count() != 1) values = std::make_shared<TWPSectionValues>(*values);
+    (*values).*field = value;
+}
+
 }  // namespace
 
 TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner), values_(NoValues())
@@ -133,18 +141,16 @@ int32_t PaperLimit(int32_t value)
 void TWPRTFSectionProps::SetPageWidth(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageWidth(value);
-    TWPSectionValues v = Values();
-    (v.Landscape ? v.PaperHeight : v.PaperWidth) = PaperLimit(value);
-    StoreValues(v);
+    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperHeight : &TWPSectionValues::PaperWidth,
+             PaperLimit(value));
     Signal();
 }
 
 void TWPRTFSectionProps::SetPageHeight(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageHeight(value);
-    TWPSectionValues v = Values();
-    (v.Landscape ? v.PaperWidth : v.PaperHeight) = PaperLimit(value);
-    StoreValues(v);
+    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperWidth : &TWPSectionValues::PaperHeight,
+             PaperLimit(value));
     Signal();
 }
 
@@ -152,9 +158,7 @@ void TWPRTFSectionProps::SetLandscape(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetLandscape(value);
     if (Values().Landscape == value) return;
-    TWPSectionValues v = Values();
-    v.Landscape = value;
-    StoreValues(v);
+    SetValue(values_, &TWPSectionValues::Landscape, value);
     Signal();
 }
 
@@ -178,9 +182,7 @@ void TWPRTFSectionProps::SetPageSize(TWPPageSettings size)
     void TWPRTFSectionProps::Set##Name(int32_t value)                                                                  \
     {                                                                                                                  \
         if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);                                        \
-        TWPSectionValues v = Values();                                                                                 \
-        v.field = value;                                                                                               \
-        StoreValues(v);                                                                                                \
+        SetValue(values_, &TWPSectionValues::field, value);                                                            \
         if (signal) Signal();                                                                                          \
     }
 
@@ -202,9 +204,7 @@ void TWPRTFSectionProps::SetDefaultTabstop(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecDefaultTab)) return p->SetDefaultTabstop(value);
     if (Values().DefaultTabstop == value) return;
-    TWPSectionValues v = Values();
-    v.DefaultTabstop = value;
-    StoreValues(v);
+    SetValue(values_, &TWPSectionValues::DefaultTabstop, value);
     if (owner_) Signal();
 }
 
@@ -217,9 +217,7 @@ bool TWPRTFSectionProps::MarginMirror() const
 void TWPRTFSectionProps::SetMarginMirror(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecMarginMirror)) return p->SetMarginMirror(value);
-    TWPSectionValues v = Values();
-    v.MarginMirror = value;
-    StoreValues(v);
+    SetValue(values_, &TWPSectionValues::MarginMirror, value);
     Signal();
 }
 
