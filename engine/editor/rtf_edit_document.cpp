@@ -221,7 +221,7 @@ void TWPCustomRtfEdit::Assign(TWPCustomRtfEdit& source)
     Finally end {[this] { EndUpdate(); }};
     TWPRTFDataBlock* active = memo_->HasData() ? memo_->ActiveText() : nullptr;
     if (!active && source.memo_->HasData()) active = source.memo_->ActiveText();
-    const std::string name = active ? active->Name : std::string();
+    const std::string name = active ? active->Name() : std::string();
     const TWPPagePropertyRange range = active ? active->Range : wpraOnAllPages;
     const TWPPagePropertyKind kind = active ? active->Kind() : wpIsBody;
     memo_->SetViewOptions(source.memo_->ViewOptions());

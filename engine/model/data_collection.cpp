@@ -261,7 +261,7 @@ TWPRTFDataBlock* TWPRTFDataCollection::AddBlock(TWPPagePropertyKind kind, TWPPag
     TWPRTFDataBlock* block = blocks_.back().get();
     block->SetKind(kind);  // a new body replaces the old one
     block->Range = range;
-    block->Name = name;
+    block->SetName(name);
     NotifyEngines(wpnBlockAddedOrCleared, TWPNotifyParam(block));
     return block;
 }
@@ -287,7 +287,7 @@ TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, T
 TWPRTFDataBlock* TWPRTFDataCollection::FindBlockByName(const std::string& name) const
 {
     for (const auto& b : blocks_)
-        if (SameTextUtf8(b->Name, name)) return b.get();
+        if (SameTextUtf8(b->Name(), name)) return b.get();
     return nullptr;
 }
 
@@ -326,7 +326,7 @@ void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew)
     for (int32_t i = Count() - 1; i >= 0; --i) {
         if (i >= Count()) continue;
         TWPRTFDataBlock* b = blocks_[size_t(i)].get();
-        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name.empty()) continue;
+        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name().empty()) continue;
         if (b->LoadGeneration != loadGeneration_ || removeNew) DeleteBlock(*b);
     }
 }
@@ -383,13 +383,15 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 
 TWPRTFSectionProps* TWPRTFDataCollection::FindSectionProps(int32_t sectionID) const
 {
-    if (sectionsById_.empty() || sectionID <= sectionsById_.back().first) {
-        auto it = std::lower_bound(sectionsById_.begin(), sectionsById_.end(), sectionID,
-                                   [](const auto& entry, int32_t id) { return entry.first < id; });
-        if (it != sectionsById_.end() && it->first == sectionID) return it->second;
+    if (sectionsById_.empty()) {
+        // A new section takes the number after the highest: no search for that.
+        if (sections_.empty() || sectionID > sections_.back()->SectionID) return nullptr;
+        auto it = std::lower_bound(sections_.begin(), sections_.end(), sectionID,
+                                   [](const auto& props, int32_t id) { return props->SectionID < id; });
+        return it != sections_.end() && (*it)->SectionID == sectionID ? it->get() : nullptr;
     }
-    auto it = sectionsOutOfOrder_.find(sectionID);
-    return it != sectionsOutOfOrder_.end() ? it->second : nullptr;
+    auto it = sectionsById_.find(sectionID);
+    return it != sectionsById_.end() ? it->second : nullptr;
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
@@ -402,11 +404,11 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
     // Keeps later AddSectionProps from handing out a number already in use.
     sectionCounter_ = std::max(sectionCounter_, sectionID);
     TWPRTFSectionProps* made = props.get();
+    const bool inOrder = sectionsById_.empty() && (sections_.empty() || sections_.back()->SectionID < sectionID);
+    if (!inOrder && sectionsById_.empty())
+        for (const auto& known : sections_) sectionsById_.emplace(known->SectionID, known.get());
     sections_.push_back(std::move(props));
-    if (sectionsById_.empty() || sectionsById_.back().first < sectionID)
-        sectionsById_.emplace_back(sectionID, made);
-    else
-        sectionsOutOfOrder_[sectionID] = made;
+    if (!inOrder) sectionsById_.emplace(sectionID, made);
     return made;
 }
 
@@ -489,7 +491,6 @@ void TWPRTFDataCollection::Clear(bool resetProps, bool resetPageSetup, TWPRTFPro
     if (resetPageSetup) header_->ResetToDefaults();
     sections_.clear();
     sectionsById_.clear();
-    sectionsOutOfOrder_.clear();
     ClearUndo();
     Notify(wpnAfterClear);
 }

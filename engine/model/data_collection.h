@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -401,12 +402,14 @@ private:
     std::unique_ptr<TWPRTFDataCursor> cursor_;
     std::unique_ptr<TTextHeader> header_;
     std::unique_ptr<TWPRTFSectionProps> cursorPageProps_;
-    std::vector<std::unique_ptr<TWPRTFSectionProps>> sections_;
-    // The sections by their ID (set when made, never changed), found at once: those made in
-    // rising order of ID (nearly all: a new section takes the number after the highest) in a
-    // sorted list, which costs a reader of many sections no allocation each; the others in a map.
-    std::vector<std::pair<int32_t, TWPRTFSectionProps*>> sectionsById_;
-    std::unordered_map<int32_t, TWPRTFSectionProps*> sectionsOutOfOrder_;
+    // In the order made. A double-ended queue, not a vector: a file of many sections grows it
+    // without copying it over and over into fresh memory.
+    std::deque<std::unique_ptr<TWPRTFSectionProps>> sections_;
+    // The sections by their ID (set when made, never changed), found at once. While they were
+    // made in rising order of ID (nearly all documents: a new section takes the number after the
+    // highest) the list above is sorted by ID and searched; the first made out of order puts
+    // every section into this map, which serves from then on.
+    std::unordered_map<int32_t, TWPRTFSectionProps*> sectionsById_;
     TWPRTFSectionProps* FindSectionProps(int32_t sectionID) const;
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ov {
@@ -19,14 +20,19 @@ public:
     // Every page back to 0.
     void Clear();
     // How many pages have a number of their own.
-    int32_t Size() const { return int32_t(steps_.size()); }
+    int32_t Size() const { return data_ ? int32_t(data_->steps.size()) : 0; }
 
 private:
-    void Grow(size_t size);
-    // The number of page k is the sum of steps_[0..k]; tree_ holds the same steps summed over
+    // The number of page k is the sum of steps[0..k]; tree holds the same steps summed over
     // the ranges of a binary indexed tree.
-    std::vector<int32_t> steps_;
-    std::vector<int32_t> tree_;
+    struct Data {
+        std::vector<int32_t> steps;
+        std::vector<int32_t> tree;
+    };
+    void Grow(Data& data, size_t size);
+    // Made when a page first gets a number: every block owns one, and a document of many
+    // sections has a header block for each that is never laid out.
+    std::unique_ptr<Data> data_;
 };
 
 }  // namespace ov

@@ -24,7 +24,26 @@ void TWPRTFSectionProps::operator delete(void* memory, size_t size)
     PooledDelete<TWPRTFSectionProps>(memory, size);
 }
 
-TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner)
+namespace {
+
+// The values every section starts from, shared until one is set.
+const std::shared_ptr<TWPSectionValues>& NoValues()
+{
+    static const std::shared_ptr<TWPSectionValues> none = std::make_shared<TWPSectionValues>();
+    return none;
+}
+
+// Sets one value: in place in a record no other section holds, else in a copy of it.
+template <class T> void SetValue(std::shared_ptr<TWPSectionValues>& values, T TWPSectionValues::*field, T value)
+{
+    if ((*values).*field == value) return;
+    if (values.use_count() != 1) values = std::make_shared<TWPSectionValues>(*values);
+    (*values).*field = value;
+}
+
+}  // namespace
+
+TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner), values_(NoValues())
 {
 }
 
@@ -33,6 +52,21 @@ TWPRTFSectionProps::~TWPRTFSectionProps() = default;
 void TWPRTFSectionProps::SetParent(TTextHeader* parent)
 {
     parent_ = parent;
+}
+
+void TWPRTFSectionProps::StoreValues(const TWPSectionValues& values)
+{
+    if (values == *values_) return;
+    // A record no other section holds is written in place; a shared one is left to the others.
+    if (values_.use_count() == 1)
+        *values_ = values;
+    else
+        values_ = std::make_shared<TWPSectionValues>(values);
+}
+
+void TWPRTFSectionProps::ShareValuesWith(const TWPRTFSectionProps& other)
+{
+    if (values_ != other.values_ && *values_ == *other.values_) values_ = other.values_;
 }
 
 void TWPRTFSectionProps::SetLocalFlags(uint8_t flags)
@@ -78,20 +112,20 @@ int32_t TWPRTFSectionProps::PageWidth() const
 {
     const TWPRTFSectionProps& s = Source(wpsecPaper);
     if (&s != this) return s.PageWidth();
-    return landscape_ ? paperHeight_ : paperWidth_;
+    return Values().Landscape ? Values().PaperHeight : Values().PaperWidth;
 }
 
 int32_t TWPRTFSectionProps::PageHeight() const
 {
     const TWPRTFSectionProps& s = Source(wpsecPaper);
     if (&s != this) return s.PageHeight();
-    return landscape_ ? paperWidth_ : paperHeight_;
+    return Values().Landscape ? Values().PaperWidth : Values().PaperHeight;
 }
 
 bool TWPRTFSectionProps::Landscape() const
 {
     const TWPRTFSectionProps& s = Source(wpsecPaper);
-    return &s != this ? s.Landscape() : landscape_;
+    return &s != this ? s.Landscape() : Values().Landscape;
 }
 
 namespace {
@@ -107,22 +141,24 @@ int32_t PaperLimit(int32_t value)
 void TWPRTFSectionProps::SetPageWidth(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageWidth(value);
-    (landscape_ ? paperHeight_ : paperWidth_) = PaperLimit(value);
+    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperHeight : &TWPSectionValues::PaperWidth,
+             PaperLimit(value));
     Signal();
 }
 
 void TWPRTFSectionProps::SetPageHeight(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageHeight(value);
-    (landscape_ ? paperWidth_ : paperHeight_) = PaperLimit(value);
+    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperWidth : &TWPSectionValues::PaperHeight,
+             PaperLimit(value));
     Signal();
 }
 
 void TWPRTFSectionProps::SetLandscape(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetLandscape(value);
-    if (landscape_ == value) return;
-    landscape_ = value;
+    if (Values().Landscape == value) return;
+    SetValue(values_, &TWPSectionValues::Landscape, value);
     Signal();
 }
 
@@ -141,54 +177,54 @@ void TWPRTFSectionProps::SetPageSize(TWPPageSettings size)
     int32_t TWPRTFSectionProps::Name() const                                                                           \
     {                                                                                                                  \
         const TWPRTFSectionProps& s = Source(group);                                                                   \
-        return &s != this ? s.Name() : field;                                                                          \
+        return &s != this ? s.Name() : Values().field;                                                                 \
     }                                                                                                                  \
     void TWPRTFSectionProps::Set##Name(int32_t value)                                                                  \
     {                                                                                                                  \
         if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);                                        \
-        field = value;                                                                                                 \
+        SetValue(values_, &TWPSectionValues::field, value);                                                            \
         if (signal) Signal();                                                                                          \
     }
 
-OV_SECTION_VALUE(LeftMargin, leftMargin_, wpsecMargins, true)
-OV_SECTION_VALUE(RightMargin, rightMargin_, wpsecMargins, true)
-OV_SECTION_VALUE(TopMargin, topMargin_, wpsecMargins, true)
-OV_SECTION_VALUE(BottomMargin, bottomMargin_, wpsecMargins, true)
-OV_SECTION_VALUE(MarginHeader, marginHeader_, wpsecMargins, false)
-OV_SECTION_VALUE(MarginFooter, marginFooter_, wpsecMargins, false)
+OV_SECTION_VALUE(LeftMargin, LeftMargin, wpsecMargins, true)
+OV_SECTION_VALUE(RightMargin, RightMargin, wpsecMargins, true)
+OV_SECTION_VALUE(TopMargin, TopMargin, wpsecMargins, true)
+OV_SECTION_VALUE(BottomMargin, BottomMargin, wpsecMargins, true)
+OV_SECTION_VALUE(MarginHeader, MarginHeader, wpsecMargins, false)
+OV_SECTION_VALUE(MarginFooter, MarginFooter, wpsecMargins, false)
 #undef OV_SECTION_VALUE
 
 int32_t TWPRTFSectionProps::DefaultTabstop() const
 {
     const TWPRTFSectionProps& s = Source(wpsecDefaultTab);
-    return &s != this ? s.DefaultTabstop() : defaultTabstop_;
+    return &s != this ? s.DefaultTabstop() : Values().DefaultTabstop;
 }
 
 void TWPRTFSectionProps::SetDefaultTabstop(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecDefaultTab)) return p->SetDefaultTabstop(value);
-    if (defaultTabstop_ == value) return;
-    defaultTabstop_ = value;
+    if (Values().DefaultTabstop == value) return;
+    SetValue(values_, &TWPSectionValues::DefaultTabstop, value);
     if (owner_) Signal();
 }
 
 bool TWPRTFSectionProps::MarginMirror() const
 {
     const TWPRTFSectionProps& s = Source(wpsecMarginMirror);
-    return &s != this ? s.MarginMirror() : marginMirror_;
+    return &s != this ? s.MarginMirror() : Values().MarginMirror;
 }
 
 void TWPRTFSectionProps::SetMarginMirror(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecMarginMirror)) return p->SetMarginMirror(value);
-    marginMirror_ = value;
+    SetValue(values_, &TWPSectionValues::MarginMirror, value);
     Signal();
 }
 
 uint8_t TWPRTFSectionProps::GetPageNumberingMode() const
 {
     const TWPRTFSectionProps& s = Source(wpsecPageNumbering);
-    return &s != this ? s.GetPageNumberingMode() : pageNumberingMode_;
+    return &s != this ? s.GetPageNumberingMode() : Values().PageNumberingMode;
 }
 
 // --- whole objects ---
@@ -202,35 +238,41 @@ void TWPRTFSectionProps::ResetToDefaults()
 {
     localFlags_ = 0;
     if (parent_ && parent_ != this) {
-        paperWidth_ = parent_->PageWidth();  // the parent's page as shown, already turned
-        paperHeight_ = parent_->PageHeight();
-        landscape_ = false;
-        leftMargin_ = parent_->LeftMargin();
-        rightMargin_ = parent_->RightMargin();
-        topMargin_ = parent_->TopMargin();
-        bottomMargin_ = parent_->BottomMargin();
-        marginHeader_ = parent_->MarginHeader();
-        marginFooter_ = parent_->MarginFooter();
-        defaultTabstop_ = parent_->DefaultTabstop();
-        marginMirror_ = parent_->MarginMirror();
+        TWPSectionValues v = Values();
+        v.PaperWidth = parent_->PageWidth();  // the parent's page as shown, already turned
+        v.PaperHeight = parent_->PageHeight();
+        v.Landscape = false;
+        v.LeftMargin = parent_->LeftMargin();
+        v.RightMargin = parent_->RightMargin();
+        v.TopMargin = parent_->TopMargin();
+        v.BottomMargin = parent_->BottomMargin();
+        v.MarginHeader = parent_->MarginHeader();
+        v.MarginFooter = parent_->MarginFooter();
+        v.DefaultTabstop = parent_->DefaultTabstop();
+        v.MarginMirror = parent_->MarginMirror();
+        StoreValues(v);
     }
     RecalcWhenOwned();
 }
 
 void TWPRTFSectionProps::CopyValuesFrom(const TWPRTFSectionProps& source)
 {
-    paperWidth_ = source.paperWidth_;
-    paperHeight_ = source.paperHeight_;
-    leftMargin_ = source.leftMargin_;
-    rightMargin_ = source.rightMargin_;
-    topMargin_ = source.topMargin_;
-    bottomMargin_ = source.bottomMargin_;
-    defaultTabstop_ = source.defaultTabstop_;
-    marginHeader_ = source.marginHeader_;
-    marginFooter_ = source.marginFooter_;
-    landscape_ = source.landscape_;
-    marginMirror_ = source.marginMirror_;
-    pageNumberingMode_ = source.pageNumberingMode_;
+    // The twips values only: the pixel copies stay until they are worked out again.
+    const TWPSectionValues& from = source.Values();
+    TWPSectionValues v = Values();
+    v.PaperWidth = from.PaperWidth;
+    v.PaperHeight = from.PaperHeight;
+    v.LeftMargin = from.LeftMargin;
+    v.RightMargin = from.RightMargin;
+    v.TopMargin = from.TopMargin;
+    v.BottomMargin = from.BottomMargin;
+    v.DefaultTabstop = from.DefaultTabstop;
+    v.MarginHeader = from.MarginHeader;
+    v.MarginFooter = from.MarginFooter;
+    v.Landscape = from.Landscape;
+    v.MarginMirror = from.MarginMirror;
+    v.PageNumberingMode = from.PageNumberingMode;
+    StoreValues(v);
 }
 
 void TWPRTFSectionProps::Assign(const TWPRTFSectionProps& source)
@@ -258,18 +300,20 @@ void TWPRTFSectionProps::CalcScreenValues()
     if (!props) return;
     int32_t resX = props->ResolutionX(), resY = props->ResolutionY();
     if (Landscape()) std::swap(resX, resY);
-    marginHeader_ = std::max(marginHeader_, kMinHeaderDistance);
-    marginFooter_ = std::max(marginFooter_, kMinHeaderDistance);
-    paperWidthPx_ = MulDiv(paperWidth_, resX, 1440);
-    leftPx_ = MulDiv(leftMargin_, resX, 1440);
-    rightPx_ = MulDiv(rightMargin_, resX, 1440);
-    paperHeightPx_ = MulDiv(paperHeight_, resY, 1440);
-    topPx_ = MulDiv(topMargin_, resY, 1440);
-    bottomPx_ = MulDiv(bottomMargin_, resY, 1440);
-    headerPx_ = MulDiv(marginHeader_, resY, 1440);
-    footerPx_ = MulDiv(marginFooter_, resY, 1440);
-    textWidthPx_ = paperWidthPx_ - leftPx_ - rightPx_;
-    textHeightPx_ = paperHeightPx_ - topPx_ - bottomPx_;
+    TWPSectionValues v = Values();
+    v.MarginHeader = std::max(v.MarginHeader, kMinHeaderDistance);
+    v.MarginFooter = std::max(v.MarginFooter, kMinHeaderDistance);
+    v.PaperWidthPx = MulDiv(v.PaperWidth, resX, 1440);
+    v.LeftPx = MulDiv(v.LeftMargin, resX, 1440);
+    v.RightPx = MulDiv(v.RightMargin, resX, 1440);
+    v.PaperHeightPx = MulDiv(v.PaperHeight, resY, 1440);
+    v.TopPx = MulDiv(v.TopMargin, resY, 1440);
+    v.BottomPx = MulDiv(v.BottomMargin, resY, 1440);
+    v.HeaderPx = MulDiv(v.MarginHeader, resY, 1440);
+    v.FooterPx = MulDiv(v.MarginFooter, resY, 1440);
+    v.TextWidthPx = v.PaperWidthPx - v.LeftPx - v.RightPx;
+    v.TextHeightPx = v.PaperHeightPx - v.TopPx - v.BottomPx;
+    StoreValues(v);
     owner_->PageSetupChanged();
 }
 
@@ -279,22 +323,23 @@ void TWPRTFSectionProps::GetAsString(std::string& text) const
 {
     TWPStringBuilder b(200, 1252);
     auto has = [&](uint8_t group) { return !parent_ || (localFlags_ & group); };
+    const TWPSectionValues& v = Values();
     if (has(wpsecPaper)) {
-        b.AppendKeyInt("landscape", landscape_ ? 1 : 0);
-        b.AppendKeyInt("paperw", paperWidth_);
-        b.AppendKeyInt("paperh", paperHeight_);
+        b.AppendKeyInt("landscape", v.Landscape ? 1 : 0);
+        b.AppendKeyInt("paperw", v.PaperWidth);
+        b.AppendKeyInt("paperh", v.PaperHeight);
     }
     if (has(wpsecMargins)) {
-        b.AppendKeyInt("margr", rightMargin_);
-        b.AppendKeyInt("margl", leftMargin_);
-        b.AppendKeyInt("margt", topMargin_);
-        b.AppendKeyInt("margb", bottomMargin_);
-        b.AppendKeyInt("marg_header", marginHeader_);
-        b.AppendKeyInt("marg_footer", marginFooter_);
+        b.AppendKeyInt("margr", v.RightMargin);
+        b.AppendKeyInt("margl", v.LeftMargin);
+        b.AppendKeyInt("margt", v.TopMargin);
+        b.AppendKeyInt("margb", v.BottomMargin);
+        b.AppendKeyInt("marg_header", v.MarginHeader);
+        b.AppendKeyInt("marg_footer", v.MarginFooter);
     }
-    if (has(wpsecDefaultTab)) b.AppendKeyInt("deftabstop", defaultTabstop_);
-    if (has(wpsecMarginMirror)) b.AppendKeyInt("marginmirror", marginMirror_ ? 1 : 0);
-    if (has(wpsecPageNumbering)) b.AppendKeyInt("pagenumberingmode", pageNumberingMode_);
+    if (has(wpsecDefaultTab)) b.AppendKeyInt("deftabstop", v.DefaultTabstop);
+    if (has(wpsecMarginMirror)) b.AppendKeyInt("marginmirror", v.MarginMirror ? 1 : 0);
+    if (has(wpsecPageNumbering)) b.AppendKeyInt("pagenumberingmode", v.PageNumberingMode);
     if (has(wpsecNewHeaders)) b.AppendKeyInt("selectnewhdr", 1);
     if (has(wpsecResetOutline)) b.AppendKeyInt("resetoutlnum", 1);
     b.GetString(text);
@@ -321,6 +366,7 @@ std::string_view TrimSectionBlanks(std::string_view s)
 void TWPRTFSectionProps::SetAsString(std::string_view text)
 {
     localFlags_ = 0;
+    TWPSectionValues v = Values();
     TWPStringBuilder b(int32_t(std::min<size_t>(text.size(), 1u << 20)), 1252);
     b.Append(text);
     b.StartPairs();
@@ -331,28 +377,28 @@ void TWPRTFSectionProps::SetAsString(std::string_view text)
         bool paper;  // a paper size: positive and at most kMaxPaperSize, else ignored
     };
     const Key keys[] = {
-        {"paperw", &paperWidth_, wpsecPaper, true},
-        {"paperh", &paperHeight_, wpsecPaper, true},
-        {"margr", &rightMargin_, wpsecMargins, false},
-        {"margl", &leftMargin_, wpsecMargins, false},
-        {"margt", &topMargin_, wpsecMargins, false},
-        {"margb", &bottomMargin_, wpsecMargins, false},
-        {"marg_header", &marginHeader_, wpsecMargins, false},
-        {"marg_footer", &marginFooter_, wpsecMargins, false},
-        {"deftabstop", &defaultTabstop_, wpsecDefaultTab, false},
+        {"paperw", &v.PaperWidth, wpsecPaper, true},
+        {"paperh", &v.PaperHeight, wpsecPaper, true},
+        {"margr", &v.RightMargin, wpsecMargins, false},
+        {"margl", &v.LeftMargin, wpsecMargins, false},
+        {"margt", &v.TopMargin, wpsecMargins, false},
+        {"margb", &v.BottomMargin, wpsecMargins, false},
+        {"marg_header", &v.MarginHeader, wpsecMargins, false},
+        {"marg_footer", &v.MarginFooter, wpsecMargins, false},
+        {"deftabstop", &v.DefaultTabstop, wpsecDefaultTab, false},
     };
     for (auto kind = b.ReadPair(); kind != TWPStringBuilder::pkEnd; kind = b.ReadPair()) {
         if (kind != TWPStringBuilder::pkNumber) continue;
         std::string_view key = TrimSectionBlanks(b.PairKey());
         int32_t value = b.PairNumber();
         if (SameAscii(key, "landscape")) {
-            landscape_ = value != 0;
+            v.Landscape = value != 0;
             localFlags_ |= wpsecPaper;
         } else if (SameAscii(key, "marginmirror")) {
-            marginMirror_ = value != 0;
+            v.MarginMirror = value != 0;
             localFlags_ |= wpsecMarginMirror;
         } else if (SameAscii(key, "pagenumberingmode")) {
-            pageNumberingMode_ = uint8_t(value);
+            v.PageNumberingMode = uint8_t(value);
             localFlags_ |= wpsecPageNumbering;
         } else if (SameAscii(key, "selectnewhdr") || SameAscii(key, "resetoutlnum")) {
             uint8_t flag = SameAscii(key, "selectnewhdr") ? wpsecNewHeaders : wpsecResetOutline;
@@ -369,6 +415,7 @@ void TWPRTFSectionProps::SetAsString(std::string_view text)
             }
         }
     }
+    StoreValues(v);
     ApplyTextLimits();
 }
 
@@ -380,14 +427,16 @@ void TWPRTFSectionProps::ApplyTextLimits()
         if (int64_t(a) + b + 100 <= size) return;
         a = b = std::max(0, (size - 100) / 2);
     };
-    int32_t width = landscape_ ? paperHeight_ : paperWidth_;
-    int32_t height = landscape_ ? paperWidth_ : paperHeight_;
+    TWPSectionValues v = Values();
+    int32_t width = v.Landscape ? v.PaperHeight : v.PaperWidth;
+    int32_t height = v.Landscape ? v.PaperWidth : v.PaperHeight;
     if (!(localFlags_ & wpsecPaper) && parent_ && parent_ != this) {
         width = parent_->PageWidth();
         height = parent_->PageHeight();
     }
-    if (width > 0) fit(leftMargin_, rightMargin_, width);
-    if (height > 0) fit(topMargin_, bottomMargin_, height);
+    if (width > 0) fit(v.LeftMargin, v.RightMargin, width);
+    if (height > 0) fit(v.TopMargin, v.BottomMargin, height);
+    StoreValues(v);
 }
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,27 @@ enum TWPSectionGroup : uint8_t {
     wpsecPageNumbering = 16,
     wpsecNewHeaders = 32,  // the section starts new headers and footers
     wpsecResetOutline = 64,  // the section restarts outline numbering
+};
+
+// The values of a section's page setup in twips with their pixel copies. Equal values are
+// shared between sections: a file may hold one section for every few bytes, nearly all alike.
+struct TWPSectionValues {
+    int32_t PaperWidth = 0;
+    int32_t PaperHeight = 0;
+    int32_t LeftMargin = 0;
+    int32_t RightMargin = 0;
+    int32_t TopMargin = 0;
+    int32_t BottomMargin = 0;
+    int32_t DefaultTabstop = 0;
+    int32_t MarginHeader = 0;
+    int32_t MarginFooter = 0;
+    bool Landscape = false;
+    bool MarginMirror = false;
+    uint8_t PageNumberingMode = 0;
+    int32_t PaperWidthPx = 0, PaperHeightPx = 0, LeftPx = 0, RightPx = 0, TopPx = 0, BottomPx = 0;
+    int32_t HeaderPx = 0, FooterPx = 0, TextWidthPx = 0, TextHeightPx = 0;
+
+    bool operator==(const TWPSectionValues&) const = default;
 };
 
 class TWPRTFSectionProps {
@@ -108,8 +130,8 @@ public:
     uint8_t GetPageNumberingMode() const;
 
     // The paper upright, as stored.
-    int32_t PaperWidth() const { return paperWidth_; }
-    int32_t PaperHeight() const { return paperHeight_; }
+    int32_t PaperWidth() const { return values_->PaperWidth; }
+    int32_t PaperHeight() const { return values_->PaperHeight; }
 
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
@@ -118,16 +140,21 @@ public:
     void CalcScreenValues();
 
     // Pixel copies at the measuring resolution.
-    int32_t PaperWidthPx() const { return paperWidthPx_; }
-    int32_t PaperHeightPx() const { return paperHeightPx_; }
-    int32_t LeftMarginPx() const { return leftPx_; }
-    int32_t RightMarginPx() const { return rightPx_; }
-    int32_t TopMarginPx() const { return topPx_; }
-    int32_t BottomMarginPx() const { return bottomPx_; }
-    int32_t MarginHeaderPx() const { return headerPx_; }
-    int32_t MarginFooterPx() const { return footerPx_; }
-    int32_t TextAreaWidthPx() const { return textWidthPx_; }
-    int32_t TextAreaHeightPx() const { return textHeightPx_; }
+    int32_t PaperWidthPx() const { return values_->PaperWidthPx; }
+    int32_t PaperHeightPx() const { return values_->PaperHeightPx; }
+    int32_t LeftMarginPx() const { return values_->LeftPx; }
+    int32_t RightMarginPx() const { return values_->RightPx; }
+    int32_t TopMarginPx() const { return values_->TopPx; }
+    int32_t BottomMarginPx() const { return values_->BottomPx; }
+    int32_t MarginHeaderPx() const { return values_->HeaderPx; }
+    int32_t MarginFooterPx() const { return values_->FooterPx; }
+    int32_t TextAreaWidthPx() const { return values_->TextWidthPx; }
+    int32_t TextAreaHeightPx() const { return values_->TextHeightPx; }
+
+    // Takes other's values record when it holds the same values, so that the two share it.
+    void ShareValuesWith(const TWPRTFSectionProps& other);
+    // Whether this object and other share one values record.
+    bool SharesValuesWith(const TWPRTFSectionProps& other) const { return values_ == other.values_; }
 
     // The section text: "key:value;" pairs of the groups this object defines.
     void GetAsString(std::string& text) const;
@@ -144,27 +171,18 @@ protected:
     void RecalcWhenOwned();
     void ApplyTextLimits();
 
+    const TWPSectionValues& Values() const { return *values_; }
+    // Makes values the object's values; a record shared with other sections is left as it is.
+    void StoreValues(const TWPSectionValues& values);
+
+    uint8_t localFlags_ = 0;
+    bool pending_ = false;
     IWPSectionOwner* owner_;
     TWPRTFSectionProps* parent_ = nullptr;
-    uint8_t localFlags_ = 0;
     int32_t updateCount_ = 0;
-    bool pending_ = false;
-    int32_t paperWidth_ = 0;
-    int32_t paperHeight_ = 0;
-    int32_t leftMargin_ = 0;
-    int32_t rightMargin_ = 0;
-    int32_t topMargin_ = 0;
-    int32_t bottomMargin_ = 0;
-    int32_t defaultTabstop_ = 0;
-    int32_t marginHeader_ = 0;
-    int32_t marginFooter_ = 0;
-    bool landscape_ = false;
-    bool marginMirror_ = false;
-    uint8_t pageNumberingMode_ = 0;
 
 private:
-    int32_t paperWidthPx_ = 0, paperHeightPx_ = 0, leftPx_ = 0, rightPx_ = 0, topPx_ = 0, bottomPx_ = 0;
-    int32_t headerPx_ = 0, footerPx_ = 0, textWidthPx_ = 0, textHeightPx_ = 0;
+    std::shared_ptr<TWPSectionValues> values_;
 };
 
 }  // namespace ov

@@ -110,24 +110,40 @@ TWPRTFDataBlock::~TWPRTFDataBlock()
     Clear(true);
 }
 
-// Made on first use: a file of many sections makes many header blocks that are never read as
-// lines.
+TWPRTFDataBlock::Extras& TWPRTFDataBlock::GetExtras() const
+{
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const std::string& TWPRTFDataBlock::Name() const
+{
+    static const std::string none;
+    return extras_ ? extras_->name : none;
+}
+
+void TWPRTFDataBlock::SetName(const std::string& name)
+{
+    if (name.empty() && !extras_) return;
+    GetExtras().name = name;
+}
+
 TWPRtfStrings& TWPRTFDataBlock::Strings()
 {
-    if (!strings_) strings_ = std::make_unique<TWPRtfStrings>(*this);
-    return *strings_;
+    Extras& extras = GetExtras();
+    if (!extras.strings) extras.strings = std::make_unique<TWPRtfStrings>(*this);
+    return *extras.strings;
 }
 
 TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index)
 {
-    if (!nameLists_) nameLists_ = std::make_unique<std::array<TNameList, 2>>();
-    return (*nameLists_)[size_t(index & 1)];
+    return GetExtras().nameLists[size_t(index & 1)];
 }
 
 const TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index) const
 {
     static const TNameList none;
-    return nameLists_ ? (*nameLists_)[size_t(index & 1)] : none;
+    return extras_ ? extras_->nameLists[size_t(index & 1)] : none;
 }
 
 // --- the paragraph owner ---
@@ -450,13 +466,15 @@ TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t
 {
     if (top < 1) return nullptr;
     // The top-level paragraphs in a list, taken again only after the tree changed shape.
-    if (topParsStamp_ != StructureStamp()) {
-        topPars_.clear();
-        for (TParagraph* p = firstPar_; p; p = p->Next()) topPars_.push_back(p);
-        topParsStamp_ = StructureStamp();
+    Extras& extras = GetExtras();
+    std::vector<TParagraph*>& topPars = extras.topPars;
+    if (extras.topParsStamp != StructureStamp()) {
+        topPars.clear();
+        for (TParagraph* p = firstPar_; p; p = p->Next()) topPars.push_back(p);
+        extras.topParsStamp = StructureStamp();
     }
-    if (size_t(top) > topPars_.size()) return nullptr;
-    TParagraph* t = topPars_[size_t(top) - 1];
+    if (size_t(top) > topPars.size()) return nullptr;
+    TParagraph* t = topPars[size_t(top) - 1];
     if (child <= 0) return t;
     TParagraph* c = t->ChildByIndex(child - 1);
     if (!c || descendant <= 0) return c;
@@ -495,7 +513,7 @@ void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
 {
     if (kind == wpIsBody && kind_ != wpIsBody && document_) {
         for (TWPRTFDataBlock* b : document_->Blocks())
-            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name.empty()) {
+            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name().empty()) {
                 document_->DeleteBlock(*b);
                 break;
             }
@@ -517,7 +535,7 @@ TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPageP
 {
     for (TWPRTFDataBlock* b : blocks)
         if (b->Kind() == kind && (kind == wpIsBody || b->Range == range) && b->UsedForSectionID == sectionID &&
-            (name == "*" || SameTextUtf8(b->Name, name)))
+            (name == "*" || SameTextUtf8(b->Name(), name)))
             return b;
     return nullptr;
 }

@@ -181,7 +181,6 @@ public:
     using TNameList = std::vector<std::pair<std::string, int32_t>>;
     TNameList& NameLists(int index);
     const TNameList& NameLists(int index) const;
-    uint8_t ActiveNameList = 0;
     int32_t FindNamedNumber(const std::string& name) const;
     TWPPagePropertyKind Kind() const { return kind_; }
     void SetKind(TWPPagePropertyKind kind);
@@ -212,15 +211,29 @@ public:
     const int32_t SerialNr;
     // Pages laid out by the reformat (-1: no page list yet).
     int32_t LaidOutPages = -1;
-    std::string Name;
+    // The block's name ("" for nearly all blocks).
+    const std::string& Name() const;
+    void SetName(const std::string& name);
     bool Readonly = false;
     TWPPagePropertyRange Range = wpraIgnored;
     bool MergeDeletedStartPar = false;
+    uint8_t ActiveNameList = 0;  // the name list the field texts search
 
 private:
+    // What a block needs only once it is named, read as lines, laid out or searched by path.
+    struct Extras {
+        std::string name;
+        std::unique_ptr<TWPRtfStrings> strings;
+        std::array<TNameList, 2> nameLists;
+        // The top-level paragraphs in order, for finding one by its path; valid while
+        // topParsStamp is the structure stamp.
+        std::vector<TParagraph*> topPars;
+        uint32_t topParsStamp = 0;
+    };
+    Extras& GetExtras() const;
+
     TWPPagePropertyKind kind_ = wpIsBody;
     bool clearing_ = false;
-    mutable uint32_t topParsStamp_ = 0;  // see topPars_
     IWPBlockDocument* document_;
     TWPRTFProps* props_;
     TParagraph* firstPar_ = nullptr;
@@ -228,11 +241,9 @@ private:
     // goes on: appending paragraph after paragraph costs O(1). Every cut of the top-level list
     // moves it to a paragraph that stays or forgets it, so it never names one that left.
     TParagraph* lastParHint_ = nullptr;
-    // The top-level paragraphs in order, for finding one by its path; valid while
-    // topParsStamp_ is the structure stamp.
-    mutable std::vector<TParagraph*> topPars_;
-    std::unique_ptr<TWPRtfStrings> strings_;  // made on first use
-    std::unique_ptr<std::array<TNameList, 2>> nameLists_;
+    // Made on first use: a file of many sections makes many header blocks that are never read
+    // as lines.
+    mutable std::unique_ptr<Extras> extras_;
 };
 
 // The header or footer block (kind) for a page: first page, last page, odd and even pages,

@@ -20,20 +20,22 @@ void TTextHeader::ResetToDefaults()
     localFlags_ = wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror;
     DefaultPageWidth = std::max(DefaultPageWidth, DefaultLeftMargin + DefaultRightMargin + 100);
     DefaultPageHeight = std::max(DefaultPageHeight, DefaultTopMargin + DefaultBottomMargin + 100);
-    paperWidth_ = DefaultPageWidth;
-    paperHeight_ = DefaultPageHeight;
-    leftMargin_ = DefaultLeftMargin;
-    rightMargin_ = DefaultRightMargin;
-    topMargin_ = DefaultTopMargin;
-    bottomMargin_ = DefaultBottomMargin;
-    marginHeader_ = DefaultMarginHeader;
-    marginFooter_ = DefaultMarginFooter;
-    landscape_ = DefaultLandscape;
+    TWPSectionValues v = Values();
+    v.PaperWidth = DefaultPageWidth;
+    v.PaperHeight = DefaultPageHeight;
+    v.LeftMargin = DefaultLeftMargin;
+    v.RightMargin = DefaultRightMargin;
+    v.TopMargin = DefaultTopMargin;
+    v.BottomMargin = DefaultBottomMargin;
+    v.MarginHeader = DefaultMarginHeader;
+    v.MarginFooter = DefaultMarginFooter;
+    v.Landscape = DefaultLandscape;
     if (DefaultLandscape) {
         // The page comes out wide with the paper stored that way and Landscape off.
-        std::swap(paperWidth_, paperHeight_);
-        landscape_ = !landscape_;
+        std::swap(v.PaperWidth, v.PaperHeight);
+        v.Landscape = !v.Landscape;
     }
+    StoreValues(v);
     RecalcWhenOwned();
     EndUpdate();
 }
@@ -67,7 +69,7 @@ void TTextHeader::Assign(const TWPRTFSectionProps& source)
     DefaultMarginHeader = header->DefaultMarginHeader;
     DefaultMarginFooter = header->DefaultMarginFooter;
     defaultPageSize_ = header->defaultPageSize_;
-    SetDefaultTabstop(header->defaultTabstop_);
+    SetDefaultTabstop(header->Values().DefaultTabstop);
     PrintHeaderFooterInPageMargins = header->PrintHeaderFooterInPageMargins;
 }
 

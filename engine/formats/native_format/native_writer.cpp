@@ -465,9 +465,9 @@ bool TVOZADEZWriter::ElementStart(TWPRTFDataBlock& block)
     if (OnlyBody && kind != wpIsBody) return false;
     std::string tag = "<element";
     if (block.UsedForSectionID != 0) tag += " section=" + std::to_string(block.UsedForSectionID);
-    if (!block.Name.empty()) {
+    if (!block.Name().empty()) {
         tag += " name=\"";
-        native::AppendEscapedText(tag, block.Name);
+        native::AppendEscapedText(tag, block.Name());
         tag += '"';
     }
     if (block.Readonly) tag += " readonly=1";

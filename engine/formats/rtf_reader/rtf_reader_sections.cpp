@@ -306,6 +306,7 @@ void TWPRTFReader::Sect()
 {
     if (!savedBlocks_.empty() || DataCollection() == nullptr) return;  // no sections in a header
     EndTitlePage();
+    const TWPRTFSectionProps* previous = section_;
     TWPRTFSectionProps* props = DataCollection()->AddSectionProps();
     sectionId_ = props->SectionID;
     sectionBlocks_.clear();
@@ -326,6 +327,8 @@ void TWPRTFReader::Sect()
         current->SetDefaultTabstop(margins_[6]);
     }
     props->EndUpdate();
+    // Sections one after another mostly have the same page: they keep one record of it.
+    if (previous != nullptr) props->ShareValuesWith(*previous);
     if (breakKind_ < 3 && par_ != nullptr && !IsTableOrRowParagraph(par_)) {
         FlushChars();
         if (par_->CharCount() > 0) EndParagraph(false);

@@ -553,7 +553,7 @@ void TWPRTFWriter::WriteHeadFootSwitches()
     specialPages_ = titlePage_ = facingPages_ = false;
     auto exists = [&](TWPPagePropertyRange range) {
         for (TWPRTFDataBlock* b : DataCollection()->Blocks())
-            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name.empty() &&
+            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() &&
                 b->UsedForSectionID == sectionToWrite_ && b->Range == range)
                 return true;
         return false;

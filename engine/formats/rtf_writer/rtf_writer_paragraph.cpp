@@ -713,10 +713,10 @@ bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)
     const std::string kind = header ? "header" : "footer";
     std::string open;
     if (!OnlyStandardHeadFoot && !(SaveOptions & kStdHeadFoot)) {
-        if (!block.Name.empty()) {
+        if (!block.Name().empty()) {
             // The reader takes the next block's name from this destination.
             open = "{\\*\\wpelementname{";
-            AppendRTFTextUtf8(open, block.Name);
+            AppendRTFTextUtf8(open, block.Name());
             open += "}}";
         }
         switch (block.Range) {

@@ -135,6 +135,26 @@ TEST_F(RtfSectionsTest, SectionBreaks)
     EXPECT_EQ(row->SectionID, doc_.SectionCounter());
 }
 
+TEST_F(RtfSectionsTest, SectionsOfTheSamePageShareItsValues)
+{
+    ASSERT_TRUE(Load("{\\rtf1 a\\sect b\\sect\\margl2000 c\\sect d\\sect\\margl2000\\margr3000 e}"));
+    ASSERT_EQ(doc_.SectionPropertyCount(), 4);
+    EXPECT_FALSE(Section(2).SharesValuesWith(Section(1)));
+    EXPECT_TRUE(Section(3).SharesValuesWith(Section(2)));
+    EXPECT_FALSE(Section(4).SharesValuesWith(Section(3)));
+    const int32_t lefts[] = {1800, 2000, 2000, 2000};
+    const int32_t rights[] = {1800, 1800, 1800, 3000};
+    for (int32_t i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Section(i).LeftMargin(), lefts[i - 1]);
+        EXPECT_EQ(Section(i).RightMargin(), rights[i - 1]);
+    }
+    // A change made later to one section stays in it.
+    Section(2).SetRightMargin(500);
+    EXPECT_EQ(Section(3).RightMargin(), 1800);
+    EXPECT_EQ(Section(2).RightMargin(), 500);
+}
+
 TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
 {
     // "pgnrestart" marks the next paragraph (or the section it starts) to restart numbering.

@@ -197,13 +197,13 @@ TEST_F(ReaderBaseTest, BlocksFromTagsByRangeWordAndName)
         EXPECT_EQ(reader_.SelectBlockFromTag(tag, wpIsHeader, "", false), c.ok) << c.range;
         ASSERT_NE(reader_.CurrentBlock(), nullptr);
         EXPECT_EQ(reader_.CurrentBlock()->Range, c.expected) << c.range;
-        EXPECT_EQ(reader_.CurrentBlock()->Name, "h");
+        EXPECT_EQ(reader_.CurrentBlock()->Name(), "h");
         EXPECT_TRUE(reader_.CurrentBlock()->Readonly);
     }
     TWPCustomHTMLTag plain = TWPCustomHTMLTag::CreateTag("footer", 2);
     EXPECT_TRUE(reader_.SelectBlockFromTag(plain, wpIsFooter, "Given", true));
     EXPECT_EQ(reader_.CurrentBlock()->Range, wpraNamed);
-    EXPECT_EQ(reader_.CurrentBlock()->Name, "Given");
+    EXPECT_EQ(reader_.CurrentBlock()->Name(), "Given");
 }
 
 // A writer that records the traversal's calls.

@@ -495,7 +495,7 @@ std::string DumpDocumentComplete(TWPRTFDataCollection& document)
     }
     for (TWPRTFDataBlock* block : document.Blocks()) {
         text += std::string("Block ") + PagePropertyKindName(block->Kind()) + " " +
-            PagePropertyRangeName(block->Range) + " name=\"" + block->Name +
+            PagePropertyRangeName(block->Range) + " name=\"" + block->Name() +
             "\" section=" + std::to_string(block->UsedForSectionID) + (block->Readonly ? " readonly" : "") + "\n";
         std::vector<std::pair<const TParagraph*, int32_t>> stack;
         std::vector<std::pair<const TParagraph*, int32_t>> siblings;

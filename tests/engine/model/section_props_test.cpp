@@ -189,6 +189,50 @@ TEST(SectionPropsTest, PixelCopies)
     EXPECT_EQ(unowned.LeftMarginPx(), 0);
 }
 
+TEST(SectionPropsTest, SectionsWithTheSameValuesShareThemUntilOneChanges)
+{
+    TWPRTFProps props;
+    Owner owner;
+    owner.props = &props;
+    TTextHeader h(&owner);
+    auto a = MakeSection(h, &owner, 1);
+    auto b = MakeSection(h, &owner, 2);
+    for (TWPRTFSectionProps* s : {a.get(), b.get()}) {
+        s->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab);
+        s->SetLeftMargin(900);
+        s->SetMarginMirror(true);
+    }
+    b->ShareValuesWith(*a);
+    ASSERT_TRUE(b->SharesValuesWith(*a));
+    // A change to one leaves the other as it was, pixel copies included.
+    b->SetLeftMargin(1440);
+    b->SetPageWidth(10000);
+    EXPECT_FALSE(b->SharesValuesWith(*a));
+    EXPECT_EQ(a->LeftMargin(), 900);
+    EXPECT_EQ(a->LeftMarginPx(), 60);
+    EXPECT_EQ(a->PageWidth(), 12240);
+    EXPECT_TRUE(a->MarginMirror());
+    EXPECT_EQ(b->LeftMargin(), 1440);
+    EXPECT_EQ(b->LeftMarginPx(), 96);
+    EXPECT_EQ(b->PageWidth(), 10000);
+    EXPECT_TRUE(b->MarginMirror());
+    // Different values are not taken; once equal again they are.
+    a->ShareValuesWith(*b);
+    EXPECT_FALSE(a->SharesValuesWith(*b));
+    b->SetAsString("paperw:12240;margl:900;");
+    b->CalcScreenValues();
+    a->ShareValuesWith(*b);
+    EXPECT_TRUE(a->SharesValuesWith(*b));
+    a->SetAsString("margl:700;");
+    EXPECT_EQ(a->LeftMargin(), 700);
+    EXPECT_EQ(b->LeftMargin(), 900);
+    // A header that shares a section's values keeps its own on a reset.
+    h.ShareValuesWith(*b);
+    h.ResetToDefaults();
+    EXPECT_EQ(h.LeftMargin(), 1880);
+    EXPECT_EQ(b->LeftMargin(), 900);
+}
+
 TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout)
 {
     Owner owner;

@@ -354,7 +354,7 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections)
         {"H2 even", wpIsHeader, wpraOnEvenPages, 2},     {"H2 last", wpIsHeader, wpraOnLastPage, 2},
         {"F1 later", wpIsFooter, wpraNotOnFirstPage, 1}, {"F2 all", wpIsFooter, wpraOnAllPages, 2},
     };
-    for (const Named& d : defs) doc.AddBlock(d.kind, d.range, d.section)->Name = d.name;
+    for (const Named& d : defs) doc.AddBlock(d.kind, d.range, d.section)->SetName(d.name);
     struct Page {
         int32_t section;
         const char* header;
@@ -365,7 +365,7 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections)
         {2, "H2 odd", "F2 all"},    {2, "H2 even", "F2 all"},   {2, "H2 last", "F2 all"},
     };
     std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();
-    auto name = [](TWPRTFDataBlock* b) { return b ? b->Name : std::string("(none)"); };
+    auto name = [](TWPRTFDataBlock* b) { return b ? b->Name() : std::string("(none)"); };
     for (int32_t i = 0; i < 9; ++i) {
         bool last = i == 8;
         EXPECT_EQ(name(FindHeaderFooterForPage(blocks, i, wpIsHeader, last, pages[i].section)),
@@ -385,12 +385,12 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections)
 
 TEST_F(TextBlockTest, OddAndEvenHeadersOnly)
 {
-    doc.AddBlock(wpIsHeader, wpraOnOddPages)->Name = "odd";
-    doc.AddBlock(wpIsHeader, wpraOnEvenPages)->Name = "even";
+    doc.AddBlock(wpIsHeader, wpraOnOddPages)->SetName("odd");
+    doc.AddBlock(wpIsHeader, wpraOnEvenPages)->SetName("even");
     std::vector<TWPRTFDataBlock*> blocks = doc.Blocks();
-    EXPECT_EQ(FindHeaderFooterForPage(blocks, 0, wpIsHeader, false, 0)->Name, "odd");
-    EXPECT_EQ(FindHeaderFooterForPage(blocks, 1, wpIsHeader, false, 0)->Name, "even");
-    EXPECT_EQ(FindHeaderFooterForPage(blocks, 2, wpIsHeader, true, 0)->Name, "odd");
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 0, wpIsHeader, false, 0)->Name(), "odd");
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 1, wpIsHeader, false, 0)->Name(), "even");
+    EXPECT_EQ(FindHeaderFooterForPage(blocks, 2, wpIsHeader, true, 0)->Name(), "odd");
 }
 
 }  // namespace
