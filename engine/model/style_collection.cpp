@@ -26,6 +26,21 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
+// The part of a name its class key is made of: before the first blank, without a leading ".".
+std::string_view ClassPart(std::string_view name)
+{
+    std::string_view part = name.substr(0, name.find(' '));
+    if (!part.empty() && part[0] == '.') part.remove_prefix(1);
+    return part;
+}
+
+// The part of a name its tag name is made of: after the first blank.
+std::string_view TagPart(std::string_view name)
+{
+    const size_t blank = name.find(' ');
+    return blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+}
+
 }  // namespace
 
 // --- element ---
@@ -60,12 +75,16 @@ void TWPRTFStyleElement::SetName(const std::string& name)
 {
     textStyle_->SetName(name);
     if (inCollection_) collection_.ElementChanged();
-    name_ = name;
-    size_t blank = name.find(' ');
-    std::string key = name.substr(0, blank);
-    if (!key.empty() && key[0] == '.') key.erase(0, 1);
-    classKey_ = ToLowerUtf8(key);
-    tagName_ = blank == std::string::npos ? std::string() : ToUpperUtf8(name.substr(blank + 1));
+}
+
+std::string TWPRTFStyleElement::ClassKey() const
+{
+    return ToLowerUtf8(ClassPart(Name()));
+}
+
+std::string TWPRTFStyleElement::TagName() const
+{
+    return ToUpperUtf8(TagPart(Name()));
 }
 
 bool TWPRTFStyleElement::IsDefault() const
@@ -157,17 +176,17 @@ void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
 
 void TWPRTFStyleCollection::IndexElement(TWPRTFStyleElement* element) const
 {
-    byKey_[element->ClassKey()].push_back(element);
-    byName_.try_emplace(ToLowerUtf8(element->Name()), element);
-    byNumber_.try_emplace(element->ID(), element);
+    byKey_.Insert(LowerCaseHash(ClassPart(element->Name())), element);
+    byName_.Insert(LowerCaseHash(element->Name()), element);
+    byNumber_.Insert(NumberHash(element->ID()), element);
 }
 
 void TWPRTFStyleCollection::EnsureIndex() const
 {
     if (indexValid_) return;
-    byKey_.clear();
-    byName_.clear();
-    byNumber_.clear();
+    byKey_.Clear();
+    byName_.Clear();
+    byNumber_.Clear();
     for (const auto& e : items_) IndexElement(e.get());
     indexValid_ = true;
 }
@@ -240,15 +259,14 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key,
                                                          uint32_t usedBy, bool firstWithTag, bool matchTagName) const
 {
     EnsureIndex();
-    const auto found = byKey_.find(key);
-    if (found == byKey_.end()) return nullptr;
     TWPRTFStyleElement* lastUntagged = nullptr;
-    for (TWPRTFStyleElement* e : found->second) {
-        if (!(e->UsedBy() & usedBy)) continue;
-        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return e;
-        if (e->TagName().empty()) lastUntagged = e;
-    }
-    return lastUntagged;
+    TWPRTFStyleElement* found = byKey_.Find(LowerKeyHash(key), [&](TWPRTFStyleElement* e) {
+        if (!(e->UsedBy() & usedBy) || !LowerCaseIs(ClassPart(e->Name()), key)) return false;
+        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return true;
+        if (TagPart(e->Name()).empty()) lastUntagged = e;
+        return false;
+    });
+    return found != nullptr ? found : lastUntagged;
 }
 
 void TWPRTFStyleCollection::Found(TWPRTFStyleElement* element)
@@ -289,8 +307,7 @@ TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, cons
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
 {
     EnsureIndex();
-    const auto found = byNumber_.find(number);
-    return found == byNumber_.end() ? nullptr : found->second;
+    return byNumber_.Find(NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; });
 }
 
 void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
@@ -307,6 +324,13 @@ TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number)
 
 TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle* textStyle) const
 {
+    if (textStyle == nullptr) return nullptr;
+    // An element's text style bears the element's name, so the name index finds it.
+    EnsureIndex();
+    TWPRTFStyleElement* found = byName_.Find(LowerCaseHash(textStyle->Name()), [&](TWPRTFStyleElement* e) {
+        return &e->TextStyle() == textStyle;
+    });
+    if (found != nullptr) return found;
     for (const auto& e : items_)
         if (&e->TextStyle() == textStyle) return e.get();
     return nullptr;
@@ -321,8 +345,9 @@ int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyl
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const
 {
     EnsureIndex();
-    const auto found = byName_.find(ToLowerUtf8(name));
-    if (found != byName_.end() && SameTextUtf8(found->second->Name(), name)) return found->second;
+    TWPRTFStyleElement* found =
+        byName_.Find(LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); });
+    if (found != nullptr && SameTextUtf8(found->Name(), name)) return found;
     return nullptr;
 }
 
@@ -479,8 +504,11 @@ void TWPRTFStyleCollection::Check() const
     for (const auto& e : items_) {
         if (e->ID() != 0 && !numbers.insert(e->ID()).second)
             throw Exception("Style collection: number " + std::to_string(e->ID()) + " is used twice");
-        if (e->TextStyle().Name() != e->Name())
-            throw Exception("Style collection: text style name differs from \"" + e->Name() + "\"");
+        // A text style renamed past its element would leave the index behind.
+        EnsureIndex();
+        const TWPRTFStyleElement* element = e.get();
+        if (byName_.Find(LowerCaseHash(e->Name()), [&](TWPRTFStyleElement* x) { return x == element; }) == nullptr)
+            throw Exception("Style collection: \"" + e->Name() + "\" is missing from the name index");
         if (&e->Collection() != this) throw Exception("Style collection: element of another collection");
     }
 }

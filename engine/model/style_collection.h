@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/model/style_index.h"
 #include "engine/model/text_style.h"
 
 namespace ov {
@@ -52,13 +52,14 @@ public:
 
     TWPTextStyle& TextStyle() { return *textStyle_; }
     const TWPTextStyle& TextStyle() const { return *textStyle_; }
-    const std::string& Name() const { return name_; }
+    // Kept once, in the text style.
+    const std::string& Name() const { return textStyle_->Name(); }
     // Refused (with the text style's exception) when the name is locked.
     void SetName(const std::string& name);
     // Lower-case name without a leading "." and cut before the first blank.
-    const std::string& ClassKey() const { return classKey_; }
+    std::string ClassKey() const;
     // The part after the first blank, upper case; empty without a blank.
-    const std::string& TagName() const { return tagName_; }
+    std::string TagName() const;
     uint32_t UsedBy() const { return usedBy_; }
     void SetUsedBy(uint32_t mask) { usedBy_ = mask; }
 
@@ -81,9 +82,6 @@ private:
     TWPRTFStyleCollection& collection_;
     int32_t id_ = 0;
     std::unique_ptr<TWPTextStyle> textStyle_;
-    std::string name_;
-    std::string classKey_;
-    std::string tagName_;
     uint32_t usedBy_ = 0;
     bool inCollection_ = false;  // appended: a new name or number changes the collection's index
 };
@@ -193,9 +191,9 @@ private:
     void EnsureIndex() const;
     mutable bool indexValid_ = false;
     uint64_t generation_ = 0;
-    mutable std::unordered_map<std::string, std::vector<TWPRTFStyleElement*>> byKey_;  // in order
-    mutable std::unordered_map<std::string, TWPRTFStyleElement*> byName_;  // lower case: the first
-    mutable std::unordered_map<int32_t, TWPRTFStyleElement*> byNumber_;  // the first
+    mutable TWPStyleIndex byKey_;  // by class key, in order
+    mutable TWPStyleIndex byName_;  // by lower-case name: the first
+    mutable TWPStyleIndex byNumber_;  // the first
 };
 
 }  // namespace ov
