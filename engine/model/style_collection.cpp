@@ -163,32 +163,51 @@ TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleEle
     items_.push_back(std::move(element));
     TWPRTFStyleElement* e = items_.back().get();
     e->inCollection_ = true;
-    if (indexValid_) IndexElement(e);
+    for (int kind = 0; kind < kIndexKinds; ++kind)
+        if (indexValid_[kind]) indexes_[kind].Insert(IndexHash(TIndexKind(kind), *e), items_.size() - 1);
     return e;
 }
 
 void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
 {
     if (lastElement_ == element) lastElement_ = nullptr;
-    indexValid_ = false;
+    InvalidateIndexes();
     ++generation_;
 }
 
-void TWPRTFStyleCollection::IndexElement(TWPRTFStyleElement* element) const
+uint64_t TWPRTFStyleCollection::IndexHash(TIndexKind kind, const TWPRTFStyleElement& element)
 {
-    byKey_.Insert(LowerCaseHash(ClassPart(element->Name())), element);
-    byName_.Insert(LowerCaseHash(element->Name()), element);
-    byNumber_.Insert(NumberHash(element->ID()), element);
+    switch (kind) {
+    case kByKey:
+        return LowerCaseHash(ClassPart(element.Name()));
+    case kByName:
+        return LowerCaseHash(element.Name());
+    default:
+        return NumberHash(element.ID());
+    }
 }
 
-void TWPRTFStyleCollection::EnsureIndex() const
+const TWPStyleIndex& TWPRTFStyleCollection::Index(TIndexKind kind) const
 {
-    if (indexValid_) return;
-    byKey_.Clear();
-    byName_.Clear();
-    byNumber_.Clear();
-    for (const auto& e : items_) IndexElement(e.get());
-    indexValid_ = true;
+    TWPStyleIndex& index = indexes_[kind];
+    if (!indexValid_[kind]) {
+        index.Clear();
+        for (size_t i = 0; i < items_.size(); ++i) index.Insert(IndexHash(kind, *items_[i]), i);
+        indexValid_[kind] = true;
+    }
+    return index;
+}
+
+template <class Match>
+TWPRTFStyleElement* TWPRTFStyleCollection::Lookup(TIndexKind kind, uint64_t hash, Match match) const
+{
+    const int64_t position = Index(kind).Find(hash, [&](size_t i) { return match(items_[i].get()); });
+    return position >= 0 ? items_[size_t(position)].get() : nullptr;
+}
+
+void TWPRTFStyleCollection::InvalidateIndexes()
+{
+    for (bool& valid : indexValid_) valid = false;
 }
 
 TWPRTFStyleElement* TWPRTFStyleCollection::GetItem(int32_t index) const
@@ -206,7 +225,7 @@ void TWPRTFStyleCollection::Delete(int32_t index)
 {
     GetItem(index);
     items_.erase(items_.begin() + index);
-    indexValid_ = false;
+    InvalidateIndexes();
     ++generation_;
     missCache_.clear();
 }
@@ -258,9 +277,8 @@ TWPRTFStyleElement* TWPRTFStyleCollection::AddElement()
 TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key, const std::string& tag,
                                                          uint32_t usedBy, bool firstWithTag, bool matchTagName) const
 {
-    EnsureIndex();
     TWPRTFStyleElement* lastUntagged = nullptr;
-    TWPRTFStyleElement* found = byKey_.Find(LowerKeyHash(key), [&](TWPRTFStyleElement* e) {
+    TWPRTFStyleElement* found = Lookup(kByKey, LowerKeyHash(key), [&](TWPRTFStyleElement* e) {
         if (!(e->UsedBy() & usedBy) || !LowerCaseIs(ClassPart(e->Name()), key)) return false;
         if (firstWithTag && (!matchTagName || e->TagName() == tag)) return true;
         if (TagPart(e->Name()).empty()) lastUntagged = e;
@@ -306,8 +324,7 @@ TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, cons
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
 {
-    EnsureIndex();
-    return byNumber_.Find(NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; });
+    return Lookup(kByNumber, NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; });
 }
 
 void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
@@ -326,8 +343,7 @@ TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle
 {
     if (textStyle == nullptr) return nullptr;
     // An element's text style bears the element's name, so the name index finds it.
-    EnsureIndex();
-    TWPRTFStyleElement* found = byName_.Find(LowerCaseHash(textStyle->Name()), [&](TWPRTFStyleElement* e) {
+    TWPRTFStyleElement* found = Lookup(kByName, LowerCaseHash(textStyle->Name()), [&](TWPRTFStyleElement* e) {
         return &e->TextStyle() == textStyle;
     });
     if (found != nullptr) return found;
@@ -344,11 +360,14 @@ int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyl
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const
 {
-    EnsureIndex();
-    TWPRTFStyleElement* found =
-        byName_.Find(LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); });
+    TWPRTFStyleElement* found = FindFirstOfName(name);
     if (found != nullptr && SameTextUtf8(found->Name(), name)) return found;
     return nullptr;
+}
+
+TWPRTFStyleElement* TWPRTFStyleCollection::FindFirstOfName(std::string_view name) const
+{
+    return Lookup(kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); });
 }
 
 int32_t TWPRTFStyleCollection::FindStyleNumber(const std::string& name) const
@@ -505,9 +524,8 @@ void TWPRTFStyleCollection::Check() const
         if (e->ID() != 0 && !numbers.insert(e->ID()).second)
             throw Exception("Style collection: number " + std::to_string(e->ID()) + " is used twice");
         // A text style renamed past its element would leave the index behind.
-        EnsureIndex();
         const TWPRTFStyleElement* element = e.get();
-        if (byName_.Find(LowerCaseHash(e->Name()), [&](TWPRTFStyleElement* x) { return x == element; }) == nullptr)
+        if (Lookup(kByName, LowerCaseHash(e->Name()), [&](TWPRTFStyleElement* x) { return x == element; }) == nullptr)
             throw Exception("Style collection: \"" + e->Name() + "\" is missing from the name index");
         if (&e->Collection() != this) throw Exception("Style collection: element of another collection");
     }

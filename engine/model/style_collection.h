@@ -119,6 +119,8 @@ public:
     int32_t GetNumberOfTextStyle(const TWPTextStyle* textStyle) const;
     TWPRTFStyleElement* ElementOfTextStyle(const TWPTextStyle* textStyle) const;
     TWPRTFStyleElement* FindStyleByName(const std::string& name) const;
+    // The first style whose name in lower case is name's in lower case.
+    TWPRTFStyleElement* FindFirstOfName(std::string_view name) const;
     int32_t FindStyleNumber(const std::string& name) const;
     int32_t CopyStyleFrom(TWPRTFStyleElement* element);
     // 0: number may be the base style; 1: no such style; 2: it would close a cycle.
@@ -158,7 +160,7 @@ protected:
     // An element's name or number changed: the look-up index is built again when next used.
     void ElementChanged()
     {
-        indexValid_ = false;
+        InvalidateIndexes();
         ++generation_;
     }
     // Changes when an element is removed, renamed or renumbered, or handed out by a derived
@@ -184,16 +186,20 @@ private:
     std::unordered_set<std::string> missCache_;
     bool updating_ = false;
 
-    // The look-up index, so that finding a style by its class key, name or number costs no
-    // walk over the styles (an HTML page may bring tens of thousands of rules). Built on first
-    // use, kept while styles are appended, built again after a removal or a renaming.
-    void IndexElement(TWPRTFStyleElement* element) const;
-    void EnsureIndex() const;
-    mutable bool indexValid_ = false;
+    // The look-up indexes, so that finding a style by its class key, name or number costs no
+    // walk over the styles (an HTML page may bring tens of thousands of rules). Each is built
+    // on its first use, kept while styles are appended, built again after a removal or a
+    // renaming; a reader that looks styles up only by name keeps only that one.
+    enum TIndexKind : uint8_t { kByKey, kByName, kByNumber, kIndexKinds };
+    static uint64_t IndexHash(TIndexKind kind, const TWPRTFStyleElement& element);
+    const TWPStyleIndex& Index(TIndexKind kind) const;
+    // The first element under the hash in the index of the kind for which match(element) holds.
+    template <class Match> TWPRTFStyleElement* Lookup(TIndexKind kind, uint64_t hash, Match match) const;
+    void InvalidateIndexes();
     uint64_t generation_ = 0;
-    mutable TWPStyleIndex byKey_;  // by class key, in order
-    mutable TWPStyleIndex byName_;  // by lower-case name: the first
-    mutable TWPStyleIndex byNumber_;  // the first
+    // By class key (all, in order), by lower-case name (the first comes first), by number.
+    mutable TWPStyleIndex indexes_[kIndexKinds];
+    mutable bool indexValid_[kIndexKinds] = {};
 };
 
 }  // namespace ov

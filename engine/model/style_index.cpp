@@ -40,13 +40,13 @@ void TWPStyleIndex::Clear()
     count_ = 0;
 }
 
-void TWPStyleIndex::Insert(uint64_t hash, TWPRTFStyleElement* element)
+void TWPStyleIndex::Insert(uint64_t hash, size_t position)
 {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
     const size_t mask = slots_.size() - 1;
-    size_t i = size_t(hash) & mask;
-    while (slots_[i].Element != nullptr) i = (i + 1) & mask;
-    slots_[i] = {hash, element};
+    size_t i = size_t(uint32_t(hash)) & mask;
+    while (slots_[i].PositionPlus1 != 0) i = (i + 1) & mask;
+    slots_[i] = {uint32_t(hash), uint32_t(position + 1)};
     ++count_;
 }
 
@@ -59,10 +59,10 @@ void TWPStyleIndex::Grow()
     // Starting after an empty slot, every run of slots comes whole and in probe order, so
     // elements of one hash go into the new table in the order they were inserted.
     size_t start = 0;
-    while (old[start].Element != nullptr) ++start;
+    while (old[start].PositionPlus1 != 0) ++start;
     for (size_t n = 0; n < old.size(); ++n) {
         const Slot& s = old[(start + n) & (old.size() - 1)];
-        if (s.Element != nullptr) Insert(s.Hash, s.Element);
+        if (s.PositionPlus1 != 0) Insert(s.Hash, s.PositionPlus1 - 1);
     }
 }
 

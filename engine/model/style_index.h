@@ -1,5 +1,7 @@
 // TWPStyleIndex: styles found by a hash of a key that lives in the style itself (its name or
-// number), so that the index keeps no copy of any name and allocates nothing per style.
+// number), so that the index keeps no copy of any name and allocates nothing per style. It
+// holds positions in the collection, eight bytes a style: a style sheet may have hundreds of
+// thousands, and every page of the table is written once when it is made.
 #pragma once
 
 #include <cstddef>
@@ -9,28 +11,27 @@
 
 namespace ov {
 
-class TWPRTFStyleElement;
-
 class TWPStyleIndex {
 public:
     // Keeps the table's size for the styles indexed again.
     void Clear();
-    void Insert(uint64_t hash, TWPRTFStyleElement* element);
-    // Calls visit(element) for every element inserted under the hash, in the order inserted,
-    // until it returns true; returns that element, else nil.
-    template <class Visit> TWPRTFStyleElement* Find(uint64_t hash, Visit visit) const
+    void Insert(uint64_t hash, size_t position);
+    // Calls visit(position) for every position inserted under the hash, in the order inserted,
+    // until it returns true; returns that position, else -1.
+    template <class Visit> int64_t Find(uint64_t hash, Visit visit) const
     {
-        if (slots_.empty()) return nullptr;
+        if (slots_.empty()) return -1;
         const size_t mask = slots_.size() - 1;
-        for (size_t i = size_t(hash) & mask; slots_[i].Element != nullptr; i = (i + 1) & mask)
-            if (slots_[i].Hash == hash && visit(slots_[i].Element)) return slots_[i].Element;
-        return nullptr;
+        for (size_t i = size_t(uint32_t(hash)) & mask; slots_[i].PositionPlus1 != 0; i = (i + 1) & mask)
+            if (slots_[i].Hash == uint32_t(hash) && visit(size_t(slots_[i].PositionPlus1 - 1)))
+                return int64_t(slots_[i].PositionPlus1 - 1);
+        return -1;
     }
 
 private:
     struct Slot {
-        uint64_t Hash = 0;
-        TWPRTFStyleElement* Element = nullptr;
+        uint32_t Hash = 0;  // the low half
+        uint32_t PositionPlus1 = 0;  // 0: empty
     };
     void Grow();
     // Open addressing with linear probing and no removal: elements of one hash lie along the
