@@ -447,6 +447,21 @@ TEST_F(RtfTest, StyleSheetEntryWithoutNameGivesAStyleWithAnEmptyName)
     EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"\""}));
 }
 
+TEST_F(RtfTest, StyleNumbersFarApartAndInARunFindTheirEntries)
+{
+    // A far number first, then a long run that grows past it, a negative number and a number
+    // given twice: the first entry with a number keeps it.
+    std::string rtf = R"({\rtf1{\stylesheet{\s3000\qc Daleki;}{\s-7\qr Ujemny;})";
+    for (int i = 0; i < 3000; ++i) rtf += "{\\s" + std::to_string(i) + " S" + std::to_string(i) + ";}";
+    rtf += R"({\s5\qj Drugi;}})";
+    rtf += R"(\pard\s3000 a\par\pard\s-7 b\par\pard\s5 c\par\pard\s2999 d\par\pard\s1024 e\par})";
+    ASSERT_TRUE(Load(rtf));
+    EXPECT_EQ(Props().ParStyles().Count(), 3003);
+    EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"Daleki\"", "P div style=\"Ujemny\"", "P div style=\"S5\"",
+                                        "P div style=\"S2999\"", "P div style=\"S1024\""}));
+    Props().ParStyles().Check();
+}
+
 // --- lists ---
 
 TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
