@@ -343,9 +343,8 @@ TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle
 {
     if (textStyle == nullptr) return nullptr;
     // An element's text style bears the element's name, so the name index finds it.
-    TWPRTFStyleElement* found = Lookup(kByName, LowerCaseHash(textStyle->Name()), [&](TWPRTFStyleElement* e) {
-        return &e->TextStyle() == textStyle;
-    });
+    TWPRTFStyleElement* found = Lookup(kByName, LowerCaseHash(textStyle->Name()),
+                                       [&](TWPRTFStyleElement* e) { return &e->TextStyle() == textStyle; });
     if (found != nullptr) return found;
     for (const auto& e : items_)
         if (&e->TextStyle() == textStyle) return e.get();

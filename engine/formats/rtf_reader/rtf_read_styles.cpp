@@ -12,9 +12,10 @@ int32_t TWPRTFReadNumberIndex::Find(int32_t number) const
 
 void TWPRTFReadNumberIndex::Set(int32_t number, int32_t position, bool replace)
 {
-    // The array grows only to numbers near the ones it holds, so that one large number costs
+    // The array grows only with the count of numbers stored, so that numbers far apart cost
     // no large array.
-    if (number >= 0 && size_t(number) >= dense_.size() && size_t(number) < 2 * dense_.size() + 1024) {
+    ++stored_;
+    if (number >= 0 && size_t(number) >= dense_.size() && size_t(number) < 8 * stored_ + 1024) {
         dense_.resize(size_t(number) + 1 + size_t(number) / 2, -1);
         // Numbers the array now covers move into it.
         for (auto it = sparse_.begin(); it != sparse_.end();) {
@@ -38,8 +39,7 @@ void TWPRTFReadNumberIndex::Set(int32_t number, int32_t position, bool replace)
 
 TWPRTFReadStyleEntry& TWPRTFReadStyleSheet::Add(TWPRTFProps* props)
 {
-    if (size_t(count_) == blocks_.size() * kBlock)
-        blocks_.push_back(std::make_unique<TWPRTFReadStyleEntry[]>(kBlock));
+    if (size_t(count_) == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<TWPRTFReadStyleEntry[]>(kBlock));
     current_ = &Entry(count_);
     current_->Attrs = std::make_unique<TWPTextStyle>(props);
     current_->Position = count_++;

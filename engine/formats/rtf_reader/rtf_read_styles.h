@@ -39,8 +39,8 @@ struct TWPRTFReadStyleEntry {
     bool Dropped = false;  // an entry of a kind not read (its group was skipped)
 };
 
-// Numbers mapped to entry positions: numbers a style sheet gives one after another (most
-// do) go into an array, the rest into a hash map.
+// Numbers mapped to entry positions: numbers a style sheet gives close together (most do)
+// go into an array, the rest into a hash map.
 class TWPRTFReadNumberIndex {
 public:
     // The position stored for number, -1 when none.
@@ -51,6 +51,7 @@ public:
 private:
     std::vector<int32_t> dense_;  // -1: none
     std::unordered_map<int32_t, int32_t> sparse_;
+    size_t stored_ = 0;
 };
 
 // TWPRTFReadStyleSheet: the entries in the order read, found by their number.
@@ -58,10 +59,7 @@ class TWPRTFReadStyleSheet {
 public:
     TWPRTFReadStyleEntry& Add(TWPRTFProps* props);
     int32_t Count() const { return count_; }
-    TWPRTFReadStyleEntry& Entry(int32_t index)
-    {
-        return blocks_[size_t(index) / kBlock][size_t(index) % kBlock];
-    }
+    TWPRTFReadStyleEntry& Entry(int32_t index) { return blocks_[size_t(index) / kBlock][size_t(index) % kBlock]; }
     // The entry with the number, else the entry at that position, else nil.
     TWPRTFReadStyleEntry* Find(int32_t number);
     // Records the number of an entry (the first entry with a number keeps it).

@@ -682,7 +682,7 @@ void TWPRTFReader::CleanUpAttributes()
             TWPTextStyle* style = nullptr;
             if (TWPRTFReadStyleEntry* entry = styleSheet_.EntryOfStyle(number); entry != nullptr)
                 style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? entry->Attrs.get()
-                                                                                      : &entry->Element->TextStyle();
+                                                                                     : &entry->Element->TextStyle();
             else
                 style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
             // Paragraphs drop what their style already says.
