@@ -164,7 +164,7 @@ TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleEle
     TWPRTFStyleElement* e = items_.back().get();
     e->inCollection_ = true;
     for (int kind = 0; kind < kIndexKinds; ++kind)
-        if (indexValid_[kind]) indexes_[kind].Insert(IndexHash(TIndexKind(kind), *e), items_.size() - 1);
+        if (indexValid_[kind]) IndexLast(TIndexKind(kind));
     return e;
 }
 
@@ -187,21 +187,46 @@ uint64_t TWPRTFStyleCollection::IndexHash(TIndexKind kind, const TWPRTFStyleElem
     }
 }
 
+bool TWPRTFStyleCollection::SameIndexKey(TIndexKind kind, const TWPRTFStyleElement& a, const TWPRTFStyleElement& b)
+{
+    switch (kind) {
+    case kByKey:
+        return SameLowerCase(ClassPart(a.Name()), ClassPart(b.Name()));
+    case kByName:
+        return SameLowerCase(a.Name(), b.Name());
+    default:
+        return a.ID() == b.ID();
+    }
+}
+
+// Indexes the last element, under the kind's key.
+void TWPRTFStyleCollection::IndexLast(TIndexKind kind) const
+{
+    const size_t position = items_.size() - 1;
+    const TWPRTFStyleElement& e = *items_[position];
+    indexes_[kind].Insert(IndexHash(kind, e), position,
+                          [&](size_t other) { return SameIndexKey(kind, *items_[other], e); });
+}
+
 const TWPStyleIndex& TWPRTFStyleCollection::Index(TIndexKind kind) const
 {
     TWPStyleIndex& index = indexes_[kind];
     if (!indexValid_[kind]) {
         index.Clear();
-        for (size_t i = 0; i < items_.size(); ++i) index.Insert(IndexHash(kind, *items_[i]), i);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const TWPRTFStyleElement& e = *items_[i];
+            index.Insert(IndexHash(kind, e), i, [&](size_t other) { return SameIndexKey(kind, *items_[other], e); });
+        }
         indexValid_[kind] = true;
     }
     return index;
 }
 
-template <class Match>
-TWPRTFStyleElement* TWPRTFStyleCollection::Lookup(TIndexKind kind, uint64_t hash, Match match) const
+template <class SameKey, class Visit>
+TWPRTFStyleElement* TWPRTFStyleCollection::Lookup(TIndexKind kind, uint64_t hash, SameKey sameKey, Visit visit) const
 {
-    const int64_t position = Index(kind).Find(hash, [&](size_t i) { return match(items_[i].get()); });
+    const int64_t position = Index(kind).Find(
+        hash, [&](size_t i) { return sameKey(items_[i].get()); }, [&](size_t i) { return visit(items_[i].get()); });
     return position >= 0 ? items_[size_t(position)].get() : nullptr;
 }
 
@@ -278,8 +303,9 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key,
                                                          uint32_t usedBy, bool firstWithTag, bool matchTagName) const
 {
     TWPRTFStyleElement* lastUntagged = nullptr;
-    TWPRTFStyleElement* found = Lookup(kByKey, LowerKeyHash(key), [&](TWPRTFStyleElement* e) {
-        if (!(e->UsedBy() & usedBy) || !LowerCaseIs(ClassPart(e->Name()), key)) return false;
+    auto sameKey = [&](TWPRTFStyleElement* e) { return LowerCaseIs(ClassPart(e->Name()), key); };
+    TWPRTFStyleElement* found = Lookup(kByKey, LowerKeyHash(key), sameKey, [&](TWPRTFStyleElement* e) {
+        if (!(e->UsedBy() & usedBy)) return false;
         if (firstWithTag && (!matchTagName || e->TagName() == tag)) return true;
         if (TagPart(e->Name()).empty()) lastUntagged = e;
         return false;
@@ -324,7 +350,9 @@ TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, cons
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
 {
-    return Lookup(kByNumber, NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; });
+    return Lookup(
+        kByNumber, NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; },
+        [](TWPRTFStyleElement*) { return true; });
 }
 
 void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
@@ -343,8 +371,10 @@ TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle
 {
     if (textStyle == nullptr) return nullptr;
     // An element's text style bears the element's name, so the name index finds it.
-    TWPRTFStyleElement* found = Lookup(kByName, LowerCaseHash(textStyle->Name()),
-                                       [&](TWPRTFStyleElement* e) { return &e->TextStyle() == textStyle; });
+    const std::string& name = textStyle->Name();
+    TWPRTFStyleElement* found = Lookup(
+        kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); },
+        [&](TWPRTFStyleElement* e) { return &e->TextStyle() == textStyle; });
     if (found != nullptr) return found;
     for (const auto& e : items_)
         if (&e->TextStyle() == textStyle) return e.get();
@@ -366,7 +396,9 @@ TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& na
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindFirstOfName(std::string_view name) const
 {
-    return Lookup(kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); });
+    return Lookup(
+        kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); },
+        [](TWPRTFStyleElement*) { return true; });
 }
 
 int32_t TWPRTFStyleCollection::FindStyleNumber(const std::string& name) const
@@ -522,9 +554,9 @@ void TWPRTFStyleCollection::Check() const
     for (const auto& e : items_) {
         if (e->ID() != 0 && !numbers.insert(e->ID()).second)
             throw Exception("Style collection: number " + std::to_string(e->ID()) + " is used twice");
-        // A text style renamed past its element would leave the index behind.
-        const TWPRTFStyleElement* element = e.get();
-        if (Lookup(kByName, LowerCaseHash(e->Name()), [&](TWPRTFStyleElement* x) { return x == element; }) == nullptr)
+        // A text style renamed past its element would leave the index behind. (Only the
+        // name's chain is looked for: finding the element in it would cost a walk per style.)
+        if (FindFirstOfName(e->Name()) == nullptr)
             throw Exception("Style collection: \"" + e->Name() + "\" is missing from the name index");
         if (&e->Collection() != this) throw Exception("Style collection: element of another collection");
     }

@@ -192,9 +192,12 @@ private:
     // renaming; a reader that looks styles up only by name keeps only that one.
     enum TIndexKind : uint8_t { kByKey, kByName, kByNumber, kIndexKinds };
     static uint64_t IndexHash(TIndexKind kind, const TWPRTFStyleElement& element);
+    static bool SameIndexKey(TIndexKind kind, const TWPRTFStyleElement& a, const TWPRTFStyleElement& b);
+    void IndexLast(TIndexKind kind) const;
     const TWPStyleIndex& Index(TIndexKind kind) const;
-    // The first element under the hash in the index of the kind for which match(element) holds.
-    template <class Match> TWPRTFStyleElement* Lookup(TIndexKind kind, uint64_t hash, Match match) const;
+    // Of the elements whose key sameKey(element) accepts, the first for which visit(element) holds.
+    template <class SameKey, class Visit>
+    TWPRTFStyleElement* Lookup(TIndexKind kind, uint64_t hash, SameKey sameKey, Visit visit) const;
     void InvalidateIndexes();
     uint64_t generation_ = 0;
     // By class key (all, in order), by lower-case name (the first comes first), by number.

@@ -37,33 +37,23 @@ uint64_t Fnv(std::string_view text, bool lowerAscii)
 void TWPStyleIndex::Clear()
 {
     std::fill(slots_.begin(), slots_.end(), Slot());
+    next_.clear();
     count_ = 0;
 }
 
-void TWPStyleIndex::Insert(uint64_t hash, size_t position)
+void TWPStyleIndex::AddSlot(const Slot& slot)
 {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    size_t i = size_t(uint32_t(hash)) & mask;
-    while (slots_[i].PositionPlus1 != 0) i = (i + 1) & mask;
-    slots_[i] = {uint32_t(hash), uint32_t(position + 1)};
-    ++count_;
-}
-
-void TWPStyleIndex::Grow()
-{
-    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
-    old.swap(slots_);
-    count_ = 0;
-    if (old.empty()) return;
-    // Starting after an empty slot, every run of slots comes whole and in probe order, so
-    // elements of one hash go into the new table in the order they were inserted.
-    size_t start = 0;
-    while (old[start].PositionPlus1 != 0) ++start;
-    for (size_t n = 0; n < old.size(); ++n) {
-        const Slot& s = old[(start + n) & (old.size() - 1)];
-        if (s.PositionPlus1 != 0) Insert(s.Hash, s.PositionPlus1 - 1);
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.FirstPlus1 != 0) AddSlot(s);
     }
+    size_t i = Home(slot.Hash);
+    while (slots_[i].FirstPlus1 != 0) i = (i + 1) & Mask();
+    slots_[i] = slot;
+    ++count_;
 }
 
 uint64_t LowerCaseHash(std::string_view text)

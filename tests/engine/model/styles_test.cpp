@@ -169,6 +169,27 @@ TEST_F(StylesTest, LookupsStayRightThroughManyStylesRenamingAndDeletion)
     styles.Check();
 }
 
+TEST_F(StylesTest, ManyStylesOfOneNameStayInOrder)
+{
+    // Nameless styles and styles of one class key by the thousand, each found in its place
+    // (styles of one key share a place in the look-up tables, so none costs a walk past the others).
+    ASSERT_EQ(styles.FindStyleByName("a"), nullptr);
+    std::vector<TWPRTFStyleElement*> nameless, tagged;
+    for (int i = 0; i < 20000; ++i) {
+        nameless.push_back(styles.AddNewStyle("", kUsedByAll));
+        tagged.push_back(styles.AddNewStyle("a T" + std::to_string(i), kUsedByAll));
+    }
+    EXPECT_EQ(styles.FindStyleByName(""), nameless.front());
+    EXPECT_EQ(styles.ElementOfTextStyle(&nameless.back()->TextStyle()), nameless.back());
+    EXPECT_EQ(styles.FindStyle("a", "T19999", kUsedByAll), tagged.back());
+    EXPECT_EQ(styles.FindStyle("A", "T0", kUsedByAll), tagged.front());
+    EXPECT_EQ(styles.FindStyle("a", "", kUsedByAll), nullptr) << "every one of the key has a tag";
+    TWPRTFStyleElement* untagged = styles.AddNewStyle(".A", kUsedByAll);
+    EXPECT_EQ(styles.FindStyle("a", "", kUsedByAll), untagged);
+    EXPECT_EQ(styles.FindStyleByNumber(tagged[777]->ID()), tagged[777]);
+    styles.Check();
+}
+
 TEST_F(StylesTest, DefaultStyleAndDeletion)
 {
     TWPRTFStyleElement* a = styles.AddStyle("A", 1);
