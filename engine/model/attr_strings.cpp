@@ -175,7 +175,11 @@ private:
     bool NameLine(std::string_view key, const std::string& value)
     {
         if (SameAscii(key, "name")) {
-            style_.SetName(value);
+            // A style's name is kept by its element, which keeps its look-up keys in step.
+            if (element_ && &element_->TextStyle() == &style_)
+                element_->SetName(value);
+            else
+                style_.SetName(value);
         } else if (SameAscii(key, "StyleBaseOn")) {
             int32_t number = props_ ? props_->ParStyles().FindStyleNumber(value) : 0;
             if (number > 0 && props_->ParStyles().CheckBaseStyle(&style_, number) == 0) style_.SetStyleID(number);

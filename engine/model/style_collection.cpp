@@ -26,6 +26,21 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
+// The part of a name its class key is made of: before the first blank, without a leading ".".
+std::string_view ClassPart(std::string_view name)
+{
+    std::string_view part = name.substr(0, name.find(' '));
+    if (!part.empty() && part[0] == '.') part.remove_prefix(1);
+    return part;
+}
+
+// The part of a name its tag name is made of: after the first blank.
+std::string_view TagPart(std::string_view name)
+{
+    const size_t blank = name.find(' ');
+    return blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+}
+
 }  // namespace
 
 // --- element ---
@@ -60,12 +75,16 @@ void TWPRTFStyleElement::SetName(const std::string& name)
 {
     textStyle_->SetName(name);
     if (inCollection_) collection_.ElementChanged();
-    name_ = name;
-    size_t blank = name.find(' ');
-    std::string key = name.substr(0, blank);
-    if (!key.empty() && key[0] == '.') key.erase(0, 1);
-    classKey_ = ToLowerUtf8(key);
-    tagName_ = blank == std::string::npos ? std::string() : ToUpperUtf8(name.substr(blank + 1));
+}
+
+std::string TWPRTFStyleElement::ClassKey() const
+{
+    return ToLowerUtf8(ClassPart(Name()));
+}
+
+std::string TWPRTFStyleElement::TagName() const
+{
+    return ToUpperUtf8(TagPart(Name()));
 }
 
 bool TWPRTFStyleElement::IsDefault() const
@@ -144,32 +163,76 @@ TWPRTFStyleElement* TWPRTFStyleCollection::Append(std::unique_ptr<TWPRTFStyleEle
     items_.push_back(std::move(element));
     TWPRTFStyleElement* e = items_.back().get();
     e->inCollection_ = true;
-    if (indexValid_) IndexElement(e);
+    for (int kind = 0; kind < kIndexKinds; ++kind)
+        if (indexValid_[kind]) IndexLast(TIndexKind(kind));
     return e;
 }
 
 void TWPRTFStyleCollection::ElementGone(TWPRTFStyleElement* element)
 {
     if (lastElement_ == element) lastElement_ = nullptr;
-    indexValid_ = false;
+    InvalidateIndexes();
     ++generation_;
 }
 
-void TWPRTFStyleCollection::IndexElement(TWPRTFStyleElement* element) const
+uint64_t TWPRTFStyleCollection::IndexHash(TIndexKind kind, const TWPRTFStyleElement& element)
 {
-    byKey_[element->ClassKey()].push_back(element);
-    byName_.try_emplace(ToLowerUtf8(element->Name()), element);
-    byNumber_.try_emplace(element->ID(), element);
+    switch (kind) {
+    case kByKey:
+        return LowerCaseHash(ClassPart(element.Name()));
+    case kByName:
+        return LowerCaseHash(element.Name());
+    default:
+        return NumberHash(element.ID());
+    }
 }
 
-void TWPRTFStyleCollection::EnsureIndex() const
+bool TWPRTFStyleCollection::SameIndexKey(TIndexKind kind, const TWPRTFStyleElement& a, const TWPRTFStyleElement& b)
 {
-    if (indexValid_) return;
-    byKey_.clear();
-    byName_.clear();
-    byNumber_.clear();
-    for (const auto& e : items_) IndexElement(e.get());
-    indexValid_ = true;
+    switch (kind) {
+    case kByKey:
+        return SameLowerCase(ClassPart(a.Name()), ClassPart(b.Name()));
+    case kByName:
+        return SameLowerCase(a.Name(), b.Name());
+    default:
+        return a.ID() == b.ID();
+    }
+}
+
+// Indexes the last element, under the kind's key.
+void TWPRTFStyleCollection::IndexLast(TIndexKind kind) const
+{
+    const size_t position = items_.size() - 1;
+    const TWPRTFStyleElement& e = *items_[position];
+    indexes_[kind].Insert(IndexHash(kind, e), position,
+                          [&](size_t other) { return SameIndexKey(kind, *items_[other], e); });
+}
+
+const TWPStyleIndex& TWPRTFStyleCollection::Index(TIndexKind kind) const
+{
+    TWPStyleIndex& index = indexes_[kind];
+    if (!indexValid_[kind]) {
+        index.Clear();
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const TWPRTFStyleElement& e = *items_[i];
+            index.Insert(IndexHash(kind, e), i, [&](size_t other) { return SameIndexKey(kind, *items_[other], e); });
+        }
+        indexValid_[kind] = true;
+    }
+    return index;
+}
+
+template <class SameKey, class Visit>
+TWPRTFStyleElement* TWPRTFStyleCollection::Lookup(TIndexKind kind, uint64_t hash, SameKey sameKey, Visit visit) const
+{
+    const int64_t position = Index(kind).Find(
+        hash, [&](size_t i) { return sameKey(items_[i].get()); }, [&](size_t i) { return visit(items_[i].get()); });
+    return position >= 0 ? items_[size_t(position)].get() : nullptr;
+}
+
+void TWPRTFStyleCollection::InvalidateIndexes()
+{
+    for (bool& valid : indexValid_) valid = false;
 }
 
 TWPRTFStyleElement* TWPRTFStyleCollection::GetItem(int32_t index) const
@@ -187,7 +250,7 @@ void TWPRTFStyleCollection::Delete(int32_t index)
 {
     GetItem(index);
     items_.erase(items_.begin() + index);
-    indexValid_ = false;
+    InvalidateIndexes();
     ++generation_;
     missCache_.clear();
 }
@@ -239,16 +302,15 @@ TWPRTFStyleElement* TWPRTFStyleCollection::AddElement()
 TWPRTFStyleElement* TWPRTFStyleCollection::FindCandidate(const std::string& key, const std::string& tag,
                                                          uint32_t usedBy, bool firstWithTag, bool matchTagName) const
 {
-    EnsureIndex();
-    const auto found = byKey_.find(key);
-    if (found == byKey_.end()) return nullptr;
     TWPRTFStyleElement* lastUntagged = nullptr;
-    for (TWPRTFStyleElement* e : found->second) {
-        if (!(e->UsedBy() & usedBy)) continue;
-        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return e;
-        if (e->TagName().empty()) lastUntagged = e;
-    }
-    return lastUntagged;
+    auto sameKey = [&](TWPRTFStyleElement* e) { return LowerCaseIs(ClassPart(e->Name()), key); };
+    TWPRTFStyleElement* found = Lookup(kByKey, LowerKeyHash(key), sameKey, [&](TWPRTFStyleElement* e) {
+        if (!(e->UsedBy() & usedBy)) return false;
+        if (firstWithTag && (!matchTagName || e->TagName() == tag)) return true;
+        if (TagPart(e->Name()).empty()) lastUntagged = e;
+        return false;
+    });
+    return found != nullptr ? found : lastUntagged;
 }
 
 void TWPRTFStyleCollection::Found(TWPRTFStyleElement* element)
@@ -288,9 +350,9 @@ TWPTextStyle* TWPRTFStyleCollection::FindTextStyle(const std::string& name, cons
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByNumber(int32_t number) const
 {
-    EnsureIndex();
-    const auto found = byNumber_.find(number);
-    return found == byNumber_.end() ? nullptr : found->second;
+    return Lookup(
+        kByNumber, NumberHash(number), [&](TWPRTFStyleElement* e) { return e->ID() == number; },
+        [](TWPRTFStyleElement*) { return true; });
 }
 
 void TWPRTFStyleCollection::GetStyleName(int32_t number, std::string& name) const
@@ -307,6 +369,13 @@ TWPTextStyle* TWPRTFStyleCollection::GetTextStyleByNumber(int32_t number)
 
 TWPRTFStyleElement* TWPRTFStyleCollection::ElementOfTextStyle(const TWPTextStyle* textStyle) const
 {
+    if (textStyle == nullptr) return nullptr;
+    // An element's text style bears the element's name, so the name index finds it.
+    const std::string& name = textStyle->Name();
+    TWPRTFStyleElement* found = Lookup(
+        kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); },
+        [&](TWPRTFStyleElement* e) { return &e->TextStyle() == textStyle; });
+    if (found != nullptr) return found;
     for (const auto& e : items_)
         if (&e->TextStyle() == textStyle) return e.get();
     return nullptr;
@@ -320,10 +389,16 @@ int32_t TWPRTFStyleCollection::GetNumberOfTextStyle(const TWPTextStyle* textStyl
 
 TWPRTFStyleElement* TWPRTFStyleCollection::FindStyleByName(const std::string& name) const
 {
-    EnsureIndex();
-    const auto found = byName_.find(ToLowerUtf8(name));
-    if (found != byName_.end() && SameTextUtf8(found->second->Name(), name)) return found->second;
+    TWPRTFStyleElement* found = FindFirstOfName(name);
+    if (found != nullptr && SameTextUtf8(found->Name(), name)) return found;
     return nullptr;
+}
+
+TWPRTFStyleElement* TWPRTFStyleCollection::FindFirstOfName(std::string_view name) const
+{
+    return Lookup(
+        kByName, LowerCaseHash(name), [&](TWPRTFStyleElement* e) { return SameLowerCase(e->Name(), name); },
+        [](TWPRTFStyleElement*) { return true; });
 }
 
 int32_t TWPRTFStyleCollection::FindStyleNumber(const std::string& name) const
@@ -479,8 +554,10 @@ void TWPRTFStyleCollection::Check() const
     for (const auto& e : items_) {
         if (e->ID() != 0 && !numbers.insert(e->ID()).second)
             throw Exception("Style collection: number " + std::to_string(e->ID()) + " is used twice");
-        if (e->TextStyle().Name() != e->Name())
-            throw Exception("Style collection: text style name differs from \"" + e->Name() + "\"");
+        // A text style renamed past its element would leave the index behind. (Only the
+        // name's chain is looked for: finding the element in it would cost a walk per style.)
+        if (FindFirstOfName(e->Name()) == nullptr)
+            throw Exception("Style collection: \"" + e->Name() + "\" is missing from the name index");
         if (&e->Collection() != this) throw Exception("Style collection: element of another collection");
     }
 }

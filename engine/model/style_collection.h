@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/model/style_index.h"
 #include "engine/model/text_style.h"
 
 namespace ov {
@@ -52,13 +52,14 @@ public:
 
     TWPTextStyle& TextStyle() { return *textStyle_; }
     const TWPTextStyle& TextStyle() const { return *textStyle_; }
-    const std::string& Name() const { return name_; }
+    // Kept once, in the text style.
+    const std::string& Name() const { return textStyle_->Name(); }
     // Refused (with the text style's exception) when the name is locked.
     void SetName(const std::string& name);
     // Lower-case name without a leading "." and cut before the first blank.
-    const std::string& ClassKey() const { return classKey_; }
+    std::string ClassKey() const;
     // The part after the first blank, upper case; empty without a blank.
-    const std::string& TagName() const { return tagName_; }
+    std::string TagName() const;
     uint32_t UsedBy() const { return usedBy_; }
     void SetUsedBy(uint32_t mask) { usedBy_ = mask; }
 
@@ -81,9 +82,6 @@ private:
     TWPRTFStyleCollection& collection_;
     int32_t id_ = 0;
     std::unique_ptr<TWPTextStyle> textStyle_;
-    std::string name_;
-    std::string classKey_;
-    std::string tagName_;
     uint32_t usedBy_ = 0;
     bool inCollection_ = false;  // appended: a new name or number changes the collection's index
 };
@@ -121,6 +119,8 @@ public:
     int32_t GetNumberOfTextStyle(const TWPTextStyle* textStyle) const;
     TWPRTFStyleElement* ElementOfTextStyle(const TWPTextStyle* textStyle) const;
     TWPRTFStyleElement* FindStyleByName(const std::string& name) const;
+    // The first style whose name in lower case is name's in lower case.
+    TWPRTFStyleElement* FindFirstOfName(std::string_view name) const;
     int32_t FindStyleNumber(const std::string& name) const;
     int32_t CopyStyleFrom(TWPRTFStyleElement* element);
     // 0: number may be the base style; 1: no such style; 2: it would close a cycle.
@@ -160,7 +160,7 @@ protected:
     // An element's name or number changed: the look-up index is built again when next used.
     void ElementChanged()
     {
-        indexValid_ = false;
+        InvalidateIndexes();
         ++generation_;
     }
     // Changes when an element is removed, renamed or renumbered, or handed out by a derived
@@ -186,16 +186,23 @@ private:
     std::unordered_set<std::string> missCache_;
     bool updating_ = false;
 
-    // The look-up index, so that finding a style by its class key, name or number costs no
-    // walk over the styles (an HTML page may bring tens of thousands of rules). Built on first
-    // use, kept while styles are appended, built again after a removal or a renaming.
-    void IndexElement(TWPRTFStyleElement* element) const;
-    void EnsureIndex() const;
-    mutable bool indexValid_ = false;
+    // The look-up indexes, so that finding a style by its class key, name or number costs no
+    // walk over the styles (an HTML page may bring tens of thousands of rules). Each is built
+    // on its first use, kept while styles are appended, built again after a removal or a
+    // renaming; a reader that looks styles up only by name keeps only that one.
+    enum TIndexKind : uint8_t { kByKey, kByName, kByNumber, kIndexKinds };
+    static uint64_t IndexHash(TIndexKind kind, const TWPRTFStyleElement& element);
+    static bool SameIndexKey(TIndexKind kind, const TWPRTFStyleElement& a, const TWPRTFStyleElement& b);
+    void IndexLast(TIndexKind kind) const;
+    const TWPStyleIndex& Index(TIndexKind kind) const;
+    // Of the elements whose key sameKey(element) accepts, the first for which visit(element) holds.
+    template <class SameKey, class Visit>
+    TWPRTFStyleElement* Lookup(TIndexKind kind, uint64_t hash, SameKey sameKey, Visit visit) const;
+    void InvalidateIndexes();
     uint64_t generation_ = 0;
-    mutable std::unordered_map<std::string, std::vector<TWPRTFStyleElement*>> byKey_;  // in order
-    mutable std::unordered_map<std::string, TWPRTFStyleElement*> byName_;  // lower case: the first
-    mutable std::unordered_map<int32_t, TWPRTFStyleElement*> byNumber_;  // the first
+    // By class key (all, in order), by lower-case name (the first comes first), by number.
+    mutable TWPStyleIndex indexes_[kIndexKinds];
+    mutable bool indexValid_[kIndexKinds] = {};
 };
 
 }  // namespace ov

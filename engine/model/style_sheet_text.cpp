@@ -51,7 +51,7 @@ std::string TWPRTFStyleElement::GetDisplayName() const
 {
     std::string text;
     textStyle_->GetDUDAZ(text);
-    return name_ + "=" + Utf16ToUtf8(DecodeStyleText(text, kSheetCodePage));
+    return Name() + "=" + Utf16ToUtf8(DecodeStyleText(text, kSheetCodePage));
 }
 
 void TWPRTFStyleCollection::GetDUDAZ(std::string& text) const

@@ -3,18 +3,53 @@
 
 namespace ov {
 
+int32_t TWPRTFReadNumberIndex::Find(int32_t number) const
+{
+    if (number >= 0 && size_t(number) < dense_.size()) return dense_[size_t(number)];
+    auto it = sparse_.find(number);
+    return it != sparse_.end() ? it->second : -1;
+}
+
+void TWPRTFReadNumberIndex::Set(int32_t number, int32_t position, bool replace)
+{
+    // The array grows only with the count of numbers stored, so that numbers far apart cost
+    // no large array.
+    ++stored_;
+    if (number >= 0 && size_t(number) >= dense_.size() && size_t(number) < 8 * stored_ + 1024) {
+        dense_.resize(size_t(number) + 1 + size_t(number) / 2, -1);
+        // Numbers the array now covers move into it.
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            if (it->first >= 0 && size_t(it->first) < dense_.size()) {
+                dense_[size_t(it->first)] = it->second;
+                it = sparse_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (number >= 0 && size_t(number) < dense_.size()) {
+        int32_t& slot = dense_[size_t(number)];
+        if (slot < 0 || replace) slot = position;
+    } else if (replace) {
+        sparse_[number] = position;
+    } else {
+        sparse_.emplace(number, position);
+    }
+}
+
 TWPRTFReadStyleEntry& TWPRTFReadStyleSheet::Add(TWPRTFProps* props)
 {
-    entries_.push_back(std::make_unique<TWPRTFReadStyleEntry>(props));
-    current_ = entries_.back().get();
+    if (size_t(count_) == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<TWPRTFReadStyleEntry[]>(kBlock));
+    current_ = &Entry(count_);
+    current_->Attrs = std::make_unique<TWPTextStyle>(props);
+    current_->Position = count_++;
     return *current_;
 }
 
 TWPRTFReadStyleEntry* TWPRTFReadStyleSheet::Find(int32_t number)
 {
-    auto it = byNumber_.find(number);
-    if (it != byNumber_.end()) return entries_[size_t(it->second)].get();
-    if (number >= 0 && number < Count()) return entries_[size_t(number)].get();
+    if (const int32_t position = byNumber_.Find(number); position >= 0) return &Entry(position);
+    if (number >= 0 && number < Count()) return &Entry(number);
     return nullptr;
 }
 
@@ -23,11 +58,18 @@ void TWPRTFReadStyleSheet::SetNumber(TWPRTFReadStyleEntry& entry, int32_t number
     entry.Number = number;
     entry.HasNumber = true;
     entry.IsCharStyle = isCharStyle;
-    for (size_t i = entries_.size(); i-- > 0;) {
-        if (entries_[i].get() != &entry) continue;
-        byNumber_.emplace(number, int32_t(i));
-        break;
-    }
+    byNumber_.Set(number, entry.Position, false);
+}
+
+TWPRTFReadStyleEntry* TWPRTFReadStyleSheet::EntryOfStyle(int32_t styleId)
+{
+    const int32_t position = byStyleId_.Find(styleId);
+    return position >= 0 ? &Entry(position) : nullptr;
+}
+
+void TWPRTFReadStyleSheet::SetEntryOfStyle(int32_t styleId, TWPRTFReadStyleEntry& entry)
+{
+    byStyleId_.Set(styleId, entry.Position, true);
 }
 
 TWPRTFReadList& TWPRTFReadLists::AddList()

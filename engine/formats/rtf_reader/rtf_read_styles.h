@@ -24,7 +24,6 @@ struct TWPRTFReadFont {
 
 // One style sheet entry.
 struct TWPRTFReadStyleEntry {
-    explicit TWPRTFReadStyleEntry(TWPRTFProps* props) : Attrs(std::make_unique<TWPTextStyle>(props)) { }
     std::unique_ptr<TWPTextStyle> Attrs;
     int32_t Number = 0;
     bool HasNumber = false;
@@ -32,19 +31,35 @@ struct TWPRTFReadStyleEntry {
     int32_t BasedOn = -1;
     int32_t Next = -1;
     bool IsDefault = false;
-    std::u16string Name;
+    std::u16string Name;  // given up once the style bears it
     TWPRTFStyleElement* Element = nullptr;  // the document style once created
+    int32_t Position = 0;  // in the style sheet
     int32_t StyleId = 0;
     bool Created = false;
     bool Dropped = false;  // an entry of a kind not read (its group was skipped)
+};
+
+// Numbers mapped to entry positions: numbers a style sheet gives close together (most do)
+// go into an array, the rest into a hash map.
+class TWPRTFReadNumberIndex {
+public:
+    // The position stored for number, -1 when none.
+    int32_t Find(int32_t number) const;
+    // Stores position for number; a number that has one keeps it unless replace.
+    void Set(int32_t number, int32_t position, bool replace);
+
+private:
+    std::vector<int32_t> dense_;  // -1: none
+    std::unordered_map<int32_t, int32_t> sparse_;
+    size_t stored_ = 0;
 };
 
 // TWPRTFReadStyleSheet: the entries in the order read, found by their number.
 class TWPRTFReadStyleSheet {
 public:
     TWPRTFReadStyleEntry& Add(TWPRTFProps* props);
-    int32_t Count() const { return int32_t(entries_.size()); }
-    TWPRTFReadStyleEntry& Entry(int32_t index) { return *entries_[size_t(index)]; }
+    int32_t Count() const { return count_; }
+    TWPRTFReadStyleEntry& Entry(int32_t index) { return blocks_[size_t(index) / kBlock][size_t(index) % kBlock]; }
     // The entry with the number, else the entry at that position, else nil.
     TWPRTFReadStyleEntry* Find(int32_t number);
     // Records the number of an entry (the first entry with a number keeps it).
@@ -53,10 +68,17 @@ public:
     void SetCurrent(TWPRTFReadStyleEntry* entry) { current_ = entry; }
     // Entries before this one have had their style created.
     int32_t CreatedUpTo = 0;
+    // The entry that last made the document style of the ID, nil when none did.
+    TWPRTFReadStyleEntry* EntryOfStyle(int32_t styleId);
+    void SetEntryOfStyle(int32_t styleId, TWPRTFReadStyleEntry& entry);
 
 private:
-    std::vector<std::unique_ptr<TWPRTFReadStyleEntry>> entries_;
-    std::unordered_map<int32_t, int32_t> byNumber_;
+    // Entries live in blocks, not one allocation each: a style sheet may hold one every few bytes.
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<TWPRTFReadStyleEntry[]>> blocks_;
+    int32_t count_ = 0;
+    TWPRTFReadNumberIndex byNumber_;
+    TWPRTFReadNumberIndex byStyleId_;
     TWPRTFReadStyleEntry* current_ = nullptr;
 };
 

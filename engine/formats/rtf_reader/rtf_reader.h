@@ -376,8 +376,6 @@ private:
     int32_t StyleIdOf(int32_t rtfNumber);
     int32_t CreateStyle(TWPRTFReadStyleEntry& entry);
     void FinishStyleSheet();
-    // The document style of the lower-case name, nil when there is none.
-    TWPRTFStyleElement* FindDocumentStyle(const std::string& lowerName);
     bool BaseWouldLoop(const TWPRTFReadStyleEntry& entry, TWPRTFReadStyleEntry* base);
     // The number style of a list's level 1 (the override's own when it restarts a level).
     int32_t ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* o);
@@ -439,10 +437,6 @@ private:
     bool haveSpaceLine_ = false;
     // Style sheet, lists and old-style numbering.
     TWPRTFReadStyleSheet styleSheet_;
-    // The last entry that made each document style (its attributes as read and its style).
-    std::unordered_map<int32_t, TWPRTFReadStyleEntry*> entryById_;
-    std::unordered_map<std::string, TWPRTFStyleElement*> styleByName_;  // lower-case names
-    int32_t indexedStyles_ = 0;
     TWPRTFReadLists lists_;
     int32_t nextNumberGroup_ = 0;
     TWPRTFReadPn pn_;

@@ -244,9 +244,8 @@ TWPTextStyle* TWPRTFReader::GroupStyle()
 {
     const int32_t number = Group().StyleNumber;
     if (number == 0) return nullptr;
-    auto it = entryById_.find(number);
-    return it != entryById_.end() ? &it->second->Element->TextStyle()
-                                  : RTFProps()->ParStyles().GetTextStyleByNumber(number);
+    TWPRTFReadStyleEntry* entry = styleSheet_.EntryOfStyle(number);
+    return entry != nullptr ? &entry->Element->TextStyle() : RTFProps()->ParStyles().GetTextStyleByNumber(number);
 }
 
 void TWPRTFReader::SetParAttr(int32_t id, int32_t value, bool styleAware)
@@ -681,9 +680,9 @@ void TWPRTFReader::CleanUpAttributes()
                 continue;
             }
             TWPTextStyle* style = nullptr;
-            if (auto it = entryById_.find(number); it != entryById_.end())
-                style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? it->second->Attrs.get()
-                                                                                      : &it->second->Element->TextStyle();
+            if (TWPRTFReadStyleEntry* entry = styleSheet_.EntryOfStyle(number); entry != nullptr)
+                style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? entry->Attrs.get()
+                                                                                     : &entry->Element->TextStyle();
             else
                 style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
             // Paragraphs drop what their style already says.

@@ -138,41 +138,21 @@ int32_t TWPRTFReader::StyleIdOf(int32_t rtfNumber)
     return entry != nullptr ? CreateStyle(*entry) : 0;
 }
 
-TWPRTFStyleElement* TWPRTFReader::FindDocumentStyle(const std::string& lowerName)
-{
-    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
-    // The document's styles are found through an index of their names, so that a long style
-    // sheet costs no search through all styles per entry.
-    for (; indexedStyles_ < styles.Count(); ++indexedStyles_) {
-        TWPRTFStyleElement* e = styles.GetItem(indexedStyles_);
-        styleByName_.emplace(ToLowerUtf8(e->Name()), e);
-    }
-    auto it = styleByName_.find(lowerName);
-    return it != styleByName_.end() ? it->second : nullptr;
-}
-
 int32_t TWPRTFReader::CreateStyle(TWPRTFReadStyleEntry& entry)
 {
     if (entry.Created || entry.Dropped) return entry.StyleId;
     entry.Created = true;
     const std::string name = Utf16ToUtf8(entry.Name);
-    std::string lowerName = name.empty() ? std::string() : ToLowerUtf8(name);
-    TWPRTFStyleElement* element = name.empty() ? nullptr : FindDocumentStyle(lowerName);
+    // The style bears the name from now on.
+    std::u16string().swap(entry.Name);
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    TWPRTFStyleElement* element = name.empty() ? nullptr : styles.FindFirstOfName(name);
     const bool keep = element != nullptr && (DontOverwriteStyles || (FormatOptions & kKeepExistingStyles));
-    if (element == nullptr) {
-        TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
-        element = styles.AddNewStyle(name, kUsedByAll);
-        // The name index has seen every other style: the new one goes in under the key just
-        // made, which spares lowering its name a second time.
-        if (!name.empty() && indexedStyles_ == styles.Count() - 1 && element->Name() == name) {
-            styleByName_.emplace(std::move(lowerName), element);
-            ++indexedStyles_;
-        }
-    }
+    if (element == nullptr) element = styles.AddNewStyle(name, kUsedByAll);
     if (!keep) element->TextStyle().Assign(entry.Attrs.get());
     entry.Element = element;
     entry.StyleId = element->ID();
-    entryById_[entry.StyleId] = &entry;
+    styleSheet_.SetEntryOfStyle(entry.StyleId, entry);
     return entry.StyleId;
 }
 

@@ -481,6 +481,42 @@ TEST_F(RtfTest, StyleSheetEntryWithoutNameGivesAStyleWithAnEmptyName)
     EXPECT_EQ(ParagraphLines(), (Lines {"P div style=\"\""}));
 }
 
+TEST_F(RtfTest, StyleNumbersFarApartAndInARunFindTheirEntries)
+{
+    // A far number first, then a long run that grows past it, a negative number and a number
+    // given twice: the first entry with a number keeps it.
+    std::string rtf = R"({\rtf1{\stylesheet{\s3000\qc Daleki;}{\s-7\qr Ujemny;})";
+    for (int i = 0; i < 3000; ++i) rtf += "{\\s" + std::to_string(i) + " S" + std::to_string(i) + ";}";
+    rtf += R"({\s5\qj Drugi;}})";
+    rtf += R"(\pard\s3000 a\par\pard\s-7 b\par\pard\s5 c\par\pard\s2999 d\par\pard\s1024 e\par})";
+    ASSERT_TRUE(Load(rtf));
+    EXPECT_EQ(Props().ParStyles().Count(), 3003);
+    EXPECT_EQ(ParagraphLines(),
+              (Lines {"P div style=\"Daleki\"", "P div style=\"Ujemny\"", "P div style=\"S5\"", "P div style=\"S2999\"",
+                      "P div style=\"S1024\""}));
+    Props().ParStyles().Check();
+}
+
+TEST_F(RtfTest, StyleNumbersThatGrowFastCostNoLargeTable)
+{
+    // Each number about three times the one before, each just near enough to the last to
+    // look like the next of a run: a table that grew to each would need gigabytes long before
+    // the numbers end.
+    std::string rtf = R"({\rtf1{\stylesheet)";
+    std::vector<int64_t> numbers {0};
+    for (int64_t next = 1025; next < 2000000000; next = 2 * (next + 1 + next / 2) + 1023) numbers.push_back(next);
+    for (int64_t n : numbers) rtf += "{\\s" + std::to_string(n) + " N" + std::to_string(n) + ";}";
+    rtf += "}";
+    for (size_t i = numbers.size() - 3; i < numbers.size(); ++i)
+        rtf += "\\pard\\s" + std::to_string(numbers[i]) + " x\\par";
+    rtf += "}";
+    ASSERT_TRUE(Load(rtf));
+    Lines expected;
+    for (size_t i = numbers.size() - 3; i < numbers.size(); ++i)
+        expected.push_back("P div style=\"N" + std::to_string(numbers[i]) + "\"");
+    EXPECT_EQ(ParagraphLines(), expected);
+}
+
 // --- lists ---
 
 TEST_F(RtfTest, ListTablesBecomeNumberingStyles)

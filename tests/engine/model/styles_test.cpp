@@ -9,6 +9,7 @@
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
 #include "platform/core/exception.h"
+#include "platform/core/string_list.h"
 
 namespace ov {
 namespace {
@@ -116,6 +117,77 @@ TEST_F(StylesTest, NamesKeepEveryCharacterAndLockedNamesStay)
     EXPECT_EQ(e->GetNextStyleName(), "Treść główna");
     e->SetNextStyleName("");
     EXPECT_EQ(e->GetNextStyleName(), "");
+}
+
+TEST_F(StylesTest, LookupsStayRightThroughManyStylesRenamingAndDeletion)
+{
+    // Two untagged styles of one class key far apart, with enough styles between them that the
+    // look-up tables grow several times: the later one stays the later one.
+    TWPRTFStyleElement* first = styles.AddStyle("k", kUsedByAll);
+    for (int i = 0; i < 3000; ++i) styles.AddStyle("S" + std::to_string(i), kUsedByAll);
+    TWPRTFStyleElement* second = styles.AddNewStyle(".K", kUsedByAll);
+    for (int i = 3000; i < 6000; ++i) styles.AddStyle("S" + std::to_string(i), kUsedByAll);
+    TWPRTFStyleElement* tagged = styles.AddStyle("k Ł", kUsedByAll);
+    EXPECT_EQ(styles.FindStyle("k", "", kUsedByAll), second);
+    EXPECT_EQ(styles.FindStyle("K", "Ł", kUsedByAll), tagged);
+    EXPECT_EQ(styles.FindStyleByName("K"), first);
+    EXPECT_EQ(styles.AddStyle("s4321", kUsedByAll)->Name(), "S4321");
+    EXPECT_EQ(styles.Count(), 6003);
+
+    for (int32_t i = 0; i < styles.Count(); i += 97) {
+        TWPRTFStyleElement* e = styles.GetItem(i);
+        EXPECT_EQ(styles.FindStyleByNumber(e->ID()), e);
+        EXPECT_EQ(styles.ElementOfTextStyle(&e->TextStyle()), e);
+    }
+    TWPTextStyle loose(&props);
+    loose.SetName("S10");
+    EXPECT_EQ(styles.ElementOfTextStyle(&loose), nullptr) << "a text style of no element";
+
+    // Renamed, the old name is gone and the new one found; the numbers stay.
+    TWPRTFStyleElement* renamed = styles.GetItem(10);
+    const int32_t number = renamed->ID();
+    renamed->SetName("Przemianowany");
+    EXPECT_EQ(styles.FindStyleByName("s9"), nullptr);
+    EXPECT_EQ(styles.FindStyleByName("PRZEMIANOWANY"), renamed);
+    EXPECT_EQ(styles.FindStyleByNumber(number), renamed);
+    // A name line read into an element's own attributes renames the element.
+    TStringList lines;
+    lines.Add("name=Nowa nazwa");
+    renamed->TextStyle().SetAttrStrings(lines, TWPTextStyle::kasNames, renamed);
+    EXPECT_EQ(styles.FindStyleByName("nowa NAZWA"), renamed);
+    EXPECT_EQ(styles.ElementOfTextStyle(&renamed->TextStyle()), renamed);
+
+    // Deleted, the styles after it move up and are still found.
+    TWPRTFStyleElement* last = styles.GetItem(styles.Count() - 1);
+    const int32_t firstNumber = first->ID();
+    styles.Delete(0);
+    EXPECT_EQ(styles.FindStyleByName("k"), nullptr);
+    EXPECT_EQ(styles.FindStyleByName(".k"), second);
+    EXPECT_EQ(styles.FindStyle("k", "", kUsedByAll), second);
+    EXPECT_EQ(styles.FindStyleByNumber(last->ID()), last);
+    EXPECT_EQ(styles.FindStyleByNumber(firstNumber), nullptr);
+    styles.Check();
+}
+
+TEST_F(StylesTest, ManyStylesOfOneNameStayInOrder)
+{
+    // Nameless styles and styles of one class key by the thousand, each found in its place
+    // (styles of one key share a place in the look-up tables, so none costs a walk past the others).
+    ASSERT_EQ(styles.FindStyleByName("a"), nullptr);
+    std::vector<TWPRTFStyleElement*> nameless, tagged;
+    for (int i = 0; i < 20000; ++i) {
+        nameless.push_back(styles.AddNewStyle("", kUsedByAll));
+        tagged.push_back(styles.AddNewStyle("a T" + std::to_string(i), kUsedByAll));
+    }
+    EXPECT_EQ(styles.FindStyleByName(""), nameless.front());
+    EXPECT_EQ(styles.ElementOfTextStyle(&nameless.back()->TextStyle()), nameless.back());
+    EXPECT_EQ(styles.FindStyle("a", "T19999", kUsedByAll), tagged.back());
+    EXPECT_EQ(styles.FindStyle("A", "T0", kUsedByAll), tagged.front());
+    EXPECT_EQ(styles.FindStyle("a", "", kUsedByAll), nullptr) << "every one of the key has a tag";
+    TWPRTFStyleElement* untagged = styles.AddNewStyle(".A", kUsedByAll);
+    EXPECT_EQ(styles.FindStyle("a", "", kUsedByAll), untagged);
+    EXPECT_EQ(styles.FindStyleByNumber(tagged[777]->ID()), tagged[777]);
+    styles.Check();
 }
 
 TEST_F(StylesTest, DefaultStyleAndDeletion)
