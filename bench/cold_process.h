@@ -1,58 +1,110 @@
-// Timing a load as a user meets it: each iteration a new process (a child forked from the
-// benchmark, which has loaded nothing) loads the file once and exits. The figures count the first
-// touch of every page and an allocator with no free lists yet; peak memory is the child's peak
-// resident size above the size it started with, as a multiple of the file.
+// Timing an open as a user meets it: the document is written to a temporary file, and each
+// iteration starts a new process (bench_cold_load, built beside the benchmarks) that opens the file
+// once through the file stream and the format detection the programs use, and exits. That process
+// has never allocated before: the figures count the first touch of every page and an allocator with
+// no free lists. It times the open alone and reports it with its peak resident size during the
+// open above its size just before it (peak_rise_x_size, a multiple of the file), the CPU rate of
+// the open, and the document's teardown apart (teardown_ms), which is not part of opening.
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
 
 namespace ov::bench {
 
-// load() runs in the child and says whether the file was read. Use with UseManualTime().
-template <class Load> void TimeColdProcess(benchmark::State& state, size_t fileBytes, Load load)
+// What one fresh process reported, or ok false when it failed.
+struct ColdLoad {
+    bool ok = false;
+    double seconds = 0;
+    double peakRiseBytes = 0;
+    double teardownSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+// The loading program lies beside the benchmark that runs it.
+inline std::string ColdLoadProgram()
 {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "bench_cold_load";
+    std::string program(self, size_t(n));
+    return program.substr(0, program.rfind('/') + 1) + "bench_cold_load";
+}
+
+// Runs the loading program on path and reads its one line through a pipe.
+inline ColdLoad RunColdLoad(const std::string& path)
+{
+    ColdLoad result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::string program = ColdLoadProgram();
+    char* args[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string line;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) line.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    if (spawned != 0) return result;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    result.ok = std::sscanf(line.c_str(), "%lf %lf %lf %lf", &result.seconds, &result.peakRiseBytes,
+                            &result.teardownSeconds, &result.cpuSeconds) == 4;
+    return result;
+}
+
+// Times opening contents, saved with the given extension (".rtf", ".html"), in a new process per
+// iteration. Use with UseManualTime().
+inline void TimeColdProcess(benchmark::State& state, const std::string& contents, const char* extension)
+{
+    std::string path = std::string(P_tmpdir) + "/ov-cold-load-XXXXXX" + extension;
+    const int fd = mkstemps(path.data(), int(std::char_traits<char>::length(extension)));
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const bool written = write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    close(fd);
     double peakRise = 0;
     double cpuSeconds = 0;
+    double teardownSeconds = 0;
     for (auto _ : state) {
-        rusage self {};
-        getrusage(RUSAGE_SELF, &self);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child < 0) {
-            state.SkipWithError("fork failed");
-            break;
-        }
-        if (child == 0) {
-            bool ok = false;
-            try {
-                ok = load();
-            } catch (...) {
-            }
-            _exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        rusage used {};
-        if (wait4(child, &status, 0, &used) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const ColdLoad load = written ? RunColdLoad(path) : ColdLoad {};
+        if (!load.ok) {
             state.SkipWithError("load failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakRise = std::max(peakRise, double(used.ru_maxrss - self.ru_maxrss) * 1024.0 / double(fileBytes));
-        cpuSeconds += double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-            double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+        state.SetIterationTime(load.seconds);
+        peakRise = std::max(peakRise, load.peakRiseBytes / double(contents.size()));
+        cpuSeconds += load.cpuSeconds;
+        teardownSeconds += load.teardownSeconds;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileBytes));
+    unlink(path.c_str());
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(contents.size()));
     state.counters["peak_rise_x_size"] = peakRise;
     state.counters["child_cpu_MB_per_s"] =
-        cpuSeconds > 0 ? double(state.iterations()) * double(fileBytes) / (1 << 20) / cpuSeconds : 0;
+        cpuSeconds > 0 ? double(state.iterations()) * double(contents.size()) / (1 << 20) / cpuSeconds : 0;
+    state.counters["teardown_ms"] = teardownSeconds * 1000 / iterations;
 }
 
 }  // namespace ov::bench

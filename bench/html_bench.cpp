@@ -109,21 +109,10 @@ void BM_LoadHTMLFreshMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadHTMLFreshMemory)->Arg(4)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
-// Each load by a new process, as when a user opens one file.
+// Each open from a file by a new process, as when a user opens one file.
 void BM_LoadHTMLColdProcess(benchmark::State& state)
 {
-    static Setup setup;
-    const std::string html = MakeHTML(size_t(state.range(0)) * 100 * 1024);
-    TMemoryStream stream;
-    stream.WriteBuffer(html.data(), int64_t(html.size()));
-    bench::TimeColdProcess(state, html.size(), [&] {
-        TWPRTFDataCollection doc;
-        stream.SetPosition(0);
-        TWPLoadRequest request;
-        request.Stream = &stream;
-        request.FormatString = "HTML";
-        return doc.LoadFromStream(request);
-    });
+    bench::TimeColdProcess(state, MakeHTML(size_t(state.range(0)) * 100 * 1024), ".html");
 }
 BENCHMARK(BM_LoadHTMLColdProcess)->Arg(4)->Arg(40)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 

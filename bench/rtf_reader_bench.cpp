@@ -4,6 +4,7 @@
 // peak memory, and hostile inputs of the same size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <stdexcept>
 #include <string>
@@ -245,19 +246,12 @@ void BM_LoadFreshMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFreshMemory)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-// The same files, each loaded once by a new process, as when a user opens one file.
+// The same files, each opened once from a file by a new process, as when a user opens one file.
 void BM_LoadColdProcess(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const std::string rtf = kind < 0 ? MakeDocument(5 * kMB) : MakeHostile(kind, 5 * kMB);
-    EnsureSetup();
-    bench::TimeColdProcess(state, rtf.size(), [&] {
-        // A new process has the allocator's default thresholds, not the ones set above.
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        Load(rtf);
-        return true;
-    });
+    bench::TimeColdProcess(state, rtf, ".rtf");
 }
 BENCHMARK(BM_LoadColdProcess)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,9 @@
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace ov {
 
 namespace {
@@ -17,6 +20,15 @@ constexpr int32_t kAttributeSetters = 4;  // the undo name the attribute setters
 bool MergingAction(int32_t action)
 {
     return action == 2 || (action >= 4 && action <= 7) || action == 9 || action == 10;
+}
+
+// The object as a T when it is one. T is final, so comparing the exact class gives the answer of
+// a dynamic_cast at a fraction of its cost: the attribute setters ask for every change a reader
+// makes, on every paragraph it loads.
+template <class T, class Base> T* AsFinal(Base* object)
+{
+    static_assert(std::is_final_v<T>);
+    return object != nullptr && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
 }
 
 }  // namespace
@@ -103,10 +115,10 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
         stack.AddOrMergeUndoObject(intoRedo, std::move(step));
         return;
     }
-    auto* par = dynamic_cast<TParagraph*>(object);
+    auto* par = AsFinal<TParagraph>(object);
     if (!par || recordingSuppressed_ || stack.IsLocked(this)) return;
     if (action <= 0 || action == 8 || action >= 13) return;
-    auto* block = dynamic_cast<TWPRTFDataBlock*>(par->Owner());
+    auto* block = AsFinal<TWPRTFDataBlock>(par->Owner());
     if (!block) return;
     // The attribute setters ask on every change; they are heard only while the block records
     // undo. An operation that pauses the switch records its own steps, and a snapshot of a

@@ -111,6 +111,7 @@ struct TWPLineRecord {
 };
 
 class TParagraph;
+class TStyleCharAttrMemo;
 
 // Owns a detached chain of paragraphs (the head and its following siblings) until it is
 // linked into a tree and released.
@@ -147,7 +148,7 @@ using TWPCharWordTest = std::function<bool(const TParagraph& par, int32_t positi
 // chain of top-level paragraphs; the links themselves are plain pointers. Invariants (see
 // Check): sibling links agree both ways, every child's Parent is the node whose chain holds
 // it, and no node lies in its own subtree.
-class TParagraph : public TWPTextStyle {
+class TParagraph final : public TWPTextStyle {
 public:
     TParagraph(IWPParagraphOwner* block, TWPRTFProps* props);
     ~TParagraph() override;
@@ -363,8 +364,10 @@ public:
     // attribute that the new style defines leave the characters.
     void ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bool removeChar) override;
     // Removes from the mark and every character the attributes that the style defines (and
-    // other does not); with onlyEqual only where the character's value equals the style's.
-    void RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other);
+    // other does not); with onlyEqual only where the character's value equals the style's. A pass
+    // over many paragraphs passes a memo set to the style, which remembers each record's result.
+    void RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other,
+                              TStyleCharAttrMemo* memo = nullptr);
 
     // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
     int32_t LineCount() const { return layout_ ? int32_t(layout_->Lines.size()) : 0; }

@@ -9,6 +9,7 @@
 
 #include "engine/model/model_hooks.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/style_char_attr_memo.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
@@ -462,16 +463,33 @@ void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bo
     IncludeState(wpps::LinesInvalid);
 }
 
-void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other)
+void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other,
+                                      TStyleCharAttrMemo* memo)
 {
     if (!style || !RTFProps()) return;
     TWPAttrCache& cache = RTFProps()->AttrCache();
-    auto applies = [&](int32_t id) { return style->HasOwnAttr(id) && !(other && other->HasOwnAttr(id)); };
+    // Which attributes the style takes over, asked once and only when a record needs it: most
+    // paragraphs of a long document have no record of their own to clean.
+    uint32_t appliesMask = 0;
+    bool appliesKnown = false;
+    auto applies = [&](int32_t id) {
+        if (!appliesKnown) {
+            for (int32_t each : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor,
+                                 WPAT::CharBGColor, WPAT::CharStyleMask})
+                if (style->HasOwnAttr(each) && !(other && other->HasOwnAttr(each))) appliesMask |= 1u << each;
+            appliesKnown = true;
+        }
+        return (appliesMask >> id & 1u) != 0;
+    };
     int32_t white = -1;
     uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
     auto clean = [&](uint32_t word) -> uint32_t {
         uint32_t index = word & kCharIndexMask;
         if (index == lastIn) return (word & kCharFlagMask) | lastOut;
+        if (memo != nullptr && memo->Find(index, lastOut)) {
+            lastIn = index;
+            return (word & kCharFlagMask) | lastOut;
+        }
         TWPCharAttrRecord r;
         cache.GetRecord(index, r);
         auto remove = [&](int32_t id) {
@@ -506,6 +524,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         }
         lastIn = index;
         lastOut = uint32_t(cache.AddRecord(r));
+        if (memo != nullptr) memo->Keep(index, lastOut);
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);

@@ -109,7 +109,7 @@ public:
     virtual int32_t NewSection() = 0;
 };
 
-class TWPRTFDataBlock : public IWPParagraphOwner {
+class TWPRTFDataBlock final : public IWPParagraphOwner {
 public:
     explicit TWPRTFDataBlock(IWPBlockDocument* document);
     ~TWPRTFDataBlock() override;

@@ -510,8 +510,9 @@ void TWPTextStyle::RemoveAttrsDefinedIn(const TWPTextStyle* other)
 
 void TWPTextStyle::SetStyleID(int32_t number)
 {
+    // The border hash comes from the own attributes alone, and GetBorderHash works it out when
+    // the layout asks: a reader sets the number of every paragraph it makes.
     styleNumber_ = number;
-    CalcBorderHash();
 }
 
 void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle)

@@ -9,6 +9,7 @@
 #include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/style_char_attr_memo.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
@@ -665,14 +666,22 @@ void TWPRTFReader::CleanUpAttributes()
     TWPTextStyle styledSet(RTFProps());
     int32_t styledSetFor = -1;
     const TWPAttrCache& cache = RTFProps()->AttrCache();
-    auto removeEqual = [&](TParagraph& p, const TWPTextStyle& set) {
-        if (CleanUpCanChange(p, set, cache)) p.RemoveEqualAttrs(&set);
+    // The sets do not change during the pass, nor do the records: what one paragraph's record
+    // became under a set holds for every paragraph. A set's key is its style number and which
+    // of the two sets of that number it is.
+    TStyleCharAttrMemo memo;
+    auto removeEqual = [&](TParagraph& p, const TWPTextStyle& set, int32_t number, bool styled) {
+        if (!CleanUpCanChange(p, set, cache)) return;
+        // What TParagraph::RemoveEqualAttrs does, with the memo.
+        p.TWPTextStyle::RemoveEqualAttrs(&set);
+        memo.UseStyle(uint64_t(uint32_t(number)) << 1 | uint64_t(styled));
+        p.RemoveStyleCharAttrs(&set, true, nullptr, &memo);
     };
     for (TWPRTFDataBlock* block : ReadBlocks()) {
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             const int32_t number = p->StyleNumber();
             if (number == 0) {
-                if (haveDefaults) removeEqual(*p, defaultSet);
+                if (haveDefaults) removeEqual(*p, defaultSet, 0, true);
                 continue;
             }
             if (IsTableOrRow(p)) {
@@ -686,7 +695,7 @@ void TWPRTFReader::CleanUpAttributes()
             else
                 style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
             // Paragraphs drop what their style already says.
-            if (style != nullptr) removeEqual(*p, *style);
+            if (style != nullptr) removeEqual(*p, *style, number, false);
             if (!haveDefaults) continue;
             if (styledSetFor != number) {
                 styledSet.Assign(&defaultSet);
@@ -696,7 +705,7 @@ void TWPRTFReader::CleanUpAttributes()
                         styledSet.DeleteAttr(id);
                 styledSetFor = number;
             }
-            removeEqual(*p, styledSet);
+            removeEqual(*p, styledSet, number, true);
         }
     }
 }

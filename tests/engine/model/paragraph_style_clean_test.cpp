@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/attr_cache.h"
+#include "engine/model/style_char_attr_memo.h"
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
 
@@ -81,6 +82,41 @@ TEST_F(ParagraphStyleCleanTest, CleaningAParagraphLeavesItsChildrenLaidOut)
     EXPECT_TRUE(parent->HasOwnState(wpps::NeedsReformat));
     EXPECT_TRUE(Record(child->CharAttrAt(0)).Has(WPAT::CharFontSize));  // not the child's characters
     EXPECT_FALSE(child->HasOwnState(wpps::NeedsReformat));
+}
+
+// A pass over many paragraphs remembers each record's result per style: the same record
+// under another style, or under the same style with other attributes, must not take it.
+TEST_F(ParagraphStyleCleanTest, AMemoGivesEachStyleItsOwnResultForARecord)
+{
+    TWPTextStyle big(&props), red(&props);
+    big.SetAttr(WPAT::CharFontSize, 1200);
+    red.SetAttr(WPAT::CharColor, 4);
+    const uint32_t both = Word({{WPAT::CharFontSize, 1200}, {WPAT::CharColor, 4}});
+    const uint32_t bigOnly = Word({{WPAT::CharFontSize, 1200}});
+    TStyleCharAttrMemo memo;
+    struct Case {
+        TWPTextStyle* style;
+        uint64_t key;
+        uint32_t word;
+        bool keepsSize, keepsColor;
+    };
+    const Case cases[] = {
+        {&big, 1, both, false, true},   {&red, 2, both, true, false},    {&big, 1, both, false, true},
+        {&big, 1, bigOnly, false, false}, {&red, 2, bigOnly, true, false}, {&red, 2, both, true, false},
+    };
+    for (const Case& c : cases) {
+        TParagraph* p = collection.Add();
+        p->AppendText(u"ab", c.word);
+        memo.UseStyle(c.key);
+        p->RemoveStyleCharAttrs(c.style, true, nullptr, &memo);
+        TParagraph* plain = collection.Add();
+        plain->AppendText(u"ab", c.word);
+        plain->RemoveStyleCharAttrs(c.style, true, nullptr);
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " word " << c.word);
+        EXPECT_EQ(p->CharAttrAt(1), plain->CharAttrAt(1));
+        EXPECT_EQ(Record(p->CharAttrAt(0)).Has(WPAT::CharFontSize), c.keepsSize);
+        EXPECT_EQ(Record(p->CharAttrAt(0)).Has(WPAT::CharColor), c.keepsColor);
+    }
 }
 
 TEST_F(ParagraphStyleCleanTest, ABackgroundRemovedFromCharactersWithoutOneBecomesWhite)
