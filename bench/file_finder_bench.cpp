@@ -17,7 +17,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "bench/cold_process.h"
+#include "bench/forked_child.h"
 #include "bench/editor_bench_app.h"
 #include "lirna/file_finder.h"
 #include "lirna/main_form.h"
@@ -169,7 +169,7 @@ const TFolder& SearchFolder()
 void BM_FindInFiles(benchmark::State& state)
 {
     const TFolder& folder = SearchFolder();
-    bench::TimeColdProcess(state, folder.bytes, [&] {
+    bench::TimeForkedChild(state, folder.bytes, [&] {
         bench::EnsureEditorApp();
         lirna::SetLirnaSettingsFile();
         lirna::StartWordEngine();

@@ -2,7 +2,7 @@
 // its first word; then lookups a second at dictionaries of 10 thousand to all 4.3 million words
 // (each probed with its own words), checking a document of 300,000 words, a suggestion, the
 // context menu of a 12-letter misspelling, and the builder over the whole list.
-#include "bench/cold_process.h"
+#include "bench/forked_child.h"
 #include "lirna/spell/dictionary_builder.h"
 #include "lirna/spell/spell_check.h"
 #include "platform/core/file_bytes.h"
@@ -92,7 +92,7 @@ ov::lirna::TSpellCheck& Loaded(const std::string& dic)
 void BM_ColdLoadAndFirstLookup(benchmark::State& state)
 {
     const size_t bytes = std::filesystem::file_size(kDic);
-    ov::bench::TimeColdProcess(state, bytes, [] {
+    ov::bench::TimeForkedChild(state, bytes, [] {
         ov::lirna::TSpellCheck spell(kDic, "/nonexistent/pl-User.dic");
         return spell.IsWordCorrect(u"źdźbło") && spell.Loaded();
     });

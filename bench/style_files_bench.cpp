@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/cold_process.h"
+#include "bench/forked_child.h"
 #include "bench/editor_bench_app.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/par_style_collection.h"
@@ -57,14 +57,14 @@ bool Load(const std::string& text)
 void ReadSectioned(benchmark::State& state)
 {
     const std::string text = MakeSectioned(int32_t(state.range(0)));
-    bench::TimeColdProcess(state, text.size(), [&] { return Load(text); });
+    bench::TimeForkedChild(state, text.size(), [&] { return Load(text); });
     state.counters["styles"] = double(state.range(0));
 }
 
 void ReadCSS(benchmark::State& state)
 {
     const std::string text = MakeCSS(int32_t(state.range(0)));
-    bench::TimeColdProcess(state, text.size(), [&] { return Load(text); });
+    bench::TimeForkedChild(state, text.size(), [&] { return Load(text); });
     state.counters["styles"] = double(state.range(0));
 }
 
@@ -77,7 +77,7 @@ void WriteSectioned(benchmark::State& state)
     in.SetPosition(0);
     c.LoadFromStream(in);
     c.SaveToStreamFormat = wpSaveINIFormat;
-    bench::TimeColdProcess(state, text.size(), [&] {
+    bench::TimeForkedChild(state, text.size(), [&] {
         TMemoryStream out;
         c.SaveToStream(out);
         return out.GetSize() == int64_t(text.size());
@@ -98,7 +98,7 @@ void WriteCSS(benchmark::State& state)
     c.LoadFromStream(in);
     c.ApplyToEditor(*editor);
     c.ControlledMemos().Add().SetEditBox(editor.get());
-    bench::TimeColdProcess(state, text.size(), [&] {
+    bench::TimeForkedChild(state, text.size(), [&] {
         TMemoryStream out;
         c.SaveToStream(out);
         return out.GetSize() > 0;

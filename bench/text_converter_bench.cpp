@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/cold_process.h"
+#include "bench/forked_child.h"
 #include "platform/core/memory_stream.h"
 #include "suite/word_converter.h"
 
@@ -35,7 +35,7 @@ void BM_PluginImport(benchmark::State& state)
 {
     const size_t bytes = size_t(state.range(0)) * kMB;
     const std::string path = MakeToyFile(bytes);
-    bench::TimeColdProcess(state, bytes, [&] {
+    bench::TimeForkedChild(state, bytes, [&] {
         TWPWordConverter converter;
         converter.Converters.Add(" TOY=" OV_TOY_CONVERTER_A);
         TMemoryStream rtf;
@@ -51,7 +51,7 @@ BENCHMARK(BM_PluginImport)->Arg(1)->Arg(10)->Arg(20)->Iterations(3)->UseManualTi
 // and loading the plug-in into it (its description is read with its own load).
 void BM_ProcessAndPluginLoad(benchmark::State& state)
 {
-    bench::TimeColdProcess(state, kMB, [] { return !GetFileDescription(OV_TOY_CONVERTER_A).empty(); });
+    bench::TimeForkedChild(state, kMB, [] { return !GetFileDescription(OV_TOY_CONVERTER_A).empty(); });
 }
 BENCHMARK(BM_ProcessAndPluginLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
