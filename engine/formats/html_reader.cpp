@@ -372,8 +372,17 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         const size_t start = size_t(std::clamp<int64_t>(StartPosition, 0, int64_t(all.size())));
         bytes = std::string_view(reinterpret_cast<const char*>(all.data()) + start, all.size() - start);
     } else {
+        // Taken a buffer at a time: byte by byte, a file's copy costs a fifth of the whole load.
         readBytes_.clear();
-        for (int32_t c; (c = ReadChar()) >= 0;) readBytes_.push_back(char(c));
+        const int64_t expected = Input().StreamSize() - Input().ReadPosition();
+        if (expected > 0) readBytes_.reserve(size_t(expected));
+        for (int32_t c; (c = ReadChar()) >= 0;) {
+            readBytes_.push_back(char(c));
+            for (std::span<const uint8_t> ahead; !(ahead = Input().Ahead()).empty();) {
+                readBytes_.append(reinterpret_cast<const char*>(ahead.data()), ahead.size());
+                Input().Skip(ahead.size());
+            }
+        }
         bytes = readBytes_;
     }
     SyncStreamPosition();
