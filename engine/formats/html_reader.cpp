@@ -274,6 +274,15 @@ std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::str
     return text.substr(0, text.find('\0'));
 }
 
+// The room taken for a file's bytes. From a few hundred kilobytes on it is one large page at
+// least: the copy would otherwise fault in every small page of it once, at a cost of several
+// times the copying, and the room goes back as soon as the file is read.
+size_t InputRoom(size_t expected)
+{
+    constexpr size_t kLargeFrom = size_t(256) << 10;
+    return expected >= kLargeFrom ? std::max(expected, kLargeRoomFrom) : expected;
+}
+
 // A character of the 1252 range as the engine keeps it: 0x80-0x9F name the 1252 characters
 // there (as references from Windows pages do), others are Unicode.
 char32_t FromWindows1252(int32_t code)
@@ -375,15 +384,16 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         // Taken a buffer at a time: byte by byte, a file's copy costs a fifth of the whole load.
         readBytes_.clear();
         const int64_t expected = Input().StreamSize() - Input().ReadPosition();
-        if (expected > 0) readBytes_.reserve(size_t(expected));
+        if (expected > 0) readBytes_.reserve(InputRoom(size_t(expected)));
         for (int32_t c; (c = ReadChar()) >= 0;) {
             readBytes_.push_back(char(c));
             for (std::span<const uint8_t> ahead; !(ahead = Input().Ahead()).empty();) {
-                readBytes_.append(reinterpret_cast<const char*>(ahead.data()), ahead.size());
+                const auto* from = reinterpret_cast<const char*>(ahead.data());
+                readBytes_.insert(readBytes_.end(), from, from + ahead.size());
                 Input().Skip(ahead.size());
             }
         }
-        bytes = readBytes_;
+        bytes = std::string_view(readBytes_.data(), readBytes_.size());
     }
     SyncStreamPosition();
     inputCodePage_ = DetectHTMLCodePage(bytes);
@@ -431,7 +441,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     styleRules_.clear();
     scratchRule_.reset();
     text_ = {};
-    readBytes_ = std::string();
+    readBytes_ = TLargeVector<char>();
     converted_ = std::string();
     return block;
 }

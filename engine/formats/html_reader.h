@@ -16,6 +16,7 @@
 #include "engine/formats/html_tag.h"
 #include "engine/formats/text_reader.h"
 #include "engine/model/char_attr_record.h"
+#include "platform/core/large_buffer.h"
 
 namespace ov {
 
@@ -173,7 +174,7 @@ private:
 
     uint32_t inputCodePage_ = 1250;
     std::string_view text_;  // the input as UTF-8: the stream's bytes, readBytes_ or converted_
-    std::string readBytes_;  // the input of a stream that is not in memory
+    TLargeVector<char> readBytes_;  // the input of a stream that is not in memory
     std::string converted_;  // the input converted to UTF-8
     size_t pos_ = 0;
 

@@ -465,6 +465,31 @@ TEST(HTMLReaderTest, LoadingAFileFollowsItsStyleSheetOnlyWhenAsked)
     WPEngineShutdown();
 }
 
+// A file is read from the file system into room of its own (large files into large pages):
+// whatever its size, the document is the one its bytes give in memory.
+TEST(HTMLReaderTest, AFileReadsAsItsBytesInMemory)
+{
+    test::TempFolder tmp("htmlsizes");
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    const std::string paragraph = "<p>Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 <b>g\xC4\x99\xC5\x9Bl\xC4\x85</b> &amp; "
+                                  "<span style=\"color:red\">ja\xC5\xBA\xC5\x84</span></p>\n";
+    for (const size_t size : {size_t(1000), size_t(256) << 10, (size_t(1) << 20) + 7}) {
+        std::string html = "<html><body>\n";
+        while (html.size() + paragraph.size() < size) html += paragraph;
+        html += std::string(size - html.size(), 'x');
+        ASSERT_EQ(html.size(), size);
+        test::WriteWholeFile(tmp / "page.html", html);
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(doc.LoadFromFile(tmp / "page.html", "HTML")) << size;
+        TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(test::DumpBlock(*body, *doc.Props()), Dump(html)) << size;
+    }
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
+}
+
 TEST(HTMLReaderTest, ALinkedPictureKeepsItsFormat)
 {
     // The file's extension is lower case; the picture is still a PNG, saved as its own bytes.
