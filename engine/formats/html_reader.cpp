@@ -205,8 +205,11 @@ uint32_t CodePageOfCharset(std::string_view name)
 {
     const std::string lower = LowerAscii(name);
     if (lower == "utf-8" || lower == "utf8") return CP_UTF8;
-    if (lower.size() == 12 && lower.rfind("windows-125", 0) == 0 && IsAsciiDigit(lower[11]))
-        return 1250 + uint32_t(lower[11] - '0');
+    if (lower.size() == 12 && lower.rfind("windows-125", 0) == 0 && IsAsciiDigit(lower[11])) {
+        // A page the system cannot read counts as none named: reading it would fail the load.
+        const uint32_t codePage = 1250 + uint32_t(lower[11] - '0');
+        return IsCodePageSupported(codePage) ? codePage : 0;
+    }
     if (lower.rfind("iso-8859-", 0) == 0 && lower.size() <= 11) {
         uint32_t part = 0;
         for (char c : lower.substr(9)) {
@@ -219,13 +222,23 @@ uint32_t CodePageOfCharset(std::string_view name)
     return 0;
 }
 
+// Where "<meta" starts, in any case, at or after from; npos without.
+size_t FindMetaTag(std::string_view bytes, size_t from)
+{
+    for (size_t at = bytes.find('<', from); at != std::string_view::npos; at = bytes.find('<', at + 1))
+        if (SameAscii(bytes.substr(at, 5), "<meta")) return at;
+    return std::string_view::npos;
+}
+
 // The charset that a meta element names ("charset" attribute or "content" text); 0 without.
+// Only the tags are looked at in lower case: a copy of the whole input would cost as much as
+// reading it.
 uint32_t MetaCharset(std::string_view bytes)
 {
-    const std::string lower = LowerAscii(bytes);
-    for (size_t at = lower.find("<meta"); at != std::string::npos; at = lower.find("<meta", at + 5)) {
-        const size_t end = lower.find('>', at);
-        const std::string_view tag = std::string_view(lower).substr(at, end == std::string::npos ? end : end - at);
+    for (size_t at = FindMetaTag(bytes, 0); at != std::string_view::npos; at = FindMetaTag(bytes, at + 5)) {
+        const size_t end = bytes.find('>', at);
+        const std::string lower = LowerAscii(bytes.substr(at, end == std::string_view::npos ? end : end - at));
+        const std::string_view tag = lower;
         const size_t charset = tag.find("charset");
         if (charset == std::string_view::npos) continue;
         size_t i = charset + 7;
@@ -251,8 +264,23 @@ uint32_t DetectHTMLCodePage(std::string_view bytes)
 
 namespace {
 
+// Whether every byte is below 0x80.
+bool IsAscii(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t i = 0;
+    for (uint64_t eight = 0; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&eight, p + i, 8);
+        if ((eight & 0x8080808080808080ull) != 0) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
 // The input as UTF-8, cut at the first zero byte (which ends HTML input): the bytes
-// themselves when they are UTF-8, else their conversion, which converted keeps.
+// themselves when they are UTF-8 or ASCII (which every code page found for HTML reads as
+// itself), else their conversion, which converted keeps.
 std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::string& converted)
 {
     std::string_view text;
@@ -267,6 +295,8 @@ std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::str
         text = converted;
     } else if (codePage == CP_UTF8) {
         text = bytes.substr(bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+    } else if (IsAscii(bytes)) {
+        text = bytes;
     } else {
         converted = Utf16ToUtf8(CodePageToUtf16(bytes, codePage));
         text = converted;

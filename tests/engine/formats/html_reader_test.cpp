@@ -125,10 +125,22 @@ TEST(HTMLReaderTest, CharacterSets)
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\"><p>" + cp1250, 1250},
         {"iso-8859-2 by meta", "<META CHARSET=\"ISO-8859-2\"><p>" + latin2, 28592},
         {"unknown charset", "<meta charset=koi8-r><p>" + cp1250, 1250},
+        {"a windows page the system lacks", "<meta charset=windows-1259><p>" + cp1250, 1250},
+        {"meta after other tags", "<html><title>t</title><Meta Charset=iso-8859-2><p>" + latin2, 28592},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DetectHTMLCodePage(c.bytes), c.codePage) << c.name;
         EXPECT_EQ(Texts(c.bytes), kPolishUtf8) << c.name;
+    }
+    // ASCII reads as itself whatever page is found for it.
+    const Case ascii[] = {
+        {"ascii without charset", "<p>Za &amp; <b>gesla</b> &#261;</p>", 1250},
+        {"ascii by meta", "<meta charset=iso-8859-5><p>Za &amp; <b>gesla</b> &#261;</p>", 28595},
+        {"ascii naming a page the system lacks", "<meta charset=windows-1259><p>Za &amp; <b>gesla</b> &#261;</p>", 1250},
+    };
+    for (const Case& c : ascii) {
+        EXPECT_EQ(DetectHTMLCodePage(c.bytes), c.codePage) << c.name;
+        EXPECT_EQ(Texts(c.bytes), "Za & {B}gesla{} \xC4\x85") << c.name;
     }
     // A meta naming windows-1257 switches to it.
     EXPECT_EQ(DetectHTMLCodePage("<meta content=\"text/html; charset=windows-1257\"><p>\xE0"), 1257u);
