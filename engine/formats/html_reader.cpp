@@ -698,19 +698,42 @@ void TWPHTMLReader::ReadReference()
     }
     // A name of letters and digits is resolved as soon as it matches a known name; any other
     // byte, or a name longer than any known one, leaves "&" and the name as text.
-    std::string name;
-    while (pos_ < text_.size() && name.size() < kMaxEntityName &&
-           (IsAsciiLetter(text_[pos_]) || IsAsciiDigit(text_[pos_]))) {
-        name.push_back(text_[pos_++]);
-        const int32_t code = IsAsciiDigit(name[0]) ? -1 : EntityCode(name);
+    size_t end = pos_;
+    while (end < text_.size() && end - pos_ < kMaxEntityName && (IsAsciiLetter(text_[end]) || IsAsciiDigit(text_[end])))
+        ++end;
+    const std::string_view run = text_.substr(pos_, end - pos_);
+    const NamedReference found = FindNamedReference(run);
+    if (found.length > 0) {
+        pos_ += found.length;
+        if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
+        TextChar(char16_t(FromWindows1252(found.code)));
+        return;
+    }
+    pos_ = end;
+    TextChar(u'&');
+    for (char c : run) TextChar(char16_t(c));
+}
+
+TWPHTMLReader::NamedReference TWPHTMLReader::FindNamedReference(std::string_view run)
+{
+    if (run.empty() || IsAsciiDigit(run[0])) return {};
+    // A document repeats its few references ("&amp;", "&nbsp;"): each run is resolved once,
+    // not once for each of its starts. Letters and digits are never 0, so the packed bytes
+    // tell runs of different lengths apart.
+    static_assert(kMaxEntityName <= sizeof(uint64_t));
+    uint64_t key = 0;
+    std::memcpy(&key, run.data(), run.size());
+    if (const auto known = namedReferences_.find(key); known != namedReferences_.end()) return known->second;
+    NamedReference result;
+    for (size_t length = 1; length <= run.size(); ++length) {
+        const int32_t code = EntityCode(std::string(run.substr(0, length)));
         if (code > 0) {
-            if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
-            TextChar(char16_t(FromWindows1252(code)));
-            return;
+            result = {length, code};
+            break;
         }
     }
-    TextChar(u'&');
-    for (char c : name) TextChar(char16_t(c));
+    if (namedReferences_.size() < kMaxRememberedEntities) namedReferences_.emplace(key, result);
+    return result;
 }
 
 int32_t TWPHTMLReader::EntityCode(const std::string& name)

@@ -96,6 +96,13 @@ private:
     bool IsPlainTextByte(uint8_t c) const;
     void ReadReference();
     int32_t EntityCode(const std::string& name);
+    // The known name a run of letters and digits starts with (the shortest): its length and
+    // code, length 0 for none.
+    struct NamedReference {
+        size_t length = 0;
+        int32_t code = 0;
+    };
+    NamedReference FindNamedReference(std::string_view run);
     void RawByte();
     bool ReadBBCode();
     void ProcessTag(TWPCustomHTMLTag tag);
@@ -202,6 +209,8 @@ private:
     char16_t lastAdded_ = 0;  // and its last character
     static constexpr size_t kMaxRememberedEntities = 4096;
     std::unordered_map<std::string, int32_t> entityCodes_;
+    // FindNamedReference's answers by run, the run's bytes packed into the key.
+    std::unordered_map<uint64_t, NamedReference> namedReferences_;
     int32_t openMergeField_ = 0;
 
     std::vector<TableDef> tables_;

@@ -204,6 +204,10 @@ TEST(HTMLReaderTest, References)
         {"&frac14;", "¼"},
         {"&abcdefghijklmnop;", "&abcdefghijklmnop;"},
         {"x &", "x &"},
+        // Runs met again resolve as the first time, in every context.
+        {"&ampx &amp;y &ampx&amp", "&x &y &x&"},
+        {"&1amp; &amp1 &1amp;", "&1amp; &1 &1amp;"},
+        {"&bogus; &lt; &bogus;", "&bogus; < &bogus;"},
     };
     for (const Case& c : cases) EXPECT_EQ(Texts(c.html), c.text) << c.html;
 }
