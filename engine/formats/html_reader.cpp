@@ -841,7 +841,7 @@ bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomH
 
 // --- tags and open elements ---
 
-void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
+void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag&& tag)
 {
     const std::string_view name = tag.LowerName();
     uint8_t kind = tag.TagKind();
@@ -866,7 +866,7 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag tag)
         CloseTag(tag);
 }
 
-void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
+void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag)
 {
     const std::string_view name = tag.LowerName();
     if (name == "div" || IsBlockName(name)) {
@@ -884,12 +884,13 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag tag)
     at.push_back(open_.size());
     if (IsBlockName(name)) ++blocksOpen_;
     if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
-    open_.push_back(OpenElement {std::move(tag)});
+    open_.emplace_back(std::move(tag));
     open_.back().at = &at;
     tagRule_ = nullptr;
+    // The tag has moved into the element: its name is read there, name no longer holds it.
     const TWPCustomHTMLTag& t = open_.back().tag;
     if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
-        tagRule_ = StyleRule(t, name == "span" || name == "font");
+        tagRule_ = StyleRule(t, t.NameIs("span") || t.NameIs("font"));
     HandleOpen(open_.back());
     tagRule_ = nullptr;
 }

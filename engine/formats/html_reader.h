@@ -105,10 +105,10 @@ private:
     NamedReference FindNamedReference(std::string_view run);
     void RawByte();
     bool ReadBBCode();
-    void ProcessTag(TWPCustomHTMLTag tag);
+    void ProcessTag(TWPCustomHTMLTag&& tag);
 
     // --- the open elements ---
-    void OpenTag(TWPCustomHTMLTag tag);
+    void OpenTag(TWPCustomHTMLTag&& tag);
     void CloseTag(const TWPCustomHTMLTag& tag);
     void CloseDownTo(size_t index);
     int32_t OpenCount(std::string_view lowerName) const;

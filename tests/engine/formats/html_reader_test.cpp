@@ -370,6 +370,15 @@ TEST(HTMLReaderTest, MarksAmongAttributeRunsKeepTheirPlaces)
     }
 }
 
+// A style attribute of font, and of span read as formatting, holds character values: its
+// background colour marks the characters.
+TEST(HTMLReaderTest, StyleOfFontAndSpanColoursTheCharacters)
+{
+    for (const std::string& html : {std::string("<p>a<font style=\"background-color:#ffff00\">b</font></p>"),
+                                    std::string("<p>a<span style=\"background-color:#ffff00\">b</span></p>")})
+        EXPECT_EQ(Dump(html, "HTML-nospanobjects"), "p 3=900 17=0 18=0 20=0 21=150:a{bg=#FFFF00}b\n") << html;
+}
+
 TEST(HTMLReaderTest, HeadTitleAndStyleSheet)
 {
     Reading r;
