@@ -78,10 +78,41 @@ bool IsBlockName(std::string_view name)
     return name == "p" || name == "li" || IsHeading(name);
 }
 
-// Elements that contain blocks: a new block does not close a block outside them.
+// Elements that contain blocks: a new block does not close a block outside them. Asked for
+// every tag, so the length chooses the few names to compare.
 bool IsContainerName(std::string_view name)
 {
-    return IsOneOf(name, {"tr", "ul", "ol", "div", "table", "td", "th"});
+    switch (name.size()) {
+    case 2:
+        return name == "tr" || name == "ul" || name == "ol" || name == "td" || name == "th";
+    case 3:
+        return name == "div";
+    case 5:
+        return name == "table";
+    default:
+        return false;
+    }
+}
+
+// Elements read as empty even when written as start tags. Asked for every start tag.
+bool IsEmptyElementName(std::string_view name)
+{
+    switch (name.size()) {
+    case 2:
+        return name == "br" || name == "hr";
+    case 3:
+        return name == "img" || name == "tab";
+    case 4:
+        return name == "meta" || name == "page" || name == "link";
+    case 5:
+        return name == "input";
+    case 6:
+        return name == "pagenr";
+    case 9:
+        return name == "pagecount";
+    default:
+        return false;
+    }
 }
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -845,9 +876,7 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag&& tag)
 {
     const std::string_view name = tag.LowerName();
     uint8_t kind = tag.TagKind();
-    if (kind == wptagStart &&
-        IsOneOf(name, {"img", "br", "meta", "input", "pagenr", "tab", "page", "pagecount", "hr", "link"}))
-        kind = wptagEmpty;
+    if (kind == wptagStart && IsEmptyElementName(name)) kind = wptagEmpty;
     if (!skipElement_.empty()) {
         if (kind == wptagEnd && name == skipElement_) skipElement_.clear();
         return;

@@ -370,6 +370,18 @@ TEST(HTMLReaderTest, MarksAmongAttributeRunsKeepTheirPlaces)
     }
 }
 
+// Elements that hold nothing read the same written as start tags or as empty tags.
+TEST(HTMLReaderTest, EmptyElementsWrittenAsStartTags)
+{
+    for (const char* name : {"img", "br", "meta", "input", "pagenr", "tab", "page", "pagecount", "hr", "link"}) {
+        const std::string start = std::string("<p>a<") + name + " name=x>b</p><p>c</p>";
+        const std::string empty = std::string("<p>a<") + name + " name=x/>b</p><p>c</p>";
+        EXPECT_EQ(Dump(start), Dump(empty)) << name;
+    }
+    // Others are not: a start tag of a span holds what follows.
+    EXPECT_NE(Dump("<p>a<span style=\"color:red\">b</p>"), Dump("<p>a<span style=\"color:red\"/>b</p>"));
+}
+
 // A style attribute of font, and of span read as formatting, holds character values: its
 // background colour marks the characters.
 TEST(HTMLReaderTest, StyleOfFontAndSpanColoursTheCharacters)
