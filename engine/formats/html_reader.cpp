@@ -335,12 +335,13 @@ std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::str
     return text.substr(0, text.find('\0'));
 }
 
-// The room taken for a file's bytes. From a few hundred kilobytes on it is one large page at
-// least: the copy would otherwise fault in every small page of it once, at a cost of several
-// times the copying, and the room goes back as soon as the file is read.
+// The room taken for a file's bytes. From 384 KB on it is one large page at least: the copy
+// would otherwise fault in every small page of it once, at a cost of several times the
+// copying, and the room goes back as soon as the file is read. Below, a 2 MB page would add
+// more than five times the file to the memory a load takes at its peak.
 size_t InputRoom(size_t expected)
 {
-    constexpr size_t kLargeFrom = size_t(256) << 10;
+    constexpr size_t kLargeFrom = size_t(384) << 10;
     return expected >= kLargeFrom ? std::max(expected, kLargeRoomFrom) : expected;
 }
 

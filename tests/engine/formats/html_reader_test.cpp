@@ -511,7 +511,7 @@ TEST(HTMLReaderTest, AFileReadsAsItsBytesInMemory)
     WPTextFormatsStartup();
     const std::string paragraph = "<p>Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 <b>g\xC4\x99\xC5\x9Bl\xC4\x85</b> &amp; "
                                   "<span style=\"color:red\">ja\xC5\xBA\xC5\x84</span></p>\n";
-    for (const size_t size : {size_t(1000), size_t(256) << 10, (size_t(1) << 20) + 7}) {
+    for (const size_t size : {size_t(1000), size_t(384) << 10, (size_t(1) << 20) + 7}) {
         std::string html = "<html><body>\n";
         while (html.size() + paragraph.size() < size) html += paragraph;
         html += std::string(size - html.size(), 'x');
