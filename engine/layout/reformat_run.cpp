@@ -133,8 +133,7 @@ void TWPReformatRun::SetLineOffset(TParagraph& par, const TWPLayoutState& st)
 {
     // Relative to the number of the page the run is on: lines added or removed above later
     // pages move those numbers, not every paragraph after them.
-    par.LineAnchor = st.PageIndex;
-    par.TextOffset = st.LineCounter - block_.LineBases().At(st.PageIndex);
+    par.SetLineOffset(st.PageIndex, st.LineCounter - block_.LineBases().At(st.PageIndex));
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
@@ -513,12 +512,12 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
     int32_t number = 0;
     if (!style) {
         if (doc_.HasFormatOptionEx(wpfAutoRestartSimpleNumbering) && (level == 0 || level == 10)) n.Simple = 0;
-        par.NumberValue = 0;
+        par.SetNumberValue(0);
         return;
     }
     const int32_t mode = style->GetOwnAttrDef(WPAT::NumberMode, 0);
     if (mode == 0) {
-        par.NumberValue = 0;
+        par.SetNumberValue(0);
         return;
     }
     if (level <= 0 || level > 9) {
@@ -550,7 +549,7 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
         n.LastOutlineStyle = style;
         n.LastMode = mode;
     }
-    par.NumberValue = number;
+    par.SetNumberValue(number);
 }
 
 void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,
