@@ -133,7 +133,8 @@ void TWPReformatRun::SetLineOffset(TParagraph& par, const TWPLayoutState& st)
 {
     // Relative to the number of the page the run is on: lines added or removed above later
     // pages move those numbers, not every paragraph after them.
-    par.SetLineOffset(st.PageIndex, st.LineCounter - block_.LineBases().At(st.PageIndex));
+    par.LineAnchor = st.PageIndex;
+    par.TextOffset = st.LineCounter - block_.LineBases().At(st.PageIndex);
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)

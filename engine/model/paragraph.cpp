@@ -58,9 +58,29 @@ void TParagraph::operator delete(void* memory, size_t size)
     PooledDelete<TParagraph>(memory, size);
 }
 
+void* TParagraph::TextPart::operator new(size_t size)
+{
+    return PooledNew<TextPart>(size);
+}
+
+void TParagraph::TextPart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TextPart>(memory, size);
+}
+
+void* TParagraph::LayoutPart::operator new(size_t size)
+{
+    return PooledNew<LayoutPart>(size);
+}
+
+void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<LayoutPart>(memory, size);
+}
+
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 128);
+static_assert(sizeof(TParagraph) <= 136);
 
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
 {
@@ -680,20 +700,6 @@ void TParagraph::SetFirstPage(int32_t page)
 void TParagraph::SetNumberValue(int32_t value)
 {
     if (layout_ || value != 0) MakeLayout().NumberValue = value;
-}
-
-void TParagraph::SetLineOffset(int32_t anchor, int32_t textOffset)
-{
-    if (layout_ || anchor != 0 || textOffset != 0) {
-        LayoutPart& part = MakeLayout();
-        part.LineAnchor = anchor;
-        part.TextOffset = textOffset;
-    }
-}
-
-void TParagraph::ShiftTextOffset(int32_t delta)
-{
-    if (layout_ || delta != 0) MakeLayout().TextOffset += delta;
 }
 
 void TParagraph::ClearCharLayout()

@@ -520,12 +520,6 @@ public:
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
     int32_t NumberValue() const { return layout_ ? layout_->NumberValue : 0; }
     void SetNumberValue(int32_t value);
-    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
-    // for the page LineAnchor: the page the layout laid the paragraph out on.
-    int32_t TextOffset() const { return layout_ ? layout_->TextOffset : 0; }
-    int32_t LineAnchor() const { return layout_ ? layout_->LineAnchor : 0; }
-    void SetLineOffset(int32_t anchor, int32_t textOffset);
-    void ShiftTextOffset(int32_t delta);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
     // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
     // setters make it on first use.
@@ -569,6 +563,12 @@ public:
     uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
+    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
+    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
+    // both for every node it passes, tables and rows included, which have no layout record: in
+    // that record they would make one for each of them.
+    int32_t TextOffset = 0;
+    int32_t LineAnchor = 0;
     int32_t SectionID = 0;
 
 protected:
@@ -630,9 +630,13 @@ private:
     }
     // The characters and their attribute words (empty, or one word per character), made with the
     // first character: tables, rows and cells, a good part of a document's paragraphs, have none.
+    // Both side records come from pools of their own size: every paragraph with text has the
+    // one, every laid-out paragraph the other, and the heap would round each up by a word.
     struct TextPart {
         std::u16string Text;
         TWPCharAttrRuns Runs;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
     };
     std::unique_ptr<TextPart> textPart_;
     static const std::u16string kNoText;
@@ -665,11 +669,11 @@ private:
         int32_t HotMark = 0;
         int32_t FirstPage = 0;
         int32_t NumberValue = 0;
-        int32_t TextOffset = 0;
-        int32_t LineAnchor = 0;
         std::array<int32_t, 4> Paddings {};
         std::vector<TWPCharLayout> CharLayout;
         std::vector<TWPLineRecord> Lines;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
     };
     std::unique_ptr<LayoutPart> layout_;
     static const LayoutPart kNoLayout;  // what a paragraph without the part reads

@@ -212,7 +212,7 @@ int32_t OwnHeight(const TParagraph& par)
 int32_t TParagraph::GetTextOffset() const
 {
     const IWPParagraphOwner* owner = Owner();
-    return TextOffset() + (owner ? owner->LineBases().At(LineAnchor()) : 0);
+    return TextOffset + (owner ? owner->LineBases().At(LineAnchor) : 0);
 }
 
 int32_t TParagraph::CalcHeight() const
