@@ -155,7 +155,7 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     if (label.empty() || numbering == nullptr) return true;
     const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
     const bool counted = !((mode >= 7 && mode <= 19) || mode == 24);
-    if (counted && par.NumberValue == 0) return true;
+    if (counted && par.NumberValue() == 0) return true;
     return WriteShown(label + u" ");
 }
 

@@ -1344,7 +1344,7 @@ void TWPLinePainter::PaintLine(int32_t dy)
     s_.HotNone = !(HasPaintMode(s_.PaintModes, wppShowHotStyles) &&
                    GetHotRangeOf(*engine_.RTFData(), *par, s_.HotFrom, s_.HotTo));
     c.SetTextAlign(TA_BASELINE);
-    if (s_.Line.LineNr == 0 && par->NumberValue > 0) PaintNumber(stack);
+    if (s_.Line.LineNr == 0 && par->NumberValue() > 0) PaintNumber(stack);
     s_.LineRightX = s_.Line.X + s_.Line.Width;
     engine_.DefaultTextColor = s_.ShadingColor == 0 ? clWhite : engine_.DefaultTextColor;
     if (stack.IsActive()) s_.LastAttrWord = -1;

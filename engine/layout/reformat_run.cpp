@@ -513,12 +513,12 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
     int32_t number = 0;
     if (!style) {
         if (doc_.HasFormatOptionEx(wpfAutoRestartSimpleNumbering) && (level == 0 || level == 10)) n.Simple = 0;
-        par.NumberValue = 0;
+        par.SetNumberValue(0);
         return;
     }
     const int32_t mode = style->GetOwnAttrDef(WPAT::NumberMode, 0);
     if (mode == 0) {
-        par.NumberValue = 0;
+        par.SetNumberValue(0);
         return;
     }
     if (level <= 0 || level > 9) {
@@ -550,7 +550,7 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
         n.LastOutlineStyle = style;
         n.LastMode = mode;
     }
-    par.NumberValue = number;
+    par.SetNumberValue(number);
 }
 
 void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,

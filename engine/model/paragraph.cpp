@@ -19,10 +19,6 @@ namespace {
 constexpr const char* kTypeNames[16] = {"div",    "p",      "li",     "code",  "tag",    "com",  "table",  "tr",
                                         "alevel", "blevel", "clevel", "group", "header", "data", "footer", "ol"};
 
-// A state bit above the paragraph states: the paragraph is freed with an ancestor of the same
-// owner, whose destructor has already changed the owner's structure stamp.
-constexpr uint64_t kFreedWithAncestor = 1ull << 63;
-
 // Tells the paragraph's owner that its tree changes shape.
 void StructureChanged(const TParagraph* par)
 {
@@ -62,17 +58,43 @@ void TParagraph::operator delete(void* memory, size_t size)
     PooledDelete<TParagraph>(memory, size);
 }
 
+void* TParagraph::TextPart::operator new(size_t size)
+{
+    return PooledNew<TextPart>(size);
+}
+
+void TParagraph::TextPart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<TextPart>(memory, size);
+}
+
+void* TParagraph::LayoutPart::operator new(size_t size)
+{
+    return PooledNew<LayoutPart>(size);
+}
+
+void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<LayoutPart>(memory, size);
+}
+
+// Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
+// shows at once in the memory every such document needs.
+static_assert(sizeof(TParagraph) <= 136);
+
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
 {
     SetOwnerLink(block);
-    state_ = (1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid);
+    SetStateBits((1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid));
 }
 
 TParagraph::~TParagraph()
 {
     if (Owner()) {
         Owner()->ParagraphDestroying(*this);
-        if (!(state_ & kFreedWithAncestor)) Owner()->StructureChanged();
+        // A descendant freed with an ancestor of the same owner: the ancestor's destructor has
+        // changed the owner's structure stamp already.
+        if (depth_ != kFreedWithAncestor) Owner()->StructureChanged();
     }
     if (ExtrasOrNull()) ExtrasOrNull()->parObjects.clear();
     // Descendants go in document order, the order they were made in, so that memory is walked
@@ -92,7 +114,7 @@ TParagraph::~TParagraph()
             following = p->firstChild_;
             p->firstChild_ = nullptr;
         }
-        if (Owner() && p->Owner() == Owner()) p->state_ |= kFreedWithAncestor;
+        if (Owner() && p->Owner() == Owner()) p->depth_ = kFreedWithAncestor;
         delete p;
         p = following;
     }
@@ -100,7 +122,7 @@ TParagraph::~TParagraph()
 
 void TParagraph::SetParagraphType(uint8_t type)
 {
-    if (type != type_) state_ |= 1ull << wpps::NeedsReformat;
+    if (type != type_) SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
     type_ = type;
 }
 
@@ -222,14 +244,17 @@ void TParagraph::LinkChainAfter(TParagraph* anchor, TParagraph* chain)
     TParagraph* last = chain;
     while (last->next_) last = last->next_;
     TParagraph* follower = anchor ? anchor->next_ : firstChild_;
+    // The last child before the link; a first child's ring link names it.
+    TParagraph* oldLast = anchor ? nullptr : follower ? follower->prev_ : nullptr;
     last->next_ = follower;
     if (follower) follower->prev_ = last;
     if (anchor) {
         anchor->next_ = chain;
         chain->prev_ = anchor;
+        if (!follower && chain->parent_) CloseRing(chain->parent_->firstChild_, last);
     } else {
         firstChild_ = chain;
-        chain->prev_ = nullptr;
+        chain->prev_ = follower ? oldLast : last;
     }
 }
 
@@ -248,6 +273,7 @@ TParagraph* TParagraph::InsertNextPar(TParagraph* par)
     while (last->next_) last = last->next_;
     last->next_ = next_;
     if (next_) next_->prev_ = last;
+    else if (parent_) CloseRing(parent_->firstChild_, last);
     next_ = par;
     par->prev_ = this;
     return par;
@@ -264,14 +290,15 @@ TParagraph* TParagraph::InsertPrevPar(TParagraph* par)
     StructureChanged(this);
     TParagraph* last = par;
     while (last->next_) last = last->next_;
-    TParagraph* before = prev_;
+    TParagraph* before = PrevLink();
     if (before)
         before->next_ = par;
     else if (parent_)
         parent_->firstChild_ = par;
     else if (Owner() && Owner()->FirstPar() == this)
         Owner()->SetFirstPar(par);
-    par->prev_ = before;
+    // In front of a first child, par takes over the ring link to the last child.
+    par->prev_ = before ? before : parent_ ? prev_ : nullptr;
     last->next_ = this;
     prev_ = last;
     return par;
@@ -317,15 +344,16 @@ void TParagraph::InsertParChain(TParagraph*& chain)
     if (c->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
     // Cut the chain from where it was: c and its following siblings.
     bool wasFirst = !c->prev_ && !c->parent_ && c->Owner() && c->Owner()->FirstPar() == c;
-    TParagraph* oldPrev = c->prev_;
+    TParagraph* oldPrev = c->PrevLink();
     TParagraph* oldParent = c->parent_;
     RefuseCycle(c);
     RefuseTooDeep(c, true, IsCell() ? Depth() + 1 : Depth());
     StructureChanged(c);
-    if (oldParent)
-        oldParent->lastChildHint_ = oldPrev;
-    else if (c->Owner())
+    if (oldParent) {
+        if (oldPrev) CloseRing(oldParent->firstChild_, oldPrev);
+    } else if (c->Owner()) {
         c->Owner()->TopChainCutting(*c);
+    }
     if (oldPrev)
         oldPrev->next_ = nullptr;
     else if (oldParent && oldParent->firstChild_ == c)
@@ -348,27 +376,31 @@ void TParagraph::Unlink()
 {
     if (Owner()) Owner()->ParagraphUnlinking(*this);
     StructureChanged(this);
-    if (parent_ && parent_->lastChildHint_ == this) parent_->lastChildHint_ = prev_;
-    if (prev_)
-        prev_->next_ = next_;
+    TParagraph* before = PrevLink();
+    if (before)
+        before->next_ = next_;
     else if (parent_) {
         if (parent_->firstChild_ == this) parent_->firstChild_ = next_;
     } else if (Owner() && Owner()->FirstPar() == this) {
         Owner()->SetFirstPar(next_);
     }
-    if (next_) next_->prev_ = prev_;
+    // A following first child takes over the ring link (this node's own, naming the last).
+    if (next_) next_->prev_ = before || !parent_ ? before : prev_;
+    else if (parent_ && before) CloseRing(parent_->firstChild_, before);
     next_ = prev_ = parent_ = nullptr;
 }
 
 TParagraph* TParagraph::DetachChain()
 {
     StructureChanged(this);
-    if (parent_)
-        parent_->lastChildHint_ = prev_;
-    else if (Owner())
+    TParagraph* before = PrevLink();
+    if (parent_) {
+        if (before) CloseRing(parent_->firstChild_, before);
+    } else if (Owner()) {
         Owner()->TopChainCutting(*this);
-    if (prev_)
-        prev_->next_ = nullptr;
+    }
+    if (before)
+        before->next_ = nullptr;
     else if (parent_)
         parent_->firstChild_ = nullptr;
     else if (Owner() && Owner()->FirstPar() == this)
@@ -380,7 +412,7 @@ TParagraph* TParagraph::DetachChain()
 
 TParagraph* TParagraph::DeleteParagraph()
 {
-    TParagraph* result = next_ ? next_ : prev_ ? prev_ : parent_;
+    TParagraph* result = next_ ? next_ : PrevLink() ? PrevLink() : parent_;
     Unlink();
     delete this;
     return result;
@@ -397,6 +429,7 @@ TParagraph* TParagraph::LastSibling()
 
 TParagraph* TParagraph::FirstSibling()
 {
+    if (parent_) return parent_->firstChild_;
     TParagraph* p = this;
     while (p->prev_) p = p->prev_;
     return p;
@@ -415,13 +448,16 @@ int32_t TParagraph::SiblingIndex() const
     IWPParagraphOwner* owner = Owner();
     if (!owner) {
         int32_t n = 0;
-        for (TParagraph* p = prev_; p; p = p->prev_) ++n;
+        for (TParagraph* p = PrevLink(); p; p = p->PrevLink()) ++n;
         return n;
     }
     const uint32_t stamp = owner->StructureStamp();
     if (siblingStamp_ == stamp) return siblingIndex_;
     const TParagraph* first = this;
-    while (first->prev_) first = first->prev_;
+    if (parent_)
+        first = parent_->firstChild_;
+    else
+        while (first->prev_) first = first->prev_;
     int32_t n = 0;
     for (const TParagraph* p = first; p; p = p->next_) {
         p->siblingIndex_ = n++;
@@ -432,10 +468,7 @@ int32_t TParagraph::SiblingIndex() const
 
 TParagraph* TParagraph::LastChild() const
 {
-    TParagraph* c = lastChildHint_ && lastChildHint_->parent_ == this ? lastChildHint_ : firstChild_;
-    while (c && c->next_) c = c->next_;
-    lastChildHint_ = c;
-    return c;
+    return firstChild_ ? firstChild_->prev_ : nullptr;
 }
 
 int32_t TParagraph::ChildCount() const
@@ -487,7 +520,8 @@ TParagraph* TParagraph::NextAfterChildren() const
 
 TParagraph* TParagraph::PrevInTree() const
 {
-    return prev_ ? prev_->LastDescendant() : parent_;
+    TParagraph* before = PrevLink();
+    return before ? before->LastDescendant() : parent_;
 }
 
 TParagraph* TParagraph::NextInTreeSkipCells() const
@@ -515,7 +549,7 @@ TParagraph* TParagraph::NextSiblingOrFirstChild() const
 TParagraph* TParagraph::PrevSiblingOrCellParent() const
 {
     if (IsCell()) return nullptr;
-    if (prev_) return prev_;
+    if (TParagraph* before = PrevLink()) return before;
     return (parent_ && parent_->IsCell()) ? parent_ : nullptr;
 }
 
@@ -524,7 +558,7 @@ bool TParagraph::IsFirstInBlock() const
     if (!Owner()) return false;
     const TParagraph* first = Owner()->FirstPar();
     if (first == this) return true;
-    return IsCell() && !prev_ && parent_ && !parent_->prev_ && parent_->parent_ == first;
+    return IsCell() && !PrevLink() && parent_ && !parent_->PrevLink() && parent_->parent_ == first;
 }
 
 int32_t TParagraph::IndexInBlock() const
@@ -557,8 +591,8 @@ bool TParagraph::IncludeState(int bit)
     bool changed = false;
     uint64_t b = 1ull << bit;
     ForEachInSubtree([&](TParagraph& p) {
-        if (!(p.state_ & b)) changed = true;
-        p.state_ |= b;
+        if (!(p.StateBits() & b)) changed = true;
+        p.SetStateBits(p.StateBits() | b);
     });
     return changed;
 }
@@ -569,8 +603,8 @@ bool TParagraph::ExcludeState(int bit)
     bool changed = false;
     uint64_t b = 1ull << bit;
     ForEachInSubtree([&](TParagraph& p) {
-        if (p.state_ & b) changed = true;
-        p.state_ &= ~b;
+        if (p.StateBits() & b) changed = true;
+        p.SetStateBits(p.StateBits() & ~b);
     });
     return changed;
 }
@@ -578,7 +612,7 @@ bool TParagraph::ExcludeState(int bit)
 void TParagraph::IncludeStates(uint64_t states)
 {
     states &= (1ull << wpps::Count) - 1;
-    ForEachInSubtree([&](TParagraph& p) { p.state_ |= states; });
+    ForEachInSubtree([&](TParagraph& p) { p.SetStateBits(p.StateBits() | states); });
 }
 
 bool TParagraph::HasState(int bit) const
@@ -601,7 +635,8 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     Runs().Check();
     if (ExtrasOrNull() && !ExtrasOrNull()->objIndex.Empty() && ExtrasOrNull()->objIndex.Entries().back().Position >= CharCount())
         throw Exception("Paragraph tree: an object index lies past the text");
-    if (firstChild_ && firstChild_->prev_) throw Exception("Paragraph tree: first child has a previous sibling");
+    if (firstChild_ && (!firstChild_->prev_ || firstChild_->prev_->next_ || firstChild_->prev_->parent_ != this))
+        throw Exception("Paragraph tree: the first child's link names no last child");
     TWPTextStyle::Check();
 }
 
@@ -616,8 +651,6 @@ void TParagraph::Check() const
         const TParagraph* p = stack.back();
         stack.pop_back();
         if (!seen.insert(p).second) throw Exception("Paragraph tree: a node is reached twice");
-        if (p->lastChildHint_ && p->lastChildHint_->parent_ != p)
-            throw Exception("Paragraph tree: the last-child hint names no child");
         std::set<const TParagraph*> siblings;
         for (const TParagraph* c = p->firstChild_; c; c = c->next_) {
             if (seen.count(c) || !siblings.insert(c).second) throw Exception("Paragraph tree: a child chain loops");
@@ -662,6 +695,11 @@ void TParagraph::SetHotMark(int32_t mark)
 void TParagraph::SetFirstPage(int32_t page)
 {
     if (layout_ || page != 0) MakeLayout().FirstPage = page;
+}
+
+void TParagraph::SetNumberValue(int32_t value)
+{
+    if (layout_ || value != 0) MakeLayout().NumberValue = value;
 }
 
 void TParagraph::ClearCharLayout()

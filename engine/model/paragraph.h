@@ -161,7 +161,7 @@ public:
     uint8_t ParagraphType() const { return type_; }
     void SetParagraphType(uint8_t type);
     TParagraph* Next() const { return next_; }
-    TParagraph* Prev() const { return prev_; }
+    TParagraph* Prev() const { return PrevLink(); }
     TParagraph* FirstChild() const { return firstChild_; }
     TParagraph* Parent() const { return parent_; }
     void SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props);
@@ -233,8 +233,8 @@ public:
     bool HasState(int bit) const;
     // The state bit of this node alone (IncludeState and ExcludeState reach the subtree).
     void SetOwnState(int bit, bool on);
-    bool HasOwnState(int bit) const { return bit >= 0 && bit < wpps::Count && (state_ >> bit) & 1u; }
-    uint64_t State() const { return state_; }
+    bool HasOwnState(int bit) const { return bit >= 0 && bit < wpps::Count && (StateBits() >> bit) & 1u; }
+    uint64_t State() const { return StateBits(); }
     void GetHTMLTagName(std::string& tag) const;
     void SetHTMLTagName(const std::string& tag);
     int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
@@ -518,6 +518,8 @@ public:
     void Check() const;
 
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
+    int32_t NumberValue() const { return layout_ ? layout_->NumberValue : 0; }
+    void SetNumberValue(int32_t value);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
     // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
     // setters make it on first use.
@@ -544,8 +546,12 @@ private:
     // padding and leave no holes: deep tables and many sections make many paragraphs, and each
     // byte here counts for every one of them.
     uint8_t type_ = wpptDiv;
-    // Parent's depth_ + 1 (see Depth); never above kMaxParagraphDepth.
+    // State bits 32 and up (see StateBits): the low 32 fill a hole further on.
+    uint8_t stateHigh_ = 0;
+    // Parent's depth_ + 1 (see Depth); never above kMaxParagraphDepth. A descendant freed
+    // with its ancestor holds kFreedWithAncestor.
     int16_t depth_ = 0;
+    static constexpr int16_t kFreedWithAncestor = -1;
     static_assert(kMaxParagraphDepth <= INT16_MAX);
 
 public:
@@ -558,10 +564,11 @@ public:
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
     // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
-    // for the page LineAnchor: the page the layout laid the paragraph out on.
+    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
+    // both for every node it passes, tables and rows included, which have no layout record: in
+    // that record they would make one for each of them.
     int32_t TextOffset = 0;
     int32_t LineAnchor = 0;
-    int32_t NumberValue = 0;
     int32_t SectionID = 0;
 
 protected:
@@ -599,20 +606,37 @@ private:
     // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
     mutable int32_t siblingIndex_ = 0;
     mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
-    // One of the children (nil: none known), from which LastChild walks on: it is the last
-    // after an append, so that appending child after child costs no walk over the children.
-    // Every cut of children from this node moves it to a child that stays.
-    mutable TParagraph* lastChildHint_ = nullptr;
+    uint32_t stateLow_ = 0;  // state bits 0 to 31
+    uint64_t StateBits() const { return uint64_t(stateHigh_) << 32 | stateLow_; }
+    void SetStateBits(uint64_t bits)
+    {
+        stateLow_ = uint32_t(bits);
+        stateHigh_ = uint8_t(bits >> 32);
+    }
+    static_assert(wpps::Count <= 40);
     TParagraph* next_ = nullptr;
+    // The previous sibling; of a first child, the last child of its parent (the children form a
+    // ring this way), so that appending child after child costs no walk and no field of its own.
+    // Top-level paragraphs and detached chains have no parent: their first has none here.
+    // PrevLink is the previous sibling alone.
     TParagraph* prev_ = nullptr;
     TParagraph* firstChild_ = nullptr;
     TParagraph* parent_ = nullptr;
-    uint64_t state_ = 0;
+    TParagraph* PrevLink() const { return parent_ && parent_->firstChild_ == this ? nullptr : prev_; }
+    // Makes first's ring link name last, the new last child, when first heads a parent's children.
+    static void CloseRing(TParagraph* first, TParagraph* last)
+    {
+        if (first && first->parent_) first->prev_ = last;
+    }
     // The characters and their attribute words (empty, or one word per character), made with the
     // first character: tables, rows and cells, a good part of a document's paragraphs, have none.
+    // Both side records come from pools of their own size: every paragraph with text has the
+    // one, every laid-out paragraph the other, and the heap would round each up by a word.
     struct TextPart {
         std::u16string Text;
         TWPCharAttrRuns Runs;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
     };
     std::unique_ptr<TextPart> textPart_;
     static const std::u16string kNoText;
@@ -644,9 +668,12 @@ private:
         int32_t MeasuredWidth = 0;
         int32_t HotMark = 0;
         int32_t FirstPage = 0;
+        int32_t NumberValue = 0;
         std::array<int32_t, 4> Paddings {};
         std::vector<TWPCharLayout> CharLayout;
         std::vector<TWPLineRecord> Lines;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
     };
     std::unique_ptr<LayoutPart> layout_;
     static const LayoutPart kNoLayout;  // what a paragraph without the part reads

@@ -14,7 +14,7 @@ bool TParagraph::StartNewSection()
     int32_t id = Owner() ? Owner()->NewSection() : 0;
     if (id <= 0) return false;
     SectionID = id;
-    state_ |= 1ull << wpps::NewSection;
+    SetStateBits(StateBits() | 1ull << wpps::NewSection);
     return true;
 }
 
@@ -44,13 +44,13 @@ void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
     if (!HasTextObjectSlots()) return;
     if (Owner() && Owner()->HasFormatOptionEx(wpDontUseSPANStyles)) return;
     uint64_t mark = 1ull << wpps::NoSpanObjects;
-    if (state_ & mark) {
+    if (StateBits() & mark) {
         // The mark saves the walk over the characters; it stands only while no marker
         // object has been added since (a look at the few objects, not the text).
         if (std::none_of(ExtrasOrNull()->textObjects.begin(), ExtrasOrNull()->textObjects.end(),
                          [](const auto& o) { return IsMarker(o.get()); }))
             return;
-        state_ &= ~mark;
+        SetStateBits(StateBits() & ~mark);
     }
     // Every marker before the position is offered, so that a span closed before it is
     // popped again; only a paragraph in which no object was taken is marked.
@@ -60,7 +60,7 @@ void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
         auto* object = dynamic_cast<const TWPTextObj*>(ObjectAt(pos));
         if (object && stack.PushTextObj(object)) taken = true;
     }
-    if (!taken && end >= CharCount()) state_ |= mark;
+    if (!taken && end >= CharCount()) SetStateBits(StateBits() | mark);
 }
 
 }  // namespace ov

@@ -207,7 +207,7 @@ bool TParagraph::JoinWithNext()
         // The child's own children take its place, in order.
         TParagraph* chain = other->firstChild_;
         other->firstChild_ = nullptr;
-        other->lastChildHint_ = nullptr;
+        chain->prev_ = nullptr;  // the ring link: a detached chain's first has none
         for (TParagraph* c = chain; c; c = c->next_) c->parent_ = nullptr;
         other->InsertNextPar(chain);
     }
@@ -314,7 +314,7 @@ std::unique_ptr<TParagraph> TParagraph::CopyAlone(IWPParagraphOwner* block, TWPR
 {
     auto copy = std::make_unique<TParagraph>(block, props);
     copy->SetParagraphType(type_);
-    copy->IncludeStates(state_ & ~(1ull << wpps::CursorMarker));
+    copy->IncludeStates(StateBits() & ~(1ull << wpps::CursorMarker));
     copy->AssignParagraph(*this, copyText);
     copy->SetMeasuredWidth(MeasuredWidth());
     return copy;
@@ -362,6 +362,7 @@ TParagraph* TParagraph::CopyTrees(const TParagraph* first, const TParagraph* las
             childTail = child;
             pending.push_back({c, child});
         }
+        CloseRing(node.copy->firstChild_, childTail);
     }
     return result.release();
 }
@@ -433,7 +434,7 @@ void TParagraph::MoveDown()
 
 void TParagraph::MoveUp()
 {
-    if (prev_) prev_->MoveDown();
+    if (TParagraph* before = PrevLink()) before->MoveDown();
 }
 
 void TParagraph::ClearCharAttributes(bool alsoOwn)

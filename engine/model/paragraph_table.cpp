@@ -75,9 +75,9 @@ void TParagraph::SetOwnState(int bit, bool on)
 {
     if (bit < 0 || bit >= wpps::Count) return;
     if (on)
-        state_ |= 1ull << bit;
+        SetStateBits(StateBits() | 1ull << bit);
     else
-        state_ &= ~(1ull << bit);
+        SetStateBits(StateBits() & ~(1ull << bit));
 }
 
 // --- building ---
@@ -285,7 +285,7 @@ int32_t TParagraph::ColumnIndex() const
 int32_t TParagraph::CellLeft() const
 {
     int64_t left = 0;
-    for (const TParagraph* c = IsCell() ? prev_ : nullptr; c; c = c->prev_) left += c->Width;
+    for (const TParagraph* c = IsCell() ? PrevLink() : nullptr; c; c = c->PrevLink()) left += c->Width;
     return int32_t(std::clamp<int64_t>(left, 0, INT32_MAX));
 }
 
@@ -357,7 +357,7 @@ TParagraph* TParagraph::NextCell() const
 
 TParagraph* TParagraph::PrevCell() const
 {
-    return (IsCell() && type_ == wpptDiv) ? prev_ : nullptr;
+    return (IsCell() && type_ == wpptDiv) ? PrevLink() : nullptr;
 }
 
 TParagraph* TParagraph::NextCellInTable() const
@@ -370,7 +370,7 @@ TParagraph* TParagraph::NextCellInTable() const
 TParagraph* TParagraph::PrevCellInTable() const
 {
     if (TParagraph* c = PrevCell()) return c;
-    if (IsCell() && parent_ && parent_->prev_) return parent_->prev_->LastChild();
+    if (IsCell() && parent_ && parent_->PrevLink()) return parent_->PrevLink()->LastChild();
     return nullptr;
 }
 
@@ -385,10 +385,10 @@ TParagraph* TParagraph::CellBelow() const
 
 TParagraph* TParagraph::CellAbove() const
 {
-    if (type_ == wpptRow) return IsRow(prev_) ? prev_->firstChild_ : nullptr;
+    if (type_ == wpptRow) return IsRow(PrevLink()) ? PrevLink()->firstChild_ : nullptr;
     TParagraph* cell = Cell();
-    if (!cell || !IsRow(cell->parent_) || !IsRow(cell->parent_->prev_)) return nullptr;
-    TParagraph* above = cell->parent_->prev_;
+    if (!cell || !IsRow(cell->parent_) || !IsRow(cell->parent_->PrevLink())) return nullptr;
+    TParagraph* above = cell->parent_->PrevLink();
     return cell->next_ ? above->ChildByIndex(cell->SiblingIndex()) : above->LastChild();
 }
 
@@ -402,8 +402,8 @@ TParagraph* TParagraph::CellBelowAt(int32_t column) const
 TParagraph* TParagraph::CellAboveAt(int32_t column) const
 {
     const TParagraph* row = type_ == wpptRow ? this : (Cell() ? Cell()->parent_ : nullptr);
-    if (!IsRow(row) || !IsRow(row->prev_) || !row->prev_->firstChild_) return nullptr;
-    return row->prev_->ChildByIndex(std::clamp(column, 0, row->prev_->ChildCount() - 1));
+    if (!IsRow(row) || !IsRow(row->PrevLink()) || !row->PrevLink()->firstChild_) return nullptr;
+    return row->PrevLink()->ChildByIndex(std::clamp(column, 0, row->PrevLink()->ChildCount() - 1));
 }
 
 int32_t TParagraph::RowOrdinal() const
@@ -412,16 +412,16 @@ int32_t TParagraph::RowOrdinal() const
     if (!IsRow(row)) return -1000;
     int32_t n = 0;
     if (row->HasOwnState(wpps::Header)) {
-        for (const TParagraph* r = row; r; r = r->prev_)
+        for (const TParagraph* r = row; r; r = r->PrevLink())
             if (IsRow(r) && r->HasOwnState(wpps::Header)) ++n;
         return 1 - 2 * n;
     }
     if (row->HasOwnState(wpps::Footer)) {
-        for (const TParagraph* r = row; r; r = r->prev_)
+        for (const TParagraph* r = row; r; r = r->PrevLink())
             if (IsRow(r) && r->HasOwnState(wpps::Footer)) ++n;
         return -2 * n;
     }
-    for (const TParagraph* r = row; r; r = r->prev_)
+    for (const TParagraph* r = row; r; r = r->PrevLink())
         if (IsRow(r) && !r->HasOwnState(wpps::Header) && !r->HasOwnState(wpps::Footer)) ++n;
     return n - 1;
 }
@@ -449,7 +449,7 @@ int32_t TParagraph::RowSpan() const
 TParagraph* TParagraph::MergeOwnerCell() const
 {
     TParagraph* c = Cell();
-    while (c && c->HasOwnState(wpps::MergedLeft) && c->prev_) c = c->prev_;
+    while (c && c->HasOwnState(wpps::MergedLeft) && c->PrevLink()) c = c->PrevLink();
     while (c && c->HasOwnState(wpps::MergedAbove)) {
         TParagraph* above = c->CellAbove();
         if (!above) break;
@@ -710,7 +710,7 @@ void TParagraph::DeleteEmptyRows()
     if (type_ != wpptTable) return;
     TParagraph* c = LastChild();
     while (c) {
-        TParagraph* before = c->prev_;
+        TParagraph* before = c->PrevLink();
         if (!c->firstChild_) c->DeleteParagraph();
         c = before;
     }

@@ -44,7 +44,7 @@ void TParagraph::SetCharAttrAt(int32_t position, uint32_t word)
         MutableRuns().Assign(CharCount(), 0);
     }
     MutableRuns().Set(position, word);
-    state_ |= 1ull << wpps::NeedsReformat;
+    SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
 }
 
 uint32_t TParagraph::CharAttrAt(int32_t position) const
@@ -231,7 +231,7 @@ void TParagraph::GetTreeText(bool objectsAsTags, bool withNumbers, std::u16strin
         next.par->GetPlainText(objectsAsTags, withNumbers, own);
         text += own;
         const TParagraph* last = next.par->LastChild();
-        for (const TParagraph* c = last; c; c = c->prev_) {
+        for (const TParagraph* c = last; c; c = c->PrevLink()) {
             bool first = c == next.par->firstChild_;
             pending.push_back({c, !(first && next.par->type_ != wpptDiv && own.empty())});
         }
@@ -342,9 +342,9 @@ bool TParagraph::GetBorderGroupIndents(int32_t& rightIndent, int32_t& leftIndent
         }
     }
     int32_t without = flags & ~0x400;
-    for (TParagraph* p = prev_;
+    for (TParagraph* p = PrevLink();
          p && !done() && p->type_ == wpptDiv && (p->GetOwnAttrDef(WPAT::BorderFlags, 0) & ~0x400) == without;
-         p = p->prev_)
+         p = p->PrevLink())
         take(*p);
     return true;
 }
@@ -365,7 +365,7 @@ void TParagraph::SetObjIndex(int32_t position, uint16_t index)
         MakeExtras();
     }
     ExtrasOrNull()->objIndex.Set(position, index);
-    state_ |= 1ull << wpps::NeedsReformat;
+    SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
 }
 
 void TParagraph::AddParagraphObj(std::unique_ptr<TCustomParagraphObj> object)
@@ -392,11 +392,11 @@ void TParagraph::SetHTMLTagName(const std::string& tag)
     std::string t = ToLowerUtf8(tag);
     auto setCell = [&](bool header) {
         SetParagraphType(wpptDiv);
-        state_ |= 1ull << wpps::IsCell;
+        SetStateBits(StateBits() | 1ull << wpps::IsCell);
         if (header)
-            state_ |= 1ull << wpps::Header;
+            SetStateBits(StateBits() | 1ull << wpps::Header);
         else
-            state_ &= ~(1ull << wpps::Header);
+            SetStateBits(StateBits() & ~(1ull << wpps::Header));
     };
     if (tag.empty())
         SetParagraphType(wpptDiv);
@@ -549,7 +549,7 @@ int32_t TParagraph::GetAvailableWidth() const
 
 void TParagraph::Reformat()
 {
-    state_ |= 1ull << wpps::NeedsReformat;
+    SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
     if (Owner()) Owner()->ReformatBlock();
 }
 
@@ -587,7 +587,7 @@ void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel,
         style.GetStringAttr(WPAT::NumberTEXTB, before);
         style.GetStringAttr(WPAT::NumberTEXTA, after);
     }
-    FormatNumberByStyle(NumberValue, style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)),
+    FormatNumberByStyle(NumberValue(), style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)),
                         numberText);
     text = before + numberText + after;
     if (onlyOwnLevel || level < 1 || record->Group < 1 || !record->UsePrev()) return;
@@ -599,7 +599,7 @@ void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel,
             continue;
         }
         int32_t pl = p->GetAttrDef(WPAT::NumberLevel, 0);
-        if (pl >= 1 && pl < l && p->NumberValue != 0) {
+        if (pl >= 1 && pl < l && p->NumberValue() != 0) {
             l = pl;
             if (numbers.GetOutlineLevel(l)) {
                 TWPTextStyle* ignored;

@@ -353,7 +353,7 @@ void TWPTextStyle::ClearCharAttributes(bool alsoParagraph)
 void TWPTextStyle::Clear()
 {
     attrs_.clear();
-    if (!sharedTabs_ && rare_) rare_->Tabs = std::vector<uint32_t>();
+    if (!SharedTabs() && rare_) rare_->Tabs = std::vector<uint32_t>();
 }
 
 void TWPTextStyle::IncludeCharStyles(uint32_t bits)
@@ -423,7 +423,7 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
             v = props_->AddString(source.props_->GetString(v));
         attrs_.push_back(PackAttr(id, v));
     }
-    if (!sharedTabs_) CopyTabs(source.TabList());
+    if (!SharedTabs()) CopyTabs(source.TabList());
     Changed();
 }
 
@@ -435,7 +435,7 @@ void TWPTextStyle::Assign(const TWPTextStyle* source)
         return;
     }
     attrs_ = source->attrs_;
-    if (!sharedTabs_) CopyTabs(source->TabList());
+    if (!SharedTabs()) CopyTabs(source->TabList());
     Changed();
 }
 

@@ -78,10 +78,11 @@ public:
     TWPRTFProps* RTFProps() const { return props_; }
     IWPParagraphOwner* Owner() const { return owner_; }
     int32_t StyleNumber() const { return styleNumber_; }
-    uint16_t FlagWord() const { return flags_; }
+    uint16_t FlagWord() const { return uint16_t(flags_ & ~kSharedTabs); }
     void SetNameLocked(bool locked);
     // The tab list is shared with another object: Clear and Assign leave it alone.
-    void SetSharedTabs(bool shared) { sharedTabs_ = shared; }
+    void SetSharedTabs(bool shared) { flags_ = shared ? uint16_t(flags_ | kSharedTabs) : uint16_t(flags_ & ~kSharedTabs); }
+    bool SharedTabs() const { return flags_ & kSharedTabs; }
     const TPackedVector<uint32_t>& AttrList() const { return attrs_; }
     const std::vector<uint32_t>& TabList() const { return rare_ ? rare_->Tabs : kNoTabs; }
     const std::string& Name() const;
@@ -238,7 +239,9 @@ private:
     Rare& MakeRare();
     std::vector<uint32_t>& MutableTabs() { return MakeRare().Tabs; }
     void CopyTabs(const std::vector<uint32_t>& tabs);
-    bool sharedTabs_ = false;
+    // A flag bit of our own, kept out of FlagWord: a byte of its own would end the object one
+    // byte later and push every paragraph's fields to the next word.
+    static constexpr uint16_t kSharedTabs = 0x8000;
 };
 
 // Packs a tab stop; the position is clamped to kTabPositionMin..kTabPositionMax.

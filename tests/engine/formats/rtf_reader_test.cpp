@@ -534,7 +534,7 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
               "NumberTEXT=\"\\x01.\" Number_STARTAT=1} NumberLevel=1");
     // The file's placeholder \'00 is the first level: the number stands before the dot.
     TParagraph* one = Body()->PeekFirstPar();
-    one->NumberValue = 3;
+    one->SetNumberValue(3);
     TWPTextStyle* numbering = nullptr;
     std::u16string number;
     one->GetNumberText(numbering, true, number);

@@ -407,11 +407,11 @@ TEST(NumberingTest, ListNumbersCountAndRestartAndCarryIntoPartialRuns)
     }
     items[60]->SetAttr(WPAT::NumberStart, 100);
     d.Layout();
-    EXPECT_EQ(items[0]->NumberValue, 1);
-    EXPECT_EQ(items[2]->NumberValue, 3);
-    EXPECT_EQ(items[60]->NumberValue, 100);
-    EXPECT_EQ(items[61]->NumberValue, 101);
-    EXPECT_EQ(items[119]->NumberValue, 159);
+    EXPECT_EQ(items[0]->NumberValue(), 1);
+    EXPECT_EQ(items[2]->NumberValue(), 3);
+    EXPECT_EQ(items[60]->NumberValue(), 100);
+    EXPECT_EQ(items[61]->NumberValue(), 101);
+    EXPECT_EQ(items[119]->NumberValue(), 159);
     // The hanging number: the text starts at the raised left indent (360 twips, 150 pixels).
     EXPECT_EQ(d.LineOf(items[0], 0).TextX, 150);
     EXPECT_EQ(d.LineOf(items[0], 1).TextX, 150);
@@ -421,10 +421,10 @@ TEST(NumberingTest, ListNumbersCountAndRestartAndCarryIntoPartialRuns)
     items[90]->InsertText(0, u"x", 0);
     d.body->Reformat(page - 1, page + 3);
     const std::string partial = DumpBlockPages(*d.body);
-    EXPECT_EQ(items[90]->NumberValue, 130);
+    EXPECT_EQ(items[90]->NumberValue(), 130);
     d.engine->ReformatAll(false, false);
     EXPECT_EQ(partial, DumpBlockPages(*d.body));
-    EXPECT_EQ(items[90]->NumberValue, 130);
+    EXPECT_EQ(items[90]->NumberValue(), 130);
 }
 
 }  // namespace

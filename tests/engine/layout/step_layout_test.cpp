@@ -71,7 +71,7 @@ TEST(StepLayoutTest, StepsToTheEndGiveThePagesOfAFullLayout)
         EXPECT_FALSE(d.engine->LayoutUnfinished());
         EXPECT_EQ(PageDumps(d), expected) << "step " << step;
         EXPECT_EQ(DumpBlockPages(*d.body), DumpBlockPages(*full.body));
-        for (size_t i = 0; i < pars.size(); ++i) EXPECT_EQ(pars[i]->NumberValue, fullPars[i]->NumberValue) << i << " step " << step << " page " << pars[i]->GetPageIndexOfLine(0) << " first " << (d.Page(pars[i]->GetPageIndexOfLine(0)).FirstParagraph == pars[i]);
+        for (size_t i = 0; i < pars.size(); ++i) EXPECT_EQ(pars[i]->NumberValue(), fullPars[i]->NumberValue()) << i << " step " << step << " page " << pars[i]->GetPageIndexOfLine(0) << " first " << (d.Page(pars[i]->GetPageIndexOfLine(0)).FirstParagraph == pars[i]);
         EXPECT_EQ(d.body->PageCount(), int32_t(expected.size()));
     }
 }

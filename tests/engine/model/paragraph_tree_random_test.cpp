@@ -45,7 +45,7 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
             TParagraph* b = all[rng() % all.size()];
             auto before = Signature(block.FirstPar());
             try {
-                switch (rng() % 7) {
+                switch (rng() % 9) {
                 case 0:
                     a->InsertNextPar(new TParagraph(&block, &props));
                     break;
@@ -67,6 +67,18 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
                 case 6:
                     if (a->Parent() || a->Next() || a->Prev()) a->DeleteParagraph();  // keep one node
                     break;
+                case 7:
+                    // b and its following siblings leave their parent and come back in front.
+                    if (TParagraph* parent = b->Parent()) parent->InsertFirstChild(b->DetachChain());
+                    break;
+                case 8:
+                    // A last child moves after a (into a when a is a cell).
+                    if (b->Parent() && !b->Next()) {
+                        if (rng() % 2) a->SetOwnState(wpps::IsCell, true);
+                        TParagraph* chain = b;
+                        a->InsertParChain(chain);
+                    }
+                    break;
                 }
             } catch (const Exception&) {
                 ++refused;  // a cycle was refused: nothing has changed
@@ -80,6 +92,13 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
                 TParagraph* p = *it;
                 int32_t depth = 0;
                 for (TParagraph* q = p; q; q = q->Parent()) ASSERT_LT(++depth, 1000);
+                // The last child, found without a walk, is where the walk ends.
+                TParagraph* last = p->FirstChild();
+                while (last && last->Next()) last = last->Next();
+                ASSERT_EQ(p->LastChild(), last) << "seed " << seed << " step " << step;
+                if (p->FirstChild()) {
+                    ASSERT_EQ(p->FirstChild()->Prev(), nullptr);
+                }
                 // The remembered position among siblings (taken after the previous operation)
                 // follows every change of the tree.
                 int32_t before = 0;
@@ -88,6 +107,51 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
             }
         }
         EXPECT_GT(refused, 0) << "seed " << seed;  // the sequences do try to close loops
+    }
+}
+
+// Copies of random trees are trees of their own: each list of children knows its last child.
+TEST(ParagraphTreeRandom, CopiesHoldTheInvariants)
+{
+    for (uint32_t seed : {11u, 12u, 13u}) {
+        TWPRTFProps props;
+        test::TestBlock block(&props);
+        block.Add();
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 120; ++step) {
+            std::vector<TParagraph*> all = AllInTree(block.FirstPar());
+            TParagraph* a = all[rng() % all.size()];
+            if (rng() % 3)
+                a->AppendChild(nullptr);
+            else
+                a->InsertNextPar(new TParagraph(&block, &props));
+        }
+        TParagraph* top = block.FirstPar();
+        while (top->Next() && !top->HasChildren()) top = top->Next();
+        ASSERT_TRUE(top->HasChildren());
+        const size_t nodes = AllInTree(top).size() - AllInTree(top->NextAfterChildren()).size();
+        TParagraph* copy = top->CreateCopy(false, true);
+        ASSERT_EQ(copy->Prev(), top);
+        TParagraphChainPtr alone(top->CopyToBlock(&block, &props));
+        for (TParagraph* root : {copy, alone.get()}) {
+            ASSERT_NO_THROW(root->Check()) << "seed " << seed;
+            size_t count = 0;
+            for (TParagraph* p = root; p && p != root->NextAfterChildren(); p = p->NextInTree()) {
+                ++count;
+                TParagraph* last = p->FirstChild();
+                while (last && last->Next()) last = last->Next();
+                ASSERT_EQ(p->LastChild(), last) << "seed " << seed;
+                if (last) {
+                    ASSERT_EQ(p->FirstChild()->Prev(), nullptr);
+                }
+            }
+            EXPECT_EQ(count, nodes) << "seed " << seed;
+        }
+        // The copy, appended to and cut, stays consistent.
+        copy->AppendChild(nullptr);
+        if (TParagraph* second = copy->FirstChild()->Next()) TParagraphChainPtr cut(second->DetachChain());
+        ASSERT_EQ(copy->LastChild(), copy->FirstChild());
+        ASSERT_NO_THROW(copy->Check());
     }
 }
 

@@ -446,11 +446,11 @@ TEST_F(StylesTest, NumberingThroughParagraphStyleAndOutlineText)
     heading->TextStyle().SetAttr(WPAT::NumberLevel, 1);
     TParagraph* p1 = collection.Add();
     p1->SetStyleID(heading->ID());
-    p1->NumberValue = 4;
+    p1->SetNumberValue(4);
     TParagraph* p2 = collection.Add();
     p2->SetStyleID(heading->ID());
     p2->SetAttr(WPAT::NumberLevel, 2);
-    p2->NumberValue = 2;
+    p2->SetNumberValue(2);
     int32_t level = 0;
     bool outline = true;
     EXPECT_EQ(numbers.GetNumberingFor(*p2, level, outline), l2);
