@@ -18,12 +18,13 @@
 namespace ov {
 
 // At the start of every slab. Free slots hold the link to the next free slot; slots past
-// bumpOffset were never handed out.
+// bumpOffset were never handed out; slots end before endOffset.
 struct TObjectPool::Slab {
     Slab* prev = nullptr;
     Slab* next = nullptr;
     void* freeList = nullptr;
     size_t bumpOffset = 0;
+    size_t endOffset = 0;
     size_t live = 0;
     bool inPartial = false;
 };
@@ -68,14 +69,16 @@ TObjectPool::Slab* TObjectPool::NewSlab()
     const uintptr_t end = start + 2 * kSlabBytes;
     if (end > aligned + kSlabBytes) munmap(reinterpret_cast<void*>(aligned + kSlabBytes), end - aligned - kSlabBytes);
     void* memory = reinterpret_cast<void*>(aligned);
+    // The first slab is short and in small pages: a large page is resident whole from its
+    // first write, and a small document should not pay for the room it never uses. The rest of
+    // its range stays untouched. Advice only: without large pages a slab still works.
+    const bool first = slabCount_ == 0;
 #ifdef MADV_HUGEPAGE
-    // Not for the first slab: a large page is resident whole from its first write, and a small
-    // document should not pay for the room it never uses. Advice only: without large pages the
-    // slab still works.
-    if (slabCount_ > 0) madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+    if (!first) madvise(memory, kSlabBytes, MADV_HUGEPAGE);
 #endif
     Slab* slab = new (memory) Slab();
     slab->bumpOffset = firstSlot_;
+    slab->endOffset = first ? kFirstSlabBytes : kSlabBytes;
     OV_POISON(static_cast<char*>(memory) + firstSlot_, kSlabBytes - firstSlot_);
     ++slabCount_;
     return slab;
@@ -127,7 +130,7 @@ void* TObjectPool::Allocate()
     }
     ++slab->live;
     ++liveCount_;
-    if (slab->freeList == nullptr && slab->bumpOffset + slotSize_ > kSlabBytes) UnlinkPartial(slab);
+    if (slab->freeList == nullptr && slab->bumpOffset + slotSize_ > slab->endOffset) UnlinkPartial(slab);
     return slot;
 }
 

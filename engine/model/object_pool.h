@@ -14,11 +14,13 @@ namespace ov {
 // land on costs the first write a page fault, which is most of a cold load's time. The slabs
 // past the first ask the system for large pages, so that a slab faults in once, and a slab
 // goes back to the system as soon as its last slot is freed (one empty slab is kept for the
-// next objects).
+// next objects). The first slab, in small pages, holds only kFirstSlabBytes: a small document
+// touches no more than it uses, and a larger one soon reaches the large pages.
 // Safe to use from several threads.
 class TObjectPool {
 public:
     static constexpr size_t kSlabBytes = size_t(2) << 20;
+    static constexpr size_t kFirstSlabBytes = size_t(256) << 10;
 
     // Under the address sanitizer a freed slot waits this many bytes' worth of later frees
     // before it is handed out again, as the sanitizer's own heap does: a pointer kept past its
@@ -44,6 +46,7 @@ public:
     void Free(void* slot);
 
     size_t SlotSize() const { return slotSize_; }
+    // Slots of a slab past the first.
     size_t SlotsPerSlab() const { return slotsPerSlab_; }
     // Slabs held from the system, the spare one included.
     size_t SlabCount() const;

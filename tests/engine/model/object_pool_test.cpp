@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -57,6 +58,30 @@ TEST(ObjectPool, EmptySlabsGoBackKeepingOneSpare)
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(pool.SlabCount(), 1u);
     pool.Free(again);
+}
+
+// The first slab, in small pages, holds what a small document needs and no more: the objects
+// past it go to a full slab, in large pages.
+TEST(ObjectPool, FirstSlabIsShort)
+{
+    TObjectPool pool(136, 8);
+    std::vector<void*> slots {pool.Allocate()};
+    const auto first = reinterpret_cast<uintptr_t>(slots[0]) & ~uintptr_t(TObjectPool::kSlabBytes - 1);
+    const auto inFirst = [first](void* slot) {
+        const auto at = reinterpret_cast<uintptr_t>(slot);
+        return at >= first && at + 136 <= first + TObjectPool::kFirstSlabBytes;
+    };
+    while (pool.SlabCount() == 1) slots.push_back(pool.Allocate());
+    ASSERT_EQ(pool.SlabCount(), 2u);
+    EXPECT_TRUE(std::all_of(slots.begin(), slots.end() - 1, inFirst));
+    EXPECT_GT((slots.size() - 1) * 136, TObjectPool::kFirstSlabBytes - 1024);
+    EXPECT_FALSE(inFirst(slots.back()));
+    // The second slab is full size.
+    const size_t before = slots.size();
+    while (pool.SlabCount() == 2) slots.push_back(pool.Allocate());
+    EXPECT_EQ(slots.size() - before, pool.SlotsPerSlab());
+    for (void* slot : slots) pool.Free(slot);
+    EXPECT_EQ(pool.LiveCount(), 0u);
 }
 
 TEST(ObjectPool, RandomScriptKeepsLiveSlotsIntact)
