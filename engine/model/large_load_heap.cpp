@@ -46,7 +46,8 @@ uintptr_t GrowHeap()
         ++taken;
     }
     const bool grown = HeapEnd() != before;
-    for (size_t i = taken; i > 0; --i) std::free(blocks[i - 1]);
+    // Freed from the first, so the last one merges them all with the free end at once.
+    for (size_t i = 0; i < taken; ++i) std::free(blocks[i]);
     return grown && before != uintptr_t(-1) ? before : 0;
 }
 
