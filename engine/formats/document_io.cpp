@@ -21,6 +21,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/large_load_heap.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/vcl_strings.h"
@@ -367,6 +368,7 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     document.BeginBlockLoad();
     TWPRTFDataBlock* loaded = nullptr;
     try {
+        const TLargeLoadHeap heap(stream.GetSize() - stream.GetPosition());
         loaded = RunReader(document, stream, *reader, onlyBody, request.AfterLoad);
     } catch (...) {
         // Every block of this load goes again, so the document stays as it was.
