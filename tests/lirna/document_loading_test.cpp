@@ -230,11 +230,14 @@ TEST_F(Loading, ExportOfTheOtherProgramIsRebuiltOthersStay)
         SCOPED_TRACE(comment);
         editor->LoadFromString("{\\rtf1 Pierwszy\\par Drugi\\par}", "AUTO", true);
         editor->RTFVariables().SetText("DocComm", comment);
-        const TParagraph* first = editor->BodyText()->FirstPar();
+        // A typed character leaves an undo step, which only a reload forgets (a rebuilt paragraph may
+        // reuse the old one's memory, so its address tells nothing).
+        editor->InputString("x");
+        ASSERT_TRUE(editor->CanUndo());
         const std::string text = BodyText(*editor);
         ApplyDocCommRoundTrip(*editor);
         EXPECT_EQ(BodyText(*editor), text);
-        const bool rebuilt = editor->BodyText()->FirstPar() != first;
+        const bool rebuilt = !editor->CanUndo();
         EXPECT_EQ(rebuilt, std::string(comment) == "Eksport z ZN-Tekstu");
     }
 }

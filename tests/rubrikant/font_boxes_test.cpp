@@ -384,7 +384,7 @@ TEST_F(FontBoxesTest, FontColourFromThePickerWritesTheColourAndTheEditedPalette)
     TDialogAnswer colour;
     colour.Color = TColor(edited);
     dialogs_.Answer(colour);
-    RunCommand("fontColor", [this](QWidget* dialog) {
+    RunCommand("fontColor", [](QWidget* dialog) {
         EXPECT_EQ(dialog->objectName(), "TfColorPaletteDlg");
         QTest::mouseClick(Named<QFrame>(dialog, "Swatch20"), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(Named<QPushButton>(dialog, "BEdit"), Qt::LeftButton);
@@ -402,7 +402,7 @@ TEST_F(FontBoxesTest, FontColourFromThePickerWritesTheColourAndTheEditedPalette)
         EXPECT_EQ(FontOf(row, 4).Color, edited) << row;
         EXPECT_TRUE(FontOf(row, 4).Bold) << row;
     }
-    RunCommand("fontColor", [this, edited](QWidget* dialog) {
+    RunCommand("fontColor", [](QWidget* dialog) {
         auto* selected = Named<QFrame>(dialog, "pSelected");
         EXPECT_EQ(selected->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
         QTest::mouseClick(Named<QPushButton>(dialog, "BCancel"), Qt::LeftButton);

@@ -557,7 +557,7 @@ TEST_F(PrintDialogsTest, EachOfTheGridsDialogsShowsOnlyPolishTexts)
         }
         EXPECT_TRUE(missing.empty()) << english.front().toStdString() << " has no translation for" << missing;
 
-        auto ran = WhenShown<grid::TGridDialog>([&](grid::TGridDialog& d) {
+        auto ran = WhenShown<grid::TGridDialog>([&, kind = kind](grid::TGridDialog& d) {
             const std::vector<QString> shown = Texts(d);
             ASSERT_EQ(shown.size(), english.size());
             for (size_t i = 0; i < shown.size(); ++i) {

@@ -39,7 +39,7 @@ TEST_F(DialogWindowTest, EditedSwatchChangesThePaletteAndFillsTheSelection)
     TDialogAnswer colour;
     colour.Color = TColor(edited);
     dialogs_.Answer(colour);
-    RunCommand("bgColor", [this](QWidget* dialog) {
+    RunCommand("bgColor", [](QWidget* dialog) {
         EXPECT_EQ(dialog->objectName(), "TfColorPaletteDlg");
         EXPECT_EQ(dialog->windowTitle(), "Wybierz kolor");
         for (int entry = 1; entry <= grid::kPaletteSize; ++entry) {

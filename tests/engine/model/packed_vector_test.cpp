@@ -82,7 +82,8 @@ TEST(PackedVectorTest, CopiesAreIndependentAndAnEmptiedListHoldsNoBlock)
     b.push_back(4);
     ExpectSame(a, {1, 2, 3});
     ExpectSame(b, {9, 2, 3, 4});
-    a = a;  // assigning a list to itself keeps it
+    const TPackedVector<uint32_t>& same = a;
+    a = same;  // assigning a list to itself keeps it
     ExpectSame(a, {1, 2, 3});
     a = std::move(b);
     ExpectSame(a, {9, 2, 3, 4});

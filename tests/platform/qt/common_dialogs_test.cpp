@@ -102,13 +102,13 @@ TEST(CommonDialogsTest, EnterAnswersTheDefaultButton)
     // Esc and the two buttons still answer as their names say.
     for (const auto& [click, expected] : {std::pair {QMessageBox::Yes, TMsgResult::Yes},
                                           std::pair {QMessageBox::NoButton, TMsgResult::No}}) {
-        test::WhenModal([click](QWidget* w) {
+        test::WhenModal([button = click](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(box, nullptr);
-            if (click == QMessageBox::NoButton)
+            if (button == QMessageBox::NoButton)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
-                QTest::mouseClick(box->button(click), Qt::LeftButton);
+                QTest::mouseClick(box->button(button), Qt::LeftButton);
         });
         EXPECT_EQ(dialogs.MessageBox(nullptr, "Zastąpić?", "Lirna", TMsgIcon::Question, TMsgButtons::YesNoDefaultNo),
                   expected);

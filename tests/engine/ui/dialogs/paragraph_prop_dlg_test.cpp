@@ -120,7 +120,7 @@ TEST_F(ParagraphDialog, TypedValuesReachTheDocumentAndSurviveRtf)
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_TRUE(ed_->GetModified());
 
-    auto check = [this](TWPCustomRichText& ed, const char* when) {
+    auto check = [](TWPCustomRichText& ed, const char* when) {
         TParagraph* par = test::FindPar(ed, "Wyjustowany");
         ASSERT_NE(par, nullptr);
         EXPECT_EQ(test::OwnAttr(par, WPAT::IndentLeft), "1440") << when;
