@@ -21,9 +21,8 @@ const char* const kNoDictionaryText = "Słownik nie jest zainstalowany. Sprawdza
 const char* const kOpenError = "Błąd otwarcia słownika!";
 const char* const kCannotLoad = "Nie można załadować słownika!";
 
-// Suggestions end after this many forms or this much time.
+// Suggestions end after this many forms (or after the checker's suggest time).
 constexpr int kMaxSuggestions = 6;
-constexpr auto kSuggestTime = std::chrono::milliseconds(70);
 
 // Weights of a stem compared with weights of a text: negative, 0 or positive; a shorter one
 // that starts the other comes first.
@@ -309,8 +308,9 @@ int TSpellCheck::Compare(const std::u16string& word, int32_t i)
 
 std::u16string TSpellCheck::Suggest(const std::u16string& word)
 {
-    const auto began = std::chrono::steady_clock::now();
     if (IsWordCorrect(word) || !loaded_) return {};
+    // Timed from here: the dictionary's load on first use must not eat the search's time.
+    const auto began = std::chrono::steady_clock::now();
     const Data& d = *data_;
     const int32_t count = d.Count();
     if (count == 0) return {};
@@ -335,14 +335,14 @@ std::u16string TSpellCheck::Suggest(const std::u16string& word)
                 if (++hits == kMaxSuggestions) break;
             }
             // The whole dictionary takes longer than the limit: the clock is read as it goes.
-            if ((r - first) % 512 == 511) late = std::chrono::steady_clock::now() - began > kSuggestTime;
+            if ((r - first) % 512 == 511) late = std::chrono::steady_clock::now() - began > suggestTime_;
         }
         if (!late || hits >= previousHits) {
             text = std::move(found);
             previousHits = hits;
         }
         if (hits == kMaxSuggestions || late || (first == 0 && last == count - 1) ||
-            std::chrono::steady_clock::now() - began > kSuggestTime)
+            std::chrono::steady_clock::now() - began > suggestTime_)
             break;
         window *= 3;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/sys/mem_map_file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,8 +58,10 @@ public:
     int Compare(const std::u16string& word, int32_t i);
     // Up to six listed forms near the word's place in the dictionary with the word's sound code,
     // joined by commas; empty when the word is correct or nothing is loaded. Takes about 70 ms at
-    // most.
+    // most (the search alone: a first use's dictionary load is not counted).
     std::u16string Suggest(const std::u16string& word);
+    // The time Suggest may search, 70 ms unless set: tests on a slow, busy machine give more.
+    void SetSuggestTime(std::chrono::milliseconds limit) { suggestTime_ = limit; }
 
     // Adds a word to the user dictionary and saves its file (only when the dictionary is loaded).
     // Exception when the file cannot be written.
@@ -96,6 +99,7 @@ private:
     bool loaded_ = false;
     bool loadTried_ = false;
     int32_t lastIndex_ = -1;
+    std::chrono::milliseconds suggestTime_ {70};
 };
 
 // The text without its trailing characters that are not letters (A-Z, a-z and the Polish

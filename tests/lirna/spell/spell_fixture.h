@@ -50,6 +50,9 @@ struct TRecordingSpell {
         spell.OnMessage = [this](const std::string& title, const std::string& text) {
             messages.push_back(title + "|" + text);
         };
+        // The tests check what suggestions hold, not how fast they come: a sanitized build on a
+        // busy machine can take longer than the program's limit and would find nothing.
+        spell.SetSuggestTime(std::chrono::seconds(10));
     }
     lirna::TSpellCheck spell;
     std::vector<std::string> messages;
