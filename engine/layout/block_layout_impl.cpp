@@ -206,8 +206,9 @@ TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page)
 
 TWPBlockPages& PagesOf(TWPRTFDataBlock& block)
 {
-    if (!block.PageStore) block.PageStore = std::make_unique<TWPBlockPages>();
-    return static_cast<TWPBlockPages&>(*block.PageStore);
+    std::unique_ptr<IWPBlockPageStore>& store = block.PageStore();
+    if (!store) store = std::make_unique<TWPBlockPages>();
+    return static_cast<TWPBlockPages&>(*store);
 }
 
 int64_t LayoutItemsOf(const TWPRTFDataBlock& block)
@@ -219,7 +220,7 @@ int64_t LayoutItemsOf(const TWPRTFDataBlock& block)
 
 const TWPBlockPages* PeekPagesOf(const TWPRTFDataBlock& block)
 {
-    return static_cast<const TWPBlockPages*>(block.PageStore.get());
+    return static_cast<const TWPBlockPages*>(block.PeekPageStore());
 }
 
 TWPVirtPage* PlacedPageOf(TWPRTFDataBlock& block)
@@ -457,7 +458,7 @@ void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int
     }
 
     RunningGuard running(bp);
-    const bool partial = stopPage >= 0 && !bp.Pages.empty() && bp.LaidOutGeneration == block.TreeChanges &&
+    const bool partial = stopPage >= 0 && !bp.Pages.empty() && bp.LaidOutGeneration == block.TreeChanges() &&
         bp.CarryAtPage.size() >= bp.Pages.size();
     // An unfinished body has no old pages to compare with after its last one.
     const bool insidePages = !bp.Unfinished || stopPage < int32_t(bp.Pages.size()) - 1;
@@ -532,8 +533,8 @@ void TWPBlockLayoutImpl::EndRun(TWPRTFDataBlock& block, const TWPReformatRun& ru
     bp.Pages.resize(size_t(keep));
     if (bp.CarryAtPage.size() > bp.Pages.size()) bp.CarryAtPage.resize(bp.Pages.size());
     bp.BreakPar = nullptr;
-    bp.LaidOutGeneration = block.TreeChanges;
-    block.LaidOutPages = keep;
+    bp.LaidOutGeneration = block.TreeChanges();
+    block.SetLaidOutPages(keep);
     block.NeedReformat = false;
     bp.Unfinished = true;
     if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert)) CenterPages(bp, from, keep);
@@ -551,7 +552,7 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     RunningGuard running(bp);
     const int32_t stop = pageCount < 0 ? -1 : std::max(1, pageCount);
     // The tree changed since the pages were laid out: lay out from the start.
-    if (bp.Pages.empty() || bp.LaidOutGeneration != block.TreeChanges || bp.CarryAtPage.size() < bp.Pages.size()) {
+    if (bp.Pages.empty() || bp.LaidOutGeneration != block.TreeChanges() || bp.CarryAtPage.size() < bp.Pages.size()) {
         RunFull(block, *doc, *engine, stop);
         return !bp.Unfinished;
     }
@@ -597,8 +598,8 @@ void TWPBlockLayoutImpl::FinishRun(TWPRTFDataBlock& block, int32_t lastPage, int
     if (int32_t(bp.CarryAtPage.size()) > int32_t(bp.Pages.size())) bp.CarryAtPage.resize(bp.Pages.size());
     block.ActiveNameList ^= 1;
     bp.BreakPar = nullptr;
-    bp.LaidOutGeneration = block.TreeChanges;
-    block.LaidOutPages = int32_t(bp.Pages.size());
+    bp.LaidOutGeneration = block.TreeChanges();
+    block.SetLaidOutPages(int32_t(bp.Pages.size()));
     block.NeedReformat = false;
     if (auto* doc = DocumentOf(block); doc && doc->Layout.Has(wpfCenterOnPageVert))
         CenterPages(bp, from, int32_t(bp.Pages.size()));
@@ -700,8 +701,8 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         inPlace.Restore();
         return false;
     }
-    bp.LaidOutGeneration = block.TreeChanges;
-    block.LaidOutPages = int32_t(bp.Pages.size());
+    bp.LaidOutGeneration = block.TreeChanges();
+    block.SetLaidOutPages(int32_t(bp.Pages.size()));
     bp.RunKeptBefore = restart;
     bp.RunKeptFrom = run.Completed() ? int32_t(bp.Pages.size()) : newLast;
     doc.FireProgress(4, "Reformat Body");

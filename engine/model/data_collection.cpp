@@ -374,9 +374,9 @@ int32_t TWPRTFDataCollection::BodyPagesOfSection(int32_t sectionId) const
 {
     TWPRTFDataBlock* body = FindBlock(wpIsBody, wpraOnAllPages, "*", 0);
     if (body == nullptr) return kNoBodyBlock;
-    if (body->LaidOutPages < 0) return kNotLaidOut;
+    if (body->LaidOutPages() < 0) return kNotLaidOut;
     (void)sectionId;  // pages are not yet kept per section
-    return body->LaidOutPages;
+    return body->LaidOutPages();
 }
 
 // --- sections ---

@@ -183,8 +183,9 @@ public:
 
 private:
     static uint32_t NewStructureStamp();
-    uint32_t structureStamp_ = NewStructureStamp();
     TWPLineBases lineBases_;
+    // Last, so that a block's own small fields fill the room after it.
+    uint32_t structureStamp_ = NewStructureStamp();
 };
 
 }  // namespace ov

@@ -24,30 +24,37 @@ void TWPRTFSectionProps::operator delete(void* memory, size_t size)
     PooledDelete<TWPRTFSectionProps>(memory, size);
 }
 
-namespace {
+const TWPSectionValues TWPRTFSectionProps::kNoValues;
 
-// The values every section starts from, shared until one is set.
-const std::shared_ptr<TWPSectionValues>& NoValues()
-{
-    static const std::shared_ptr<TWPSectionValues> none = std::make_shared<TWPSectionValues>();
-    return none;
-}
-
-// Sets one value: in place in a record no other section holds, else in a copy of it.
-template <class T> void SetValue(std::shared_ptr<TWPSectionValues>& values, T TWPSectionValues::*field, T value)
-{
-    if ((*values).*field == value) return;
-    if (values.use_count() != 1) values = std::make_shared<TWPSectionValues>(*values);
-    (*values).*field = value;
-}
-
-}  // namespace
-
-TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner), values_(NoValues())
+TWPRTFSectionProps::TWPRTFSectionProps(IWPSectionOwner* owner) : owner_(owner)
 {
 }
 
-TWPRTFSectionProps::~TWPRTFSectionProps() = default;
+TWPRTFSectionProps::~TWPRTFSectionProps()
+{
+    ReleaseValues();
+}
+
+void TWPRTFSectionProps::ReleaseValues()
+{
+    if (values_ && --values_->holders == 0) delete values_;
+    values_ = nullptr;
+}
+
+TWPSectionValues& TWPRTFSectionProps::OwnValues()
+{
+    if (values_ && values_->holders == 1) return values_->values;
+    auto* own = new SharedValues {Values()};
+    ReleaseValues();
+    values_ = own;
+    return own->values;
+}
+
+template <class T> void TWPRTFSectionProps::SetValue(T TWPSectionValues::*field, T value)
+{
+    if (Values().*field == value) return;
+    OwnValues().*field = value;
+}
 
 void TWPRTFSectionProps::SetParent(TTextHeader* parent)
 {
@@ -56,17 +63,26 @@ void TWPRTFSectionProps::SetParent(TTextHeader* parent)
 
 void TWPRTFSectionProps::StoreValues(const TWPSectionValues& values)
 {
-    if (values == *values_) return;
+    if (values == Values()) return;
     // A record no other section holds is written in place; a shared one is left to the others.
-    if (values_.use_count() == 1)
-        *values_ = values;
-    else
-        values_ = std::make_shared<TWPSectionValues>(values);
+    OwnValues() = values;
 }
 
 void TWPRTFSectionProps::ShareValuesWith(const TWPRTFSectionProps& other)
 {
-    if (values_ != other.values_ && *values_ == *other.values_) values_ = other.values_;
+    if (values_ == other.values_ || !(Values() == other.Values())) return;
+    ReleaseValues();
+    values_ = other.values_;
+    if (values_) ++values_->holders;
+}
+
+void TWPRTFSectionProps::StartFromPageOf(const TWPRTFSectionProps& other)
+{
+    if (values_ != nullptr || other.values_ == nullptr || !owner_ || !owner_->SectionRTFProps()) return;
+    const TWPSectionValues& page = other.Values();
+    if (page.MarginMirror != kNoValues.MarginMirror || page.PageNumberingMode != kNoValues.PageNumberingMode) return;
+    values_ = other.values_;
+    ++values_->holders;
 }
 
 void TWPRTFSectionProps::SetLocalFlags(uint8_t flags)
@@ -141,7 +157,7 @@ int32_t PaperLimit(int32_t value)
 void TWPRTFSectionProps::SetPageWidth(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageWidth(value);
-    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperHeight : &TWPSectionValues::PaperWidth,
+    SetValue(Values().Landscape ? &TWPSectionValues::PaperHeight : &TWPSectionValues::PaperWidth,
              PaperLimit(value));
     Signal();
 }
@@ -149,7 +165,7 @@ void TWPRTFSectionProps::SetPageWidth(int32_t value)
 void TWPRTFSectionProps::SetPageHeight(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetPageHeight(value);
-    SetValue(values_, Values().Landscape ? &TWPSectionValues::PaperWidth : &TWPSectionValues::PaperHeight,
+    SetValue(Values().Landscape ? &TWPSectionValues::PaperWidth : &TWPSectionValues::PaperHeight,
              PaperLimit(value));
     Signal();
 }
@@ -158,7 +174,7 @@ void TWPRTFSectionProps::SetLandscape(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecPaper)) return p->SetLandscape(value);
     if (Values().Landscape == value) return;
-    SetValue(values_, &TWPSectionValues::Landscape, value);
+    SetValue(&TWPSectionValues::Landscape, value);
     Signal();
 }
 
@@ -182,7 +198,7 @@ void TWPRTFSectionProps::SetPageSize(TWPPageSettings size)
     void TWPRTFSectionProps::Set##Name(int32_t value)                                                                  \
     {                                                                                                                  \
         if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);                                        \
-        SetValue(values_, &TWPSectionValues::field, value);                                                            \
+        SetValue(&TWPSectionValues::field, value);                                                            \
         if (signal) Signal();                                                                                          \
     }
 
@@ -204,7 +220,7 @@ void TWPRTFSectionProps::SetDefaultTabstop(int32_t value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecDefaultTab)) return p->SetDefaultTabstop(value);
     if (Values().DefaultTabstop == value) return;
-    SetValue(values_, &TWPSectionValues::DefaultTabstop, value);
+    SetValue(&TWPSectionValues::DefaultTabstop, value);
     if (owner_) Signal();
 }
 
@@ -217,7 +233,7 @@ bool TWPRTFSectionProps::MarginMirror() const
 void TWPRTFSectionProps::SetMarginMirror(bool value)
 {
     if (TWPRTFSectionProps* p = Forward(wpsecMarginMirror)) return p->SetMarginMirror(value);
-    SetValue(values_, &TWPSectionValues::MarginMirror, value);
+    SetValue(&TWPSectionValues::MarginMirror, value);
     Signal();
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -91,9 +90,9 @@ public:
     // Ignored on an object that is its own parent.
     void SetLocalFlags(uint8_t flags);
 
-    TWPPageSettings PageSize = wp_Custom;
     int32_t PageCount = 0;
     int32_t SectionID = 0;
+    TWPPageSettings PageSize = wp_Custom;
     // Every setter writes to the parent instead.
     bool ForwardAll = false;
     // Set by every signalled change; the editor control reads and clears it.
@@ -130,8 +129,8 @@ public:
     uint8_t GetPageNumberingMode() const;
 
     // The paper upright, as stored.
-    int32_t PaperWidth() const { return values_->PaperWidth; }
-    int32_t PaperHeight() const { return values_->PaperHeight; }
+    int32_t PaperWidth() const { return Values().PaperWidth; }
+    int32_t PaperHeight() const { return Values().PaperHeight; }
 
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
@@ -140,19 +139,25 @@ public:
     void CalcScreenValues();
 
     // Pixel copies at the measuring resolution.
-    int32_t PaperWidthPx() const { return values_->PaperWidthPx; }
-    int32_t PaperHeightPx() const { return values_->PaperHeightPx; }
-    int32_t LeftMarginPx() const { return values_->LeftPx; }
-    int32_t RightMarginPx() const { return values_->RightPx; }
-    int32_t TopMarginPx() const { return values_->TopPx; }
-    int32_t BottomMarginPx() const { return values_->BottomPx; }
-    int32_t MarginHeaderPx() const { return values_->HeaderPx; }
-    int32_t MarginFooterPx() const { return values_->FooterPx; }
-    int32_t TextAreaWidthPx() const { return values_->TextWidthPx; }
-    int32_t TextAreaHeightPx() const { return values_->TextHeightPx; }
+    int32_t PaperWidthPx() const { return Values().PaperWidthPx; }
+    int32_t PaperHeightPx() const { return Values().PaperHeightPx; }
+    int32_t LeftMarginPx() const { return Values().LeftPx; }
+    int32_t RightMarginPx() const { return Values().RightPx; }
+    int32_t TopMarginPx() const { return Values().TopPx; }
+    int32_t BottomMarginPx() const { return Values().BottomPx; }
+    int32_t MarginHeaderPx() const { return Values().HeaderPx; }
+    int32_t MarginFooterPx() const { return Values().FooterPx; }
+    int32_t TextAreaWidthPx() const { return Values().TextWidthPx; }
+    int32_t TextAreaHeightPx() const { return Values().TextHeightPx; }
 
     // Takes other's values record when it holds the same values, so that the two share it.
     void ShareValuesWith(const TWPRTFSectionProps& other);
+    // For a section that still has the values it started with, about to have its page, margins,
+    // distances and default tab stop set between BeginUpdate and EndUpdate: starts from other's
+    // record, so that a page like other's costs no record of its own. Only where that gives
+    // what starting from nothing would: other has the start's mirror and page numbering, and
+    // the update works the pixel copies out again (the owner has measuring properties).
+    void StartFromPageOf(const TWPRTFSectionProps& other);
     // Whether this object and other share one values record.
     bool SharesValuesWith(const TWPRTFSectionProps& other) const { return values_ == other.values_; }
 
@@ -171,18 +176,35 @@ protected:
     void RecalcWhenOwned();
     void ApplyTextLimits();
 
-    const TWPSectionValues& Values() const { return *values_; }
+    const TWPSectionValues& Values() const { return values_ ? values_->values : kNoValues; }
     // Makes values the object's values; a record shared with other sections is left as it is.
     void StoreValues(const TWPSectionValues& values);
 
+    // The fields are ordered to leave no holes: a document may hold one section for every
+    // few bytes.
     uint8_t localFlags_ = 0;
     bool pending_ = false;
+    uint16_t updateCount_ = 0;
     IWPSectionOwner* owner_;
     TWPRTFSectionProps* parent_ = nullptr;
-    int32_t updateCount_ = 0;
 
 private:
-    std::shared_ptr<TWPSectionValues> values_;
+    // A values record with the number of sections holding it. Sections share records only
+    // within one document, which one thread uses at a time: the count is a plain number.
+    struct SharedValues {
+        TWPSectionValues values;
+        uint32_t holders = 1;
+    };
+    // The values every section starts from (all 0), held by no record.
+    static const TWPSectionValues kNoValues;
+    // Sets one value: in place in a record no other section holds, else in a copy of it.
+    template <class T> void SetValue(T TWPSectionValues::*field, T value);
+    // The record to write to, made or copied from a shared one first.
+    TWPSectionValues& OwnValues();
+    // Lets go of the record, freeing it when no other section holds it.
+    void ReleaseValues();
+
+    SharedValues* values_ = nullptr;  // nil: kNoValues
 };
 
 }  // namespace ov

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/model/data_collection.h"
 #include "engine/model/object_pool.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -128,6 +129,17 @@ void TWPRTFDataBlock::SetName(const std::string& name)
     GetExtras().name = name;
 }
 
+std::unique_ptr<IWPBlockPageStore>& TWPRTFDataBlock::PageStore()
+{
+    return GetExtras().pageStore;
+}
+
+void TWPRTFDataBlock::SetLaidOutPages(int32_t pages)
+{
+    if (pages == -1 && !extras_) return;
+    GetExtras().laidOutPages = pages;
+}
+
 TWPRtfStrings& TWPRTFDataBlock::Strings()
 {
     Extras& extras = GetExtras();
@@ -176,7 +188,7 @@ TParagraph* TWPRTFDataBlock::NextBlockFirstPar() const
 
 void TWPRTFDataBlock::ParagraphUnlinking(TParagraph& par)
 {
-    ++TreeChanges;
+    if (extras_) ++extras_->treeChanges;
     if (lastParHint_ == &par) lastParHint_ = par.Prev();
     if (document_) document_->ForgetParagraph(par);
 }
@@ -195,7 +207,7 @@ void TWPRTFDataBlock::TopChainCutting(TParagraph& first)
 // first paragraph.
 void TWPRTFDataBlock::ParagraphDestroying(TParagraph& par)
 {
-    ++TreeChanges;
+    if (extras_) ++extras_->treeChanges;
     if (lastParHint_ == &par) lastParHint_ = nullptr;
     std::vector<TWPPositionMarker>* markers = PositionMarkers();
     if (!markers) return;
@@ -306,7 +318,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
     }
     while (firstPar_) firstPar_->DeleteParagraph();
     SetFirstPar(fresh);
-    LaidOutPages = -1;
+    SetLaidOutPages(-1);
     clearing_ = false;
     if (markers)
         for (size_t i : pointedIn) {
@@ -512,11 +524,24 @@ int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const
 void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
 {
     if (kind == wpIsBody && kind_ != wpIsBody && document_) {
-        for (TWPRTFDataBlock* b : document_->Blocks())
-            if (b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name().empty()) {
-                document_->DeleteBlock(*b);
-                break;
-            }
+        // The block becomes the body in place of the one there was. A document's own list is
+        // searched where it is, not copied: a file of many sections holds a block for each, and
+        // a loaded body takes over at the end of the load, when memory is at its peak.
+        const auto replaced = [this](const TWPRTFDataBlock* b) {
+            return b != this && b->kind_ == wpIsBody && b->UsedForSectionID == 0 && b->Name().empty();
+        };
+        TWPRTFDataBlock* old = nullptr;
+        if (const TWPRTFDataCollection* collection = document_->DataCollection()) {
+            for (int32_t i = 0; i < collection->Count() && old == nullptr; ++i)
+                if (replaced(collection->GetItem(i))) old = collection->GetItem(i);
+        } else {
+            for (TWPRTFDataBlock* b : document_->Blocks())
+                if (replaced(b)) {
+                    old = b;
+                    break;
+                }
+        }
+        if (old != nullptr) document_->DeleteBlock(*old);
         Range = wpraOnAllPages;
     }
     kind_ = kind;
@@ -524,8 +549,8 @@ void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
 
 int32_t TWPRTFDataBlock::PageCount() const
 {
-    if (kind_ != wpIsBody || LaidOutPages < 0) return 1;
-    return LaidOutPages;
+    if (kind_ != wpIsBody || LaidOutPages() < 0) return 1;
+    return LaidOutPages();
 }
 
 // --- lookups over a document's blocks ---

@@ -190,10 +190,15 @@ public:
     // Lays the block out through the registered layout (nothing without one): everything for
     // -1, -1, else the pages startPage .. stopPage.
     void Reformat(int32_t startPage, int32_t stopPage);
-    // The laid-out pages and measured heights, kept here for the layout that made them.
-    std::unique_ptr<IWPBlockPageStore> PageStore;
-    // Counts paragraphs unlinked or freed: laid-out pages that point at them are stale.
-    uint64_t TreeChanges = 0;
+    // The laid-out pages and measured heights, kept here for the layout that made them (in the
+    // side record: a header block of a file of many sections is never laid out).
+    std::unique_ptr<IWPBlockPageStore>& PageStore();
+    // The page store, nil when the block has none.
+    IWPBlockPageStore* PeekPageStore() const { return extras_ ? extras_->pageStore.get() : nullptr; }
+    // Counts paragraphs unlinked or freed while the block has its side record, which holds any
+    // laid-out pages: pages that point at such paragraphs are stale. Without the record there
+    // are no pages to go stale.
+    uint64_t TreeChanges() const { return extras_ ? extras_->treeChanges : 0; }
 
     IWPBlockDocument* Document() const { return document_; }
     TWPRTFProps* RTFProps() const { return props_; }
@@ -210,7 +215,8 @@ public:
     int32_t LoadGeneration = 0;
     const int32_t SerialNr;
     // Pages laid out by the reformat (-1: no page list yet).
-    int32_t LaidOutPages = -1;
+    int32_t LaidOutPages() const { return extras_ ? extras_->laidOutPages : -1; }
+    void SetLaidOutPages(int32_t pages);
     // The block's name ("" for nearly all blocks).
     const std::string& Name() const;
     void SetName(const std::string& name);
@@ -229,6 +235,9 @@ private:
         // topParsStamp is the structure stamp.
         std::vector<TParagraph*> topPars;
         uint32_t topParsStamp = 0;
+        int32_t laidOutPages = -1;
+        uint64_t treeChanges = 0;
+        std::unique_ptr<IWPBlockPageStore> pageStore;
     };
     Extras& GetExtras() const;
 

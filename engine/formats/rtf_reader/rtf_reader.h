@@ -239,7 +239,8 @@ private:
     // A group inside one that read "keepn" ends: the paragraph before the current one keeps
     // ParKeepN only when "keepn" was read on it.
     void DropCarriedKeepN();
-    std::vector<TWPRTFDataBlock*> ReadBlocks() const;
+    // The body, then each header and footer block once, in the order they were first read.
+    std::span<TWPRTFDataBlock* const> ReadBlocks();
     void CleanUpAttributes();
 
     // --- tables (rtf_reader_tables.cpp) ---
@@ -529,7 +530,9 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
-    std::vector<TWPRTFDataBlock*> readBlocks_;  // every header and footer block read into, once
+    // Every header and footer block read into, once, after a first slot kept for the body: a file
+    // of many sections reads a block for each, and the list is walked without a copy.
+    std::vector<TWPRTFDataBlock*> readBlocks_ {nullptr};
     std::unordered_set<const TWPRTFDataBlock*> readBlockSet_;
     // Document information.
     std::u16string infoText_, propName_;

@@ -632,14 +632,11 @@ void TWPRTFReader::FinishText()
         for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
 }
 
-std::vector<TWPRTFDataBlock*> TWPRTFReader::ReadBlocks() const
+std::span<TWPRTFDataBlock* const> TWPRTFReader::ReadBlocks()
 {
-    // The body, then each header and footer block once, in the order they were first read.
-    std::vector<TWPRTFDataBlock*> blocks;
-    blocks.reserve(readBlocks_.size() + 1);
-    if (DefaultBlock() != nullptr) blocks.push_back(DefaultBlock());
-    blocks.insert(blocks.end(), readBlocks_.begin(), readBlocks_.end());
-    return blocks;
+    readBlocks_.front() = DefaultBlock();
+    const std::span<TWPRTFDataBlock* const> blocks(readBlocks_);
+    return readBlocks_.front() != nullptr ? blocks : blocks.subspan(1);
 }
 
 void TWPRTFReader::CleanUpAttributes()

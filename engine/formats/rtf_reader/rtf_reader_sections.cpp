@@ -314,8 +314,10 @@ void TWPRTFReader::Sect()
     props->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab | wpsecMarginMirror);
     section_ = props;
     // The new section starts from the page the last one had; its values are worked out once,
-    // after all of them are set.
+    // after all of them are set. It starts on the last one's record, which it keeps unless a
+    // value differs.
     props->BeginUpdate();
+    if (previous != nullptr && CurrentSectionProps() == props) props->StartFromPageOf(*previous);
     ApplyPaper();
     if (TWPRTFSectionProps* current = CurrentSectionProps()) {
         current->SetLeftMargin(margins_[0]);

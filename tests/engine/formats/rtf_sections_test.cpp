@@ -155,6 +155,57 @@ TEST_F(RtfSectionsTest, SectionsOfTheSamePageShareItsValues)
     EXPECT_EQ(Section(2).RightMargin(), 500);
 }
 
+TEST_F(RtfSectionsTest, ANewSectionTakesTheReadPageButNotTheMirrorOfTheOneBefore)
+{
+    // Section 1 mirrors its margins and turns the page; 2 keeps the page but not the mirror;
+    // 3 changes a margin and the header distance, which 4 takes raised to the least distance;
+    // 5 changes another margin, 6 takes that.
+    ASSERT_TRUE(Load("{\\rtf1 a\\sect\\margmirror\\landscape\\paperw16838\\paperh11906 b\\sect c\\sect\\margl1000"
+                     "\\headery100 d\\sect e\\sect\\margr500 f\\sect g}"));
+    ASSERT_EQ(doc_.SectionPropertyCount(), 6);
+    EXPECT_TRUE(Section(1).MarginMirror());
+    EXPECT_FALSE(Section(2).MarginMirror());
+    EXPECT_FALSE(Section(2).SharesValuesWith(Section(1)));
+    EXPECT_EQ(Section(3).MarginHeader(), 100);
+    EXPECT_EQ(Section(4).MarginHeader(), TWPRTFSectionProps::kMinHeaderDistance);
+    EXPECT_FALSE(Section(4).SharesValuesWith(Section(3)));
+    EXPECT_TRUE(Section(6).SharesValuesWith(Section(5)));
+    // A section made at a "sect" and not changed after holds what a section given the same
+    // page by hand holds, pixel copies too.
+    for (int32_t i : {2, 4, 6}) {
+        SCOPED_TRACE(i);
+        const TWPRTFSectionProps& read = Section(i);
+        TWPRTFSectionProps made(&doc_);
+        made.SetParent(&doc_.Header());
+        made.SetLocalFlags(read.LocalFlags());
+        made.BeginUpdate();
+        made.SetLandscape(read.Landscape());
+        made.SetPageWidth(read.PageWidth());
+        made.SetPageHeight(read.PageHeight());
+        made.SetLeftMargin(read.LeftMargin());
+        made.SetRightMargin(read.RightMargin());
+        made.SetTopMargin(read.TopMargin());
+        made.SetBottomMargin(read.BottomMargin());
+        made.SetMarginHeader(read.MarginHeader());
+        made.SetMarginFooter(read.MarginFooter());
+        made.SetDefaultTabstop(read.DefaultTabstop());
+        made.SetMarginMirror(read.MarginMirror());
+        made.EndUpdate();
+        EXPECT_EQ(read.GetAsString(), made.GetAsString());
+        const auto pixels = [](const TWPRTFSectionProps& s) {
+            return std::vector<int32_t> {s.PaperWidthPx(),   s.PaperHeightPx(),   s.LeftMarginPx(),
+                                         s.RightMarginPx(),  s.TopMarginPx(),     s.BottomMarginPx(),
+                                         s.MarginHeaderPx(), s.MarginFooterPx(),  s.TextAreaWidthPx(),
+                                         s.TextAreaHeightPx()};
+        };
+        EXPECT_EQ(pixels(read), pixels(made));
+    }
+    EXPECT_TRUE(Section(2).Landscape());
+    EXPECT_EQ(Section(6).RightMargin(), 500);
+    EXPECT_EQ(Section(4).LeftMargin(), 1000);
+    EXPECT_NE(Section(4).LeftMarginPx(), Section(2).LeftMarginPx());
+}
+
 TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
 {
     // "pgnrestart" marks the next paragraph (or the section it starts) to restart numbering.

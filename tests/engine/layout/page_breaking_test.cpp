@@ -29,7 +29,7 @@ TEST(PageBreakingTest, FortySixLinesMakeTwoPages)
     EXPECT_EQ(d.Page(1).Lines[0].Y, 600);
     EXPECT_EQ(d.Page(1).Lines[0].Flags, wpvl::FirstOnPage);
     EXPECT_EQ(d.Page(1).FirstParagraph, d.body->GetLastPar());
-    EXPECT_EQ(d.body->LaidOutPages, 2);
+    EXPECT_EQ(d.body->LaidOutPages(), 2);
     EXPECT_EQ(d.body->GetLastPar()->GetPageIndexOfLine(0), 1);
     EXPECT_EQ(d.body->PeekFirstPar()->GetPageIndexOfLine(0), 0);
 }

@@ -221,7 +221,7 @@ TEST_F(TextBlockTest, KindBodyReplacesTheUnnamedBodyOfTheFirstSection)
 {
     TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnOddPages);
     EXPECT_EQ(header->PageCount(), 1);
-    body->LaidOutPages = 3;
+    body->SetLaidOutPages(3);
     EXPECT_EQ(body->PageCount(), 3);
     header->SetKind(wpIsBody);
     ASSERT_EQ(doc.Blocks().size(), 1u);
