@@ -914,7 +914,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag)
     at.push_back(open_.size());
     if (IsBlockName(name)) ++blocksOpen_;
     if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
-    open_.emplace_back(std::move(tag));
+    open_.push_back(OpenElement {std::move(tag)});
     open_.back().at = &at;
     tagRule_ = nullptr;
     // The tag has moved into the element: its name is read there, name no longer holds it.
