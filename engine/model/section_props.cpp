@@ -198,7 +198,7 @@ void TWPRTFSectionProps::SetPageSize(TWPPageSettings size)
     void TWPRTFSectionProps::Set##Name(int32_t value)                                                                  \
     {                                                                                                                  \
         if (TWPRTFSectionProps* p = Forward(group)) return p->Set##Name(value);                                        \
-        SetValue(&TWPSectionValues::field, value);                                                            \
+        SetValue(&TWPSectionValues::field, value);                                                                     \
         if (signal) Signal();                                                                                          \
     }
 
