@@ -393,12 +393,17 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         if (props) props->SetBottomMargin(twips);
         return;
     case sw::MargH:
-        margins_[4] = twips;
-        if (props) props->SetMarginHeader(twips);
-        return;
     case sw::MargF:
-        margins_[5] = twips;
-        if (props) props->SetMarginFooter(twips);
+        margins_[id == sw::MargH ? 4 : 5] = twips;
+        if (props == nullptr) return;
+        if (id == sw::MargH)
+            props->SetMarginHeader(twips);
+        else
+            props->SetMarginFooter(twips);
+        // A section's distance read after its "sect" is kept as one set at the "sect" is: raised
+        // to the least distance, with its pixel copies worked out again. Else the next section,
+        // made from the same words, would hold another value than this one.
+        if (props != &DataCollection()->Header()) props->CalcScreenValues();
         return;
     case sw::DefTab:
         if (twips > 0) margins_[6] = twips;

@@ -123,6 +123,21 @@ TEST_F(RtfSectionsTest, LandscapeGivesTheWidePageWhereverTheFlagStands)
     EXPECT_EQ(doc_.Header().PageWidth(), 12240);  // the first section keeps RTF's default
 }
 
+TEST_F(RtfSectionsTest, AZeroParameterTurnsLandscapeOff)
+{
+    // As for other toggles; a page wider than tall stays wide.
+    ASSERT_TRUE(Load("{\\rtf1 \\landscape0\\paperw12240\\paperh15840 a\\sect\\lndscpsxn\\lndscpsxn0 b"
+                     "\\sect\\lndscpsxn0\\pgwsxn15840\\pghsxn12240 c}"));
+    ASSERT_EQ(doc_.SectionPropertyCount(), 2);
+    EXPECT_FALSE(doc_.Header().Landscape());
+    EXPECT_EQ(doc_.Header().PageWidth(), 12240);
+    EXPECT_FALSE(Section(1).Landscape());
+    EXPECT_EQ(Section(1).PageWidth(), 12240);
+    EXPECT_EQ(Section(1).PageHeight(), 15840);
+    EXPECT_TRUE(Section(2).Landscape());
+    EXPECT_EQ(Section(2).PageWidth(), 15840);
+}
+
 TEST_F(RtfSectionsTest, SectionBreaks)
 {
     EXPECT_EQ(Text("{\\rtf1 a\\par\\sect\\sbknone b\\par\\sect\\sbkpage c}"), "a|b[section +1]|c[section +2][page]|");
@@ -158,21 +173,25 @@ TEST_F(RtfSectionsTest, SectionsOfTheSamePageShareItsValues)
 TEST_F(RtfSectionsTest, ANewSectionTakesTheReadPageButNotTheMirrorOfTheOneBefore)
 {
     // Section 1 mirrors its margins and turns the page; 2 keeps the page but not the mirror;
-    // 3 changes a margin and the header distance, which 4 takes raised to the least distance;
-    // 5 changes another margin, 6 takes that.
+    // 3 changes a margin and the header and footer distances after its "sect", which it holds
+    // raised to the least distance, as 4 does, made at its "sect" from the same words; 5 changes
+    // another margin, 6 takes that.
     ASSERT_TRUE(Load("{\\rtf1 a\\sect\\margmirror\\landscape\\paperw16838\\paperh11906 b\\sect c\\sect\\margl1000"
-                     "\\headery100 d\\sect e\\sect\\margr500 f\\sect g}"));
+                     "\\headery100\\footery200 d\\sect e\\sect\\margr500 f\\sect g}"));
     ASSERT_EQ(doc_.SectionPropertyCount(), 6);
     EXPECT_TRUE(Section(1).MarginMirror());
     EXPECT_FALSE(Section(2).MarginMirror());
     EXPECT_FALSE(Section(2).SharesValuesWith(Section(1)));
-    EXPECT_EQ(Section(3).MarginHeader(), 100);
-    EXPECT_EQ(Section(4).MarginHeader(), TWPRTFSectionProps::kMinHeaderDistance);
-    EXPECT_FALSE(Section(4).SharesValuesWith(Section(3)));
+    for (int32_t i : {3, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Section(i).MarginHeader(), TWPRTFSectionProps::kMinHeaderDistance);
+        EXPECT_EQ(Section(i).MarginFooter(), TWPRTFSectionProps::kMinHeaderDistance);
+    }
+    EXPECT_TRUE(Section(4).SharesValuesWith(Section(3)));
     EXPECT_TRUE(Section(6).SharesValuesWith(Section(5)));
-    // A section made at a "sect" and not changed after holds what a section given the same
+    // A section made at a "sect", or changed after it, holds what a section given the same
     // page by hand holds, pixel copies too.
-    for (int32_t i : {2, 4, 6}) {
+    for (int32_t i : {2, 3, 4, 6}) {
         SCOPED_TRACE(i);
         const TWPRTFSectionProps& read = Section(i);
         TWPRTFSectionProps made(&doc_);
