@@ -1,9 +1,10 @@
 // TObjectPool: storage for many objects of one size, taken from the system in large slabs.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <mutex>
 #include <new>
 
 namespace ov {
@@ -18,6 +19,29 @@ namespace ov {
 // touches no more than it uses, and a larger one soon reaches the large pages.
 // Safe to use from several threads.
 class TObjectPool {
+    // A lock whose free path is one atomic exchange each way, inline: a load of a document of
+    // many sections takes it a million times and nearly never meets another thread, so the
+    // calls into the thread library were a cost of their own. A thread that finds it taken
+    // spins briefly, then sleeps until the holder lets go.
+    class Lock {
+    public:
+        void lock()
+        {
+            uint32_t expected = kFree;
+            if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+                LockContended();
+        }
+        void unlock()
+        {
+            if (state_.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) state_.notify_one();
+        }
+
+    private:
+        static constexpr uint32_t kFree = 0, kHeld = 1, kHeldWithWaiters = 2;
+        void LockContended();
+        std::atomic<uint32_t> state_ {kFree};
+    };
+
 public:
     static constexpr size_t kSlabBytes = size_t(2) << 20;
     static constexpr size_t kFirstSlabBytes = size_t(256) << 10;
@@ -64,7 +88,7 @@ private:
     size_t slotSize_;
     size_t firstSlot_;  // offset of the first slot past the slab's header
     size_t slotsPerSlab_;
-    mutable std::mutex mutex_;
+    mutable Lock lock_;
     Slab* partial_ = nullptr;  // slabs with a free slot, the one in use first
     Slab* spare_ = nullptr;  // an empty slab kept for the next objects
     size_t slabCount_ = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/model/paragraph.h"
@@ -114,6 +115,48 @@ TEST(ObjectPool, RandomScriptKeepsLiveSlotsIntact)
         for (size_t i = 0; i < pool.SlotSize(); ++i) ASSERT_EQ(l.slot[i], l.fill);
         pool.Free(l.slot);
     }
+    EXPECT_LE(pool.SlabCount(), 1u);
+}
+
+// Several threads allocating and freeing from one pool at once (two documents loading side by
+// side) never get the same slot, and every slot and slab goes back at the end.
+TEST(ObjectPool, ThreadsShareOnePool)
+{
+    TObjectPool pool(40, 8);
+    constexpr int kThreads = 4;
+    std::vector<int> broken(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&pool, &broken, t] {
+            std::mt19937 rng(unsigned(t) + 1);
+            std::vector<unsigned char*> live;
+            const auto fill = static_cast<unsigned char>(t + 1);
+            const auto intact = [&pool, fill](const unsigned char* slot) {
+                for (size_t i = 0; i < pool.SlotSize(); ++i)
+                    if (slot[i] != fill) return false;
+                return true;
+            };
+            for (int step = 0; step < 100000; ++step) {
+                if (live.empty() || rng() % 3 != 0) {
+                    auto* slot = static_cast<unsigned char*>(pool.Allocate());
+                    std::memset(slot, fill, pool.SlotSize());
+                    live.push_back(slot);
+                } else {
+                    const size_t at = rng() % live.size();
+                    if (!intact(live[at])) ++broken[size_t(t)];
+                    pool.Free(live[at]);
+                    live[at] = live.back();
+                    live.pop_back();
+                }
+            }
+            for (unsigned char* slot : live) {
+                if (!intact(slot)) ++broken[size_t(t)];
+                pool.Free(slot);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(broken, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(pool.LiveCount(), 0u);
     EXPECT_LE(pool.SlabCount(), 1u);
 }
 
