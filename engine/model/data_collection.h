@@ -396,7 +396,9 @@ private:
     TCharacterAttrSet specialAttr_;
     std::unique_ptr<TWPRTFProps> ownProps_;
     TWPRTFProps* rtfProps_;
-    std::vector<std::unique_ptr<TWPRTFDataBlock>> blocks_;
+    // A deque: a file of many sections adds a header block for each, and the loaded body takes
+    // the place of the first block at the end of the load; neither copies the list.
+    std::deque<std::unique_ptr<TWPRTFDataBlock>> blocks_;
     std::unique_ptr<TWPOwnedCharAttrInterface> defaultAttr_;
     std::unique_ptr<TWPOwnedCharAttrInterface> writingAttr_;
     std::unique_ptr<TWPRTFDataCursor> cursor_;

@@ -300,7 +300,8 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
 {
     MergeDeletedStartPar = false;
     const TWPMailMergeGetTextEvent* environment = nullptr;
-    if (props_ && props_->Environment()) environment = props_->Environment()->MailMergeHandler();
+    if (TWPRTFProps* props = RTFProps(); props && props->Environment())
+        environment = props->Environment()->MailMergeHandler();
     TWPRTFDataCollection* document = DataCollection();
     if ((!event && !environment) || IsEmpty() || !document) return false;
     std::unique_ptr<TWPMMInsertTextContents> contents =

@@ -43,7 +43,11 @@ void TWPRTFSectionProps::ReleaseValues()
 
 TWPSectionValues& TWPRTFSectionProps::OwnValues()
 {
-    if (values_ && values_->holders == 1) return values_->values;
+    if (values_ && values_->holders == 1) {
+        // The caller writes: what was worked out from the values may no longer hold.
+        values_->workedOutResX = values_->workedOutResY = 0;
+        return values_->values;
+    }
     auto* own = new SharedValues {Values()};
     ReleaseValues();
     values_ = own;
@@ -316,6 +320,10 @@ void TWPRTFSectionProps::CalcScreenValues()
     if (!props) return;
     int32_t resX = props->ResolutionX(), resY = props->ResolutionY();
     if (Landscape()) std::swap(resX, resY);
+    if (values_ && values_->workedOutResX == resX && values_->workedOutResY == resY && resX != 0) {
+        owner_->PageSetupChanged();
+        return;
+    }
     TWPSectionValues v = Values();
     v.MarginHeader = std::max(v.MarginHeader, kMinHeaderDistance);
     v.MarginFooter = std::max(v.MarginFooter, kMinHeaderDistance);
@@ -330,6 +338,10 @@ void TWPRTFSectionProps::CalcScreenValues()
     v.TextWidthPx = v.PaperWidthPx - v.LeftPx - v.RightPx;
     v.TextHeightPx = v.PaperHeightPx - v.TopPx - v.BottomPx;
     StoreValues(v);
+    if (values_) {
+        values_->workedOutResX = resX;
+        values_->workedOutResY = resY;
+    }
     owner_->PageSetupChanged();
 }
 

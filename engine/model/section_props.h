@@ -194,6 +194,12 @@ private:
     struct SharedValues {
         TWPSectionValues values;
         uint32_t holders = 1;
+        // The resolution at which the pixel copies and the raised distances were last worked
+        // out from these values (0: not since they last changed). Working them out again at
+        // the same resolution gives the same record: a file of many sections would do that
+        // for every section it reads.
+        int32_t workedOutResX = 0;
+        int32_t workedOutResY = 0;
     };
     // The values every section starts from (all 0), held by no record.
     static const TWPSectionValues kNoValues;

@@ -100,7 +100,7 @@ void TWPRTFDataBlock::operator delete(void* memory, size_t size)
 }
 
 TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
-    : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr)
+    : SerialNr(NextSerialNumber()), document_(document)
 {
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
 }
@@ -313,7 +313,7 @@ void TWPRTFDataBlock::Clear(bool noParagraph)
     clearing_ = true;
     TParagraph* fresh = nullptr;
     if (!noParagraph) {
-        fresh = new TParagraph(this, props_);
+        fresh = new TParagraph(this, RTFProps());
         if (firstPar_) fresh->CopyAttrRange(firstPar_, 1, 59);
     }
     while (firstPar_) firstPar_->DeleteParagraph();
@@ -343,12 +343,12 @@ bool TWPRTFDataBlock::IsEmpty() const
 TParagraph* TWPRTFDataBlock::GetFirstPar()
 {
     if (firstPar_) return firstPar_;
-    auto* par = new TParagraph(this, props_);
+    auto* par = new TParagraph(this, RTFProps());
     if (kind_ == wpIsBody) {
         if (document_) par->MarkAttr = document_->DefaultAttrWord();
-        if (!HasFormatOptionEx(wpNoDefaultParStyles) && props_) {
-            int32_t def = props_->ParStyles().DefaultStyle;
-            if (def > 0 && props_->ParStyles().FindStyleByNumber(def)) par->SetStyleID(def);
+        if (TWPRTFProps* props = RTFProps(); props && !HasFormatOptionEx(wpNoDefaultParStyles)) {
+            int32_t def = props->ParStyles().DefaultStyle;
+            if (def > 0 && props->ParStyles().FindStyleByNumber(def)) par->SetStyleID(def);
         }
     }
     SetFirstPar(par);
@@ -367,7 +367,7 @@ TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes)
 {
     if (!firstPar_) return GetFirstPar();
     TParagraph* last = GetLastPar();
-    auto* par = new TParagraph(this, props_);
+    auto* par = new TParagraph(this, RTFProps());
     if (!noAttributes) par->AssignParagraph(*last, false);
     last->InsertNextPar(par);
     lastParHint_ = par;
@@ -376,7 +376,7 @@ TParagraph* TWPRTFDataBlock::AppendPar(bool noAttributes)
 
 TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type)
 {
-    auto* par = new TParagraph(this, props_);
+    auto* par = new TParagraph(this, RTFProps());
     par->SetParagraphType(type);
     if (before)
         before->InsertPrevPar(par);
@@ -390,11 +390,11 @@ TParagraph* TWPRTFDataBlock::AddParagraph(TParagraph* before, uint8_t type)
 TParagraph* TWPRTFDataBlock::AppendParagraphAfter(TParagraph* par, TParagraph* anchor)
 {
     if (par) {
-        if (par->RTFProps() != props_) throw Exception("The paragraphs must not use different RTFDataProps!");
+        if (par->RTFProps() != RTFProps()) throw Exception("The paragraphs must not use different RTFDataProps!");
         par->Unlink();
-        par->SetOwnerRecursive(this, props_);
+        par->SetOwnerRecursive(this, RTFProps());
     } else {
-        par = new TParagraph(this, props_);
+        par = new TParagraph(this, RTFProps());
     }
     if (firstPar_) {
         if (!anchor) anchor = GetLastPar();

@@ -201,7 +201,8 @@ public:
     uint64_t TreeChanges() const { return extras_ ? extras_->treeChanges : 0; }
 
     IWPBlockDocument* Document() const { return document_; }
-    TWPRTFProps* RTFProps() const { return props_; }
+    // The document's properties: a document changes them only once it holds no block.
+    TWPRTFProps* RTFProps() const { return document_ ? document_->Props() : nullptr; }
     TWPRtfStrings& Strings();
 
     // The fields follow one another so that they leave few holes: a file of many sections
@@ -244,7 +245,6 @@ private:
     TWPPagePropertyKind kind_ = wpIsBody;
     bool clearing_ = false;
     IWPBlockDocument* document_;
-    TWPRTFProps* props_;
     TParagraph* firstPar_ = nullptr;
     // One of the top-level paragraphs (nil: none known), from which the walk to the last one
     // goes on: appending paragraph after paragraph costs O(1). Every cut of the top-level list
