@@ -205,12 +205,22 @@ public:
     TWPRTFProps* RTFProps() const { return document_ ? document_->Props() : nullptr; }
     TWPRtfStrings& Strings();
 
-    // The fields follow one another so that they leave few holes: a file of many sections
-    // makes a header block for each.
-    bool NeedReformat = true;
-    bool PageSizeChanged = false;
-    bool RecordUndo = false;
-    bool ContentsChanged = true;
+    // The fields follow one another so that they leave no holes, the switches one bit each: a
+    // file of many sections makes a header block for each.
+    bool NeedReformat : 1 = true;
+    bool PageSizeChanged : 1 = false;
+    bool RecordUndo : 1 = false;
+    bool ContentsChanged : 1 = true;
+    bool Readonly : 1 = false;
+    bool MergeDeletedStartPar : 1 = false;
+
+private:
+    bool clearing_ : 1 = false;
+    TWPPagePropertyKind kind_ = wpIsBody;
+
+public:
+    TWPPagePropertyRange Range = wpraIgnored;
+    uint8_t ActiveNameList = 0;  // the name list the field texts search
     int32_t UsedForSectionID = 0;
     int32_t DefaultStyleNr = 0;
     int32_t LoadGeneration = 0;
@@ -221,10 +231,6 @@ public:
     // The block's name ("" for nearly all blocks).
     const std::string& Name() const;
     void SetName(const std::string& name);
-    bool Readonly = false;
-    TWPPagePropertyRange Range = wpraIgnored;
-    bool MergeDeletedStartPar = false;
-    uint8_t ActiveNameList = 0;  // the name list the field texts search
 
 private:
     // What a block needs only once it is named, read as lines, laid out or searched by path.
@@ -242,8 +248,6 @@ private:
     };
     Extras& GetExtras() const;
 
-    TWPPagePropertyKind kind_ = wpIsBody;
-    bool clearing_ = false;
     IWPBlockDocument* document_;
     TParagraph* firstPar_ = nullptr;
     // One of the top-level paragraphs (nil: none known), from which the walk to the last one
