@@ -167,6 +167,10 @@ const TWPRTFDataBlock::TNameList& TWPRTFDataBlock::NameLists(int index) const
 void TWPRTFDataBlock::SetFirstPar(TParagraph* par)
 {
     if (!par || !firstPar_) lastParHint_ = nullptr;
+    // An empty block that stays empty keeps its stamp: the one it took when it became empty
+    // already marks every position remembered in it before as stale. A header block is
+    // cleared so as soon as it is made.
+    if (!par && !firstPar_) return;
     firstPar_ = par;
     StructureChanged();
 }

@@ -93,7 +93,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         }
         int32_t range = value >= 0 && value <= wpraNotOnFirstPage ? value : 0;
         const TWPPagePropertyKind kind = id == dest::Header ? wpIsHeader : wpIsFooter;
-        const std::string name = Utf16ToUtf8(elementName_);
+        const std::string name = elementName_.empty() ? std::string() : Utf16ToUtf8(elementName_);
         elementName_.clear();
         if (!facingPages_ && range == wpraOnOddPages && generator_.find("Microsoft Word") != std::string::npos &&
             DataCollection()->FindBlock(kind, wpraOnAllPages, name, sectionId_) == nullptr)
