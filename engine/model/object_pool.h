@@ -7,6 +7,10 @@
 #include <deque>
 #include <new>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#endif
+
 namespace ov {
 
 // Hands out slots of one size from slabs of kSlabBytes, each aligned to its own size so that a
@@ -19,24 +23,38 @@ namespace ov {
 // touches no more than it uses, and a larger one soon reaches the large pages.
 // Safe to use from several threads.
 class TObjectPool {
-    // A lock whose free path is one atomic exchange each way, inline: a load of a document of
-    // many sections takes it a million times and nearly never meets another thread, so the
-    // calls into the thread library were a cost of their own. A thread that finds it taken
-    // spins briefly, then sleeps until the holder lets go.
+    // A lock taken inline: a load of a document of many sections takes it a million times and
+    // nearly never meets another thread. While the process has a single thread it is not
+    // touched at all: an atomic instruction waits for every earlier write to reach the cache,
+    // and a cold load writes fresh memory all the time, so each one cost more than the rest of
+    // an allocation. The C library turns the flag off for good before a second thread starts,
+    // and no thread starts between a lock and its unlock here. With several threads it is one
+    // atomic exchange each way; a thread that finds it taken spins briefly, then sleeps until
+    // the holder lets go.
     class Lock {
     public:
         void lock()
         {
+            if (SingleThreaded()) return;
             uint32_t expected = kFree;
             if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
                 LockContended();
         }
         void unlock()
         {
+            if (SingleThreaded()) return;
             if (state_.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) state_.notify_one();
         }
 
     private:
+        static bool SingleThreaded()
+        {
+#if __has_include(<sys/single_threaded.h>)
+            return __libc_single_threaded != 0;
+#else
+            return false;
+#endif
+        }
         static constexpr uint32_t kFree = 0, kHeld = 1, kHeldWithWaiters = 2;
         void LockContended();
         std::atomic<uint32_t> state_ {kFree};
