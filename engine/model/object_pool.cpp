@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,24 +37,6 @@ size_t RoundUp(size_t value, size_t step)
 }
 
 }  // namespace
-
-void TObjectPool::Lock::LockContended()
-{
-    // A holder usually lets go within a few instructions: spin a while before sleeping.
-    for (int spin = 0; spin < 100; ++spin) {
-        uint32_t expected = kFree;
-        if (state_.load(std::memory_order_relaxed) == kFree &&
-            state_.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
-            return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    // Marked as waited for, so that the holder wakes a sleeper when it lets go. Taking it this
-    // way leaves that mark on, which costs the next unlock one needless wake-up at most.
-    while (state_.exchange(kHeldWithWaiters, std::memory_order_acquire) != kFree)
-        state_.wait(kHeldWithWaiters, std::memory_order_relaxed);
-}
 
 TObjectPool::TObjectPool(size_t slotSize, size_t alignment, size_t quarantineSlots) : quarantineSlots_(quarantineSlots)
 {
@@ -130,7 +111,7 @@ void TObjectPool::UnlinkPartial(Slab* slab)
 
 void* TObjectPool::Allocate()
 {
-    std::lock_guard<Lock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (partial_ == nullptr) {
         Slab* slab = spare_ != nullptr ? spare_ : NewSlab();
         spare_ = nullptr;
@@ -156,7 +137,7 @@ void* TObjectPool::Allocate()
 void TObjectPool::Free(void* slot)
 {
     if (slot == nullptr) return;
-    std::lock_guard<Lock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (quarantineSlots_ > 0) {
         OV_POISON(slot, slotSize_);
         quarantine_.push_back(slot);
@@ -192,13 +173,13 @@ void TObjectPool::Release(void* slot)
 
 size_t TObjectPool::SlabCount() const
 {
-    std::lock_guard<Lock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return slabCount_;
 }
 
 size_t TObjectPool::LiveCount() const
 {
-    std::lock_guard<Lock> hold(lock_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return liveCount_;
 }
 

@@ -1,15 +1,10 @@
 // TObjectPool: storage for many objects of one size, taken from the system in large slabs.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
+#include <mutex>
 #include <new>
-
-#if __has_include(<sys/single_threaded.h>)
-#include <sys/single_threaded.h>
-#endif
 
 namespace ov {
 
@@ -23,43 +18,6 @@ namespace ov {
 // touches no more than it uses, and a larger one soon reaches the large pages.
 // Safe to use from several threads.
 class TObjectPool {
-    // A lock taken inline: a load of a document of many sections takes it a million times and
-    // nearly never meets another thread. While the process has a single thread it is not
-    // touched at all: an atomic instruction waits for every earlier write to reach the cache,
-    // and a cold load writes fresh memory all the time, so each one cost more than the rest of
-    // an allocation. The C library turns the flag off for good before a second thread starts,
-    // and no thread starts between a lock and its unlock here. With several threads it is one
-    // atomic exchange each way; a thread that finds it taken spins briefly, then sleeps until
-    // the holder lets go.
-    class Lock {
-    public:
-        void lock()
-        {
-            if (SingleThreaded()) return;
-            uint32_t expected = kFree;
-            if (!state_.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
-                LockContended();
-        }
-        void unlock()
-        {
-            if (SingleThreaded()) return;
-            if (state_.exchange(kFree, std::memory_order_release) == kHeldWithWaiters) state_.notify_one();
-        }
-
-    private:
-        static bool SingleThreaded()
-        {
-#if __has_include(<sys/single_threaded.h>)
-            return __libc_single_threaded != 0;
-#else
-            return false;
-#endif
-        }
-        static constexpr uint32_t kFree = 0, kHeld = 1, kHeldWithWaiters = 2;
-        void LockContended();
-        std::atomic<uint32_t> state_ {kFree};
-    };
-
 public:
     static constexpr size_t kSlabBytes = size_t(2) << 20;
     static constexpr size_t kFirstSlabBytes = size_t(256) << 10;
@@ -106,7 +64,7 @@ private:
     size_t slotSize_;
     size_t firstSlot_;  // offset of the first slot past the slab's header
     size_t slotsPerSlab_;
-    mutable Lock lock_;
+    mutable std::mutex mutex_;
     Slab* partial_ = nullptr;  // slabs with a free slot, the one in use first
     Slab* spare_ = nullptr;  // an empty slab kept for the next objects
     size_t slabCount_ = 0;
