@@ -161,7 +161,10 @@ TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind
 {
     TWPCustomHTMLTag tag;
     tag.name_ = std::string(name);
-    tag.lowerName_ = LowerAscii(name);
+    // Asked for every tag: lowered in place, without a call per byte.
+    tag.lowerName_ = tag.name_;
+    for (char& c : tag.lowerName_)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     tag.tagKind_ = kind;
     return tag;
 }
@@ -381,9 +384,14 @@ bool TWPCustomHTMLTag::AttrName(int32_t index, std::string& name) const
 
 std::string TWPCustomHTMLTag::GetAttr(std::string_view name, std::string_view defaultValue) const
 {
+    return std::string(GetAttrView(name, defaultValue));
+}
+
+std::string_view TWPCustomHTMLTag::GetAttrView(std::string_view name, std::string_view defaultValue) const
+{
     const int32_t i = IndexOfAttr(name);
-    if (i < 0) return std::string(defaultValue);
-    return std::string(StripQuotes(values_[size_t(i)], 1));
+    if (i < 0) return defaultValue;
+    return StripQuotes(values_[size_t(i)], 1);
 }
 
 int32_t TWPCustomHTMLTag::GetIntAttrByIndex(int32_t index, int32_t defaultValue) const

@@ -81,6 +81,8 @@ public:
     bool AttrName(int32_t index, std::string& name) const;
     // The value with one enclosing quote removed at each end; the default when missing.
     std::string GetAttr(std::string_view name, std::string_view defaultValue = {}) const;
+    // GetAttr without a copy: valid while the tag lives unchanged.
+    std::string_view GetAttrView(std::string_view name, std::string_view defaultValue = {}) const;
     // The value, up to two enclosing quotes removed at each end, as an integer; the default
     // when missing or not a number.
     int32_t GetIntAttr(std::string_view name, int32_t defaultValue) const;
