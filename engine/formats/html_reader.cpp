@@ -78,6 +78,7 @@ enum class THTMLElement : uint8_t {
     A, B, Blockquote, Body, Br, Caption, Center, Code, Del, Div, Em, Font, Head, Heading, Hr, Html, I, Img, Input,
     Li, Link, Meta, Mergefield, Noframes, Ol, P, Page, Pagecount, Pagenr, Pre, S, Script, Span, Strike, Strong, Style,
     Sub, Sup, Super, Tab, Table, Tbody, Td, Tdx, Textboxcode, Textobj, Th, Title, Tr, U, Ul,
+    Count  // of the values above
 };
 
 namespace {
@@ -517,9 +518,10 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
     blocksOpen_ = 0;
-    openTables_ = &OpenAt("table");
-    openRows_ = &OpenAt("tr");
-    openDivs_ = &OpenAt("div");
+    knownOpenAt_.assign(size_t(Element::Count), nullptr);
+    openTables_ = &OpenAt(Element::Table, "table");
+    openRows_ = &OpenAt(Element::Tr, "tr");
+    openDivs_ = &OpenAt(Element::Div, "div");
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -554,6 +556,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     open_.clear();
     structure_.clear();
     blocksOpen_ = 0;
+    knownOpenAt_.clear();
     openAt_.clear();
     divStyles_.clear();
     tagStyles_.clear();
@@ -969,7 +972,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element)
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    std::vector<size_t>& at = OpenAt(name);
+    std::vector<size_t>& at = OpenAt(element, name);
     at.push_back(open_.size());
     if (IsBlock(element)) ++blocksOpen_;
     if (IsBlock(element) || IsContainer(element)) structure_.push_back(open_.size());
@@ -1015,6 +1018,15 @@ std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
     return openAt_.emplace(std::string(lowerName), std::vector<size_t>()).first->second;
 }
 
+std::vector<size_t>& TWPHTMLReader::OpenAt(THTMLElement element, std::string_view lowerName)
+{
+    if (element == Element::Other || knownOpenAt_.empty()) return OpenAt(lowerName);
+    // The map keeps its entries in place until it is cleared, with these.
+    std::vector<size_t>*& known = knownOpenAt_[size_t(element)];
+    if (known == nullptr) known = &OpenAt(lowerName);
+    return *known;
+}
+
 int32_t TWPHTMLReader::OpenCount(std::string_view lowerName) const
 {
     const auto found = openAt_.find(lowerName);
@@ -1030,7 +1042,12 @@ size_t TWPHTMLReader::InnermostOpen(std::string_view lowerName) const
 void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag, THTMLElement element)
 {
     const std::string& name = tag.LowerName();
-    const size_t index = InnermostOpen(name);
+    size_t index = std::string::npos;
+    if (element == Element::Other) {
+        index = InnermostOpen(name);
+    } else if (const std::vector<size_t>& at = OpenAt(element, name); !at.empty()) {
+        index = at.back();
+    }
     if (index == std::string::npos) return;  // a closing tag without partner
     // An open row or table inside the element, or a div for other than table elements, ends
     // the search: the end tag is dropped.

@@ -119,6 +119,8 @@ private:
     size_t InnermostOpen(std::string_view lowerName) const;
     // Where the open elements of that name stand, made empty when none has been open yet.
     std::vector<size_t>& OpenAt(std::string_view lowerName);
+    // The same for the element of that name, without a look-up by name after the first.
+    std::vector<size_t>& OpenAt(THTMLElement element, std::string_view lowerName);
 
     // --- element handlers ---
     void HandleEmpty(const TWPCustomHTMLTag& tag);
@@ -246,6 +248,8 @@ private:
     const std::vector<size_t>* openTables_ = nullptr;
     const std::vector<size_t>* openRows_ = nullptr;
     const std::vector<size_t>* openDivs_ = nullptr;
+    // The entries of the elements told apart by number, by that number (nil: not looked up yet).
+    std::vector<std::vector<size_t>*> knownOpenAt_;
     int32_t blocksOpen_ = 0;  // open p, li and heading elements
     // Indices in open_ of the open blocks and of the elements that hold blocks, innermost last:
     // the block a new block closes is found without passing the inline elements between.

@@ -141,6 +141,26 @@ bool TWPStringTagInput::ReadChar(char& c)
     return true;
 }
 
+bool IWPTagInput::ReadThrough(char end, std::string& out)
+{
+    char c;
+    while (ReadChar(c)) {
+        out += c;
+        if (c == end) return true;
+    }
+    return false;
+}
+
+bool TWPStringTagInput::ReadThrough(char end, std::string& out)
+{
+    // Quoted values are most of a tag's bytes: taken at once, not a call per byte.
+    const size_t found = text_.find(end, position_);
+    const size_t stop = found == std::string_view::npos ? text_.size() : found + 1;
+    out.append(text_.substr(position_, stop - position_));
+    position_ = stop;
+    return found != std::string_view::npos;
+}
+
 void TWPStringTagInput::PutBack(int32_t count)
 {
     if (count <= 0) return;
@@ -306,12 +326,8 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
         if (hasValue) {
             std::string value;
             if (IsTagQuote(c)) {
-                const char quote = c;
                 value += c;
-                while ((have = input.ReadChar(c))) {
-                    value += c;
-                    if (c == quote) break;
-                }
+                have = input.ReadThrough(c, value);
                 if (have) have = input.ReadChar(c);
             } else {
                 while (have && !IsTagBlank(c) && c != '>' && c != 0) {

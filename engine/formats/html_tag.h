@@ -20,6 +20,9 @@ public:
     // Steps back over the last count bytes read. A tag never steps back over more than
     // kMaxTagPutBack bytes.
     virtual void PutBack(int32_t count) = 0;
+    // Appends the bytes up to and including the next byte equal to end, or all the rest when
+    // there is none; False then. The same as reading them one by one.
+    virtual bool ReadThrough(char end, std::string& out);
 };
 
 // A tag input over bytes in memory. Stepping back stops at the start.
@@ -28,6 +31,7 @@ public:
     explicit TWPStringTagInput(std::string_view text) : text_(text) { }
     bool ReadChar(char& c) override;
     void PutBack(int32_t count) override;
+    bool ReadThrough(char end, std::string& out) override;
     size_t Position() const { return position_; }
 
 private:
