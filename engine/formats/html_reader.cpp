@@ -1234,8 +1234,12 @@ void TWPHTMLReader::ResetAttrs()
 
 void TWPHTMLReader::UpdateAttrs()
 {
+    // Compared as the cache compares them (Mask and Values), a block at a time.
+    const auto same = [](const TWPCharAttrRecord& a, const TWPCharAttrRecord& b) {
+        return a.Mask == b.Mask && std::memcmp(a.Values, b.Values, sizeof a.Values) == 0;
+    };
     for (size_t i = 0; i < recentAttrCount_; ++i) {
-        if (recentAttrs_[i].record.SameAs(attrs_)) {
+        if (same(recentAttrs_[i].record, attrs_)) {
             CurrentAttrIndex = recentAttrs_[i].index;
             return;
         }

@@ -16,13 +16,13 @@ namespace ov {
 // goes back to the system as soon as its last slot is freed (one empty slab is kept for the
 // next objects). The first slab, in small pages, holds only kFirstSlabBytes: a small document
 // touches no more than it uses, and a larger one soon reaches the large pages. Its pages are
-// made resident a stretch at a time ahead of the slots, which costs about what a large page
-// does per byte without holding 2 MB for a document of a few hundred kilobytes.
+// made resident a stretch at a time ahead of the slots, which costs less than faulting them in
+// one by one.
 // Safe to use from several threads.
 class TObjectPool {
 public:
     static constexpr size_t kSlabBytes = size_t(2) << 20;
-    static constexpr size_t kFirstSlabBytes = size_t(1) << 20;
+    static constexpr size_t kFirstSlabBytes = size_t(256) << 10;
 
     // Under the address sanitizer a freed slot waits this many bytes' worth of later frees
     // before it is handed out again, as the sanitizer's own heap does: a pointer kept past its
