@@ -3,8 +3,8 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "platform/core/large_buffer.h"
@@ -135,7 +135,7 @@ void* TObjectPool::Allocate()
         slab->bumpOffset += slotSize_;
         if (slab->bumpOffset > slab->residentOffset) {
             // Filled one by one, each small page would cost its first write a page fault: a
-            // stretch of them made resident at once costs a tenth of that. The stretch grows
+            // stretch of them made resident at once costs about half of that. The stretch grows
             // with the slots already taken, so a small document holds little it does not use.
             const size_t stretch = std::clamp<size_t>(slab->residentOffset, size_t(16) << 10, size_t(64) << 10);
             const size_t from = slab->residentOffset & ~size_t(4095);

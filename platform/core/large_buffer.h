@@ -15,10 +15,11 @@ namespace ov {
 void AdviseLargePages(void* data, size_t size);
 
 // Makes the pages of the range resident at once, ahead of the writes that would otherwise
-// fault them in one by one. On a virtual machine a first write to a 4 KB page costs 10-15 us;
-// the same pages made resident in one call cost about a tenth of that each. Only for room that
-// is about to be written whole: every page of the range counts as used memory from then on.
-// A hint only; where the system lacks it, the pages fault in on their first writes as before.
+// fault them in one by one. On a virtual machine a first write to a fresh 4 KB page costs
+// 10-15 us; pages made resident in one call cost about 1 us each, and their first writes about
+// half of the fault they no longer take. Only for room that is about to be written whole: every
+// page of the range counts as used memory from then on. A hint only; where the system lacks
+// it, the pages fault in on their first writes as before.
 void PopulatePages(void* data, size_t size);
 
 // Gives bytes room for at least capacity bytes, keeping its content; a large new buffer is
