@@ -1062,10 +1062,17 @@ void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag, THTMLElement element)
 
 void TWPHTMLReader::CloseDownTo(size_t index)
 {
+    // The element is handled where it stands and taken off after, also when its handler
+    // throws: no handler adds to or takes from the open elements, and a move out of them for
+    // each end tag would cost more than the handling of most.
+    struct TakeOffLast {
+        std::vector<OpenElement>& open;
+        ~TakeOffLast() { open.pop_back(); }
+    };
     while (open_.size() > index) {
-        OpenElement element = std::move(open_.back());
-        open_.pop_back();
-        if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
+        const TakeOffLast takeOff {open_};
+        OpenElement& element = open_.back();
+        if (!structure_.empty() && structure_.back() == open_.size() - 1) structure_.pop_back();
         if (!element.at->empty()) element.at->pop_back();
         if (IsBlock(element.element)) --blocksOpen_;
         HandleClose(element);
