@@ -456,6 +456,12 @@ const TWPReaderClass& HTMLReaderClass()
 // --- the reader ---
 
 struct TWPHTMLReader::OpenElement {
+    // Made in place in the open elements: a temporary moved there would cost as much again.
+    OpenElement(TWPCustomHTMLTag&& openTag, THTMLElement openElement)
+        : tag(std::move(openTag)), element(openElement)
+    {
+    }
+
     TWPCustomHTMLTag tag;
     THTMLElement element = THTMLElement::Other;
     // Where reading returns after a code or blockquote element.
@@ -976,7 +982,7 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element)
     at.push_back(open_.size());
     if (IsBlock(element)) ++blocksOpen_;
     if (IsBlock(element) || IsContainer(element)) structure_.push_back(open_.size());
-    open_.push_back(OpenElement {std::move(tag), element});
+    open_.emplace_back(std::move(tag), element);
     open_.back().at = &at;
     tagRule_ = nullptr;
     // The tag has moved into the element: its name is read there, name no longer holds it.

@@ -177,16 +177,12 @@ TWPCustomHTMLTag::TWPCustomHTMLTag(IWPTagInput& input)
         ScanNameAndAttributes(input, c, 0);
 }
 
-TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind)
+TWPCustomHTMLTag::TWPCustomHTMLTag(std::string_view name, uint8_t kind)
+    : name_(name), lowerName_(name), tagKind_(kind)
 {
-    TWPCustomHTMLTag tag;
-    tag.name_ = std::string(name);
-    // Asked for every tag: lowered in place, without a call per byte.
-    tag.lowerName_ = tag.name_;
-    for (char& c : tag.lowerName_)
+    // Made for most tags: lowered in place, without a call per byte.
+    for (char& c : lowerName_)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    tag.tagKind_ = kind;
-    return tag;
 }
 
 std::optional<TWPCustomHTMLTag> TWPCustomHTMLTag::ReadNameOnly(std::string_view text, size_t& taken)
@@ -198,7 +194,8 @@ std::optional<TWPCustomHTMLTag> TWPCustomHTMLTag::ReadNameOnly(std::string_view 
     const size_t length = i - first;
     if (length == 0 || length > size_t(kMaxNameLength) || i >= text.size() || text[i] != '>') return std::nullopt;
     taken = i + 1;
-    return CreateTag(text.substr(first, length), end ? wptagEnd : wptagStart);
+    // Made where the caller keeps it: a tag moved there would cost as much again.
+    return std::optional<TWPCustomHTMLTag>(std::in_place, text.substr(first, length), end ? wptagEnd : wptagStart);
 }
 
 void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input)

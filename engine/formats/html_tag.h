@@ -62,7 +62,8 @@ public:
     // wptagNone and is put back so the reader takes the "<" as text.
     explicit TWPCustomHTMLTag(IWPTagInput& input);
     // An empty tag that does not come from the input.
-    static TWPCustomHTMLTag CreateTag(std::string_view name, uint8_t kind);
+    TWPCustomHTMLTag(std::string_view name, uint8_t kind);
+    static TWPCustomHTMLTag CreateTag(std::string_view name, uint8_t kind) { return TWPCustomHTMLTag(name, kind); }
     // A start or end tag of a name alone ("b>", "/p>") at the start of text, which stands right
     // after the "<": the tag the constructor would read, and in taken the bytes it covers up to
     // and including the ">". Nothing for any other text, which the constructor then reads.
