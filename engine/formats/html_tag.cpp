@@ -377,9 +377,12 @@ void TWPCustomHTMLTag::ScanComment(IWPTagInput& input)
 
 int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const
 {
-    // The names are kept in lower case: comparing without case needs no lower-case copy.
-    for (size_t i = 0; i < attrNames_.size(); ++i)
-        if (SameAscii(attrNames_[i], name)) return int32_t(i);
+    // The names are kept in lower case: comparing without case needs no lower-case copy. Names
+    // asked for are mostly lower case too, and mostly of another length.
+    for (size_t i = 0; i < attrNames_.size(); ++i) {
+        const std::string& n = attrNames_[i];
+        if (n.size() == name.size() && (n == name || SameAscii(n, name))) return int32_t(i);
+    }
     return -1;
 }
 
