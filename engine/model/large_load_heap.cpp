@@ -53,53 +53,6 @@ uintptr_t GrowHeap()
     return grown && before != uintptr_t(-1) ? before : 0;
 }
 
-// Blocks held while a smaller load runs, so that its objects start on a large-page boundary.
-void* gProbe = nullptr;
-void* gPad = nullptr;
-
-// Makes the heap's free end start on a large-page boundary, with room of whole large pages
-// after it advised for large pages, so that a smaller load's objects land in one or two large
-// pages. A block is taken from the free end, and a pad up to the boundary after it: both stay
-// taken until the last scope ends (the pad's pages are never written, so it costs no memory).
-// False when the heap does not hand out its free end as expected; nothing is held then.
-bool StartOnLargePage(size_t room)
-{
-    // The boundary may lie up to a large page past the free end's start, and only whole large
-    // pages before the heap's end can be large: the heap grows by room for both.
-    mallopt(M_TOP_PAD, int(room + 2 * kLargePageBytes + kNudgeBytes));
-    if (GrowHeap() == 0) return false;
-    const uintptr_t end = HeapEnd();
-    void* probe = std::malloc(kNudgeBytes);
-    if (probe == nullptr) return false;
-    // The C library's block layout: a block's header of two words lies before its bytes, and
-    // the next block starts where its usable bytes end, less the word it shares with the next.
-    constexpr uintptr_t kHeader = 2 * sizeof(size_t);
-    const uintptr_t next = reinterpret_cast<uintptr_t>(probe) + malloc_usable_size(probe) - sizeof(size_t);
-    uintptr_t boundary = (next + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
-    if (boundary - next < 4 * kHeader) boundary += kLargePageBytes;
-    const size_t padBlock = boundary - next;
-    const uintptr_t last = end & ~uintptr_t(kLargePageBytes - 1);
-    if (next + kHeader >= end || last < boundary + room) {
-        std::free(probe);
-        return false;
-    }
-    // Advised before the pad is taken: taking it writes the header of the free end at the
-    // boundary, and a page written before the advice keeps its large page small.
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(boundary), last - boundary, MADV_HUGEPAGE);
-#endif
-    void* pad = std::malloc(padBlock - sizeof(size_t));
-    if (pad == nullptr || reinterpret_cast<uintptr_t>(pad) != next + kHeader ||
-        malloc_usable_size(pad) != padBlock - sizeof(size_t)) {
-        std::free(pad);
-        std::free(probe);
-        return false;
-    }
-    gProbe = probe;
-    gPad = pad;
-    return true;
-}
-
 }  // namespace
 
 TLargeLoadHeap::TLargeLoadHeap(int64_t inputBytes)
@@ -115,9 +68,6 @@ TLargeLoadHeap::TLargeLoadHeap(int64_t inputBytes)
                          kLargePageBytes,
                      kMinRoomBytes, kMaxRoomBytes)
         : (size_t(inputBytes) * kResidentRoomPerInputByte + kPageBytes - 1) & ~(kPageBytes - 1);
-    if (!large && inputBytes >= kMinLargePageInputBytes &&
-        StartOnLargePage((room + kLargePageBytes - 1) & ~(kLargePageBytes - 1)))
-        return;
     mallopt(M_TOP_PAD, int(room));
     const uintptr_t start = GrowHeap();
     const uintptr_t end = HeapEnd();
@@ -140,9 +90,6 @@ TLargeLoadHeap::~TLargeLoadHeap()
     if (!active_) return;
     std::lock_guard<std::mutex> lock(gMutex);
     if (--gScopes > 0) return;
-    std::free(gPad);
-    std::free(gProbe);
-    gPad = gProbe = nullptr;
     mallopt(M_TOP_PAD, kDefaultTopPad);
 }
 

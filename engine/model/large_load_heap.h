@@ -12,11 +12,9 @@ namespace ov {
 // for what the load is likely to make, and that stretch is advised for large pages before any
 // object lands in it, so it faults in 2 MB at a time. Untouched room costs no memory and goes
 // back when the heap next shrinks after the load. For a file below a megabyte the room is
-// about what such a load takes: from kMinLargePageInputBytes on it is whole large pages, the
-// free end of the heap moved to a large-page boundary so that the load's objects fill them;
-// below, where a large page would hold mostly nothing, the room's small pages are made
-// resident at once, which costs half of faulting them in one by one. Files of a few kilobytes
-// are left alone.
+// about what such a load takes, in small pages made resident at once, which costs half of
+// faulting them in one by one: a large page would hold mostly nothing, and the heap's free end
+// lies wherever earlier blocks left it. Files of a few kilobytes are left alone.
 // Scopes may nest and may live on several threads; the first one alive does the work, and the
 // last one to end puts the C library's settings back.
 class TLargeLoadHeap {
@@ -30,9 +28,6 @@ public:
     // of input (what a load of HTML or RTF text takes of the heap, a copy of the file included).
     static constexpr int64_t kMinResidentInputBytes = int64_t(32) << 10;
     static constexpr size_t kResidentRoomPerInputByte = 3;
-    // From this size on, the room of a smaller load is whole large pages too: on a virtual
-    // machine a large page costs what ten to twenty small ones do, made resident and written.
-    static constexpr int64_t kMinLargePageInputBytes = int64_t(256) << 10;
 
     // A scope for a load of inputBytes of input; inert below kMinResidentInputBytes.
     explicit TLargeLoadHeap(int64_t inputBytes);
