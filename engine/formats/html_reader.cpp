@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,48 +69,102 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool IsHeading(std::string_view name)
-{
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-}
+}  // namespace
 
-bool IsBlockName(std::string_view name)
-{
-    return name == "p" || name == "li" || IsHeading(name);
-}
+// The elements the reader handles, told apart once per tag: the handlers then choose by number
+// rather than by a chain of name comparisons.
+enum class THTMLElement : uint8_t {
+    Other,
+    A, B, Blockquote, Body, Br, Caption, Center, Code, Del, Div, Em, Font, Head, Heading, Hr, Html, I, Img, Input,
+    Li, Link, Meta, Mergefield, Noframes, Ol, P, Page, Pagecount, Pagenr, Pre, S, Script, Span, Strike, Strong, Style,
+    Sub, Sup, Super, Tab, Table, Tbody, Td, Tdx, Textboxcode, Textobj, Th, Title, Tr, U, Ul,
+    Count  // of the values above
+};
 
-// Elements that contain blocks: a new block does not close a block outside them. Asked for
-// every tag, so the length chooses the few names to compare.
-bool IsContainerName(std::string_view name)
+namespace {
+
+using Element = THTMLElement;
+
+// The element of a lower-case name: the length chooses the few names to compare.
+Element ElementOf(std::string_view name)
 {
+    struct Named {
+        std::string_view name;
+        Element element;
+    };
+    static constexpr Named k1[] = {{"a", Element::A}, {"b", Element::B}, {"i", Element::I}, {"p", Element::P},
+                                   {"s", Element::S}, {"u", Element::U}};
+    static constexpr Named k2[] = {{"br", Element::Br}, {"em", Element::Em}, {"hr", Element::Hr},
+                                   {"li", Element::Li}, {"ol", Element::Ol}, {"td", Element::Td},
+                                   {"th", Element::Th}, {"tr", Element::Tr}, {"ul", Element::Ul}};
+    static constexpr Named k3[] = {{"del", Element::Del}, {"div", Element::Div}, {"img", Element::Img},
+                                   {"pre", Element::Pre}, {"sub", Element::Sub}, {"sup", Element::Sup},
+                                   {"tab", Element::Tab}, {"tdx", Element::Tdx}};
+    static constexpr Named k4[] = {{"body", Element::Body}, {"code", Element::Code}, {"font", Element::Font},
+                                   {"head", Element::Head}, {"html", Element::Html}, {"link", Element::Link},
+                                   {"meta", Element::Meta}, {"page", Element::Page}, {"span", Element::Span}};
+    static constexpr Named k5[] = {{"input", Element::Input}, {"style", Element::Style}, {"super", Element::Super},
+                                   {"table", Element::Table}, {"tbody", Element::Tbody}, {"title", Element::Title}};
+    static constexpr Named k6[] = {{"center", Element::Center}, {"pagenr", Element::Pagenr},
+                                   {"script", Element::Script}, {"strike", Element::Strike},
+                                   {"strong", Element::Strong}};
+    static constexpr Named k7[] = {{"caption", Element::Caption}, {"textobj", Element::Textobj}};
+    static constexpr Named k8[] = {{"noframes", Element::Noframes}};
+    static constexpr Named k9[] = {{"pagecount", Element::Pagecount}};
+    static constexpr Named k10[] = {{"blockquote", Element::Blockquote}, {"mergefield", Element::Mergefield}};
+    static constexpr Named k11[] = {{"textboxcode", Element::Textboxcode}};
+    std::span<const Named> names;
     switch (name.size()) {
+    case 1: names = k1; break;
     case 2:
-        return name == "tr" || name == "ul" || name == "ol" || name == "td" || name == "th";
-    case 3:
-        return name == "div";
-    case 5:
-        return name == "table";
-    default:
-        return false;
+        if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return Element::Heading;
+        names = k2;
+        break;
+    case 3: names = k3; break;
+    case 4: names = k4; break;
+    case 5: names = k5; break;
+    case 6: names = k6; break;
+    case 7: names = k7; break;
+    case 8: names = k8; break;
+    case 9: names = k9; break;
+    case 10: names = k10; break;
+    case 11: names = k11; break;
+    default: return Element::Other;
     }
+    // Names of one length differ in their first two bytes but for a few ("sub", "sup"): the
+    // first byte skips most, the whole name decides.
+    for (const Named& n : names)
+        if (n.name[0] == name[0] && n.name == name) return n.element;
+    return Element::Other;
 }
 
-// Elements read as empty even when written as start tags. Asked for every start tag.
-bool IsEmptyElementName(std::string_view name)
+bool IsBlock(Element e)
 {
-    switch (name.size()) {
-    case 2:
-        return name == "br" || name == "hr";
-    case 3:
-        return name == "img" || name == "tab";
-    case 4:
-        return name == "meta" || name == "page" || name == "link";
-    case 5:
-        return name == "input";
-    case 6:
-        return name == "pagenr";
-    case 9:
-        return name == "pagecount";
+    return e == Element::P || e == Element::Li || e == Element::Heading;
+}
+
+// Elements that contain blocks: a new block does not close a block outside them.
+bool IsContainer(Element e)
+{
+    return e == Element::Tr || e == Element::Ul || e == Element::Ol || e == Element::Td || e == Element::Th ||
+        e == Element::Div || e == Element::Table;
+}
+
+// Elements read as empty even when written as start tags.
+bool IsEmptyElement(Element e)
+{
+    switch (e) {
+    case Element::Br:
+    case Element::Hr:
+    case Element::Img:
+    case Element::Tab:
+    case Element::Meta:
+    case Element::Page:
+    case Element::Link:
+    case Element::Input:
+    case Element::Pagenr:
+    case Element::Pagecount:
+        return true;
     default:
         return false;
     }
@@ -335,14 +390,14 @@ std::string_view InputAsUtf8(std::string_view bytes, uint32_t codePage, std::str
     return text.substr(0, text.find('\0'));
 }
 
-// The room taken for a file's bytes. From 384 KB on it is one large page at least: the copy
-// would otherwise fault in every small page of it once, at a cost of several times the
-// copying, and the room goes back as soon as the file is read. Below, a 2 MB page would add
-// more than five times the file to the memory a load takes at its peak.
-size_t InputRoom(size_t expected)
+// Room for a file's bytes, about to be filled whole. From kLargeRoomFrom on the room is in
+// large pages; below, its small pages are made resident at once: filled by the copy one by one,
+// each would cost a page fault worth several times its copying, and a large page would hold
+// the room of a small file several times over until the file is read.
+void ReserveInputRoom(TLargeVector<char>& room, size_t expected)
 {
-    constexpr size_t kLargeFrom = size_t(384) << 10;
-    return expected >= kLargeFrom ? std::max(expected, kLargeRoomFrom) : expected;
+    room.reserve(expected);
+    if (expected < kLargeRoomFrom) PopulatePages(room.data(), expected);
 }
 
 // A character of the 1252 range as the engine keeps it: 0x80-0x9F name the 1252 characters
@@ -401,7 +456,14 @@ const TWPReaderClass& HTMLReaderClass()
 // --- the reader ---
 
 struct TWPHTMLReader::OpenElement {
+    // Made in place in the open elements: a temporary moved there would cost as much again.
+    OpenElement(TWPCustomHTMLTag&& openTag, THTMLElement openElement)
+        : tag(std::move(openTag)), element(openElement)
+    {
+    }
+
     TWPCustomHTMLTag tag;
+    THTMLElement element = THTMLElement::Other;
     // Where reading returns after a code or blockquote element.
     int32_t keptLevel = -1;
     bool ignored = false;  // a blockquote inside a blockquote
@@ -446,7 +508,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         // Taken a buffer at a time: byte by byte, a file's copy costs a fifth of the whole load.
         readBytes_.clear();
         const int64_t expected = Input().StreamSize() - Input().ReadPosition();
-        if (expected > 0) readBytes_.reserve(InputRoom(size_t(expected)));
+        if (expected > 0) ReserveInputRoom(readBytes_, size_t(expected));
         for (int32_t c; (c = ReadChar()) >= 0;) {
             readBytes_.push_back(char(c));
             for (std::span<const uint8_t> ahead; !(ahead = Input().Ahead()).empty();) {
@@ -462,9 +524,10 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     text_ = InputAsUtf8(bytes, inputCodePage_, converted_);
     pos_ = 0;
     blocksOpen_ = 0;
-    openTables_ = &OpenAt("table");
-    openRows_ = &OpenAt("tr");
-    openDivs_ = &OpenAt("div");
+    knownOpenAt_.assign(size_t(Element::Count), nullptr);
+    openTables_ = &OpenAt(Element::Table, "table");
+    openRows_ = &OpenAt(Element::Tr, "tr");
+    openDivs_ = &OpenAt(Element::Div, "div");
 
     skipText_ = (LoadOptions & (kSkipUntilBodyAfterHtml | kSkipUntilBodyAfterBody)) != 0;
     if (!OnlyBody) {
@@ -474,6 +537,8 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
         header.SetTopMargin(360);
         header.SetBottomMargin(360);
     }
+    // The looks remembered from an earlier load may stand for other indices now.
+    recentAttrCount_ = nextRecentAttr_ = 0;
     ResetAttrs();
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     untouched_ = NewParagraph(100);
@@ -497,10 +562,12 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     open_.clear();
     structure_.clear();
     blocksOpen_ = 0;
+    knownOpenAt_.clear();
     openAt_.clear();
     divStyles_.clear();
     tagStyles_.clear();
-    styleRules_.clear();
+    charStyleRules_.clear();
+    parStyleRules_.clear();
     scratchRule_.reset();
     text_ = {};
     readBytes_ = TLargeVector<char>();
@@ -876,13 +943,14 @@ bool TWPHTMLReader::HandleBBCode(std::string_view text, std::optional<TWPCustomH
 void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag&& tag)
 {
     const std::string_view name = tag.LowerName();
+    const Element element = ElementOf(name);
     uint8_t kind = tag.TagKind();
-    if (kind == wptagStart && IsEmptyElementName(name)) kind = wptagEmpty;
+    if (kind == wptagStart && IsEmptyElement(element)) kind = wptagEmpty;
     if (!skipElement_.empty()) {
         if (kind == wptagEnd && name == skipElement_) skipElement_.clear();
         return;
     }
-    if (name == "tbody") return;
+    if (element == Element::Tbody) return;
     if (kind == wptagEmpty) {
         tagRule_ = nullptr;
         if (!(LoadOptions & kNoStyleAttributes) && tag.HasAttr("style")) tagRule_ = StyleRule(tag, false);
@@ -891,55 +959,62 @@ void TWPHTMLReader::ProcessTag(TWPCustomHTMLTag&& tag)
         return;
     }
     if (kind == wptagStart)
-        OpenTag(std::move(tag));
+        OpenTag(std::move(tag), element);
     else if (kind == wptagEnd)
-        CloseTag(tag);
+        CloseTag(tag, element);
 }
 
-void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag)
+void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element)
 {
     const std::string_view name = tag.LowerName();
-    if (name == "div" || IsBlockName(name)) {
+    if (element == Element::Div || IsBlock(element)) {
         // An open p, heading or li is closed by the next block; the search stops at the
         // elements that contain blocks.
         if (blocksOpen_ > 0 && !structure_.empty()) {
             const size_t i = structure_.back();
-            const std::string& n = open_[i].tag.LowerName();
+            const Element n = open_[i].element;
             // Only a new item closes an item: a p or heading inside it is its text.
-            if (!IsContainerName(n) && !(n == "li" && name != "li") && IsBlockName(n)) CloseDownTo(i);
+            if (!IsContainer(n) && !(n == Element::Li && element != Element::Li) && IsBlock(n)) CloseDownTo(i);
         }
     }
     if (open_.size() >= size_t(kMaxOpenElements)) return;
-    std::vector<size_t>& at = OpenAt(name);
+    std::vector<size_t>& at = OpenAt(element, name);
     at.push_back(open_.size());
-    if (IsBlockName(name)) ++blocksOpen_;
-    if (IsBlockName(name) || IsContainerName(name)) structure_.push_back(open_.size());
-    open_.push_back(OpenElement {std::move(tag)});
+    if (IsBlock(element)) ++blocksOpen_;
+    if (IsBlock(element) || IsContainer(element)) structure_.push_back(open_.size());
+    open_.emplace_back(std::move(tag), element);
     open_.back().at = &at;
     tagRule_ = nullptr;
     // The tag has moved into the element: its name is read there, name no longer holds it.
     const TWPCustomHTMLTag& t = open_.back().tag;
     if (!(LoadOptions & kNoStyleAttributes) && t.HasAttr("style"))
-        tagRule_ = StyleRule(t, t.NameIs("span") || t.NameIs("font"));
+        tagRule_ = StyleRule(t, element == Element::Span || element == Element::Font);
     HandleOpen(open_.back());
     tagRule_ = nullptr;
 }
 
 const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag, bool characterRule)
 {
-    // Documents repeat their style attributes: each text is parsed once.
-    std::string key = Attr(tag, "style");
-    key.insert(key.begin(), characterRule ? 'c' : 'p');
-    const auto found = styleRules_.find(key);
-    if (found != styleRules_.end()) return found->second.get();
+    // Documents repeat their style attributes: each text is parsed once. A value of plain
+    // ASCII without references is its own text (see Attr) and is looked up as it stands.
+    auto& rules = characterRule ? charStyleRules_ : parStyleRules_;
+    const std::string_view raw = tag.GetAttrView("style");
+    const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return uint8_t(c) < 0x80 && c != '&'; });
+    if (plain) {
+        if (const auto found = rules.find(raw); found != rules.end()) return found->second.get();
+    }
+    std::string key = plain ? std::string(raw) : Attr(tag, "style");
+    if (!plain) {
+        if (const auto found = rules.find(key); found != rules.end()) return found->second.get();
+    }
     auto rule = std::make_unique<TWPCSSParserStyleWP>();
     rule->CharacterRule = characterRule;
-    rule->ParseDeclarations(std::string_view(key).substr(1));
-    if (styleRules_.size() >= kMaxRememberedStyles) {
+    rule->ParseDeclarations(key);
+    if (charStyleRules_.size() + parStyleRules_.size() >= kMaxRememberedStyles) {
         scratchRule_ = std::move(rule);
         return scratchRule_.get();
     }
-    return styleRules_.emplace(std::move(key), std::move(rule)).first->second.get();
+    return rules.emplace(std::move(key), std::move(rule)).first->second.get();
 }
 
 std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
@@ -947,6 +1022,15 @@ std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
     const auto found = openAt_.find(lowerName);
     if (found != openAt_.end()) return found->second;
     return openAt_.emplace(std::string(lowerName), std::vector<size_t>()).first->second;
+}
+
+std::vector<size_t>& TWPHTMLReader::OpenAt(THTMLElement element, std::string_view lowerName)
+{
+    if (element == Element::Other || knownOpenAt_.empty()) return OpenAt(lowerName);
+    // The map keeps its entries in place until it is cleared, with these.
+    std::vector<size_t>*& known = knownOpenAt_[size_t(element)];
+    if (known == nullptr) known = &OpenAt(lowerName);
+    return *known;
 }
 
 int32_t TWPHTMLReader::OpenCount(std::string_view lowerName) const
@@ -961,28 +1045,42 @@ size_t TWPHTMLReader::InnermostOpen(std::string_view lowerName) const
     return found == openAt_.end() || found->second.empty() ? std::string::npos : found->second.back();
 }
 
-void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag)
+void TWPHTMLReader::CloseTag(const TWPCustomHTMLTag& tag, THTMLElement element)
 {
     const std::string& name = tag.LowerName();
-    const size_t index = InnermostOpen(name);
+    size_t index = std::string::npos;
+    if (element == Element::Other) {
+        index = InnermostOpen(name);
+    } else if (const std::vector<size_t>& at = OpenAt(element, name); !at.empty()) {
+        index = at.back();
+    }
     if (index == std::string::npos) return;  // a closing tag without partner
     // An open row or table inside the element, or a div for other than table elements, ends
     // the search: the end tag is dropped.
     auto stops = [&](const std::vector<size_t>* barrier) { return !barrier->empty() && barrier->back() > index; };
     if (stops(openTables_)) return;
-    if (name != "table" && stops(openRows_)) return;
-    if (!IsOneOf(name, {"table", "td", "th", "tr"}) && stops(openDivs_)) return;
+    if (element != Element::Table && stops(openRows_)) return;
+    const bool tableElement =
+        element == Element::Table || element == Element::Td || element == Element::Th || element == Element::Tr;
+    if (!tableElement && stops(openDivs_)) return;
     CloseDownTo(index);
 }
 
 void TWPHTMLReader::CloseDownTo(size_t index)
 {
+    // The element is handled where it stands and taken off after, also when its handler
+    // throws: no handler adds to or takes from the open elements, and a move out of them for
+    // each end tag would cost more than the handling of most.
+    struct TakeOffLast {
+        std::vector<OpenElement>& open;
+        ~TakeOffLast() { open.pop_back(); }
+    };
     while (open_.size() > index) {
-        OpenElement element = std::move(open_.back());
-        open_.pop_back();
-        if (!structure_.empty() && structure_.back() == open_.size()) structure_.pop_back();
+        const TakeOffLast takeOff {open_};
+        OpenElement& element = open_.back();
+        if (!structure_.empty() && structure_.back() == open_.size() - 1) structure_.pop_back();
         if (!element.at->empty()) element.at->pop_back();
-        if (IsBlockName(element.tag.LowerName())) --blocksOpen_;
+        if (IsBlock(element.element)) --blocksOpen_;
         HandleClose(element);
     }
 }
@@ -1149,7 +1247,20 @@ void TWPHTMLReader::ResetAttrs()
 
 void TWPHTMLReader::UpdateAttrs()
 {
+    // Compared as the cache compares them (Mask and Values), a block at a time.
+    const auto same = [](const TWPCharAttrRecord& a, const TWPCharAttrRecord& b) {
+        return a.Mask == b.Mask && std::memcmp(a.Values, b.Values, sizeof a.Values) == 0;
+    };
+    for (size_t i = 0; i < recentAttrCount_; ++i) {
+        if (same(recentAttrs_[i].record, attrs_)) {
+            CurrentAttrIndex = recentAttrs_[i].index;
+            return;
+        }
+    }
     CurrentAttrIndex = uint32_t(RTFProps()->AttrCache().AddRecord(attrs_));
+    recentAttrs_[nextRecentAttr_] = {attrs_, CurrentAttrIndex};
+    nextRecentAttr_ = (nextRecentAttr_ + 1) % kRememberedAttrs;
+    recentAttrCount_ = std::max(recentAttrCount_, nextRecentAttr_ == 0 ? kRememberedAttrs : nextRecentAttr_);
 }
 
 void TWPHTMLReader::IncludeStyle(uint32_t bits)
@@ -1341,28 +1452,38 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
 {
     const TWPCustomHTMLTag& tag = element.tag;
     const std::string_view name = tag.LowerName();
-    if (name == "html") {
+    switch (element.element) {
+    case Element::Html:
         skipText_ = (LoadOptions & kSkipUntilBodyAfterBody) != 0;
-    } else if (name == "head") {
+        break;
+    case Element::Head:
         skipText_ = inHead_ = true;
-    } else if (name == "body" || name == "noframes") {
+        break;
+    case Element::Body:
+    case Element::Noframes:
         skipText_ = pendingSpace_ = false;
         inHead_ = false;
-        if (name == "body") ResetAttrs();
-    } else if (name == "title") {
+        if (element.element == Element::Body) ResetAttrs();
+        break;
+    case Element::Title:
         // The document's title wherever it stands: a file without a head (which browsers
         // supply) shows no title text either.
         collecting_ = true;
         collectItem_ = "Title";
         collected_.clear();
-    } else if (name == "script" || name == "style") {
+        break;
+    case Element::Script:
+    case Element::Style:
         collecting_ = true;
-        collectItem_ = name == "style" ? "_STLYESHEET_" : "Script_" + tag.GetAttr("language", "JavaScript");
+        collectItem_ =
+            element.element == Element::Style ? "_STLYESHEET_" : "Script_" + tag.GetAttr("language", "JavaScript");
         collected_.clear();
         rawEndMarker_ = "</" + std::string(name);
-    } else if (name == "textboxcode") {
+        break;
+    case Element::Textboxcode:
         skipElement_ = name;
-    } else if (name == "textobj") {
+        break;
+    case Element::Textobj:
         EnsureParagraph();
         FlushPendingSpace();
         openTextObject_ = AddTextObject(wpobjTextObject, Attr(tag, "name"), Attr(tag, "source"), false, false);
@@ -1370,35 +1491,53 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         collecting_ = true;
         collectItem_ = "textobj";
         collected_.clear();
-    } else if (name == "table") {
+        break;
+    case Element::Table:
         HandleTableStart(tag);
-    } else if (name == "caption") {
+        break;
+    case Element::Caption:
         HandleCaptionStart();
-    } else if (name == "tr") {
+        break;
+    case Element::Tr:
         HandleRowStart(tag);
-    } else if (name == "td" || name == "th" || name == "tdx") {
+        break;
+    case Element::Td:
+    case Element::Th:
+    case Element::Tdx:
         HandleCellStart(tag);
-    } else if (name == "ol" || name == "ul") {
+        break;
+    case Element::Ol:
+    case Element::Ul:
         HandleListStart(tag);
-    } else if (name == "div" || name == "center") {
+        break;
+    case Element::Div:
+    case Element::Center:
         // A block between table tags is not read, nor is its end.
         element.ignored = !CanHoldText();
         if (!element.ignored) HandleDivStart(tag);
-    } else if (name == "code" || name == "blockquote") {
-        if (!CanHoldText() || (name == "blockquote" && inBlockquote_)) {
+        break;
+    case Element::Code:
+    case Element::Blockquote: {
+        const bool blockquote = element.element == Element::Blockquote;
+        if (!CanHoldText() || (blockquote && inBlockquote_)) {
             element.ignored = true;
             return;
         }
-        if (name == "blockquote") inBlockquote_ = true;
+        if (blockquote) inBlockquote_ = true;
         EnsureParagraph();
         element.keptLevel = NestingLevel();
         TParagraph* par = NewChildParagraph(100);
         if (par != nullptr) par->SetHTMLTagName(std::string(name));
         fresh_ = false;
-    } else if (IsBlockName(name)) {
+        break;
+    }
+    case Element::P:
+    case Element::Li:
+    case Element::Heading:
         element.ignored = !CanHoldText();
         if (!element.ignored) HandleBlockStart(tag);
-    } else if (name == "pre") {
+        break;
+    case Element::Pre:
         // Between table tags the preformatted text goes after the table, as other content does;
         // a paragraph of its own inside a row would be no cell.
         if (CanHoldText())
@@ -1411,35 +1550,49 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
         attrs_.Set(WPAT::CharFont, uint16_t(RTFProps()->AddFontName("Courier New")));
         attrs_.Set(WPAT::CharFontSize, 1000);
         UpdateAttrs();
-    } else if (name == "b" || name == "strong") {
+        break;
+    case Element::B:
+    case Element::Strong:
         FlushPendingSpace();
         IncludeStyle(kStyleBold);
-    } else if (name == "em" || name == "i") {
+        break;
+    case Element::Em:
+    case Element::I:
         FlushPendingSpace();
         IncludeStyle(kStyleItalic);
-    } else if (name == "s" || name == "strike" || name == "del") {
+        break;
+    case Element::S:
+    case Element::Strike:
+    case Element::Del:
         FlushPendingSpace();
         IncludeStyle(kStyleStrikeOut);
-    } else if (name == "u") {
+        break;
+    case Element::U:
         FlushPendingSpace();
         IncludeStyle(kStyleUnderline);
-    } else if (name == "sub") {
+        break;
+    case Element::Sub:
         FlushPendingSpace();
         IncludeStyle(kStyleSub);
         ExcludeStyle(kStyleSuper);
-    } else if (name == "super" || name == "sup") {
+        break;
+    case Element::Super:
+    case Element::Sup:
         FlushPendingSpace();
         IncludeStyle(kStyleSuper);
         ExcludeStyle(kStyleSub);
-    } else if (name == "font") {
+        break;
+    case Element::Font:
         HandleFontStart(tag);
-    } else if (name == "span") {
+        break;
+    case Element::Span:
         if (LoadOptions & kNoSpans) return;
         if (NoSpanObjects || (LoadOptions & kSpansAreFormatting))
             HandleFontStart(tag);
         else
             HandleSpanObjectStart(tag);
-    } else if (name == "mergefield") {
+        break;
+    case Element::Mergefield: {
         EnsureParagraph();
         FlushPendingSpace();
         TWPTextObj* field = AddTextObject(wpobjMergeField, Attr(tag, "name"), Attr(tag, "command"), true, false);
@@ -1447,8 +1600,13 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
             field->NewNumber();
             openMergeField_ = field->Number;
         }
-    } else if (name == "a") {
+        break;
+    }
+    case Element::A:
         HandleAnchorStart(tag);
+        break;
+    default:
+        break;
     }
 }
 
@@ -2089,85 +2247,125 @@ void TWPHTMLReader::HandleTableEnd()
 
 void TWPHTMLReader::HandleClose(OpenElement& element)
 {
-    const TWPCustomHTMLTag& tag = element.tag;
-    const std::string_view name = tag.LowerName();
-    if (name == "html") {
+    switch (element.element) {
+    case Element::Html:
         skipText_ = (LoadOptions & kSkipUntilBodyAfterHtml) != 0;
-    } else if (name == "head") {
+        break;
+    case Element::Head:
         inHead_ = false;
-    } else if (name == "body" || name == "noframes") {
+        break;
+    case Element::Body:
+    case Element::Noframes:
         skipText_ = (LoadOptions & kSkipUntilBodyAfterBody) != 0;
-    } else if (name == "title" || name == "script" || name == "style" || name == "textobj") {
+        break;
+    case Element::Title:
+    case Element::Script:
+    case Element::Style:
+    case Element::Textobj:
         if (collecting_) EndCollecting();
         rawEndMarker_.clear();
-    } else if (name == "table") {
+        break;
+    case Element::Table:
         HandleCaptionEnd();
         HandleTableEnd();
-    } else if (name == "caption") {
+        break;
+    case Element::Caption:
         HandleCaptionEnd();
-    } else if (name == "tr") {
+        break;
+    case Element::Tr:
         HandleRowEnd();
-    } else if (name == "td" || name == "th" || name == "tdx") {
+        break;
+    case Element::Td:
+    case Element::Th:
+    case Element::Tdx:
         HandleCellEnd();
-    } else if (name == "ol") {
+        break;
+    case Element::Ol:
         orderedDepth_ = std::max(0, orderedDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
-    } else if (name == "ul") {
+        break;
+    case Element::Ul:
         bulletDepth_ = std::max(0, bulletDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
-    } else if (name == "div" || name == "center") {
+        break;
+    case Element::Div:
+    case Element::Center:
         if (element.ignored) return;
         if (!divStyles_.empty()) divStyles_.pop_back();
         paragraphPending_ = false;
         // Text after the block starts a paragraph of its own.
         HandleBlockEnd();
-    } else if (name == "code" || name == "blockquote") {
+        break;
+    case Element::Code:
+    case Element::Blockquote:
         if (element.ignored) return;
-        if (name == "blockquote") inBlockquote_ = false;
+        if (element.element == Element::Blockquote) inBlockquote_ = false;
         // Reading returns to the paragraph and level kept when the element opened; text
         // after it starts a new paragraph there.
         while (NestingLevel() > element.keptLevel && element.keptLevel >= 0 && GoToParent()) { }
         paragraphPending_ = true;
         fresh_ = false;
-    } else if (IsBlockName(name)) {
+        break;
+    case Element::P:
+    case Element::Li:
+    case Element::Heading:
         if (!element.ignored) HandleBlockEnd();
-    } else if (name == "pre") {
+        break;
+    case Element::Pre:
         preformatted_ = false;
         ResetAttrs();
         HandleBlockEnd();
-    } else if (name == "b" || name == "strong") {
+        break;
+    case Element::B:
+    case Element::Strong:
         ExcludeStyle(kStyleBold);
-    } else if (name == "em" || name == "i") {
+        break;
+    case Element::Em:
+    case Element::I:
         ExcludeStyle(kStyleItalic);
-    } else if (name == "s" || name == "strike" || name == "del") {
+        break;
+    case Element::S:
+    case Element::Strike:
+    case Element::Del:
         ExcludeStyle(kStyleStrikeOut);
-    } else if (name == "u") {
+        break;
+    case Element::U:
         ExcludeStyle(kStyleUnderline);
-    } else if (name == "sub") {
+        break;
+    case Element::Sub:
         ExcludeStyle(kStyleSub);
-    } else if (name == "super" || name == "sup") {
+        break;
+    case Element::Super:
+    case Element::Sup:
         ExcludeStyle(kStyleSuper);
-    } else if (name == "font" ||
-               (name == "span" && !(LoadOptions & kNoSpans) &&
-                (NoSpanObjects || (LoadOptions & kSpansAreFormatting)))) {
-        if (!attrStack_.empty()) {
-            attrs_ = attrStack_.back();
-            attrStack_.pop_back();
-            UpdateAttrs();
+        break;
+    case Element::Font:
+    case Element::Span:
+        if (element.element == Element::Font ||
+            (!(LoadOptions & kNoSpans) && (NoSpanObjects || (LoadOptions & kSpansAreFormatting)))) {
+            if (!attrStack_.empty()) {
+                attrs_ = attrStack_.back();
+                attrStack_.pop_back();
+                UpdateAttrs();
+            }
+            break;
         }
-    } else if (name == "span") {
         if ((LoadOptions & kNoSpans) || openSpans_.empty()) return;
-        EnsureParagraph();
-        FlushPendingSpace();
-        const int32_t number = openSpans_.back()->Number;
-        openSpans_.pop_back();
-        if (TWPTextObj* end = AddPairMark(wpobjSPANStyle, "", "", true)) end->SetNumber(number);
-    } else if (name == "mergefield") {
+        {
+            EnsureParagraph();
+            FlushPendingSpace();
+            const int32_t number = openSpans_.back()->Number;
+            openSpans_.pop_back();
+            if (TWPTextObj* end = AddPairMark(wpobjSPANStyle, "", "", true)) end->SetNumber(number);
+        }
+        break;
+    case Element::Mergefield:
         EnsureParagraph();
         FlushPendingSpace();
         if (TWPTextObj* end = AddTextObject(wpobjMergeField, "", "", true, true)) end->SetNumber(openMergeField_);
         openMergeField_ = 0;
-    } else if (name == "a") {
+        break;
+    case Element::A: {
         if (openLinks_.empty()) return;
         EnsureParagraph();
         FlushPendingSpace();
@@ -2175,6 +2373,10 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
         openLinks_.pop_back();
         if (TWPTextObj* end = AddPairMark(open->ObjType, open->Name(), open->Source(), true))
             end->SetNumber(open->Number);
+        break;
+    }
+    default:
+        break;
     }
 }
 

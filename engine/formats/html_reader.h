@@ -3,6 +3,7 @@
 // implicit closing, the document-level elements and the body elements other than tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ namespace ov {
 
 class TWPTextObj;
 class TWPTextStyle;
+// An element the HTML reader tells apart by its name.
+enum class THTMLElement : uint8_t;
 
 // Whether a sample of the input (its first bytes) looks like HTML: a short tag of letters.
 bool CanReadHTML(std::string_view sample);
@@ -108,14 +111,16 @@ private:
     void ProcessTag(TWPCustomHTMLTag&& tag);
 
     // --- the open elements ---
-    void OpenTag(TWPCustomHTMLTag&& tag);
-    void CloseTag(const TWPCustomHTMLTag& tag);
+    void OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element);
+    void CloseTag(const TWPCustomHTMLTag& tag, THTMLElement element);
     void CloseDownTo(size_t index);
     int32_t OpenCount(std::string_view lowerName) const;
     // The index in open_ of the innermost open element of that name (npos: none).
     size_t InnermostOpen(std::string_view lowerName) const;
     // Where the open elements of that name stand, made empty when none has been open yet.
     std::vector<size_t>& OpenAt(std::string_view lowerName);
+    // The same for the element of that name, without a look-up by name after the first.
+    std::vector<size_t>& OpenAt(THTMLElement element, std::string_view lowerName);
 
     // --- element handlers ---
     void HandleEmpty(const TWPCustomHTMLTag& tag);
@@ -219,6 +224,16 @@ private:
 
     TWPCharAttrRecord attrs_;
     std::vector<TWPCharAttrRecord> attrStack_;
+    // The looks last written and their indices in the attribute cache: reading switches among
+    // a few (plain, bold, italic) at every inline element.
+    struct RememberedAttrs {
+        TWPCharAttrRecord record;
+        uint32_t index = 0;
+    };
+    static constexpr size_t kRememberedAttrs = 4;
+    std::array<RememberedAttrs, kRememberedAttrs> recentAttrs_ {};
+    size_t recentAttrCount_ = 0;
+    size_t nextRecentAttr_ = 0;
     std::vector<OpenElement> open_;
     // Where the open elements of each name stand in open_, innermost last: an end tag finds
     // its element and the elements that stop its search without walking the open ones. Looked
@@ -233,6 +248,8 @@ private:
     const std::vector<size_t>* openTables_ = nullptr;
     const std::vector<size_t>* openRows_ = nullptr;
     const std::vector<size_t>* openDivs_ = nullptr;
+    // The entries of the elements told apart by number, by that number (nil: not looked up yet).
+    std::vector<std::vector<size_t>*> knownOpenAt_;
     int32_t blocksOpen_ = 0;  // open p, li and heading elements
     // Indices in open_ of the open blocks and of the elements that hold blocks, innermost last:
     // the block a new block closes is found without passing the inline elements between.
@@ -246,10 +263,12 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TWPTextStyle>> tagStyles_;
     // The declarations of the "style" attribute of the tag being handled, or nil.
     const TWPCSSParserStyleWP* tagRule_ = nullptr;
-    // The declarations of the style attributes read so far, by rule kind ("c" for characters,
-    // "p") and text; past the limit a new text is parsed into scratchRule_.
+    // The declarations of the style attributes read so far, by rule kind (for characters or
+    // for paragraphs) and text; past the limit a new text is parsed into scratchRule_.
     static constexpr size_t kMaxRememberedStyles = 1024;
-    std::unordered_map<std::string, std::unique_ptr<TWPCSSParserStyleWP>> styleRules_;
+    using StyleRules = std::unordered_map<std::string, std::unique_ptr<TWPCSSParserStyleWP>, NameHash, std::equal_to<>>;
+    StyleRules charStyleRules_;
+    StyleRules parStyleRules_;
     std::unique_ptr<TWPCSSParserStyleWP> scratchRule_;
 };
 

@@ -141,6 +141,26 @@ bool TWPStringTagInput::ReadChar(char& c)
     return true;
 }
 
+bool IWPTagInput::ReadThrough(char end, std::string& out)
+{
+    char c;
+    while (ReadChar(c)) {
+        out += c;
+        if (c == end) return true;
+    }
+    return false;
+}
+
+bool TWPStringTagInput::ReadThrough(char end, std::string& out)
+{
+    // Quoted values are most of a tag's bytes: taken at once, not a call per byte.
+    const size_t found = text_.find(end, position_);
+    const size_t stop = found == std::string_view::npos ? text_.size() : found + 1;
+    out.append(text_.substr(position_, stop - position_));
+    position_ = stop;
+    return found != std::string_view::npos;
+}
+
 void TWPStringTagInput::PutBack(int32_t count)
 {
     if (count <= 0) return;
@@ -157,13 +177,12 @@ TWPCustomHTMLTag::TWPCustomHTMLTag(IWPTagInput& input)
         ScanNameAndAttributes(input, c, 0);
 }
 
-TWPCustomHTMLTag TWPCustomHTMLTag::CreateTag(std::string_view name, uint8_t kind)
+TWPCustomHTMLTag::TWPCustomHTMLTag(std::string_view name, uint8_t kind)
+    : name_(name), lowerName_(name), tagKind_(kind)
 {
-    TWPCustomHTMLTag tag;
-    tag.name_ = std::string(name);
-    tag.lowerName_ = LowerAscii(name);
-    tag.tagKind_ = kind;
-    return tag;
+    // Made for most tags: lowered in place, without a call per byte.
+    for (char& c : lowerName_)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
 }
 
 std::optional<TWPCustomHTMLTag> TWPCustomHTMLTag::ReadNameOnly(std::string_view text, size_t& taken)
@@ -175,7 +194,8 @@ std::optional<TWPCustomHTMLTag> TWPCustomHTMLTag::ReadNameOnly(std::string_view 
     const size_t length = i - first;
     if (length == 0 || length > size_t(kMaxNameLength) || i >= text.size() || text[i] != '>') return std::nullopt;
     taken = i + 1;
-    return CreateTag(text.substr(first, length), end ? wptagEnd : wptagStart);
+    // Made where the caller keeps it: a tag moved there would cost as much again.
+    return std::optional<TWPCustomHTMLTag>(std::in_place, text.substr(first, length), end ? wptagEnd : wptagStart);
 }
 
 void TWPCustomHTMLTag::ScanAfterBang(IWPTagInput& input)
@@ -303,12 +323,8 @@ void TWPCustomHTMLTag::ScanAttributes(IWPTagInput& input)
         if (hasValue) {
             std::string value;
             if (IsTagQuote(c)) {
-                const char quote = c;
                 value += c;
-                while ((have = input.ReadChar(c))) {
-                    value += c;
-                    if (c == quote) break;
-                }
+                have = input.ReadThrough(c, value);
                 if (have) have = input.ReadChar(c);
             } else {
                 while (have && !IsTagBlank(c) && c != '>' && c != 0) {
@@ -361,9 +377,12 @@ void TWPCustomHTMLTag::ScanComment(IWPTagInput& input)
 
 int32_t TWPCustomHTMLTag::IndexOfAttr(std::string_view name) const
 {
-    // The names are kept in lower case: comparing without case needs no lower-case copy.
-    for (size_t i = 0; i < attrNames_.size(); ++i)
-        if (SameAscii(attrNames_[i], name)) return int32_t(i);
+    // The names are kept in lower case: comparing without case needs no lower-case copy. Names
+    // asked for are mostly lower case too, and mostly of another length.
+    for (size_t i = 0; i < attrNames_.size(); ++i) {
+        const std::string& n = attrNames_[i];
+        if (n.size() == name.size() && (n == name || SameAscii(n, name))) return int32_t(i);
+    }
     return -1;
 }
 
@@ -381,9 +400,14 @@ bool TWPCustomHTMLTag::AttrName(int32_t index, std::string& name) const
 
 std::string TWPCustomHTMLTag::GetAttr(std::string_view name, std::string_view defaultValue) const
 {
+    return std::string(GetAttrView(name, defaultValue));
+}
+
+std::string_view TWPCustomHTMLTag::GetAttrView(std::string_view name, std::string_view defaultValue) const
+{
     const int32_t i = IndexOfAttr(name);
-    if (i < 0) return std::string(defaultValue);
-    return std::string(StripQuotes(values_[size_t(i)], 1));
+    if (i < 0) return defaultValue;
+    return StripQuotes(values_[size_t(i)], 1);
 }
 
 int32_t TWPCustomHTMLTag::GetIntAttrByIndex(int32_t index, int32_t defaultValue) const

@@ -20,6 +20,9 @@ public:
     // Steps back over the last count bytes read. A tag never steps back over more than
     // kMaxTagPutBack bytes.
     virtual void PutBack(int32_t count) = 0;
+    // Appends the bytes up to and including the next byte equal to end, or all the rest when
+    // there is none; False then. The same as reading them one by one.
+    virtual bool ReadThrough(char end, std::string& out);
 };
 
 // A tag input over bytes in memory. Stepping back stops at the start.
@@ -28,6 +31,7 @@ public:
     explicit TWPStringTagInput(std::string_view text) : text_(text) { }
     bool ReadChar(char& c) override;
     void PutBack(int32_t count) override;
+    bool ReadThrough(char end, std::string& out) override;
     size_t Position() const { return position_; }
 
 private:
@@ -58,7 +62,8 @@ public:
     // wptagNone and is put back so the reader takes the "<" as text.
     explicit TWPCustomHTMLTag(IWPTagInput& input);
     // An empty tag that does not come from the input.
-    static TWPCustomHTMLTag CreateTag(std::string_view name, uint8_t kind);
+    TWPCustomHTMLTag(std::string_view name, uint8_t kind);
+    static TWPCustomHTMLTag CreateTag(std::string_view name, uint8_t kind) { return TWPCustomHTMLTag(name, kind); }
     // A start or end tag of a name alone ("b>", "/p>") at the start of text, which stands right
     // after the "<": the tag the constructor would read, and in taken the bytes it covers up to
     // and including the ">". Nothing for any other text, which the constructor then reads.
@@ -81,6 +86,8 @@ public:
     bool AttrName(int32_t index, std::string& name) const;
     // The value with one enclosing quote removed at each end; the default when missing.
     std::string GetAttr(std::string_view name, std::string_view defaultValue = {}) const;
+    // GetAttr without a copy: valid while the tag lives unchanged.
+    std::string_view GetAttrView(std::string_view name, std::string_view defaultValue = {}) const;
     // The value, up to two enclosing quotes removed at each end, as an integer; the default
     // when missing or not a number.
     int32_t GetIntAttr(std::string_view name, int32_t defaultValue) const;

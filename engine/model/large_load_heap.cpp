@@ -1,4 +1,4 @@
-// TLargeLoadHeap: while a large file loads, the heap grows at once and in large pages.
+// TLargeLoadHeap: while a file loads, the heap grows at once, in large pages for a large file.
 #include "engine/model/large_load_heap.h"
 
 #include <malloc.h>
@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/core/large_buffer.h"
 
 namespace ov {
 namespace {
@@ -55,14 +57,17 @@ uintptr_t GrowHeap()
 
 TLargeLoadHeap::TLargeLoadHeap(int64_t inputBytes)
 {
-    if (inputBytes < kMinInputBytes) return;
+    if (inputBytes < kMinResidentInputBytes) return;
     std::lock_guard<std::mutex> lock(gMutex);
     active_ = true;
     if (gScopes++ > 0) return;
+    const bool large = inputBytes >= kMinInputBytes;
     // Room for what the load is likely to make: the heap grows by this much past a request.
-    const size_t room = std::clamp(
-        (size_t(inputBytes) * kRoomPerInputByte + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes,
-        kMinRoomBytes, kMaxRoomBytes);
+    const size_t room = large
+        ? std::clamp((size_t(inputBytes) * kRoomPerInputByte + kLargePageBytes - 1) / kLargePageBytes *
+                         kLargePageBytes,
+                     kMinRoomBytes, kMaxRoomBytes)
+        : (size_t(inputBytes) * kResidentRoomPerInputByte + kPageBytes - 1) & ~(kPageBytes - 1);
     mallopt(M_TOP_PAD, int(room));
     const uintptr_t start = GrowHeap();
     const uintptr_t end = HeapEnd();
@@ -70,8 +75,13 @@ TLargeLoadHeap::TLargeLoadHeap(int64_t inputBytes)
     // The new stretch is advised before any object of the load lands in it. Advice only:
     // without large pages the heap works as before.
     const uintptr_t from = (start + kPageBytes - 1) & ~(kPageBytes - 1);
+    if (end <= from) return;
+    if (!large) {
+        PopulatePages(reinterpret_cast<void*>(from), std::min<size_t>(end - from, room));
+        return;
+    }
 #ifdef MADV_HUGEPAGE
-    if (end > from) madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
 #endif
 }
 

@@ -3,8 +3,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
+
+#include "platform/core/large_buffer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -25,6 +28,7 @@ struct TObjectPool::Slab {
     void* freeList = nullptr;
     size_t bumpOffset = 0;
     size_t endOffset = 0;
+    size_t residentOffset = 0;  // the pages before it are resident
     size_t live = 0;
     bool inPartial = false;
 };
@@ -79,6 +83,9 @@ TObjectPool::Slab* TObjectPool::NewSlab()
     Slab* slab = new (memory) Slab();
     slab->bumpOffset = firstSlot_;
     slab->endOffset = first ? kFirstSlabBytes : kSlabBytes;
+    // A large page is resident whole from its first write; the first slab's small pages are
+    // made resident a stretch at a time, ahead of the slots (see Allocate).
+    slab->residentOffset = first ? firstSlot_ : kSlabBytes;
     OV_POISON(static_cast<char*>(memory) + firstSlot_, kSlabBytes - firstSlot_);
     ++slabCount_;
     return slab;
@@ -125,8 +132,17 @@ void* TObjectPool::Allocate()
         slab->freeList = *reinterpret_cast<void**>(slot);
     } else {
         slot = reinterpret_cast<char*>(slab) + slab->bumpOffset;
-        OV_UNPOISON(slot, slotSize_);
         slab->bumpOffset += slotSize_;
+        if (slab->bumpOffset > slab->residentOffset) {
+            // Filled one by one, each small page would cost its first write a page fault: a
+            // stretch of them made resident at once costs about half of that. The stretch grows
+            // with the slots already taken, so a small document holds little it does not use.
+            const size_t stretch = std::clamp<size_t>(slab->residentOffset, size_t(16) << 10, size_t(64) << 10);
+            const size_t from = slab->residentOffset & ~size_t(4095);
+            slab->residentOffset = std::min(std::max(from + stretch, slab->bumpOffset), slab->endOffset);
+            PopulatePages(reinterpret_cast<char*>(slab) + from, slab->residentOffset - from);
+        }
+        OV_UNPOISON(slot, slotSize_);
     }
     ++slab->live;
     ++liveCount_;

@@ -15,7 +15,9 @@ namespace ov {
 // past the first ask the system for large pages, so that a slab faults in once, and a slab
 // goes back to the system as soon as its last slot is freed (one empty slab is kept for the
 // next objects). The first slab, in small pages, holds only kFirstSlabBytes: a small document
-// touches no more than it uses, and a larger one soon reaches the large pages.
+// touches no more than it uses, and a larger one soon reaches the large pages. Its pages are
+// made resident a stretch at a time ahead of the slots, which costs less than faulting them in
+// one by one.
 // Safe to use from several threads.
 class TObjectPool {
 public:

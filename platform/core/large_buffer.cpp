@@ -29,6 +29,22 @@ void AdviseLargePages(void* data, size_t size)
 #endif
 }
 
+void PopulatePages(void* data, size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    // The pages the range touches: their other bytes belong to the same mapping.
+    constexpr uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<uintptr_t>(data) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size + kPage - 1) & ~(kPage - 1);
+    if (data == nullptr || size == 0) return;
+    // Refused by kernels before 5.14: the pages then fault in as they are written.
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 void ReserveLarge(std::vector<uint8_t>& bytes, size_t capacity)
 {
     if (capacity <= bytes.capacity()) return;

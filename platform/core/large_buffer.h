@@ -14,6 +14,14 @@ namespace ov {
 // only; it does nothing for ranges below a few megabytes or where the system lacks it.
 void AdviseLargePages(void* data, size_t size);
 
+// Makes the pages of the range resident at once, ahead of the writes that would otherwise
+// fault them in one by one. On a virtual machine a first write to a fresh 4 KB page costs
+// 10-15 us; pages made resident in one call cost about 1 us each, and their first writes about
+// half of the fault they no longer take. Only for room that is about to be written whole: every
+// page of the range counts as used memory from then on. A hint only; where the system lacks
+// it, the pages fault in on their first writes as before.
+void PopulatePages(void* data, size_t size);
+
 // Gives bytes room for at least capacity bytes, keeping its content; a large new buffer is
 // advised large pages before the content is copied in.
 void ReserveLarge(std::vector<uint8_t>& bytes, size_t capacity);

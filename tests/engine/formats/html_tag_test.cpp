@@ -266,6 +266,44 @@ TEST(HtmlTagTest, BrokenTagsAtTheEndOfInputStop)
     EXPECT_EQ(bracket.GetAttr("v"), "never closed");
 }
 
+// An input that hands out a byte at a time, as any input may: the string input's reads of a
+// quoted value at once must take the same bytes.
+class ByteInput final : public IWPTagInput {
+public:
+    explicit ByteInput(std::string_view text) : text_(text) { }
+    bool ReadChar(char& c) override
+    {
+        if (at_ >= text_.size()) return false;
+        c = text_[at_++];
+        return true;
+    }
+    void PutBack(int32_t count) override { at_ = size_t(count) >= at_ ? 0 : at_ - size_t(count); }
+    size_t Position() const { return at_; }
+
+private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+TEST(HtmlTagTest, QuotedValuesReadAtOnceAsByteByByte)
+{
+    const char* const inputs[] = {
+        "span style=\"color:red; font-weight:bold\">x", "a title='it''s' href=\"q\">", "a b=\"never closed",
+        "a b='",  "a b=\"\"/>", "img src=\"a>b\" alt='x\"y'>rest", "p class=\"x\"id='y'>",
+    };
+    for (const char* text : inputs) {
+        SCOPED_TRACE(text);
+        TWPStringTagInput whole(text);
+        ByteInput bytes(text);
+        const TWPCustomHTMLTag a(whole);
+        const TWPCustomHTMLTag b(bytes);
+        EXPECT_EQ(a.TagKind(), b.TagKind());
+        EXPECT_EQ(a.LowerName(), b.LowerName());
+        EXPECT_EQ(AttrsOf(a), AttrsOf(b));
+        EXPECT_EQ(whole.Position(), bytes.Position());
+    }
+}
+
 TEST(HtmlTagTest, StrayCharactersInAttributesNeverStall)
 {
     std::string rest;

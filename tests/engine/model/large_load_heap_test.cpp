@@ -1,4 +1,4 @@
-// Tests of the scope of a large load: it is inert for small inputs, and scopes nest.
+// Tests of the scope of a load: it is inert for inputs of a few kilobytes, and scopes nest.
 // What the scope does to a real load's heap is tested with the readers (large_load_test.cpp).
 #include "engine/model/large_load_heap.h"
 
@@ -10,13 +10,18 @@
 namespace ov {
 namespace {
 
-TEST(LargeLoadHeapTest, SmallInputsAreLeftAloneAndScopesNest)
+TEST(LargeLoadHeapTest, TinyInputsAreLeftAloneAndScopesNest)
 {
     EXPECT_FALSE(TLargeLoadHeap::Active());
     {
-        const TLargeLoadHeap small(TLargeLoadHeap::kMinInputBytes - 1);
+        const TLargeLoadHeap tiny(TLargeLoadHeap::kMinResidentInputBytes - 1);
         EXPECT_FALSE(TLargeLoadHeap::Active());
     }
+    {
+        const TLargeLoadHeap small(TLargeLoadHeap::kMinInputBytes - 1);
+        EXPECT_TRUE(TLargeLoadHeap::Active());
+    }
+    EXPECT_FALSE(TLargeLoadHeap::Active());
     {
         const TLargeLoadHeap outer(TLargeLoadHeap::kMinInputBytes);
         EXPECT_TRUE(TLargeLoadHeap::Active());

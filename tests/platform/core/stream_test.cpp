@@ -9,11 +9,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace ov {
 namespace {
@@ -176,6 +179,37 @@ TEST(LargeBuffer, RoomsOfEverySizeHoldWhatIsWritten)
     bool kept = true;
     for (uint32_t i = 0; i < values.size(); ++i) kept = kept && values[i] == i * 7;
     EXPECT_TRUE(kept);
+}
+
+// Populating makes exactly the pages the range touches resident, reading as zero, and leaves
+// the rest of the mapping untouched.
+TEST(LargeBuffer, PopulatedPagesAreResidentAndZero)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(page, 4096u);
+    const size_t pages = 32;
+    void* map = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* bytes = static_cast<uint8_t*>(map);
+    const auto resident = [&] {
+        std::vector<unsigned char> flags(pages);
+        EXPECT_EQ(mincore(map, pages * page, flags.data()), 0);
+        std::vector<bool> in;
+        for (unsigned char f : flags) in.push_back((f & 1) != 0);
+        return in;
+    };
+    PopulatePages(nullptr, page);
+    PopulatePages(bytes, 0);
+    EXPECT_EQ(resident(), std::vector<bool>(pages, false));
+    // From inside the second page to inside the fifth: pages 1 to 4.
+    PopulatePages(bytes + page + 100, 3 * page);
+    std::vector<bool> expected(pages, false);
+    for (size_t i = 1; i <= 4; ++i) expected[i] = true;
+    EXPECT_EQ(resident(), expected);
+    bool zero = true;
+    for (size_t i = page; i < 5 * page; ++i) zero = zero && bytes[i] == 0;
+    EXPECT_TRUE(zero);
+    munmap(map, pages * page);
 }
 
 TEST(MemoryStream, FilesAndStreams)
