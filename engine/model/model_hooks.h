@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model/line_bases.h"
+#include "engine/model/sibling_index_cache.h"
 
 namespace ov {
 
@@ -175,6 +177,12 @@ public:
     // meets the stamp it remembered again.
     uint32_t StructureStamp() const { return structureStamp_; }
     void StructureChanged() { structureStamp_ = NewStructureStamp(); }
+    // Positions among siblings remembered for TParagraph::SiblingIndex, made on first use.
+    TSiblingIndexCache& SiblingIndexes()
+    {
+        if (!siblingIndexes_) siblingIndexes_ = std::make_unique<TSiblingIndexCache>();
+        return *siblingIndexes_;
+    }
 
     // The numbers of the laid-out pages that the paragraphs' line offsets are relative to;
     // the layout moves them, readers of a line offset add them.
@@ -184,6 +192,7 @@ public:
 private:
     static uint32_t NewStructureStamp();
     TWPLineBases lineBases_;
+    std::unique_ptr<TSiblingIndexCache> siblingIndexes_;
     // Last, so that a block's own small fields fill the room after it.
     uint32_t structureStamp_ = NewStructureStamp();
 };

@@ -80,7 +80,7 @@ void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
 
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 136);
+static_assert(sizeof(TParagraph) <= 128);
 
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
 {
@@ -452,18 +452,14 @@ int32_t TParagraph::SiblingIndex() const
         return n;
     }
     const uint32_t stamp = owner->StructureStamp();
-    if (siblingStamp_ == stamp) return siblingIndex_;
+    TSiblingIndexCache& cache = owner->SiblingIndexes();
+    if (int32_t index = cache.Find(stamp, parent_, this); index >= 0) return index;
     const TParagraph* first = this;
     if (parent_)
         first = parent_->firstChild_;
     else
         while (first->prev_) first = first->prev_;
-    int32_t n = 0;
-    for (const TParagraph* p = first; p; p = p->next_) {
-        p->siblingIndex_ = n++;
-        p->siblingStamp_ = stamp;
-    }
-    return siblingIndex_;
+    return cache.Store(stamp, parent_, first, this);
 }
 
 TParagraph* TParagraph::LastChild() const

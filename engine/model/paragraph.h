@@ -603,9 +603,6 @@ private:
     int32_t TwipsToScreen(int32_t twips) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
-    // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
-    mutable int32_t siblingIndex_ = 0;
-    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint32_t stateLow_ = 0;  // state bits 0 to 31
     uint64_t StateBits() const { return uint64_t(stateHigh_) << 32 | stateLow_; }
     void SetStateBits(uint64_t bits)
