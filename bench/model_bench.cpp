@@ -101,7 +101,7 @@ void BM_ParagraphTree(benchmark::State& state)
     for (auto _ : state) {
         TWPRTFProps props;
         int32_t style = props.ParStyles().AddStyle("Treść", kUsedByAll)->ID();
-        BenchBlock block;
+        BenchBlock block(&props);
         for (int64_t n = 0; n < count;) {
             if (n % 10 == 9) {
                 TParagraph* table = block.Append(new TParagraph(&block, &props));

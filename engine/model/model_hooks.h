@@ -18,6 +18,7 @@ class TParagraph;
 class TWPTextObjBase;
 class TWPRTFSectionProps;
 class TWPRTFDataCollection;
+class TWPRTFProps;
 struct TWPCharAttrRecord;
 
 // Records undo snapshots before a change. Implemented by the document data collection,
@@ -171,6 +172,9 @@ public:
     // and when the engines were told of it (announced), they hear that it is gone (1016).
     virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
 
+    // The properties of the owner's paragraphs (those made with other ones keep their own).
+    TWPRTFProps* ParagraphProps() const { return paragraphProps_; }
+
     // Changes whenever a paragraph of this owner is linked, unlinked or freed, so that
     // positions among siblings remembered under an older stamp are known to be stale. Stamps
     // come from one counter shared by every owner: a paragraph moved to another owner never
@@ -189,10 +193,15 @@ public:
     TWPLineBases& LineBases() { return lineBases_; }
     const TWPLineBases& LineBases() const { return lineBases_; }
 
+protected:
+    // Set once, before the first paragraph is made: paragraphs read it as their own.
+    void SetParagraphProps(TWPRTFProps* props) { paragraphProps_ = props; }
+
 private:
     static uint32_t NewStructureStamp();
     TWPLineBases lineBases_;
     std::unique_ptr<TSiblingIndexCache> siblingIndexes_;
+    TWPRTFProps* paragraphProps_ = nullptr;
     // Last, so that a block's own small fields fill the room after it.
     uint32_t structureStamp_ = NewStructureStamp();
 };

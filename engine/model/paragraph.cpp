@@ -80,11 +80,11 @@ void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
 
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 128);
+static_assert(sizeof(TParagraph) <= 120);
 
-TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
+TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(nullptr)
 {
-    SetOwnerLink(block);
+    SetLinks(block, props);
     SetStateBits((1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid));
 }
 
@@ -146,8 +146,7 @@ template <class Visit> void TParagraph::ForEachInSubtree(Visit visit)
 void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props)
 {
     ForEachInSubtree([&](TParagraph& p) {
-        p.SetOwnerLink(block);
-        p.SetPropsLink(props);
+        p.SetLinks(block, props);
     });
 }
 

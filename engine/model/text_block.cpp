@@ -103,6 +103,7 @@ TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
     : SerialNr(NextSerialNumber()), document_(document), props_(document ? document->Props() : nullptr)
 {
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
+    SetParagraphProps(props_);
 }
 
 TWPRTFDataBlock::~TWPRTFDataBlock()
