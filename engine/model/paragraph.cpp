@@ -68,6 +68,47 @@ void TParagraph::TextPart::operator delete(void* memory, size_t size)
     PooledDelete<TextPart>(memory, size);
 }
 
+TParagraph::SideLink::~SideLink()
+{
+    if (LayoutPart* layout = Layout())
+        delete layout;
+    else
+        delete Text();
+}
+
+TParagraph::TextPart& TParagraph::SideLink::MakeText()
+{
+    if (TextPart* text = Text()) return *text;
+    auto part = std::make_unique<TextPart>();
+    TextPart& made = *part;
+    if (LayoutPart* layout = Layout())
+        layout->text = std::move(part);
+    else
+        word_ = reinterpret_cast<uintptr_t>(part.release());
+    return made;
+}
+
+TParagraph::LayoutPart& TParagraph::SideLink::MakeLayout()
+{
+    if (LayoutPart* layout = Layout()) return *layout;
+    auto part = std::make_unique<LayoutPart>();
+    // The text record moves over as it is: only the link to it changes hands.
+    part->text.reset(Text());
+    static_assert(alignof(LayoutPart) > kLayout);
+    word_ = reinterpret_cast<uintptr_t>(part.release()) | kLayout;
+    return *Layout();
+}
+
+void TParagraph::SideLink::DropText()
+{
+    if (LayoutPart* layout = Layout()) {
+        layout->text.reset();
+    } else {
+        delete Text();
+        word_ = 0;
+    }
+}
+
 void* TParagraph::LayoutPart::operator new(size_t size)
 {
     return PooledNew<LayoutPart>(size);
@@ -80,7 +121,7 @@ void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
 
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 120);
+static_assert(sizeof(TParagraph) <= 112);
 
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(nullptr)
 {
@@ -667,7 +708,7 @@ constinit const TWPCharAttrRuns TParagraph::kNoRuns;
 
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 {
-    if (layout_ || minimum != 0 || maximum != 0) {
+    if (LayoutPtr() || minimum != 0 || maximum != 0) {
         MakeLayout().MinWidth = minimum;
         MakeLayout().MaxWidth = maximum;
     }
@@ -676,37 +717,37 @@ void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 // A zero is what a paragraph without the part reads already, so it makes nothing.
 void TParagraph::SetMeasuredWidth(int32_t twips)
 {
-    if (layout_ || twips != 0) MakeLayout().MeasuredWidth = twips;
+    if (LayoutPtr() || twips != 0) MakeLayout().MeasuredWidth = twips;
 }
 
 void TParagraph::SetPaddings(const std::array<int32_t, 4>& paddings)
 {
-    if (layout_ || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
+    if (LayoutPtr() || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
 }
 
 void TParagraph::SetHotMark(int32_t mark)
 {
-    if (layout_ || mark != 0) MakeLayout().HotMark = mark;
+    if (LayoutPtr() || mark != 0) MakeLayout().HotMark = mark;
 }
 
 void TParagraph::SetFirstPage(int32_t page)
 {
-    if (layout_ || page != 0) MakeLayout().FirstPage = page;
+    if (LayoutPtr() || page != 0) MakeLayout().FirstPage = page;
 }
 
 void TParagraph::SetNumberValue(int32_t value)
 {
-    if (layout_ || value != 0) MakeLayout().NumberValue = value;
+    if (LayoutPtr() || value != 0) MakeLayout().NumberValue = value;
 }
 
 void TParagraph::ClearCharLayout()
 {
-    if (layout_) layout_->CharLayout.clear();
+    if (LayoutPtr()) LayoutPtr()->CharLayout.clear();
 }
 
 void TParagraph::ClearLines()
 {
-    if (layout_) layout_->Lines.clear();
+    if (LayoutPtr()) LayoutPtr()->Lines.clear();
 }
 
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)

@@ -240,9 +240,9 @@ public:
     int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
 
     // --- text ---
-    int32_t CharCount() const { return textPart_ ? int32_t(textPart_->Text.size()) : 0; }
+    int32_t CharCount() const { return TextPtr() ? int32_t(TextPtr()->Text.size()) : 0; }
     int32_t Capacity() const { return int32_t(Text().capacity()); }
-    const std::u16string& Text() const { return textPart_ ? textPart_->Text : kNoText; }
+    const std::u16string& Text() const { return TextPtr() ? TextPtr()->Text : kNoText; }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
@@ -370,7 +370,7 @@ public:
                               TStyleCharAttrMemo* memo = nullptr);
 
     // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
-    int32_t LineCount() const { return layout_ ? int32_t(layout_->Lines.size()) : 0; }
+    int32_t LineCount() const { return LayoutPtr() ? int32_t(LayoutPtr()->Lines.size()) : 0; }
     void EnsureLineCount(int32_t index);
     void SetLineCount(int32_t count);
     int32_t LastLineIndex() const { return LineCount() == 0 ? 0 : LineCount() - 1; }
@@ -518,17 +518,17 @@ public:
     void Check() const;
 
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
-    int32_t NumberValue() const { return layout_ ? layout_->NumberValue : 0; }
+    int32_t NumberValue() const { return LayoutPtr() ? LayoutPtr()->NumberValue : 0; }
     void SetNumberValue(int32_t value);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
     // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
     // setters make it on first use.
-    int32_t MinWidth() const { return layout_ ? layout_->MinWidth : 0; }  // pixels: smallest measured width
-    int32_t MaxWidth() const { return layout_ ? layout_->MaxWidth : 0; }  // pixels: largest measured width
-    int32_t MeasuredWidth() const { return layout_ ? layout_->MeasuredWidth : 0; }  // twips: of a cell or table
+    int32_t MinWidth() const { return LayoutPtr() ? LayoutPtr()->MinWidth : 0; }  // pixels: smallest measured width
+    int32_t MaxWidth() const { return LayoutPtr() ? LayoutPtr()->MaxWidth : 0; }  // pixels: largest measured width
+    int32_t MeasuredWidth() const { return LayoutPtr() ? LayoutPtr()->MeasuredWidth : 0; }  // twips: of a cell or table
     const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
-    int32_t HotMark() const { return layout_ ? layout_->HotMark : 0; }
-    int32_t FirstPage() const { return layout_ ? layout_->FirstPage : 0; }
+    int32_t HotMark() const { return LayoutPtr() ? LayoutPtr()->HotMark : 0; }
+    int32_t FirstPage() const { return LayoutPtr() ? LayoutPtr()->FirstPage : 0; }
     const std::vector<TWPCharLayout>& CharLayout() const { return Layout().CharLayout; }
     const std::vector<TWPLineRecord>& Lines() const { return Layout().Lines; }
     void SetMeasuredWidth(int32_t twips);
@@ -635,15 +635,10 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    std::unique_ptr<TextPart> textPart_;
     static const std::u16string kNoText;
     static const TWPCharAttrRuns kNoRuns;
-    const TWPCharAttrRuns& Runs() const { return textPart_ ? textPart_->Runs : kNoRuns; }
-    TextPart& MakeTextPart()
-    {
-        if (!textPart_) textPart_ = std::make_unique<TextPart>();
-        return *textPart_;
-    }
+    const TWPCharAttrRuns& Runs() const { return TextPtr() ? TextPtr()->Runs : kNoRuns; }
+    TextPart& MakeTextPart() { return side_.MakeText(); }
     std::u16string& MutableText() { return MakeTextPart().Text; }
     TWPCharAttrRuns& MutableRuns() { return MakeTextPart().Runs; }
     // What few paragraphs hold lives apart, made on first use: deep tables and many sections
@@ -659,6 +654,9 @@ private:
     // What measuring and the layout write, and the extras through it: a paragraph that was never
     // laid out and holds no objects has no side record at all.
     struct LayoutPart {
+        // The paragraph's text record, once it has this one; first, so that the objects in the
+        // extras go before the text does, as they did when the paragraph held both.
+        std::unique_ptr<TextPart> text;
         std::unique_ptr<Extras> extras;
         int32_t MinWidth = 0;
         int32_t MaxWidth = 0;
@@ -672,16 +670,39 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    std::unique_ptr<LayoutPart> layout_;
+    // One word for both side records: the text record alone, or the layout record, which then
+    // holds the text record. A laid-out paragraph pays for the link in its layout record, and a
+    // paragraph never laid out (the whole tree while a file loads) not at all. A record once
+    // made stays where it is, so references to the text live as long as the text does.
+    class SideLink {
+    public:
+        SideLink() = default;
+        SideLink(const SideLink&) = delete;
+        SideLink& operator=(const SideLink&) = delete;
+        ~SideLink();
+        TextPart* Text() const
+        {
+            return word_ & kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kLayout)->text.get()
+                                   : reinterpret_cast<TextPart*>(word_);
+        }
+        LayoutPart* Layout() const { return word_ & kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kLayout) : nullptr; }
+        TextPart& MakeText();
+        LayoutPart& MakeLayout();
+        // Frees the text record; the layout record stays.
+        void DropText();
+
+    private:
+        static constexpr uintptr_t kLayout = 1;
+        uintptr_t word_ = 0;
+    };
+    SideLink side_;
+    TextPart* TextPtr() const { return side_.Text(); }
+    LayoutPart* LayoutPtr() const { return side_.Layout(); }
     static const LayoutPart kNoLayout;  // what a paragraph without the part reads
-    const LayoutPart& Layout() const { return layout_ ? *layout_ : kNoLayout; }
-    LayoutPart& MakeLayout()
-    {
-        if (!layout_) layout_ = std::make_unique<LayoutPart>();
-        return *layout_;
-    }
+    const LayoutPart& Layout() const { return LayoutPtr() ? *LayoutPtr() : kNoLayout; }
+    LayoutPart& MakeLayout() { return side_.MakeLayout(); }
     Extras& MakeExtras();
-    Extras* ExtrasOrNull() const { return layout_ ? layout_->extras.get() : nullptr; }
+    Extras* ExtrasOrNull() const { return LayoutPtr() ? LayoutPtr()->extras.get() : nullptr; }
     bool HasTextObjectSlots() const { return ExtrasOrNull() && !ExtrasOrNull()->textObjects.empty(); }
     void ClearXOffsets()
     {
