@@ -60,6 +60,7 @@ BENCHMARK(BM_AttrCacheCharacters)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(10000
 // it has no document, so it answers the document's questions with "unknown".
 class BenchBlock : public IWPParagraphOwner {
 public:
+    explicit BenchBlock(TWPRTFProps* props = nullptr) { SetParagraphProps(props); }
     ~BenchBlock() override
     {
         while (first_) first_->DeleteParagraph();
