@@ -70,10 +70,16 @@ void TParagraph::TextPart::operator delete(void* memory, size_t size)
 
 TParagraph::SideLink::~SideLink()
 {
-    if (LayoutPart* layout = Layout())
-        delete layout;
-    else
+    switch (word_ & kTags) {
+    case kText:
         delete Text();
+        break;
+    case kPlace:
+        delete Place();
+        break;
+    default:
+        delete Layout();
+    }
 }
 
 TParagraph::TextPart& TParagraph::SideLink::MakeText()
@@ -81,32 +87,78 @@ TParagraph::TextPart& TParagraph::SideLink::MakeText()
     if (TextPart* text = Text()) return *text;
     auto part = std::make_unique<TextPart>();
     TextPart& made = *part;
-    if (LayoutPart* layout = Layout())
-        layout->text = std::move(part);
+    if (PlacePart* place = Place())
+        place->text = std::move(part);
     else
         word_ = reinterpret_cast<uintptr_t>(part.release());
     return made;
+}
+
+TParagraph::PlacePart& TParagraph::SideLink::MakePlace()
+{
+    if (PlacePart* place = Place()) return *place;
+    auto part = std::make_unique<PlacePart>();
+    // The text record moves over as it is: only the link to it changes hands.
+    part->text.reset(Text());
+    static_assert(alignof(PlacePart) > kTags && alignof(TextPart) > kTags);
+    word_ = reinterpret_cast<uintptr_t>(part.release()) | kPlace;
+    return *Place();
 }
 
 TParagraph::LayoutPart& TParagraph::SideLink::MakeLayout()
 {
     if (LayoutPart* layout = Layout()) return *layout;
     auto part = std::make_unique<LayoutPart>();
-    // The text record moves over as it is: only the link to it changes hands.
-    part->text.reset(Text());
-    static_assert(alignof(LayoutPart) > kLayout);
+    static_assert(alignof(LayoutPart) > kTags);
+    if ((word_ & kTags) == kPlace) {
+        PlacePart* place = Place();
+        part->place = std::move(*place);
+        delete place;
+    } else {
+        part->place.text.reset(Text());
+    }
     word_ = reinterpret_cast<uintptr_t>(part.release()) | kLayout;
     return *Layout();
 }
 
 void TParagraph::SideLink::DropText()
 {
-    if (LayoutPart* layout = Layout()) {
-        layout->text.reset();
+    if (PlacePart* place = Place()) {
+        place->text.reset();
     } else {
         delete Text();
         word_ = 0;
     }
+}
+
+void* TParagraph::PlacePart::operator new(size_t size)
+{
+    return PooledNew<PlacePart>(size);
+}
+
+void TParagraph::PlacePart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<PlacePart>(memory, size);
+}
+
+void TParagraph::SetDefaultExtent(uint16_t pixels)
+{
+    if (side_.Place() || pixels != 0) side_.MakePlace().DefaultExtent = pixels;
+}
+
+void TParagraph::SetDefaultAscent(uint16_t pixels)
+{
+    if (side_.Place() || pixels != 0) side_.MakePlace().DefaultAscent = pixels;
+}
+
+void TParagraph::SetTextOffset(int32_t lines)
+{
+    if (side_.Place() || lines != 0) side_.MakePlace().TextOffset = lines;
+}
+
+void TParagraph::SetLineAnchor(int32_t page)
+{
+    if (side_.Place() || page != 0) side_.MakePlace().LineAnchor = page;
 }
 
 void* TParagraph::LayoutPart::operator new(size_t size)
@@ -121,7 +173,7 @@ void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
 
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 112);
+static_assert(sizeof(TParagraph) <= 104);
 
 TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(nullptr)
 {

@@ -518,6 +518,19 @@ public:
     void Check() const;
 
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
+    // pixels: the extent when there are no layout records, and the ascent that goes with it
+    uint16_t DefaultExtent() const { return side_.Place() ? side_.Place()->DefaultExtent : 0; }
+    uint16_t DefaultAscent() const { return side_.Place() ? side_.Place()->DefaultAscent : 0; }
+    void SetDefaultExtent(uint16_t pixels);
+    void SetDefaultAscent(uint16_t pixels);
+    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
+    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
+    // both for every node it passes, tables and rows included; a node that holds neither text
+    // nor a layout record gets a small record for them (see PlacePart).
+    int32_t TextOffset() const { return side_.Place() ? side_.Place()->TextOffset : 0; }
+    int32_t LineAnchor() const { return side_.Place() ? side_.Place()->LineAnchor : 0; }
+    void SetTextOffset(int32_t lines);
+    void SetLineAnchor(int32_t page);
     int32_t NumberValue() const { return LayoutPtr() ? LayoutPtr()->NumberValue : 0; }
     void SetNumberValue(int32_t value);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
@@ -559,16 +572,8 @@ public:
     // before its own objects: no paragraph begins inside a pair yet.
     static constexpr uint16_t PairState = 0;
     // Fields the model, the readers and the layout write.
-    uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
-    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
-    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
-    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
-    // both for every node it passes, tables and rows included, which have no layout record: in
-    // that record they would make one for each of them.
-    int32_t TextOffset = 0;
-    int32_t LineAnchor = 0;
     int32_t SectionID = 0;
 
 protected:
@@ -651,12 +656,23 @@ private:
         std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
         std::vector<std::string> extraLines;
     };
+    // Where the layout placed a node, and its text record: tables and rows, which the layout
+    // places but never measures, need no more than this. Made on the first nonzero write.
+    struct PlacePart {
+        std::unique_ptr<TextPart> text;
+        int32_t TextOffset = 0;
+        int32_t LineAnchor = 0;
+        uint16_t DefaultExtent = 0;
+        uint16_t DefaultAscent = 0;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
+    };
     // What measuring and the layout write, and the extras through it: a paragraph that was never
     // laid out and holds no objects has no side record at all.
     struct LayoutPart {
-        // The paragraph's text record, once it has this one; first, so that the objects in the
-        // extras go before the text does, as they did when the paragraph held both.
-        std::unique_ptr<TextPart> text;
+        // First, so that the objects in the extras go before the text does, as they did when the
+        // paragraph held both.
+        PlacePart place;
         std::unique_ptr<Extras> extras;
         int32_t MinWidth = 0;
         int32_t MaxWidth = 0;
@@ -670,10 +686,11 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    // One word for both side records: the text record alone, or the layout record, which then
-    // holds the text record. A laid-out paragraph pays for the link in its layout record, and a
-    // paragraph never laid out (the whole tree while a file loads) not at all. A record once
-    // made stays where it is, so references to the text live as long as the text does.
+    // One word for the side records: the text record alone; or the place record, which then
+    // holds the text record; or the layout record, which holds the place record. A laid-out
+    // paragraph pays for the links in its layout record, and a paragraph never laid out (the
+    // whole tree while a file loads) not at all. A text record once made stays where it is, so
+    // references to the text live as long as the text does.
     class SideLink {
     public:
         SideLink() = default;
@@ -682,17 +699,32 @@ private:
         ~SideLink();
         TextPart* Text() const
         {
-            return word_ & kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kLayout)->text.get()
-                                   : reinterpret_cast<TextPart*>(word_);
+            if ((word_ & kTags) == kText) return reinterpret_cast<TextPart*>(word_);
+            return Place()->text.get();
         }
-        LayoutPart* Layout() const { return word_ & kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kLayout) : nullptr; }
+        PlacePart* Place() const
+        {
+            switch (word_ & kTags) {
+            case kPlace:
+                return reinterpret_cast<PlacePart*>(word_ & ~kTags);
+            case kLayout:
+                return &reinterpret_cast<LayoutPart*>(word_ & ~kTags)->place;
+            default:
+                return nullptr;
+            }
+        }
+        LayoutPart* Layout() const
+        {
+            return (word_ & kTags) == kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kTags) : nullptr;
+        }
         TextPart& MakeText();
+        PlacePart& MakePlace();
         LayoutPart& MakeLayout();
-        // Frees the text record; the layout record stays.
+        // Frees the text record; the other records stay.
         void DropText();
 
     private:
-        static constexpr uintptr_t kLayout = 1;
+        static constexpr uintptr_t kText = 0, kPlace = 1, kLayout = 2, kTags = 3;
         uintptr_t word_ = 0;
     };
     SideLink side_;

@@ -72,5 +72,56 @@ TEST(ParagraphLinksTest, SiblingIndexesOfManyListsMatchAWalk)
     }
 }
 
+// The side records grow one into another in any order (place, text, layout) and keep what was
+// written into them; a paragraph given back its text keeps where the layout placed it.
+TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
+{
+    TWPRTFProps props;
+    test::TestBlock block(&props);
+    enum Step { kPlace, kText, kLayout, kDropText };
+    const std::vector<std::vector<Step>> orders = {
+        {kPlace, kText, kLayout, kDropText}, {kText, kPlace, kLayout, kDropText}, {kText, kLayout, kPlace, kDropText},
+        {kLayout, kText, kPlace, kDropText}, {kPlace, kLayout, kText, kDropText}, {kText, kDropText, kPlace, kLayout},
+        {kPlace, kText, kDropText, kLayout}};
+    for (const auto& order : orders) {
+        TParagraph* par = block.Add();
+        bool placed = false, text = false, laidOut = false;
+        for (Step step : order) {
+            switch (step) {
+            case kPlace:
+                par->SetTextOffset(17);
+                par->SetLineAnchor(3);
+                par->SetDefaultExtent(120);
+                par->SetDefaultAscent(90);
+                placed = true;
+                break;
+            case kText:
+                par->AppendText(u"Zażółć", 5);
+                text = true;
+                break;
+            case kLayout:
+                par->SetFirstPage(4);
+                par->MutableLines().push_back(TWPLineRecord {0, 6, 4, 100, 12, 1});
+                laidOut = true;
+                break;
+            case kDropText:
+                par->ClearText(false);
+                par->TrimCapacity();
+                text = false;
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "order starting " << order[0] << ", step " << step);
+            EXPECT_EQ(par->TextOffset(), placed ? 17 : 0);
+            EXPECT_EQ(par->LineAnchor(), placed ? 3 : 0);
+            EXPECT_EQ(par->DefaultExtent(), placed ? 120 : 0);
+            EXPECT_EQ(par->DefaultAscent(), placed ? 90 : 0);
+            EXPECT_EQ(par->Text(), text ? u"Zażółć" : u"");
+            EXPECT_EQ(par->CharAttrAt(2), text ? 5u : 0u);
+            EXPECT_EQ(par->FirstPage(), laidOut ? 4 : 0);
+            EXPECT_EQ(par->LineCount(), laidOut ? 1 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov
