@@ -60,6 +60,7 @@ BENCHMARK(BM_AttrCacheCharacters)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(10000
 // it has no document, so it answers the document's questions with "unknown".
 class BenchBlock : public IWPParagraphOwner {
 public:
+    explicit BenchBlock(TWPRTFProps* props = nullptr) { SetParagraphProps(props); }
     ~BenchBlock() override
     {
         while (first_) first_->DeleteParagraph();
@@ -101,7 +102,7 @@ void BM_ParagraphTree(benchmark::State& state)
     for (auto _ : state) {
         TWPRTFProps props;
         int32_t style = props.ParStyles().AddStyle("Treść", kUsedByAll)->ID();
-        BenchBlock block;
+        BenchBlock block(&props);
         for (int64_t n = 0; n < count;) {
             if (n % 10 == 9) {
                 TParagraph* table = block.Append(new TParagraph(&block, &props));

@@ -62,8 +62,8 @@ int32_t MoveKeptLineOffsets(TWPRTFDataBlock& block, TParagraph* from, int32_t of
     const int32_t delta = offset - from->GetTextOffset();
     if (delta == 0) return 0;
     for (TParagraph* p = from; p; p = p->NextInTree()) {
-        if (p->LineAnchor <= lastRunPage)
-            p->TextOffset += delta;
+        if (p->LineAnchor() <= lastRunPage)
+            p->SetTextOffset(p->TextOffset() + delta);
         else if (!p->Parent())
             break;
     }

@@ -178,9 +178,9 @@ bool TWPRTFEnginePaint::GetPositionRect(TParagraph* par, int32_t pos, bool atLin
                     ascent = layout[size_t(i)].Ascent;
                     break;
                 }
-            if (!charHeight && par->DefaultExtent) {
-                charHeight = par->DefaultExtent;
-                ascent = par->DefaultAscent;
+            if (!charHeight && par->DefaultExtent()) {
+                charHeight = par->DefaultExtent();
+                ascent = par->DefaultAscent();
             }
         }
         if (charHeight > 0) {

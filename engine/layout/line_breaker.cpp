@@ -102,7 +102,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
 
     if (count == 0 || par.HasOwnState(kStateNoText)) {
         ++st.LineCounter;
-        int32_t h = par.DefaultExtent;
+        int32_t h = par.DefaultExtent();
         if (doc_.Layout.Has(wpfHideEmptyParElements) && par.HasChildren()) h = 0;
         int32_t sb = spaceBefore() + topPadding;
         if (!fits(st.PendingSpace + sb + h)) {
@@ -190,7 +190,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         ++st.LineCounter;
         if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
         int32_t sb = first ? spaceBefore() + topPadding : 0;
-        if (!fits(st.PendingSpace + sb + par.DefaultExtent)) {
+        if (!fits(st.PendingSpace + sb + par.DefaultExtent())) {
             NewPage(st);
             if (stop_) break;
             if (first) sb = spaceBefore() + topPadding;
@@ -203,10 +203,10 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             for (int guard = 0; guard < 10000 && !stop_; ++guard) {
                 const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
                 int32_t xx = x0;
-                const int32_t r = Page(st).FindFreeLeft(x0, xx, rightLimit, top, need, par.DefaultExtent);
+                const int32_t r = Page(st).FindFreeLeft(x0, xx, rightLimit, top, need, par.DefaultExtent());
                 if (r == 2) {
                     st.Y += std::max(1, yRes_ / 16);
-                    if (!fits(st.PendingSpace + sb + par.DefaultExtent)) {
+                    if (!fits(st.PendingSpace + sb + par.DefaultExtent())) {
                         NewPage(st);
                         if (first) sb = spaceBefore() + topPadding;
                     }
@@ -214,7 +214,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 }
                 if (r == 3) x0 = xx;
                 int32_t right = x0;  // in: where the line starts; out: where it must end
-                if (Page(st).FindFreeRight(right, rightLimit, top, par.DefaultExtent) == 3 && right > x0) {
+                if (Page(st).FindFreeRight(right, rightLimit, top, par.DefaultExtent()) == 3 && right > x0) {
                     par.IncludeState(kStateWrapsImage);
                     rightLimit = right;
                 }

@@ -114,12 +114,12 @@ int32_t TWPLinePainter::Distance(int32_t pos) const
 int32_t TWPLinePainter::Ascent(int32_t pos) const
 {
     const auto& l = s_.Par->CharLayout();
-    return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Ascent : s_.Par->DefaultAscent;
+    return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Ascent : s_.Par->DefaultAscent();
 }
 int32_t TWPLinePainter::Extent(int32_t pos) const
 {
     const auto& l = s_.Par->CharLayout();
-    return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent;
+    return pos >= 0 && size_t(pos) < l.size() ? l[size_t(pos)].Height : s_.Par->DefaultExtent();
 }
 bool TWPLinePainter::Hot(int32_t pos) const
 {

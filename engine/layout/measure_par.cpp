@@ -186,8 +186,8 @@ void TWPRTFEnginePaint::InitializePar(TWPRTFDataBlock& block, TParagraph& par, i
     TWPRTFDataCollection* doc = RTFData();
     TWPRTFProps* props = doc->Props();
     const int32_t fixedHeight = MulDiv(BandHeightTwips(par.ParagraphType()), props->ResolutionY(), 1440);
-    par.DefaultExtent = ClampWidth(fixedHeight);
-    par.DefaultAscent = ClampWidth(fixedHeight);
+    par.SetDefaultExtent(ClampWidth(fixedHeight));
+    par.SetDefaultAscent(ClampWidth(fixedHeight));
     InitializeParBasis(block, par);
     if (SpellCheckStrategie == wpspCheckInInit ||
         (SpellCheckStrategie == wpspCheckInInitAndPaint && doc->Layout.Typing))
@@ -209,7 +209,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     TWPRTFDataCollection* doc = RTFData();
     TWPRTFProps* props = doc->Props();
     TCanvas& canvas = *props->GetReferenceCanvas();
-    const int32_t fixedHeight = par.DefaultExtent;
+    const int32_t fixedHeight = par.DefaultExtent();
     LastAttrIndex = -1;
     canvasFontSet_ = false;
     if (!par.EnsureCharAttrArray() || !par.EnsureLayoutArray()) return;
@@ -219,7 +219,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     if (empty) {
         const TParagraph* first = par.FirstChild();
         if (par.IsCell() && ((first && first->ParagraphType() == wpptTable) || par.HasOwnState(wpps::MergedAbove))) {
-            par.DefaultExtent = par.DefaultAscent = 0;
+            par.SetDefaultExtent(0);
+            par.SetDefaultAscent(0);
             return;
         }
     }
@@ -256,8 +257,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             TWPFontKey full = FontCache.Key;
             FontCache.Key.Script = 0;
             const TWPFontCacheObject& f = SelectFont(canvas);
-            par.DefaultExtent = ClampWidth(f.Height);
-            par.DefaultAscent = ClampWidth(f.Ascent);
+            par.SetDefaultExtent(ClampWidth(f.Height));
+            par.SetDefaultAscent(ClampWidth(f.Ascent));
             FontCache.Key = full;
         }
         SelectFont(canvas);
@@ -267,10 +268,11 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
     };
     auto setDefault = [&]() {
         if (fixedHeight > 0) {
-            par.DefaultExtent = par.DefaultAscent = ClampWidth(fixedHeight);
-        } else if (par.DefaultExtent == 0) {
-            par.DefaultExtent = ClampWidth(FontCache.Height);
-            par.DefaultAscent = ClampWidth(FontCache.Ascent);
+            par.SetDefaultExtent(ClampWidth(fixedHeight));
+            par.SetDefaultAscent(ClampWidth(fixedHeight));
+        } else if (par.DefaultExtent() == 0) {
+            par.SetDefaultExtent(ClampWidth(FontCache.Height));
+            par.SetDefaultAscent(ClampWidth(FontCache.Ascent));
         }
     };
     if (empty) {
@@ -278,8 +280,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         applyFont(0);
         setDefault();
         if (fixedHeight == 0) {
-            par.DefaultExtent = ClampWidth(FontCache.Height);
-            par.DefaultAscent = ClampWidth(FontCache.Ascent);
+            par.SetDefaultExtent(ClampWidth(FontCache.Height));
+            par.SetDefaultAscent(ClampWidth(FontCache.Ascent));
         }
         par.SetMinMaxWidth(0, 0);
         return;
@@ -331,8 +333,8 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
                 cl.Height = ClampWidth(h);
                 cl.Ascent = ClampWidth(a);
                 if (par.CharCount() == 1) {
-                    par.DefaultExtent = ClampWidth(h);
-                    par.DefaultAscent = ClampWidth(a);
+                    par.SetDefaultExtent(ClampWidth(h));
+                    par.SetDefaultAscent(ClampWidth(a));
                 }
             }
         } else {

@@ -133,8 +133,8 @@ void TWPReformatRun::SetLineOffset(TParagraph& par, const TWPLayoutState& st)
 {
     // Relative to the number of the page the run is on: lines added or removed above later
     // pages move those numbers, not every paragraph after them.
-    par.LineAnchor = st.PageIndex;
-    par.TextOffset = st.LineCounter - block_.LineBases().At(st.PageIndex);
+    par.SetLineAnchor(st.PageIndex);
+    par.SetTextOffset(st.LineCounter - block_.LineBases().At(st.PageIndex));
 }
 
 void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t stopPage, const TWPRunCarry* carry)
@@ -568,10 +568,10 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     }
     if (fixedHeight >= 0) {
         natural = fixedHeight;
-        ascent = std::min<int32_t>(par.DefaultAscent, fixedHeight);
+        ascent = std::min<int32_t>(par.DefaultAscent(), fixedHeight);
     } else if (end <= start || natural == 0) {
-        natural = par.DefaultExtent;
-        ascent = par.DefaultAscent;
+        natural = par.DefaultExtent();
+        ascent = par.DefaultAscent();
     }
     int32_t h = natural;
     if (!par.HasOwnState(kStateNoSpacing)) {

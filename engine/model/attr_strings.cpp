@@ -78,7 +78,7 @@ int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) cons
         if (!Name().empty()) strings.Add("Name=" + Name());
         std::string baseName;
         TWPTextStyle* base = StyleByNumber(styleNumber_);
-        if (base && base != this) props_->ParStyles().GetStyleName(styleNumber_, baseName);
+        if (base && base != this) RTFProps()->ParStyles().GetStyleName(styleNumber_, baseName);
         if (!baseName.empty()) strings.Add("StyleBaseOn=" + baseName);
     }
     if (options & kasDefaultMarker) strings.Add("IsDefault=1");
@@ -88,12 +88,12 @@ int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) cons
         int32_t v = AttrEntryValue(e);
         if (!InSelectedGroup(id, options)) continue;
         std::string value;
-        if (id == WPAT::CharFont && props_)
-            value = props_->GetFontName(v);
-        else if (id >= WPAT::NumberTEXTB && id <= WPAT::NumberTEXT && props_)
-            value = Utf16ToUtf8(props_->GetString(v));
+        if (id == WPAT::CharFont && RTFProps())
+            value = RTFProps()->GetFontName(v);
+        else if (id >= WPAT::NumberTEXTB && id <= WPAT::NumberTEXT && RTFProps())
+            value = Utf16ToUtf8(RTFProps()->GetString(v));
         else if (IsColourId(id))
-            value = ColourValueText(props_, v);
+            value = ColourValueText(RTFProps(), v);
         else
             value = std::to_string(v);
         strings.Add(std::string(AttrInfo(id)->name) + "=" + value);
@@ -106,7 +106,7 @@ int32_t TWPTextStyle::GetAttrStrings(TStringList& strings, int32_t options) cons
             GetTab(i, position, colour, fill, kind);
             std::string line = kTabKeys[kind <= tkBarTab ? kind : 0] + std::to_string(position);
             if (fill > 0 && fill < 8) line += kTabFillChars[fill];
-            line += "@" + ColourValueText(props_, colour);
+            line += "@" + ColourValueText(RTFProps(), colour);
             strings.Add(line);
             ++added;
         }

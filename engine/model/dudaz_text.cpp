@@ -90,7 +90,7 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
         }
         TWPTextStyle* base = StyleByNumber(styleNumber_);
         std::string baseName;
-        if (base && base != this) props_->ParStyles().GetStyleName(styleNumber_, baseName);
+        if (base && base != this) RTFProps()->ParStyles().GetStyleName(styleNumber_, baseName);
         if (!baseName.empty()) {
             b.Append("Style:");
             AppendQuotedUtf8(b, baseName);
@@ -111,7 +111,7 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
         int32_t value = AttrEntryValue(e);
         if (id == WPAT::NextStyleName || id == WPAT::UnresolvedBaseStyle) continue;
         if (id >= 1 && id <= kLastAttrId && (withCharAttrs || id > 16)) {
-            AppendEntry(b, props_, id, value, shortKeys);
+            AppendEntry(b, RTFProps(), id, value, shortKeys);
         } else {
             b.AppendChar('P');
             b.AppendInt(id);
@@ -129,7 +129,7 @@ void TWPTextStyle::WriteDUDAZ(bool withNames, bool withCharAttrs, std::string& t
             if (fill != lastFill) b.AppendKeyInt("TabFill", fill);
             if (colour != lastColour) {
                 b.Append("TabFillColor:");
-                AppendColour(b, props_, colour);
+                AppendColour(b, RTFProps(), colour);
                 b.AppendChar(';');
             }
             lastFill = fill;

@@ -138,7 +138,7 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
     int32_t v;
     bool background = false;
     if (GetOwnAttr(WPAT::BGColor, v) || GetOwnAttr(WPAT::FGColor, v)) {
-        uint32_t rgb = props_ ? props_->GetColor(v) : kUndefinedColor;
+        uint32_t rgb = RTFProps() ? RTFProps()->GetColor(v) : kUndefinedColor;
         out += "background-color:" + ColorToHTML(ShadeColor(rgb, GetOwnAttrDef(WPAT::ShadingValue, 100))) + ";";
         background = true;
     }
@@ -152,7 +152,7 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
             values[id] = AttrEntryValue(e);
             present[id] = true;
         } else {
-            AppendEntryCss(out, props_, id, AttrEntryValue(e), withCharAttrs, background);
+            AppendEntryCss(out, RTFProps(), id, AttrEntryValue(e), withCharAttrs, background);
         }
         lastWrote = out.size() != before;
     }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/model/line_bases.h"
+#include "engine/model/sibling_index_cache.h"
 
 namespace ov {
 
@@ -16,6 +18,7 @@ class TParagraph;
 class TWPTextObjBase;
 class TWPRTFSectionProps;
 class TWPRTFDataCollection;
+class TWPRTFProps;
 struct TWPCharAttrRecord;
 
 // Records undo snapshots before a change. Implemented by the document data collection,
@@ -169,21 +172,36 @@ public:
     // and when the engines were told of it (announced), they hear that it is gone (1016).
     virtual void TextObjectDetaching(TWPTextObjBase& /*object*/, bool /*announced*/) { }
 
+    // The properties of the owner's paragraphs (those made with other ones keep their own).
+    TWPRTFProps* ParagraphProps() const { return paragraphProps_; }
+
     // Changes whenever a paragraph of this owner is linked, unlinked or freed, so that
     // positions among siblings remembered under an older stamp are known to be stale. Stamps
     // come from one counter shared by every owner: a paragraph moved to another owner never
     // meets the stamp it remembered again.
     uint32_t StructureStamp() const { return structureStamp_; }
     void StructureChanged() { structureStamp_ = NewStructureStamp(); }
+    // Positions among siblings remembered for TParagraph::SiblingIndex, made on first use.
+    TSiblingIndexCache& SiblingIndexes()
+    {
+        if (!siblingIndexes_) siblingIndexes_ = std::make_unique<TSiblingIndexCache>();
+        return *siblingIndexes_;
+    }
 
     // The numbers of the laid-out pages that the paragraphs' line offsets are relative to;
     // the layout moves them, readers of a line offset add them.
     TWPLineBases& LineBases() { return lineBases_; }
     const TWPLineBases& LineBases() const { return lineBases_; }
 
+protected:
+    // Set once, before the first paragraph is made: paragraphs read it as their own.
+    void SetParagraphProps(TWPRTFProps* props) { paragraphProps_ = props; }
+
 private:
     static uint32_t NewStructureStamp();
     TWPLineBases lineBases_;
+    std::unique_ptr<TSiblingIndexCache> siblingIndexes_;
+    TWPRTFProps* paragraphProps_ = nullptr;
     // Last, so that a block's own small fields fill the room after it.
     uint32_t structureStamp_ = NewStructureStamp();
 };

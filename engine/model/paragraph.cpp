@@ -68,6 +68,99 @@ void TParagraph::TextPart::operator delete(void* memory, size_t size)
     PooledDelete<TextPart>(memory, size);
 }
 
+TParagraph::SideLink::~SideLink()
+{
+    switch (word_ & kTags) {
+    case kText:
+        delete Text();
+        break;
+    case kPlace:
+        delete Place();
+        break;
+    default:
+        delete Layout();
+    }
+}
+
+TParagraph::TextPart& TParagraph::SideLink::MakeText()
+{
+    if (TextPart* text = Text()) return *text;
+    auto part = std::make_unique<TextPart>();
+    TextPart& made = *part;
+    if (PlacePart* place = Place())
+        place->text = std::move(part);
+    else
+        word_ = reinterpret_cast<uintptr_t>(part.release());
+    return made;
+}
+
+TParagraph::PlacePart& TParagraph::SideLink::MakePlace()
+{
+    if (PlacePart* place = Place()) return *place;
+    auto part = std::make_unique<PlacePart>();
+    // The text record moves over as it is: only the link to it changes hands.
+    part->text.reset(Text());
+    static_assert(alignof(PlacePart) > kTags && alignof(TextPart) > kTags);
+    word_ = reinterpret_cast<uintptr_t>(part.release()) | kPlace;
+    return *Place();
+}
+
+TParagraph::LayoutPart& TParagraph::SideLink::MakeLayout()
+{
+    if (LayoutPart* layout = Layout()) return *layout;
+    auto part = std::make_unique<LayoutPart>();
+    static_assert(alignof(LayoutPart) > kTags);
+    if ((word_ & kTags) == kPlace) {
+        PlacePart* place = Place();
+        part->place = std::move(*place);
+        delete place;
+    } else {
+        part->place.text.reset(Text());
+    }
+    word_ = reinterpret_cast<uintptr_t>(part.release()) | kLayout;
+    return *Layout();
+}
+
+void TParagraph::SideLink::DropText()
+{
+    if (PlacePart* place = Place()) {
+        place->text.reset();
+    } else {
+        delete Text();
+        word_ = 0;
+    }
+}
+
+void* TParagraph::PlacePart::operator new(size_t size)
+{
+    return PooledNew<PlacePart>(size);
+}
+
+void TParagraph::PlacePart::operator delete(void* memory, size_t size)
+{
+    PooledDelete<PlacePart>(memory, size);
+}
+
+void TParagraph::SetDefaultExtent(uint16_t pixels)
+{
+    if (side_.Place() || pixels != 0) side_.MakePlace().DefaultExtent = pixels;
+}
+
+void TParagraph::SetDefaultAscent(uint16_t pixels)
+{
+    if (side_.Place() || pixels != 0) side_.MakePlace().DefaultAscent = pixels;
+}
+
+void TParagraph::SetTextOffset(int32_t lines)
+{
+    if (side_.Place() || lines != 0) side_.MakePlace().TextOffset = lines;
+}
+
+void TParagraph::SetLineAnchor(int32_t page)
+{
+    if (side_.Place() || page != 0) side_.MakePlace().LineAnchor = page;
+}
+
 void* TParagraph::LayoutPart::operator new(size_t size)
 {
     return PooledNew<LayoutPart>(size);
@@ -80,11 +173,11 @@ void TParagraph::LayoutPart::operator delete(void* memory, size_t size)
 
 // Deep tables make twelve nodes for every sixty bytes of a file: a node that grows past this
 // shows at once in the memory every such document needs.
-static_assert(sizeof(TParagraph) <= 136);
+static_assert(sizeof(TParagraph) <= 104);
 
-TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(props)
+TParagraph::TParagraph(IWPParagraphOwner* block, TWPRTFProps* props) : TWPTextStyle(nullptr)
 {
-    SetOwnerLink(block);
+    SetLinks(block, props);
     SetStateBits((1ull << wpps::NeedsReformat) | (1ull << wpps::LinesInvalid));
 }
 
@@ -146,8 +239,7 @@ template <class Visit> void TParagraph::ForEachInSubtree(Visit visit)
 void TParagraph::SetOwnerRecursive(IWPParagraphOwner* block, TWPRTFProps* props)
 {
     ForEachInSubtree([&](TParagraph& p) {
-        p.SetOwnerLink(block);
-        p.SetPropsLink(props);
+        p.SetLinks(block, props);
     });
 }
 
@@ -452,18 +544,14 @@ int32_t TParagraph::SiblingIndex() const
         return n;
     }
     const uint32_t stamp = owner->StructureStamp();
-    if (siblingStamp_ == stamp) return siblingIndex_;
+    TSiblingIndexCache& cache = owner->SiblingIndexes();
+    if (int32_t index = cache.Find(stamp, parent_, this); index >= 0) return index;
     const TParagraph* first = this;
     if (parent_)
         first = parent_->firstChild_;
     else
         while (first->prev_) first = first->prev_;
-    int32_t n = 0;
-    for (const TParagraph* p = first; p; p = p->next_) {
-        p->siblingIndex_ = n++;
-        p->siblingStamp_ = stamp;
-    }
-    return siblingIndex_;
+    return cache.Store(stamp, parent_, first, this);
 }
 
 TParagraph* TParagraph::LastChild() const
@@ -672,7 +760,7 @@ constinit const TWPCharAttrRuns TParagraph::kNoRuns;
 
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 {
-    if (layout_ || minimum != 0 || maximum != 0) {
+    if (LayoutPtr() || minimum != 0 || maximum != 0) {
         MakeLayout().MinWidth = minimum;
         MakeLayout().MaxWidth = maximum;
     }
@@ -681,37 +769,37 @@ void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
 // A zero is what a paragraph without the part reads already, so it makes nothing.
 void TParagraph::SetMeasuredWidth(int32_t twips)
 {
-    if (layout_ || twips != 0) MakeLayout().MeasuredWidth = twips;
+    if (LayoutPtr() || twips != 0) MakeLayout().MeasuredWidth = twips;
 }
 
 void TParagraph::SetPaddings(const std::array<int32_t, 4>& paddings)
 {
-    if (layout_ || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
+    if (LayoutPtr() || paddings != std::array<int32_t, 4> {}) MakeLayout().Paddings = paddings;
 }
 
 void TParagraph::SetHotMark(int32_t mark)
 {
-    if (layout_ || mark != 0) MakeLayout().HotMark = mark;
+    if (LayoutPtr() || mark != 0) MakeLayout().HotMark = mark;
 }
 
 void TParagraph::SetFirstPage(int32_t page)
 {
-    if (layout_ || page != 0) MakeLayout().FirstPage = page;
+    if (LayoutPtr() || page != 0) MakeLayout().FirstPage = page;
 }
 
 void TParagraph::SetNumberValue(int32_t value)
 {
-    if (layout_ || value != 0) MakeLayout().NumberValue = value;
+    if (LayoutPtr() || value != 0) MakeLayout().NumberValue = value;
 }
 
 void TParagraph::ClearCharLayout()
 {
-    if (layout_) layout_->CharLayout.clear();
+    if (LayoutPtr()) LayoutPtr()->CharLayout.clear();
 }
 
 void TParagraph::ClearLines()
 {
-    if (layout_) layout_->Lines.clear();
+    if (LayoutPtr()) LayoutPtr()->Lines.clear();
 }
 
 std::unique_ptr<TWPTextObjBase> TParagraph::ReleaseObject(int32_t index)

@@ -240,9 +240,9 @@ public:
     int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
 
     // --- text ---
-    int32_t CharCount() const { return textPart_ ? int32_t(textPart_->Text.size()) : 0; }
+    int32_t CharCount() const { return TextPtr() ? int32_t(TextPtr()->Text.size()) : 0; }
     int32_t Capacity() const { return int32_t(Text().capacity()); }
-    const std::u16string& Text() const { return textPart_ ? textPart_->Text : kNoText; }
+    const std::u16string& Text() const { return TextPtr() ? TextPtr()->Text : kNoText; }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
@@ -370,7 +370,7 @@ public:
                               TStyleCharAttrMemo* memo = nullptr);
 
     // --- laid-out lines and positions (paragraph_lines.cpp); x in screen units ---
-    int32_t LineCount() const { return layout_ ? int32_t(layout_->Lines.size()) : 0; }
+    int32_t LineCount() const { return LayoutPtr() ? int32_t(LayoutPtr()->Lines.size()) : 0; }
     void EnsureLineCount(int32_t index);
     void SetLineCount(int32_t count);
     int32_t LastLineIndex() const { return LineCount() == 0 ? 0 : LineCount() - 1; }
@@ -518,17 +518,30 @@ public:
     void Check() const;
 
     // --- what measuring, line breaking and the layout write ("pixels" as in TWPCharLayout) ---
-    int32_t NumberValue() const { return layout_ ? layout_->NumberValue : 0; }
+    // pixels: the extent when there are no layout records, and the ascent that goes with it
+    uint16_t DefaultExtent() const { return side_.Place() ? side_.Place()->DefaultExtent : 0; }
+    uint16_t DefaultAscent() const { return side_.Place() ? side_.Place()->DefaultAscent : 0; }
+    void SetDefaultExtent(uint16_t pixels);
+    void SetDefaultAscent(uint16_t pixels);
+    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
+    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
+    // both for every node it passes, tables and rows included; a node that holds neither text
+    // nor a layout record gets a small record for them (see PlacePart).
+    int32_t TextOffset() const { return side_.Place() ? side_.Place()->TextOffset : 0; }
+    int32_t LineAnchor() const { return side_.Place() ? side_.Place()->LineAnchor : 0; }
+    void SetTextOffset(int32_t lines);
+    void SetLineAnchor(int32_t page);
+    int32_t NumberValue() const { return LayoutPtr() ? LayoutPtr()->NumberValue : 0; }
     void SetNumberValue(int32_t value);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
     // it: reads give 0 and empty lists without making anything; the Mutable accessors and the
     // setters make it on first use.
-    int32_t MinWidth() const { return layout_ ? layout_->MinWidth : 0; }  // pixels: smallest measured width
-    int32_t MaxWidth() const { return layout_ ? layout_->MaxWidth : 0; }  // pixels: largest measured width
-    int32_t MeasuredWidth() const { return layout_ ? layout_->MeasuredWidth : 0; }  // twips: of a cell or table
+    int32_t MinWidth() const { return LayoutPtr() ? LayoutPtr()->MinWidth : 0; }  // pixels: smallest measured width
+    int32_t MaxWidth() const { return LayoutPtr() ? LayoutPtr()->MaxWidth : 0; }  // pixels: largest measured width
+    int32_t MeasuredWidth() const { return LayoutPtr() ? LayoutPtr()->MeasuredWidth : 0; }  // twips: of a cell or table
     const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
-    int32_t HotMark() const { return layout_ ? layout_->HotMark : 0; }
-    int32_t FirstPage() const { return layout_ ? layout_->FirstPage : 0; }
+    int32_t HotMark() const { return LayoutPtr() ? LayoutPtr()->HotMark : 0; }
+    int32_t FirstPage() const { return LayoutPtr() ? LayoutPtr()->FirstPage : 0; }
     const std::vector<TWPCharLayout>& CharLayout() const { return Layout().CharLayout; }
     const std::vector<TWPLineRecord>& Lines() const { return Layout().Lines; }
     void SetMeasuredWidth(int32_t twips);
@@ -559,16 +572,8 @@ public:
     // before its own objects: no paragraph begins inside a pair yet.
     static constexpr uint16_t PairState = 0;
     // Fields the model, the readers and the layout write.
-    uint16_t DefaultExtent = 0;  // pixels: the extent when there are no layout records
-    uint16_t DefaultAscent = 0;  // pixels: the ascent that goes with DefaultExtent
     int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
-    // The laid-out lines before this paragraph (GetTextOffset), less the number its owner keeps
-    // for the page LineAnchor: the page the layout laid the paragraph out on. The layout writes
-    // both for every node it passes, tables and rows included, which have no layout record: in
-    // that record they would make one for each of them.
-    int32_t TextOffset = 0;
-    int32_t LineAnchor = 0;
     int32_t SectionID = 0;
 
 protected:
@@ -603,9 +608,6 @@ private:
     int32_t TwipsToScreen(int32_t twips) const;
     void CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* owner) const;
 
-    // Position among the siblings, valid while siblingStamp_ is the owner's structure stamp.
-    mutable int32_t siblingIndex_ = 0;
-    mutable uint32_t siblingStamp_ = 0;  // never a structure stamp, which are nonzero
     uint32_t stateLow_ = 0;  // state bits 0 to 31
     uint64_t StateBits() const { return uint64_t(stateHigh_) << 32 | stateLow_; }
     void SetStateBits(uint64_t bits)
@@ -638,15 +640,10 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    std::unique_ptr<TextPart> textPart_;
     static const std::u16string kNoText;
     static const TWPCharAttrRuns kNoRuns;
-    const TWPCharAttrRuns& Runs() const { return textPart_ ? textPart_->Runs : kNoRuns; }
-    TextPart& MakeTextPart()
-    {
-        if (!textPart_) textPart_ = std::make_unique<TextPart>();
-        return *textPart_;
-    }
+    const TWPCharAttrRuns& Runs() const { return TextPtr() ? TextPtr()->Runs : kNoRuns; }
+    TextPart& MakeTextPart() { return side_.MakeText(); }
     std::u16string& MutableText() { return MakeTextPart().Text; }
     TWPCharAttrRuns& MutableRuns() { return MakeTextPart().Runs; }
     // What few paragraphs hold lives apart, made on first use: deep tables and many sections
@@ -659,9 +656,23 @@ private:
         std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
         std::vector<std::string> extraLines;
     };
+    // Where the layout placed a node, and its text record: tables and rows, which the layout
+    // places but never measures, need no more than this. Made on the first nonzero write.
+    struct PlacePart {
+        std::unique_ptr<TextPart> text;
+        int32_t TextOffset = 0;
+        int32_t LineAnchor = 0;
+        uint16_t DefaultExtent = 0;
+        uint16_t DefaultAscent = 0;
+        static void* operator new(size_t size);
+        static void operator delete(void* memory, size_t size);
+    };
     // What measuring and the layout write, and the extras through it: a paragraph that was never
     // laid out and holds no objects has no side record at all.
     struct LayoutPart {
+        // First, so that the objects in the extras go before the text does, as they did when the
+        // paragraph held both.
+        PlacePart place;
         std::unique_ptr<Extras> extras;
         int32_t MinWidth = 0;
         int32_t MaxWidth = 0;
@@ -675,16 +686,55 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    std::unique_ptr<LayoutPart> layout_;
+    // One word for the side records: the text record alone; or the place record, which then
+    // holds the text record; or the layout record, which holds the place record. A laid-out
+    // paragraph pays for the links in its layout record, and a paragraph never laid out (the
+    // whole tree while a file loads) not at all. A text record once made stays where it is, so
+    // references to the text live as long as the text does.
+    class SideLink {
+    public:
+        SideLink() = default;
+        SideLink(const SideLink&) = delete;
+        SideLink& operator=(const SideLink&) = delete;
+        ~SideLink();
+        TextPart* Text() const
+        {
+            if ((word_ & kTags) == kText) return reinterpret_cast<TextPart*>(word_);
+            return Place()->text.get();
+        }
+        PlacePart* Place() const
+        {
+            switch (word_ & kTags) {
+            case kPlace:
+                return reinterpret_cast<PlacePart*>(word_ & ~kTags);
+            case kLayout:
+                return &reinterpret_cast<LayoutPart*>(word_ & ~kTags)->place;
+            default:
+                return nullptr;
+            }
+        }
+        LayoutPart* Layout() const
+        {
+            return (word_ & kTags) == kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kTags) : nullptr;
+        }
+        TextPart& MakeText();
+        PlacePart& MakePlace();
+        LayoutPart& MakeLayout();
+        // Frees the text record; the other records stay.
+        void DropText();
+
+    private:
+        static constexpr uintptr_t kText = 0, kPlace = 1, kLayout = 2, kTags = 3;
+        uintptr_t word_ = 0;
+    };
+    SideLink side_;
+    TextPart* TextPtr() const { return side_.Text(); }
+    LayoutPart* LayoutPtr() const { return side_.Layout(); }
     static const LayoutPart kNoLayout;  // what a paragraph without the part reads
-    const LayoutPart& Layout() const { return layout_ ? *layout_ : kNoLayout; }
-    LayoutPart& MakeLayout()
-    {
-        if (!layout_) layout_ = std::make_unique<LayoutPart>();
-        return *layout_;
-    }
+    const LayoutPart& Layout() const { return LayoutPtr() ? *LayoutPtr() : kNoLayout; }
+    LayoutPart& MakeLayout() { return side_.MakeLayout(); }
     Extras& MakeExtras();
-    Extras* ExtrasOrNull() const { return layout_ ? layout_->extras.get() : nullptr; }
+    Extras* ExtrasOrNull() const { return LayoutPtr() ? LayoutPtr()->extras.get() : nullptr; }
     bool HasTextObjectSlots() const { return ExtrasOrNull() && !ExtrasOrNull()->textObjects.empty(); }
     void ClearXOffsets()
     {

@@ -77,8 +77,8 @@ bool TParagraph::ObjectIndexUsed(int32_t index) const
 
 void TParagraph::ShiftLinesAfterDelete(int32_t position, int32_t count)
 {
-    if (!layout_) return;
-    for (TWPLineRecord& line : layout_->Lines) {
+    if (!LayoutPtr()) return;
+    for (TWPLineRecord& line : LayoutPtr()->Lines) {
         if (line.Start > position)
             line.Start = std::max(position, line.Start - count);
         else if (position < line.Start + line.Length)
@@ -203,22 +203,22 @@ void TParagraph::EnsureCapacity(int32_t length)
 {
     if (length < 0 || length + 1 <= Capacity()) return;
     MutableText().reserve(size_t(length) + 1);
-    if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.reserve(size_t(length) + 1);
+    if (LayoutPtr() && !LayoutPtr()->CharLayout.empty()) LayoutPtr()->CharLayout.reserve(size_t(length) + 1);
 }
 
 void TParagraph::TrimCapacity()
 {
-    if (textPart_) {
+    if (TextPtr()) {
         // A paragraph left without characters gives its text part back: an empty string has
         // the same capacity as the one that stands for none.
-        if (textPart_->Text.empty() && textPart_->Runs.Empty()) {
-            textPart_.reset();
+        if (TextPtr()->Text.empty() && TextPtr()->Runs.Empty()) {
+            side_.DropText();
         } else {
-            textPart_->Text.shrink_to_fit();
-            textPart_->Runs.ShrinkToFit();
+            TextPtr()->Text.shrink_to_fit();
+            TextPtr()->Runs.ShrinkToFit();
         }
     }
-    if (layout_) layout_->CharLayout.shrink_to_fit();
+    if (LayoutPtr()) LayoutPtr()->CharLayout.shrink_to_fit();
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.ShrinkToFit();
 }
 
@@ -254,8 +254,8 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
         MutableRuns().Resize(CharCount(), 0);  // no words stand for words of 0
         MutableRuns().Insert(position, int32_t(n), word);
     }
-    if (layout_ && !layout_->CharLayout.empty())
-        layout_->CharLayout.insert(layout_->CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
+    if (LayoutPtr() && !LayoutPtr()->CharLayout.empty())
+        LayoutPtr()->CharLayout.insert(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at), n, TWPCharLayout {});
     MutableText().insert(at, text);
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
@@ -271,7 +271,7 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
         MutableRuns().Resize(CharCount() + 1, word);
     }
     MutableText().push_back(c);
-    if (layout_ && !layout_->CharLayout.empty()) layout_->CharLayout.emplace_back();
+    if (LayoutPtr() && !LayoutPtr()->CharLayout.empty()) LayoutPtr()->CharLayout.emplace_back();
     IncludeState(wpps::NeedsReformat);
     IncludeState(wpps::LinesInvalid);
 }
@@ -376,9 +376,9 @@ void TParagraph::SetText(std::u16string_view text)
     uint32_t word = !Text().empty() && CharAttrAt(0) >= 9 ? CharAttrAt(0) : MarkAttr;
     // The old characters are gone, and so are the objects they carried.
     ClearObjects();
-    if (textPart_) {
-        textPart_->Text.clear();
-        textPart_->Runs.Clear();
+    if (TextPtr()) {
+        TextPtr()->Text.clear();
+        TextPtr()->Runs.Clear();
     }
     if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
@@ -447,7 +447,7 @@ bool TParagraph::DeleteChar(int32_t position)
     uint16_t index = GetObjIndex(position);
     MutableText().erase(at, 1);
     if (!Runs().Empty()) MutableRuns().Erase(position, 1);
-    if (CharLayout().size() > at) layout_->CharLayout.erase(layout_->CharLayout.begin() + ptrdiff_t(at));
+    if (CharLayout().size() > at) LayoutPtr()->CharLayout.erase(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at));
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, 1);
     if (index != 0 && !ObjectIndexUsed(index)) DeleteObjectByIndex(index);
     ShiftLinesAfterDelete(position, 1);
@@ -465,7 +465,7 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     MutableText().erase(at, size_t(count));
     if (!Runs().Empty()) MutableRuns().Erase(position, count);
     if (CharLayout().size() > at) {
-        std::vector<TWPCharLayout>& layout = layout_->CharLayout;
+        std::vector<TWPCharLayout>& layout = LayoutPtr()->CharLayout;
         layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
     }
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, count);
@@ -488,7 +488,7 @@ bool TParagraph::DeleteMarkedChars()
         if (word & kCharDeleted) continue;
         MutableText()[kept] = Text()[i];
         keptWords.Resize(int32_t(kept) + 1, word);
-        if (i < CharLayout().size()) layout_->CharLayout[kept] = layout_->CharLayout[i];
+        if (i < CharLayout().size()) LayoutPtr()->CharLayout[kept] = LayoutPtr()->CharLayout[i];
         ++kept;
     }
     size_t old = Text().size();
@@ -505,8 +505,8 @@ bool TParagraph::DeleteMarkedChars()
                 }
         if (!any) SetOwnState(wpps::CursorMarker, false);
     }
-    if (layout_)
-        for (TWPLineRecord& line : layout_->Lines) {
+    if (LayoutPtr())
+        for (TWPLineRecord& line : LayoutPtr()->Lines) {
             int32_t start = line.Start - removedUpTo(line.Start);
             int32_t end = line.Start + line.Length;
             line.Length = std::max(0, end - removedUpTo(end) - start);
@@ -523,7 +523,7 @@ bool TParagraph::DeleteMarkedChars()
     }
     MutableText().resize(kept);
     MutableRuns() = std::move(keptWords);
-    if (CharLayout().size() > kept) layout_->CharLayout.resize(kept);
+    if (CharLayout().size() > kept) LayoutPtr()->CharLayout.resize(kept);
     ExcludeState(wpps::HasDeleted);
     FreeUnusedObjects();
     IncludeState(wpps::NeedsReformat);
@@ -533,9 +533,9 @@ bool TParagraph::DeleteMarkedChars()
 
 void TParagraph::ClearText(bool alsoChildren)
 {
-    if (textPart_) {
-        textPart_->Text.clear();
-        textPart_->Runs.Clear();
+    if (TextPtr()) {
+        TextPtr()->Text.clear();
+        TextPtr()->Runs.Clear();
     }
     ClearObjects();
     ClearCharLayout();

@@ -150,7 +150,7 @@ int32_t TParagraph::PosFromX(int32_t line, int32_t x, bool& onObject)
 
 int32_t TParagraph::GetMaxCharExtent() const
 {
-    if (CharCount() < 2) return DefaultExtent;
+    if (CharCount() < 2) return DefaultExtent();
     int32_t result = 0;
     size_t n = std::min(CharLayout().size(), Text().size());
     for (size_t i = 0; i < n; ++i) result = std::max<int32_t>(result, CharLayout()[i].Height);
@@ -212,7 +212,7 @@ int32_t OwnHeight(const TParagraph& par)
 int32_t TParagraph::GetTextOffset() const
 {
     const IWPParagraphOwner* owner = Owner();
-    return TextOffset + (owner ? owner->LineBases().At(LineAnchor) : 0);
+    return TextOffset() + (owner ? owner->LineBases().At(LineAnchor()) : 0);
 }
 
 int32_t TParagraph::CalcHeight() const

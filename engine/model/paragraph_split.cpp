@@ -161,8 +161,8 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         size_t at = size_t(position);
         par->MutableText().assign(Text(), at, size_t(count));
         if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, CharCount());
-        if (layout_ && layout_->CharLayout.size() == Text().size())
-            par->MutableCharLayout().assign(layout_->CharLayout.begin() + ptrdiff_t(at), layout_->CharLayout.end());
+        if (LayoutPtr() && LayoutPtr()->CharLayout.size() == Text().size())
+            par->MutableCharLayout().assign(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at), LayoutPtr()->CharLayout.end());
         std::map<uint16_t, uint16_t> cloned;
         if (ExtrasOrNull()) {
             for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries()) {
@@ -177,7 +177,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         }
         MutableText().resize(at);
         if (!Runs().Empty()) MutableRuns().Resize(position, 0);
-        if (CharLayout().size() > at) layout_->CharLayout.resize(at);
+        if (CharLayout().size() > at) LayoutPtr()->CharLayout.resize(at);
         IncludeState(wpps::LinesInvalid);
         par->IncludeState(wpps::LinesInvalid);
     }
@@ -282,12 +282,12 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         for (auto it = source.ExtrasOrNull()->parObjects.rbegin(); it != source.ExtrasOrNull()->parObjects.rend(); ++it)
             AddParagraphObj((*it)->Clone());
     ClearObjects();
-    if (source.textPart_) {
+    if (source.TextPtr()) {
         MutableText() = source.Text();
         MutableRuns() = source.Runs();
         if (foreign) MutableRuns().Transform(map);
     } else {
-        textPart_.reset();
+        side_.DropText();
     }
     if (source.CharLayout().empty())
         ClearCharLayout();
@@ -440,7 +440,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    if (textPart_) textPart_->Runs.Transform([](uint32_t word) { return word & kCharFlagMask; });
+    if (TextPtr()) TextPtr()->Runs.Transform([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -529,7 +529,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    if (textPart_) textPart_->Runs.Transform(clean);
+    if (TextPtr()) TextPtr()->Runs.Transform(clean);
     // Only this paragraph's characters changed: its children keep their lines. (Marking the
     // subtree made a pass over every paragraph in tree order cost its depth each.)
     SetOwnState(wpps::NeedsReformat, true);

@@ -32,7 +32,7 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
     }
     // Layout records stay empty until the measuring fills them; once present they follow
     // the text (new characters with width 0).
-    if (!CharLayout().empty()) layout_->CharLayout.resize(Text().size());
+    if (!CharLayout().empty()) LayoutPtr()->CharLayout.resize(Text().size());
     IncludeState(wpps::NeedsReformat);
 }
 
@@ -173,7 +173,7 @@ char16_t TParagraph::LastChar(bool remove, char16_t def)
     if (remove) {
         MutableText().pop_back();
         if (!Runs().Empty()) MutableRuns().Resize(CharCount(), 0);
-        if (CharLayout().size() > Text().size()) layout_->CharLayout.resize(Text().size());
+        if (CharLayout().size() > Text().size()) LayoutPtr()->CharLayout.resize(Text().size());
     }
     return c;
 }

@@ -103,6 +103,7 @@ TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
     : SerialNr(NextSerialNumber()), document_(document)
 {
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
+    SetParagraphProps(document ? document->Props() : nullptr);
 }
 
 TWPRTFDataBlock::~TWPRTFDataBlock()

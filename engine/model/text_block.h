@@ -201,8 +201,9 @@ public:
     uint64_t TreeChanges() const { return extras_ ? extras_->treeChanges : 0; }
 
     IWPBlockDocument* Document() const { return document_; }
-    // The document's properties: a document changes them only once it holds no block.
-    TWPRTFProps* RTFProps() const { return document_ ? document_->Props() : nullptr; }
+    // The document's properties, taken when the block is made: a document changes them only
+    // once it holds no block.
+    TWPRTFProps* RTFProps() const { return ParagraphProps(); }
     TWPRtfStrings& Strings();
 
     // The fields follow one another so that they leave no holes, the switches one bit each: a

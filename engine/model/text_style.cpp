@@ -25,8 +25,23 @@ void TWPTextStyle::operator delete(void* memory, size_t size)
     PooledDelete<TWPTextStyle>(memory, size);
 }
 
-TWPTextStyle::TWPTextStyle(TWPRTFProps* props) : props_(props)
+TWPTextStyle::TWPTextStyle(TWPRTFProps* props)
 {
+    SetLinks(nullptr, props);
+}
+
+void TWPTextStyle::SetLinks(IWPParagraphOwner* owner, TWPRTFProps* props)
+{
+    static_assert(alignof(IWPParagraphOwner) > kLinkTags && alignof(TWPRTFProps) > kLinkTags);
+    if (rare_) rare_->Props = nullptr;
+    if (!owner)
+        link_ = props ? reinterpret_cast<uintptr_t>(props) | kLinkProps : 0;
+    else if (props == owner->ParagraphProps())
+        link_ = reinterpret_cast<uintptr_t>(owner);
+    else {
+        MakeRare().Props = props;
+        link_ = reinterpret_cast<uintptr_t>(owner) | kLinkOwnerOwnProps;
+    }
 }
 
 TWPTextStyle::~TWPTextStyle() = default;
@@ -38,7 +53,7 @@ void TWPTextStyle::SetNameLocked(bool locked)
 
 void TWPTextStyle::RecordAttrUndo()
 {
-    if (props_ && props_->UndoOwner()) props_->UndoOwner()->RecordUndo(*this, 5, 4);
+    if (RTFProps() && RTFProps()->UndoOwner()) RTFProps()->UndoOwner()->RecordUndo(*this, 5, 4);
 }
 
 int32_t TWPTextStyle::FindEntry(int32_t id) const
@@ -69,8 +84,8 @@ bool TWPTextStyle::HasOwnAttr(int32_t id) const
 
 TWPTextStyle* TWPTextStyle::StyleByNumber(int32_t number) const
 {
-    if (number < 1 || !props_) return nullptr;
-    return props_->ParStyles().GetTextStyleByNumber(number);
+    if (number < 1 || !RTFProps()) return nullptr;
+    return RTFProps()->ParStyles().GetTextStyleByNumber(number);
 }
 
 bool TWPTextStyle::GetAttr(int32_t id, int32_t& value) const
@@ -94,15 +109,15 @@ int32_t TWPTextStyle::GetAttrDef(int32_t id, int32_t def) const
 uint32_t TWPTextStyle::GetColorAttr(int32_t id) const
 {
     int32_t index;
-    if (!GetOwnAttr(id, index) || !props_) return kUndefinedColor;
-    return props_->GetColor(index);
+    if (!GetOwnAttr(id, index) || !RTFProps()) return kUndefinedColor;
+    return RTFProps()->GetColor(index);
 }
 
 void TWPTextStyle::GetFontName(std::string& name) const
 {
     int32_t index;
     name.clear();
-    if (props_ && GetAttr(WPAT::CharFont, index)) name = props_->GetFontName(index);
+    if (RTFProps() && GetAttr(WPAT::CharFont, index)) name = RTFProps()->GetFontName(index);
 }
 
 namespace {
@@ -127,12 +142,12 @@ bool TWPTextStyle::GetStringAttr(int32_t id, std::u16string& text) const
 
 int32_t TWPTextStyle::AddStringValue(const std::u16string& text)
 {
-    return props_ ? props_->AddString(text) : 0;
+    return RTFProps() ? RTFProps()->AddString(text) : 0;
 }
 
 void TWPTextStyle::GetStringValue(int32_t index, std::u16string& text) const
 {
-    text = props_ ? props_->GetString(index) : std::u16string();
+    text = RTFProps() ? RTFProps()->GetString(index) : std::u16string();
 }
 
 TThreeState TWPTextStyle::GetCharStyleState(uint32_t bits) const
@@ -162,8 +177,8 @@ bool TWPTextStyle::MergeCharStyles(uint32_t& styles, uint32_t& mask) const
 
 TWPTextStyle* TWPTextStyle::GetBaseStyle()
 {
-    if (styleNumber_ == 0 || !props_) return nullptr;
-    TWPTextStyle* base = props_->ParStyles().GetTextStyleByNumber(styleNumber_);
+    if (styleNumber_ == 0 || !RTFProps()) return nullptr;
+    TWPTextStyle* base = RTFProps()->ParStyles().GetTextStyleByNumber(styleNumber_);
     if (base == this) {
         styleNumber_ = 0;
         return nullptr;
@@ -179,29 +194,29 @@ const TWPTextStyle* TWPTextStyle::GetBaseStyle() const
 
 TWPRTFStyleElement* TWPTextStyle::GetStyleElement() const
 {
-    if (!props_) return nullptr;
-    return props_->ParStyles().ElementOfTextStyle(this);
+    if (!RTFProps()) return nullptr;
+    return RTFProps()->ParStyles().ElementOfTextStyle(this);
 }
 
 void TWPTextStyle::GetStyleName(std::string& name) const
 {
     name.clear();
-    if (props_ && styleNumber_ > 0) props_->ParStyles().GetStyleName(styleNumber_, name);
+    if (RTFProps() && styleNumber_ > 0) RTFProps()->ParStyles().GetStyleName(styleNumber_, name);
 }
 
 TWPTextStyle* TWPTextStyle::GetNumberingStyle(int32_t& level, bool& isOutline) const
 {
     level = 0;
     isOutline = false;
-    if (!props_) return nullptr;
-    TWPRTFNumberingStyle* n = props_->NumberStyles().GetNumberingFor(*this, level, isOutline);
+    if (!RTFProps()) return nullptr;
+    TWPRTFNumberingStyle* n = RTFProps()->NumberStyles().GetNumberingFor(*this, level, isOutline);
     return n ? &n->TextStyle() : nullptr;
 }
 
 int32_t TWPTextStyle::GetAvailableWidth() const
 {
-    if (!props_ || props_->DataCollectionCount() == 0) return 2147483647;
-    return props_->GetDataCollection(0)->AvailablePageWidth();
+    if (!RTFProps() || RTFProps()->DataCollectionCount() == 0) return 2147483647;
+    return RTFProps()->GetDataCollection(0)->AvailablePageWidth();
 }
 
 // --- writing ---
@@ -269,7 +284,7 @@ void TWPTextStyle::SetColorAttr(int32_t id, uint32_t rgb)
         return;
     }
     int32_t index = 0;
-    if (props_) index = rgb == 0 ? props_->BlackIndex() : props_->ColorToIndex(rgb);
+    if (RTFProps()) index = rgb == 0 ? RTFProps()->BlackIndex() : RTFProps()->ColorToIndex(rgb);
     SetAttr(id, index);
 }
 
@@ -283,11 +298,11 @@ void TWPTextStyle::SetColorAttrByName(int32_t id, std::string_view text)
 
 void TWPTextStyle::SetFontName(const std::string& name)
 {
-    if (name.empty() || !props_) {
+    if (name.empty() || !RTFProps()) {
         DeleteAttr(WPAT::CharFont);
         return;
     }
-    SetAttr(WPAT::CharFont, props_->AddFontName(name));
+    SetAttr(WPAT::CharFont, RTFProps()->AddFontName(name));
 }
 
 void TWPTextStyle::SetStringAttr(int32_t id, const std::u16string& text)
@@ -416,11 +431,11 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
         int32_t v = AttrEntryValue(e);
         TWPAttrKind kind = AttrKind(id);
         if (kind == wpakFont && id != 0)
-            v = props_->AddFontName(source.props_->GetFontName(v));
+            v = RTFProps()->AddFontName(source.RTFProps()->GetFontName(v));
         else if (kind == wpakColor)
-            v = RemapColour(*source.props_, *props_, id, v);
+            v = RemapColour(*source.RTFProps(), *RTFProps(), id, v);
         else if (kind == wpakString)
-            v = props_->AddString(source.props_->GetString(v));
+            v = RTFProps()->AddString(source.RTFProps()->GetString(v));
         attrs_.push_back(PackAttr(id, v));
     }
     if (!SharedTabs()) CopyTabs(source.TabList());
@@ -430,7 +445,7 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
 void TWPTextStyle::Assign(const TWPTextStyle* source)
 {
     if (!source || source == this) return;
-    if (props_ && source->props_ && props_ != source->props_) {
+    if (RTFProps() && source->RTFProps() && RTFProps() != source->RTFProps()) {
         AssignRemapped(*source);
         return;
     }
@@ -517,22 +532,22 @@ void TWPTextStyle::SetStyleID(int32_t number)
 
 void TWPTextStyle::SetBaseStyle(TWPTextStyle* styleTextStyle)
 {
-    if (!props_ || !styleTextStyle) {
+    if (!RTFProps() || !styleTextStyle) {
         styleNumber_ = 0;
         return;
     }
-    TWPRTFStyleCollection& styles = props_->ParStyles();
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     int32_t number = styles.GetNumberOfTextStyle(styleTextStyle);
     styleNumber_ = styles.CheckBaseStyle(this, number) == 2 ? 0 : number;
 }
 
 void TWPTextStyle::SetStyleName(const std::string& name)
 {
-    if (name.empty() || !props_) {
+    if (name.empty() || !RTFProps()) {
         styleNumber_ = 0;
         return;
     }
-    TWPRTFStyleCollection& styles = props_->ParStyles();
+    TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     const char* tag = StyleTagForLookup();
     TWPRTFStyleElement* e = styles.FindStyle(name, tag ? tag : "", kUsedByAll);
     int32_t number = e ? e->ID() : 0;
@@ -553,13 +568,13 @@ const std::string& TWPTextStyle::Name() const
 
 void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar)
 {
-    TWPRTFStyleElement* e = (number > 0 && props_) ? props_->ParStyles().FindStyleByNumber(number) : nullptr;
+    TWPRTFStyleElement* e = (number > 0 && RTFProps()) ? RTFProps()->ParStyles().FindStyleByNumber(number) : nullptr;
     ApplyStyle(e, clearPar, clearChar);
 }
 
 void TWPTextStyle::ApplyStyleName(const std::string& name, bool clearPar, bool clearChar)
 {
-    TWPRTFStyleElement* e = props_ ? props_->ParStyles().FindStyle(name, "", kUsedByAll) : nullptr;
+    TWPRTFStyleElement* e = RTFProps() ? RTFProps()->ParStyles().FindStyle(name, "", kUsedByAll) : nullptr;
     ApplyStyle(e, clearPar, clearChar);
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
+#include "engine/model/model_hooks.h"
 #include "engine/model/packed_vector.h"
 
 namespace ov {
@@ -75,8 +76,21 @@ public:
     TWPTextStyle(const TWPTextStyle&) = delete;
     TWPTextStyle& operator=(const TWPTextStyle&) = delete;
 
-    TWPRTFProps* RTFProps() const { return props_; }
-    IWPParagraphOwner* Owner() const { return owner_; }
+    TWPRTFProps* RTFProps() const
+    {
+        switch (link_ & kLinkTags) {
+        case kLinkOwner:
+            return link_ ? reinterpret_cast<IWPParagraphOwner*>(link_)->ParagraphProps() : nullptr;
+        case kLinkProps:
+            return reinterpret_cast<TWPRTFProps*>(link_ & ~kLinkTags);
+        default:
+            return rare_->Props;
+        }
+    }
+    IWPParagraphOwner* Owner() const
+    {
+        return (link_ & kLinkTags) == kLinkProps ? nullptr : reinterpret_cast<IWPParagraphOwner*>(link_ & ~kLinkTags);
+    }
     int32_t StyleNumber() const { return styleNumber_; }
     uint16_t FlagWord() const { return uint16_t(flags_ & ~kSharedTabs); }
     void SetNameLocked(bool locked);
@@ -207,8 +221,8 @@ protected:
     virtual const char* StyleTagForLookup() const { return nullptr; }
     // The default tab width of queued indent operations (360 when unknown).
     virtual int32_t DefaultTabWidth() const { return 360; }
-    void SetOwnerLink(IWPParagraphOwner* owner) { owner_ = owner; }
-    void SetPropsLink(TWPRTFProps* props) { props_ = props; }
+    // Links the owner and the properties (either may be nil).
+    void SetLinks(IWPParagraphOwner* owner, TWPRTFProps* props);
     void SetStyleNumberRaw(int32_t number) { styleNumber_ = number; }
     void RecordAttrUndo();
     int32_t FindEntry(int32_t id) const;  // index from the end, -1 when absent
@@ -223,8 +237,12 @@ private:
     void ApplyHangingIndent(int32_t a, int32_t dt);
     void StoreBorderGroup(const TWPBorderRecord& b, int group);
 
-    TWPRTFProps* props_;
-    IWPParagraphOwner* owner_ = nullptr;
+    // The owner and the properties in one word: a paragraph's properties are its owner's nearly
+    // always, and deep tables or many sections make many paragraphs. The low bits tell what the
+    // word holds: the owner, whose properties are the object's (or nothing at all); the properties
+    // of an object without owner; or the owner, with properties of their own in the rare record.
+    static constexpr uintptr_t kLinkOwner = 0, kLinkProps = 1, kLinkOwnerOwnProps = 2, kLinkTags = 3;
+    uintptr_t link_ = 0;
     int32_t styleNumber_ = 0;
     uint16_t borderHash_ = 0;
     uint16_t flags_ = kBorderHashStale;
@@ -233,6 +251,7 @@ private:
     struct Rare {
         std::vector<uint32_t> Tabs;
         std::string Name;
+        TWPRTFProps* Props = nullptr;  // an owned object's properties that are not its owner's
     };
     std::unique_ptr<Rare> rare_;
     static const std::vector<uint32_t> kNoTabs;

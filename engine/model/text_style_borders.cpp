@@ -214,7 +214,7 @@ std::vector<TWPTextStyle*> TWPTextStyle::CollectBaseChain(bool withBlockDefault)
     for (;;) {
         TWPTextStyle* base = StyleByNumber(current->styleNumber_);
         if (!base) {
-            int32_t def = (withBlockDefault && owner_) ? owner_->DefaultParStyle() : 0;
+            int32_t def = (withBlockDefault && Owner()) ? Owner()->DefaultParStyle() : 0;
             TWPTextStyle* style = StyleByNumber(def);
             if (style && style != this && std::find(chain.begin(), chain.end(), style) == chain.end())
                 chain.push_back(style);

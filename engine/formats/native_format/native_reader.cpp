@@ -847,7 +847,7 @@ void TVOZADEZReader::EndCell()
 
 void TVOZADEZReader::ReadParagraphAttributes(TParagraph& par, const Tag& tag)
 {
-    par.DefaultExtent = 10;
+    par.SetDefaultExtent(10);
     CurrentAttrIndex = 0;
     // The mark has the attributes its "cs" names, none without.
     par.MarkAttr = 0;

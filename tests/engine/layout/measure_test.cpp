@@ -32,8 +32,8 @@ TEST(MeasureTest, AdvancesExtentsAndMinMaxWidthOfAPolishLine)
         EXPECT_EQ(c.Height, 119);  // tmHeight 110 + external leading 9
         EXPECT_EQ(c.Ascent, 88);
     }
-    EXPECT_EQ(p->DefaultExtent, 119);
-    EXPECT_EQ(p->DefaultAscent, 88);
+    EXPECT_EQ(p->DefaultExtent(), 119);
+    EXPECT_EQ(p->DefaultAscent(), 88);
     EXPECT_EQ(p->MinWidth(), 220);  // "kota"
     EXPECT_EQ(p->MaxWidth(), 552);
     EXPECT_FALSE(p->HasOwnState(wpps::NeedsReformat));
@@ -118,8 +118,8 @@ TEST(MeasureTest, EmptyParagraphsTakeTheMarkFontAndAnEmptyTableCellNone)
     TParagraph* empty = d.Par(u"");
     empty->MarkAttr = d.Word(1200);
     Measure(d, empty);
-    EXPECT_EQ(empty->DefaultExtent, 130);
-    EXPECT_EQ(empty->DefaultAscent, 96);
+    EXPECT_EQ(empty->DefaultExtent(), 130);
+    EXPECT_EQ(empty->DefaultAscent(), 96);
 
     TParagraph* cell = d.Par(u"");
     cell->IncludeState(wpps::IsCell);
@@ -127,7 +127,7 @@ TEST(MeasureTest, EmptyParagraphsTakeTheMarkFontAndAnEmptyTableCellNone)
     table->SetParagraphType(wpptTable);
     cell->AppendChild(table);
     Measure(d, cell);
-    EXPECT_EQ(cell->DefaultExtent, 0);
+    EXPECT_EQ(cell->DefaultExtent(), 0);
 }
 
 TEST(MeasureTest, ScriptAndCapitalsChangeTheMeasuredFont)
@@ -139,7 +139,7 @@ TEST(MeasureTest, ScriptAndCapitalsChangeTheMeasuredFont)
     // Superscript: height -round(1100 x 600 x 2 / 21600) = -61: tmHeight 73, leading 6.
     EXPECT_EQ(p->CharLayout()[0].Height, 79);
     EXPECT_EQ(p->CharLayout()[0].Width, 18);
-    EXPECT_EQ(p->DefaultExtent, 119);  // the full-size font of position 0
+    EXPECT_EQ(p->DefaultExtent(), 119);  // the full-size font of position 0
     EXPECT_EQ(p->CharLayout()[1].Width, 55);  // "l" measured as "L"
 }
 

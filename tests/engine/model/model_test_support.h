@@ -19,7 +19,7 @@ namespace ov::test {
 // A text block that owns a chain of top-level paragraphs.
 class TestBlock : public IWPParagraphOwner {
 public:
-    explicit TestBlock(TWPRTFProps* props) : props_(props) { }
+    explicit TestBlock(TWPRTFProps* props) : props_(props) { SetParagraphProps(props); }
     ~TestBlock() override
     {
         while (first_) first_->DeleteParagraph();

@@ -1,0 +1,127 @@
+// Tests of what a paragraph reaches without a field of its own: its properties through its
+// owner, and its position among siblings through the owner's remembered lists.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/model/paragraph.h"
+#include "model_test_support.h"
+
+namespace ov {
+namespace {
+
+TEST(ParagraphLinksTest, PropertiesFollowTheOwnerUnlessTheParagraphHasOthers)
+{
+    TWPRTFProps props, other;
+    test::TestBlock block(&props);
+    struct Case {
+        IWPParagraphOwner* owner;
+        TWPRTFProps* props;
+    };
+    const Case cases[] = {{&block, &props}, {&block, &other}, {&block, nullptr}, {nullptr, &other}, {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "owner " << (c.owner != nullptr) << " props " << c.props);
+        TParagraph par(nullptr, nullptr);
+        par.SetName("kept");
+        par.SetOwnerRecursive(c.owner, c.props);
+        EXPECT_EQ(par.Owner(), c.owner);
+        EXPECT_EQ(par.RTFProps(), c.props);
+        // Moving on forgets the properties held apart, and a name shares their record.
+        par.SetOwnerRecursive(&block, &props);
+        EXPECT_EQ(par.Owner(), &block);
+        EXPECT_EQ(par.RTFProps(), &props);
+        EXPECT_EQ(par.Name(), "kept");
+    }
+    TWPTextStyle style(&other);
+    EXPECT_EQ(style.RTFProps(), &other);
+    EXPECT_EQ(style.Owner(), nullptr);
+}
+
+// More sibling lists than the owner remembers, asked in a random order, answer as a walk
+// does; a change of the tree is seen at once.
+TEST(ParagraphLinksTest, SiblingIndexesOfManyListsMatchAWalk)
+{
+    TWPRTFProps props;
+    test::TestBlock block(&props);
+    std::vector<TParagraph*> all;
+    for (int top = 0; top < 5; ++top) {
+        TParagraph* t = block.Add();
+        all.push_back(t);
+        for (int row = 0; row < 6; ++row) {
+            TParagraph* r = t->AppendChild(nullptr);
+            all.push_back(r);
+            for (int cell = 0; cell < 1 + (row + top) % 4; ++cell) all.push_back(r->AppendChild(nullptr));
+        }
+    }
+    auto walked = [](const TParagraph* p) {
+        int32_t n = 0;
+        for (const TParagraph* q = p->Prev(); q; q = q->Prev()) ++n;
+        return n;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 400; ++i) {
+            const TParagraph* p = all[random() % all.size()];
+            ASSERT_EQ(p->SiblingIndex(), walked(p)) << "round " << round << " step " << i;
+        }
+        // Unlinking one paragraph moves those after it.
+        TParagraph* gone = all[1 + random() % (all.size() - 1)];
+        std::erase_if(all, [&](TParagraph* p) { return p == gone || gone->IsAncestorOf(p); });
+        gone->DeleteParagraph();
+    }
+}
+
+// The side records grow one into another in any order (place, text, layout) and keep what was
+// written into them; a paragraph given back its text keeps where the layout placed it.
+TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
+{
+    TWPRTFProps props;
+    test::TestBlock block(&props);
+    enum Step { kPlace, kText, kLayout, kDropText };
+    const std::vector<std::vector<Step>> orders = {
+        {kPlace, kText, kLayout, kDropText}, {kText, kPlace, kLayout, kDropText}, {kText, kLayout, kPlace, kDropText},
+        {kLayout, kText, kPlace, kDropText}, {kPlace, kLayout, kText, kDropText}, {kText, kDropText, kPlace, kLayout},
+        {kPlace, kText, kDropText, kLayout}};
+    for (const auto& order : orders) {
+        TParagraph* par = block.Add();
+        bool placed = false, text = false, laidOut = false;
+        for (Step step : order) {
+            switch (step) {
+            case kPlace:
+                par->SetTextOffset(17);
+                par->SetLineAnchor(3);
+                par->SetDefaultExtent(120);
+                par->SetDefaultAscent(90);
+                placed = true;
+                break;
+            case kText:
+                par->AppendText(u"Zażółć", 5);
+                text = true;
+                break;
+            case kLayout:
+                par->SetFirstPage(4);
+                par->MutableLines().push_back(TWPLineRecord {0, 6, 4, 100, 12, 1});
+                laidOut = true;
+                break;
+            case kDropText:
+                par->ClearText(false);
+                par->TrimCapacity();
+                text = false;
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "order starting " << order[0] << ", step " << step);
+            EXPECT_EQ(par->TextOffset(), placed ? 17 : 0);
+            EXPECT_EQ(par->LineAnchor(), placed ? 3 : 0);
+            EXPECT_EQ(par->DefaultExtent(), placed ? 120 : 0);
+            EXPECT_EQ(par->DefaultAscent(), placed ? 90 : 0);
+            EXPECT_EQ(par->Text(), text ? u"Zażółć" : u"");
+            EXPECT_EQ(par->CharAttrAt(2), text ? 5u : 0u);
+            EXPECT_EQ(par->FirstPage(), laidOut ? 4 : 0);
+            EXPECT_EQ(par->LineCount(), laidOut ? 1 : 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ov
