@@ -2,6 +2,7 @@
 // key kept in the document's font cache.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/model/cache_list.h"
@@ -31,6 +32,7 @@ class TWPFontCacheObject : public TWPCacheObject {
 public:
     // Hidden and the case mode do not change the metrics and are not compared.
     bool SameKey(const TWPCacheObject& other) const override;
+    size_t KeyHash() const override;
 
     TWPFontKey Key;
     int32_t Height = 0;

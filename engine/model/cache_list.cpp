@@ -5,10 +5,12 @@ namespace ov {
 
 TWPCacheObject* TWPCacheList::Find(const TWPCacheObject& key)
 {
-    for (auto& entry : entries_) {
+    const auto bucket = byHash_.find(key.KeyHash());
+    if (bucket == byHash_.end()) return nullptr;
+    for (TWPCacheObject* entry : bucket->second) {
         if (!entry->SameKey(key)) continue;
         if (entry->UseStamp < counter_) entry->UseStamp = ++counter_;
-        return entry.get();
+        return entry;
     }
     return nullptr;
 }
@@ -17,7 +19,14 @@ void TWPCacheList::Add(std::unique_ptr<TWPCacheObject> entry)
 {
     if (!entry) return;
     entry->UseStamp = ++counter_;
+    byHash_[entry->KeyHash()].push_back(entry.get());
     entries_.push_back(std::move(entry));
+}
+
+void TWPCacheList::Clear()
+{
+    byHash_.clear();
+    entries_.clear();
 }
 
 }  // namespace ov

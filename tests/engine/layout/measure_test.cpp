@@ -2,6 +2,8 @@
 // recording canvas (see layout_test_support.h for its figures).
 #include <gtest/gtest.h>
 
+#include "engine/layout/font_cache.h"
+#include "engine/model/cache_list.h"
 #include "engine/model/char_attr_stack.h"
 #include "layout_test_support.h"
 
@@ -68,6 +70,50 @@ TEST(MeasureTest, FontCacheEntriesAreSharedByKeyNotByColour)
     // 12 pt at 600 dpi: height -100, tmHeight 120 and leading 10; advances 60.
     EXPECT_EQ(p->CharLayout()[4].Height, 130);
     EXPECT_EQ(p->CharLayout()[4].Width, 60);
+}
+
+// A look-up in the cache finds an entry whose key differs only in what does not change the
+// metrics, and none whose key differs in anything else, however many entries it holds.
+TEST(MeasureTest, FontCacheFindsAnEntryExactlyWhenTheMetricsKeyIsTheSame)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(TWPFontKey&);
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](TWPFontKey&) { }, true},
+        {"hidden", [](TWPFontKey& k) { k.Hidden = 1; }, true},
+        {"case mode", [](TWPFontKey& k) { k.CaseMode = 2; }, true},
+        {"resolution", [](TWPFontKey& k) { k.Resolution = 96; }, false},
+        {"font", [](TWPFontKey& k) { k.FontIndex = 4; }, false},
+        {"no font", [](TWPFontKey& k) { k.FontIndex = -1; }, false},
+        {"charset", [](TWPFontKey& k) { k.Charset = 238; }, false},
+        {"size", [](TWPFontKey& k) { k.Size = 1150; }, false},
+        {"bold", [](TWPFontKey& k) { k.Bold = 1; }, false},
+        {"italic", [](TWPFontKey& k) { k.Italic = 1; }, false},
+        {"script", [](TWPFontKey& k) { k.Script = 1; }, false},
+    };
+    TWPCacheList list;
+    // Entries of other fonts around the one looked for.
+    for (int32_t font = 0; font < 500; ++font) {
+        auto entry = std::make_unique<TWPFontCacheObject>();
+        entry->Key = {600, 1000 + font, 1, 1100, 0, 0, 0, 0, 0};
+        list.Add(std::move(entry));
+    }
+    auto base = std::make_unique<TWPFontCacheObject>();
+    base->Key = {600, 3, 1, 1100, 0, 0, 0, 0, 0};
+    base->Height = 77;
+    const TWPCacheObject* stored = base.get();
+    list.Add(std::move(base));
+    for (const Case& c : cases) {
+        TWPFontCacheObject key;
+        key.Key = {600, 3, 1, 1100, 0, 0, 0, 0, 0};
+        c.apply(key.Key);
+        EXPECT_EQ(key.SameKey(*stored), c.same) << c.change;
+        if (c.same) EXPECT_EQ(key.KeyHash(), stored->KeyHash()) << c.change;
+        EXPECT_EQ(list.Find(key), c.same ? stored : nullptr) << c.change;
+    }
 }
 
 TEST(MeasureTest, AbsoluteFontHeightIgnoresTheFontsOwnMetrics)

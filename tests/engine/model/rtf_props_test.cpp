@@ -150,21 +150,23 @@ TEST(RtfProps, Resolution)
 
 class Key : public TWPCacheObject {
 public:
-    explicit Key(int k) : k_(k) { }
+    explicit Key(int k, size_t hash = 0, int tag = 0) : k_(k), hash_(hash), tag_(tag) { }
     bool SameKey(const TWPCacheObject& other) const override
     {
         auto* o = dynamic_cast<const Key*>(&other);
         return o && o->k_ == k_;
     }
+    size_t KeyHash() const override { return hash_; }
+    int Tag() const { return tag_; }
 
 private:
     int k_;
+    size_t hash_;
+    int tag_;  // tells entries with the same key apart
 };
 
 TEST(RtfProps, FontCacheFindsByKeyAndStampsUse)
 {
-    TWPCacheList& cache = TWPRTFProps().FontCache();  // a temporary is enough to see it exists
-    (void)cache;
     TWPCacheList list;
     list.Add(std::make_unique<Key>(1));
     list.Add(std::make_unique<Key>(2));
@@ -176,6 +178,32 @@ TEST(RtfProps, FontCacheFindsByKeyAndStampsUse)
     EXPECT_EQ(list.Find(Key(3)), nullptr);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Find(Key(1)), nullptr);
+}
+
+// Keys under one hash, keys under hashes of their own, and equal keys added twice: a look-up
+// finds the first entry added with the key, whichever hashes the other entries have.
+TEST(RtfProps, CacheListFindsTheFirstEntryWithTheKeyAmongManyHashes)
+{
+    TWPCacheList list;
+    for (int k = 0; k < 2000; ++k) list.Add(std::make_unique<Key>(k, size_t(k % 7), 1));
+    for (int k = 0; k < 2000; k += 3) list.Add(std::make_unique<Key>(k, size_t(k % 7), 2));
+    list.Add(std::make_unique<Key>(5000, 5000 % 7, 1));
+    list.Add(std::make_unique<Key>(5000, 5000 % 7, 2));
+    EXPECT_EQ(list.Count(), 2000 + 667 + 2);
+    for (int k : {0, 1, 3, 6, 7, 999, 1998, 1999, 5000}) {
+        auto* hit = dynamic_cast<Key*>(list.Find(Key(k, size_t(k % 7))));
+        ASSERT_NE(hit, nullptr) << k;
+        EXPECT_EQ(hit->Tag(), 1) << k;
+    }
+    EXPECT_EQ(list.Find(Key(2000, 2000 % 7)), nullptr);
+    // A look-up under a hash that is not the key's finds nothing: the hash must follow the key.
+    EXPECT_EQ(list.Find(Key(1, 5)), nullptr);
+    list.Clear();
+    list.Add(std::make_unique<Key>(1, 1, 3));
+    auto* again = dynamic_cast<Key*>(list.Find(Key(1, 1)));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Tag(), 3);
 }
 
 }  // namespace
