@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/writer_output.h"
+#include "engine/layout/section_blocks.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
@@ -551,10 +553,10 @@ void TWPRTFWriter::WritePageSetup()
 void TWPRTFWriter::WriteHeadFootSwitches()
 {
     specialPages_ = titlePage_ = facingPages_ = false;
+    const std::shared_ptr<const TWPSectionBlocks> groups = SectionBlocksOf(*DataCollection());
     auto exists = [&](TWPPagePropertyRange range) {
-        for (TWPRTFDataBlock* b : DataCollection()->Blocks())
-            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() &&
-                b->UsedForSectionID == sectionToWrite_ && b->Range == range)
+        for (TWPRTFDataBlock* b : groups->OfSection(sectionToWrite_))
+            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() && b->Range == range)
                 return true;
         return false;
     };
