@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "engine/layout/section_blocks.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/text_obj_base.h"
 
 namespace ov {

@@ -9,11 +9,11 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/reformat_run.h"
-#include "engine/layout/section_blocks.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 

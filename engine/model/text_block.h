@@ -121,7 +121,7 @@ void BumpBlockShapeStamp();
 template <class T>
 class TBlockShapeField {
 public:
-    TBlockShapeField(T value) : value_(value) { }  // a field is given its first value as a T
+    explicit TBlockShapeField(T value) : value_(value) { }
     TBlockShapeField(const TBlockShapeField&) = default;
     TBlockShapeField& operator=(T value)
     {
@@ -249,9 +249,9 @@ private:
     TWPPagePropertyKind kind_ = wpIsBody;
 
 public:
-    TBlockShapeField<TWPPagePropertyRange> Range = wpraIgnored;
+    TBlockShapeField<TWPPagePropertyRange> Range {wpraIgnored};
     uint8_t ActiveNameList = 0;  // the name list the field texts search
-    TBlockShapeField<int32_t> UsedForSectionID = 0;
+    TBlockShapeField<int32_t> UsedForSectionID {0};
     int32_t DefaultStyleNr = 0;
     int32_t LoadGeneration = 0;
     const int32_t SerialNr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/section_blocks.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/section_props.h"
 #include "layout_test_support.h"

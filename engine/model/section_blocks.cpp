@@ -1,4 +1,4 @@
-#include "engine/layout/section_blocks.h"
+#include "engine/model/section_blocks.h"
 
 #include <algorithm>
 #include <numeric>
