@@ -1,7 +1,8 @@
 // Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
-// the text out and saving it as RTF should not grow with the document. Three shapes: plain
+// the text out and saving it as RTF should not grow with the document. Four shapes: plain
 // paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
-// cells a row. Each case is meant to run in a fresh process that opens the text once:
+// cells a row; sections of one short paragraph, each with its own header (counted per section,
+// up to 100,000: a million would need gigabytes of pages). Each case is meant to run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@
 namespace ov {
 namespace {
 
-enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2 };
+enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2, kSections = 3 };
 
 using bench::TCountingStream;
 
@@ -79,6 +80,10 @@ std::string MakeRtf(Shape shape, int paragraphs)
             rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl Kom\\'f3rka " + number +
                 "\\cell\\pard\\intbl\\qr 12,50 z\\'b3\\cell\\pard\\intbl" + text + "\\cell\\row\\pard\n";
             i += 3;
+            break;
+        case kSections:
+            rtf += "\\sect{\\header h}x";
+            ++i;
             break;
         }
     }
@@ -143,6 +148,31 @@ void BM_ScaleLayout(benchmark::State& state)
     PerParagraph(state, paragraphs);
 }
 
+// Lays the document out and paints every page, as a window that shows it or a print does.
+void BM_ScaleLayoutPaint(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    TRecordingCanvas canvas(600, 600);
+    TWPMeasureEnvironment env(&canvas, 600, 96);
+    TWPRTFEnginePaint engine;
+    engine.RTFData()->Props()->SetEnvironment(&env);
+    engine.RTFData()->Props()->UpdateResolution(false);
+    const std::string rtf = MakeRtf(Shape(state.range(0)), paragraphs);
+    Load(*engine.RTFData(), rtf);
+    engine.SetActiveText(engine.BodyText());
+    for (auto _ : state) {
+        engine.ReformatAll(true, false);
+        for (const auto& page : PagesOf(*engine.BodyText()).Pages) {
+            TRecordingCanvas target(page->ResX, page->ResY, {page->WidthPx, page->HeightPx});
+            engine.PaintPage(-1, 0, 0, page->WidthPx, page->HeightPx, target, 0, page->ResX, page->ResY, -1, -1, 16,
+                             page.get());
+        }
+    }
+    state.counters["pages"] = double(PagesOf(*engine.BodyText()).Pages.size());
+    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+    PerParagraph(state, paragraphs);
+}
+
 void BM_ScaleSave(benchmark::State& state)
 {
     const int paragraphs = int(state.range(1));
@@ -166,11 +196,14 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int shape : {kPlain, kStyledLists, kTables})
         for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
+    for (int sections : {1000, 10000, 100000}) b->Args({kSections, sections});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
 BENCHMARK(BM_ScaleLayout)->Apply(Sizes);
 BENCHMARK(BM_ScaleSave)->Apply(Sizes);
+// About half a megabyte of sections with headers.
+BENCHMARK(BM_ScaleLayoutPaint)->Args({kSections, 30000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

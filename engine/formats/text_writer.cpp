@@ -4,11 +4,15 @@
 #include "engine/formats/text_writer.h"
 
 #include <algorithm>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/text_obj_base.h"
 
 namespace ov {
@@ -88,7 +92,7 @@ bool TWPCustomTextWriter::WriteText(TStream& stream, TWPRTFDataBlock& block, TPa
     failed_ = false;
     workStyle_.Clear();
     struct ClearWritten {
-        std::vector<TWPRTFDataBlock*>& list;
+        std::unordered_set<const TWPRTFDataBlock*>& list;
         ~ClearWritten() { list.clear(); }
     } clearWritten {writtenBlocks_};
     currentBlock_ = &block;
@@ -117,16 +121,28 @@ bool TWPCustomTextWriter::WriteText(TStream& stream, TWPRTFDataBlock& block, TPa
 
 bool TWPCustomTextWriter::WriteElements(int32_t sectionFilter)
 {
-    for (TWPRTFDataBlock* block : DataCollection()->Blocks()) {
+    // A section's blocks come from its group, not from a walk over all blocks at each of the
+    // document's section breaks. The groups (and the list) are held for the loop: what the
+    // blocks written add or remove is not written now.
+    std::shared_ptr<const TWPSectionBlocks> groups;
+    std::vector<TWPRTFDataBlock*> all;
+    std::span<TWPRTFDataBlock* const> blocks;
+    if (sectionFilter >= 0) {
+        groups = SectionBlocksOf(*DataCollection());
+        blocks = groups->OfSection(sectionFilter);
+    } else {
+        all = DataCollection()->Blocks();
+        blocks = all;
+    }
+    for (TWPRTFDataBlock* block : blocks) {
         if (block->Kind() == wpIsDeleted) continue;
-        if (sectionFilter >= 0 && block->UsedForSectionID != sectionFilter) continue;
-        if (std::find(writtenBlocks_.begin(), writtenBlocks_.end(), block) != writtenBlocks_.end()) continue;
+        if (writtenBlocks_.contains(block)) continue;
         currentBlock_ = block;
         SetRange(*block, nullptr, nullptr, 0, 0);
         const int32_t savedLevel = tableLevel_;
         tableLevel_ = 0;
         if (ElementStart(*block)) {
-            writtenBlocks_.push_back(block);
+            writtenBlocks_.insert(block);
             if (!WriteBody()) failed_ = true;
             if (!ElementEnd(*block)) failed_ = true;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/formats/reader_writer.h"
@@ -130,7 +131,8 @@ private:
 
     TWPWriterOutput out_;
     TWPTextStyle workStyle_;
-    std::vector<TWPRTFDataBlock*> writtenBlocks_;
+    // Looked up once for each block written: a file of many sections has many.
+    std::unordered_set<const TWPRTFDataBlock*> writtenBlocks_;
     bool afterBody_ = false;
     int32_t tableLevel_ = 0;
     TParagraph* currentPar_ = nullptr;

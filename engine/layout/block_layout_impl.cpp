@@ -2,6 +2,8 @@
 // and footers, header and footer heights, and the block's page store.
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "engine/layout/block_pages.h"
@@ -11,6 +13,7 @@
 #include "engine/model/engine_tables.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 
@@ -73,11 +76,7 @@ int32_t MoveKeptLineOffsets(TWPRTFDataBlock& block, TParagraph* from, int32_t of
 
 bool HasLastPageHeaderFooter(TWPRTFDataCollection& doc)
 {
-    for (TWPRTFDataBlock* b : doc.Blocks())
-        if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) &&
-            (b->Range == wpraOnLastPage || b->Range == wpraNotOnLastPage || b->Range == wpraNotOnFirstAndLastPages))
-            return true;
-    return false;
+    return SectionBlocksOf(doc)->HasLastPageHeaderFooter();
 }
 
 bool AnyParagraphChanged(TWPRTFDataBlock& block)
@@ -175,8 +174,8 @@ private:
 
 // The header or footer the host wants on a page instead of the one chosen. Only a block of the
 // document and of the kind asked for is taken: any other would be laid out as a page's header.
-TWPRTFDataBlock* HostsChoice(TWPRTFDataCollection& doc, const std::vector<TWPRTFDataBlock*>& blocks,
-                             TWPRTFDataBlock* chosen, TWPPagePropertyKind kind, int32_t pageNumber, bool last)
+TWPRTFDataBlock* HostsChoice(TWPRTFDataCollection& doc, const TWPSectionBlocks& blocks, TWPRTFDataBlock* chosen,
+                             TWPPagePropertyKind kind, int32_t pageNumber, bool last)
 {
     bool isLastPage = last, useThis = false;
     TWPRTFDataBlock* block = chosen;
@@ -184,7 +183,7 @@ TWPRTFDataBlock* HostsChoice(TWPRTFDataCollection& doc, const std::vector<TWPRTF
     doc.OnGetSpecialText(nullptr, 0, pageNumber, kind, isLastPage, useThis, block);
     if (!useThis) return chosen;
     if (!block) return nullptr;
-    const bool known = std::find(blocks.begin(), blocks.end(), block) != blocks.end();
+    const bool known = blocks.Holds(block);
     return known && block->Kind() == kind ? block : chosen;
 }
 
@@ -335,18 +334,20 @@ void TWPBlockLayoutImpl::InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int
             (last && (mode == wprNotOnFirstAndLastPages || mode == wprNotOnLastPage)) ||
             (i > 0 && mode == wprOnlyOnFirstPage);
         if (!none) {
-            const std::vector<TWPRTFDataBlock*> blocks = doc->Blocks();
+            // Only the blocks of the page's section and of section 0 can be chosen.
+            const std::shared_ptr<const TWPSectionBlocks> blocks = SectionBlocksOf(*doc);
+            const std::span<TWPRTFDataBlock* const> documentWide = blocks->OfSection(0);
             if (mode == wprUseOnlyALLPAGEStext) {
-                header = FindBlock(blocks, wpIsHeader, wpraOnAllPages, "*", 0);
-                footer = FindBlock(blocks, wpIsFooter, wpraOnAllPages, "*", 0);
+                header = FindBlock(documentWide, wpIsHeader, wpraOnAllPages, "*", 0);
+                footer = FindBlock(documentWide, wpIsFooter, wpraOnAllPages, "*", 0);
             } else {
                 const int32_t section = doc->Layout.CurrentSectionID;
                 const int32_t rel = std::max(0, i - std::max(0, doc->Layout.SectionRestartPage));
                 auto pick = [&](TWPPagePropertyKind kind) {
                     TWPRTFDataBlock* b = nullptr;
-                    if (section > 0) b = FindHeaderFooterForPage(blocks, rel, kind, last, section);
+                    if (section > 0) b = FindHeaderFooterForPage(blocks->OfSection(section), rel, kind, last, section);
                     if (!b && !(section > 0 && (s->LocalFlags() & 32))) {
-                        b = FindHeaderFooterForPage(blocks, i, kind, last, 0);
+                        b = FindHeaderFooterForPage(documentWide, i, kind, last, 0);
                         if (b && section > 0 && b->UsedForSectionID != 0 && b->UsedForSectionID != section &&
                             !doc->Layout.AllowDocumentHeaderInSections)
                             b = nullptr;
@@ -357,8 +358,8 @@ void TWPBlockLayoutImpl::InitPage(TWPRTFDataBlock& block, TWPVirtPage& page, int
                 footer = pick(wpIsFooter);
             }
             if (doc->OnGetSpecialText) {
-                header = HostsChoice(*doc, blocks, header, wpIsHeader, pageNumber, last);
-                footer = HostsChoice(*doc, blocks, footer, wpIsFooter, pageNumber, last);
+                header = HostsChoice(*doc, *blocks, header, wpIsHeader, pageNumber, last);
+                footer = HostsChoice(*doc, *blocks, footer, wpIsFooter, pageNumber, last);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/drawing_helpers.h"
@@ -16,6 +17,7 @@
 #include "engine/model/gdi_comments.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/unicode.h"
@@ -293,12 +295,17 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
         TWPRTFDataBlock* cursorBlock = GetCursorBlock(*RTFData());
         const bool placements = ActiveText() && !IsHeaderOrFooter(ActiveText());
         const int32_t u = std::max(1, pageResY / sr);
+        // A placed block that left the document is not painted; asked of the document's groups,
+        // not of its whole list of blocks, as every page of many sections places blocks.
+        std::shared_ptr<const TWPSectionBlocks> groups;
         auto paintPlacements = [&](bool firstPass) {
             if (!placements) return;
             for (int32_t i = 0; i < page->PlacementCount && size_t(i) < page->Placements.size(); ++i) {
                 const TWPVirtPageBlockPlacement pl = page->Placements[size_t(i)];
                 if ((pl.Layer == 0) != firstPass) continue;
-                if (!pl.Block || !RTFData()->HasBlock(pl.Block)) continue;
+                if (!pl.Block) continue;
+                if (!groups) groups = SectionBlocksOf(*RTFData());
+                if (!groups->Holds(pl.Block)) continue;
                 const bool headerFooter = IsHeaderOrFooter(pl.Block);
                 TWPVirtPage* placed = headerFooter ? PlacedPageOf(*pl.Block) : nullptr;
                 state.InPlacement = true;
@@ -685,8 +692,7 @@ int32_t TWPRTFEnginePaint::PaintParagraphInRect(TParagraph* par, TCanvas& canvas
     const bool borders = par->GetAttrDef(WPAT::BorderFlags, 0) != 0;
     if (rect.Width() <= 0 || rect.Height() <= 0) return MulDiv(size, yRes, 7200) + 2 + (borders ? yRes / 8 : 0);
     TWPRTFDataCollection* doc = RTFData();
-    std::vector<TWPRTFDataBlock*> blocks = doc->Blocks();
-    TWPRTFDataBlock* block = blocks.empty() ? nullptr : blocks.front();
+    TWPRTFDataBlock* block = doc->Count() > 0 ? doc->GetItem(0) : nullptr;
     bool ownBlock = false;
     if (!block) {
         block = doc->AddBlock(wpIsBody, wpraOnAllPages, "");

@@ -89,7 +89,11 @@ void TWPVirtPage::Initialize(int32_t pageNo, int32_t resX, int32_t resY, int32_t
 
 int32_t TWPVirtPage::AddLine(const TWPVirtPageLine& line)
 {
-    if (LineCount >= int32_t(Lines.size())) Lines.resize(Lines.size() + 100);
+    // Small steps at first: a page of a short section, or a header's page, holds a line or
+    // two, and a document of many sections has thousands of both.
+    if (LineCount >= int32_t(Lines.size()))
+        Lines.resize(Lines.size() < 100 ? std::min<size_t>(100, std::max<size_t>(4, Lines.size() * 2))
+                                        : Lines.size() + 100);
     Lines[size_t(LineCount)] = line;
     return LineCount++;
 }

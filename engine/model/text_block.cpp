@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <iterator>
 #include <limits>
 
@@ -102,12 +103,14 @@ void TWPRTFDataBlock::operator delete(void* memory, size_t size)
 TWPRTFDataBlock::TWPRTFDataBlock(IWPBlockDocument* document)
     : SerialNr(NextSerialNumber()), document_(document)
 {
+    BumpBlockShapeStamp();
     LoadGeneration = document ? document->BlockLoadGeneration() : 0;
     SetParagraphProps(document ? document->Props() : nullptr);
 }
 
 TWPRTFDataBlock::~TWPRTFDataBlock()
 {
+    BumpBlockShapeStamp();
     if (document_) document_->NotifyEngines(wpnBlockDestroying, this);
     Clear(true);
 }
@@ -127,7 +130,9 @@ const std::string& TWPRTFDataBlock::Name() const
 void TWPRTFDataBlock::SetName(const std::string& name)
 {
     if (name.empty() && !extras_) return;
-    GetExtras().name = name;
+    if (GetExtras().name == name) return;
+    extras_->name = name;
+    BumpBlockShapeStamp();
 }
 
 std::unique_ptr<IWPBlockPageStore>& TWPRTFDataBlock::PageStore()
@@ -549,6 +554,7 @@ void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)
         if (old != nullptr) document_->DeleteBlock(*old);
         Range = wpraOnAllPages;
     }
+    if (kind_ != kind) BumpBlockShapeStamp();
     kind_ = kind;
 }
 
@@ -560,7 +566,23 @@ int32_t TWPRTFDataBlock::PageCount() const
 
 // --- lookups over a document's blocks ---
 
-TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPagePropertyKind kind,
+namespace {
+
+std::atomic<uint64_t> blockShapeStamp {1};
+
+}  // namespace
+
+uint64_t BlockShapeStamp()
+{
+    return blockShapeStamp.load(std::memory_order_relaxed);
+}
+
+void BumpBlockShapeStamp()
+{
+    blockShapeStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+TWPRTFDataBlock* FindBlock(std::span<TWPRTFDataBlock* const> blocks, TWPPagePropertyKind kind,
                            TWPPagePropertyRange range, const std::string& name, int32_t sectionID)
 {
     for (TWPRTFDataBlock* b : blocks)
@@ -570,7 +592,7 @@ TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPageP
     return nullptr;
 }
 
-TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& blocks, int32_t pageIndex,
+TWPRTFDataBlock* FindHeaderFooterForPage(std::span<TWPRTFDataBlock* const> blocks, int32_t pageIndex,
                                          TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID)
 {
     auto find = [&](TWPPagePropertyRange range) { return FindBlock(blocks, kind, range, "*", sectionID); };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,34 @@ public:
     virtual TWPRTFSectionProps* GetSectionProps(int32_t sectionId) = 0;
     // Creates the page setup of a new section and returns its ID.
     virtual int32_t NewSection() = 0;
+};
+
+// Grows whenever a block anywhere is made or freed or changes its kind, page range, section or
+// name: what a look over a document's blocks found stays good while the count stands. Counted
+// for the whole process, so that no writer of a block can miss its document's count.
+uint64_t BlockShapeStamp();
+void BumpBlockShapeStamp();
+
+// A field of a block that a look-up over the blocks selects by: it reads as its value, and
+// every change of it moves the stamp above.
+template <class T>
+class TBlockShapeField {
+public:
+    explicit TBlockShapeField(T value) : value_(value) { }
+    TBlockShapeField(const TBlockShapeField&) = default;
+    TBlockShapeField& operator=(T value)
+    {
+        if (value != value_) {
+            value_ = value;
+            BumpBlockShapeStamp();
+        }
+        return *this;
+    }
+    TBlockShapeField& operator=(const TBlockShapeField& other) { return *this = other.value_; }
+    operator T() const { return value_; }
+
+private:
+    T value_;
 };
 
 class TWPRTFDataBlock final : public IWPParagraphOwner {
@@ -220,9 +249,9 @@ private:
     TWPPagePropertyKind kind_ = wpIsBody;
 
 public:
-    TWPPagePropertyRange Range = wpraIgnored;
+    TBlockShapeField<TWPPagePropertyRange> Range {wpraIgnored};
     uint8_t ActiveNameList = 0;  // the name list the field texts search
-    int32_t UsedForSectionID = 0;
+    TBlockShapeField<int32_t> UsedForSectionID {0};
     int32_t DefaultStyleNr = 0;
     int32_t LoadGeneration = 0;
     const int32_t SerialNr;
@@ -261,11 +290,12 @@ private:
 };
 
 // The header or footer block (kind) for a page: first page, last page, odd and even pages,
-// then any block whose range fits; nil when none. Blocks of other sections are not used.
-TWPRTFDataBlock* FindHeaderFooterForPage(const std::vector<TWPRTFDataBlock*>& blocks, int32_t pageIndex,
+// then any block whose range fits; nil when none. Blocks of other sections are not used, so
+// the blocks given may be all of a document's or only those of the section.
+TWPRTFDataBlock* FindHeaderFooterForPage(std::span<TWPRTFDataBlock* const> blocks, int32_t pageIndex,
                                          TWPPagePropertyKind kind, bool isLastPage, int32_t sectionID);
 // The first block of the kind, range (any for the body), section and name ("*" any name).
-TWPRTFDataBlock* FindBlock(const std::vector<TWPRTFDataBlock*>& blocks, TWPPagePropertyKind kind,
+TWPRTFDataBlock* FindBlock(std::span<TWPRTFDataBlock* const> blocks, TWPPagePropertyKind kind,
                            TWPPagePropertyRange range, const std::string& name, int32_t sectionID);
 
 }  // namespace ov

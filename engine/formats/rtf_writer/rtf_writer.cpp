@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
@@ -16,6 +17,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
+#include "engine/model/section_blocks.h"
 #include "engine/model/section_props.h"
 #include "platform/core/memory_stream.h"
 #include "engine/model/style_collection.h"
@@ -551,10 +553,10 @@ void TWPRTFWriter::WritePageSetup()
 void TWPRTFWriter::WriteHeadFootSwitches()
 {
     specialPages_ = titlePage_ = facingPages_ = false;
+    const std::shared_ptr<const TWPSectionBlocks> groups = SectionBlocksOf(*DataCollection());
     auto exists = [&](TWPPagePropertyRange range) {
-        for (TWPRTFDataBlock* b : DataCollection()->Blocks())
-            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() &&
-                b->UsedForSectionID == sectionToWrite_ && b->Range == range)
+        for (TWPRTFDataBlock* b : groups->OfSection(sectionToWrite_))
+            if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() && b->Range == range)
                 return true;
         return false;
     };

@@ -1625,6 +1625,44 @@ TEST(RTFWriterTest, SectionBreaks)
 namespace ov {
 namespace {
 
+// A section's headers follow its break, also after a header moved to another section or left
+// the document since the last save; a document-wide header moved into a section leaves the top.
+TEST(RTFWriterTest, EachSectionsHeadersFollowItsBreakAfterTheyChanged)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* body = ReadRtfInto(doc, "{\\rtf1 {\\header D}a\\sect{\\header H2}b\\sect{\\header H3}c}");
+    ASSERT_NE(body, nullptr);
+    std::map<std::string, TWPRTFDataBlock*> headers;
+    for (int32_t i = 0; i < doc.Count(); ++i)
+        if (TWPRTFDataBlock* b = doc.GetItem(i); b->Kind() == wpIsHeader && b->PeekFirstPar())
+            headers[Utf16ToUtf8(test::ParagraphText(*b->PeekFirstPar()))] = b;
+    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_NE(headers["H2"]->UsedForSectionID, headers["H3"]->UsedForSectionID);
+    // The parts of the output: before the first break, between the breaks, after the second.
+    auto parts = [&] {
+        const std::string rtf = WriteRtf(doc, *body);
+        const size_t first = rtf.find("\\sect\\sectd"), second = rtf.find("\\sect\\sectd", first + 1);
+        EXPECT_NE(second, std::string::npos) << rtf;
+        std::vector<std::string> cut {rtf.substr(0, first), rtf.substr(first, second - first), rtf.substr(second)};
+        std::vector<std::string> found;
+        for (const std::string& part : cut) {
+            std::string names;
+            for (const char* name : {"D", "H2", "H3"})
+                if (part.find(std::string(name) + "\\par") != std::string::npos) names += std::string(name) + " ";
+            found.push_back(names);
+        }
+        return found;
+    };
+    EXPECT_EQ(parts(), (std::vector<std::string> {"D ", "H2 ", "H3 "}));
+    headers["H2"]->UsedForSectionID = headers["H3"]->UsedForSectionID;
+    headers["H2"]->Range = wpraOnEvenPages;
+    EXPECT_EQ(parts(), (std::vector<std::string> {"D ", "", "H2 H3 "}));
+    EXPECT_NE(WriteRtf(doc, *body).find("{\\headerl"), std::string::npos);
+    doc.DeleteBlock(*headers["H3"]);
+    headers["D"]->UsedForSectionID = headers["H2"]->UsedForSectionID;
+    EXPECT_EQ(parts(), (std::vector<std::string> {"", "", "D H2 "}));
+}
+
 TEST(RTFWriterTest, ReportBands)
 {
     TWPRTFDataCollection doc;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -381,6 +382,42 @@ TEST_F(TextBlockTest, HeaderAndFooterForEveryPageOfTwoSections)
     EXPECT_EQ(FindBlock(blocks, wpIsBody, wpraNotOnFirstAndLastPages, "*", 0), body);
     EXPECT_EQ(name(FindBlock(blocks, wpIsHeader, wpraOnOddPages, "h2 ODD", 2)), "H2 odd");
     EXPECT_EQ(FindBlock(blocks, wpIsHeader, wpraOnOddPages, "", 2), nullptr);
+}
+
+// Look-ups over the blocks keep what they found while the stamp stands: every change a choice
+// of header, footer or section block depends on must move it, and a write of the same value
+// need not.
+TEST_F(TextBlockTest, EveryChangeOfWhatSelectsABlockMovesTheShapeStamp)
+{
+    TWPRTFDataBlock* header = doc.AddBlock(wpIsHeader, wpraOnAllPages, 1);
+    TWPRTFDataBlock* other = doc.AddBlock(wpIsFooter, wpraOnOddPages, 2);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a block made", [&] { doc.AddBlock(wpIsFooter, wpraOnAllPages); }, true},
+        {"a block freed", [&] { doc.DeleteBlock(*other); }, true},
+        {"the range", [&] { header->Range = wpraOnEvenPages; }, true},
+        {"the range from another block's", [&] { header->Range = body->Range; }, true},
+        {"the section", [&] { header->UsedForSectionID = 3; }, true},
+        {"the kind", [&] { header->SetKind(wpIsFooter); }, true},
+        {"the name", [&] { header->SetName("stopka"); }, true},
+        {"the name cleared", [&] { header->SetName(""); }, true},
+        {"the same range", [&] { header->Range = wpraOnAllPages; }, false},
+        {"the same section", [&] { header->UsedForSectionID = 3; }, false},
+        {"the same kind", [&] { header->SetKind(wpIsFooter); }, false},
+        {"the same name", [&] { header->SetName(""); }, false},
+        {"the text", [&] { BlockDocument::Par(*header, u"tekst"); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = BlockShapeStamp();
+        c.change();
+        EXPECT_EQ(BlockShapeStamp() != before, c.moves) << c.what;
+    }
+    EXPECT_EQ(header->Range, wpraOnAllPages);
+    EXPECT_EQ(header->UsedForSectionID, 3);
 }
 
 TEST_F(TextBlockTest, OddAndEvenHeadersOnly)
