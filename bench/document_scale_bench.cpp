@@ -1,8 +1,10 @@
 // Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
-// the text out and saving it as RTF should not grow with the document. Four shapes: plain
+// the text out and saving it as RTF should not grow with the document. Six shapes: plain
 // paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
 // cells a row; sections of one short paragraph, each with its own header (counted per section,
-// up to 100,000: a million would need gigabytes of pages). Each case is meant to run in a fresh process that opens the text once:
+// up to 100,000: a million would need gigabytes of pages); and, up to 100,000 too, paragraphs
+// each in a font or a colour of its own, so that the tables grow with the text. Each case is
+// meant to run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
@@ -28,17 +30,29 @@
 namespace ov {
 namespace {
 
-enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2, kSections = 3 };
+enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2, kSections = 3, kManyFonts = 4, kManyColours = 5 };
 
 using bench::TCountingStream;
 
-std::string Header()
+// The shapes of many fonts or colours list one for each paragraph.
+std::string Header(Shape shape, int paragraphs)
 {
     std::string h = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}"
-                    "{\\f1\\fswiss\\fcharset238 Arial;}}{\\stylesheet{\\s0\\f0\\fs22 Normal;}"
-                    "{\\s1\\sbasedon0\\snext2\\b\\fs32\\sb240\\sa120\\keepn Nag\\'b3\\'f3wek 1;}"
-                    "{\\s2\\sbasedon0\\snext2\\li360\\sa120 Tre\\u347?\\u263? tekstu;}"
-                    "{\\s3\\sbasedon2\\snext3\\fi-360\\li720 Lista;}}{\\*\\listtable";
+                    "{\\f1\\fswiss\\fcharset238 Arial;}";
+    for (int i = 0; shape == kManyFonts && i < paragraphs; ++i)
+        h += "{\\f" + std::to_string(i + 2) + "\\fswiss Face" + std::to_string(i) + ";}";
+    h += "}";
+    if (shape == kManyColours) {
+        h += "{\\colortbl;";
+        for (int c = 1; c <= paragraphs; ++c)
+            h += "\\red" + std::to_string(c % 256) + "\\green" + std::to_string(c / 256 % 256) + "\\blue" +
+                std::to_string(c / 65536) + ";";
+        h += "}";
+    }
+    h += "{\\stylesheet{\\s0\\f0\\fs22 Normal;}"
+         "{\\s1\\sbasedon0\\snext2\\b\\fs32\\sb240\\sa120\\keepn Nag\\'b3\\'f3wek 1;}"
+         "{\\s2\\sbasedon0\\snext2\\li360\\sa120 Tre\\u347?\\u263? tekstu;}"
+         "{\\s3\\sbasedon2\\snext3\\fi-360\\li720 Lista;}}{\\*\\listtable";
     for (int list = 1; list <= 2; ++list) {
         h += "{\\list\\listtemplateid" + std::to_string(list);
         for (int level = 0; level < 9; ++level)
@@ -55,7 +69,7 @@ std::string Header()
 // paragraphs text paragraphs of the shape (tables: three cells a row, each cell one paragraph).
 std::string MakeRtf(Shape shape, int paragraphs)
 {
-    std::string rtf = Header();
+    std::string rtf = Header(shape, paragraphs);
     rtf.reserve(size_t(paragraphs) * 90);
     const std::string text = " zdanie do z\\'b3o\\'bfenia w wiersze, za\\'bf\\'f3\\'b3\\'e6 g\\u281?\\u347?l\\u261? "
                              "ja\\u378?\\u324?.";
@@ -83,6 +97,14 @@ std::string MakeRtf(Shape shape, int paragraphs)
             break;
         case kSections:
             rtf += "\\sect{\\header h}x";
+            ++i;
+            break;
+        case kManyFonts:
+            rtf += "\\pard\\plain\\f" + std::to_string(i + 2) + "\\fs22 Akapit " + number + text + "\\par\n";
+            ++i;
+            break;
+        case kManyColours:
+            rtf += "\\pard\\plain\\cf" + std::to_string(i + 1) + "\\fs22 Akapit " + number + text + "\\par\n";
             ++i;
             break;
         }
@@ -196,7 +218,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int shape : {kPlain, kStyledLists, kTables})
         for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
-    for (int sections : {1000, 10000, 100000}) b->Args({kSections, sections});
+    for (int shape : {kSections, kManyFonts, kManyColours})
+        for (int count : {1000, 10000, 100000}) b->Args({shape, count});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ScaleLoad)->Apply(Sizes);

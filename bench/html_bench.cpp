@@ -1,9 +1,11 @@
 // Loading HTML documents of 0.4, 4 and 40 MB (Polish UTF-8 text in paragraphs with bold and
 // italic runs, styled spans, headings, character references and a table) through the
-// document's format filters: the cost per byte should stay flat across the sizes.
+// document's format filters: the cost per byte should stay flat across the sizes. Also documents
+// of 1,000 to 100,000 paragraphs that each use a face or a colour of their own.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/cold_process.h"
@@ -115,6 +117,39 @@ void BM_LoadHTMLColdProcess(benchmark::State& state)
     bench::TimeColdProcess(state, MakeHTML(size_t(state.range(0)) * 100 * 1024), ".html");
 }
 BENCHMARK(BM_LoadHTMLColdProcess)->Arg(4)->Arg(40)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Paragraphs each in a face or a colour of its own: the document's font and colour tables grow
+// with the text, and the cost per paragraph (us_per_par) should not.
+std::string MakeManyFacesOrColours(bool faces, int paragraphs)
+{
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    char colour[16];
+    for (int i = 1; i <= paragraphs; ++i) {
+        const std::string number = std::to_string(i);
+        std::snprintf(colour, sizeof colour, "#%06x", unsigned(i) & 0xFFFFFFu);
+        html += faces ? "<p><font face=\"Face" + number + "\">" : "<p style=\"color:" + std::string(colour) + "\">";
+        html += "Akapit " + number + " zdanie do złożenia w wiersze, zażółć gęślą jaźń.";
+        html += faces ? "</font></p>\n" : "</p>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+// Arguments: faces (1) or colours (0), paragraphs. Meant to run one case a process.
+void BM_LoadHTMLManyFacesOrColours(benchmark::State& state)
+{
+    static Setup setup;
+    const int paragraphs = int(state.range(1));
+    const std::string html = MakeManyFacesOrColours(state.range(0) != 0, paragraphs);
+    TMemoryStream stream;
+    stream.WriteBuffer(html.data(), int64_t(html.size()));
+    for (auto _ : state) LoadOnce(state, stream);
+    state.counters["us_per_par"] = benchmark::Counter(
+        double(paragraphs) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadHTMLManyFacesOrColours)
+    ->ArgsProduct({{1, 0}, {1000, 10000, 100000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov

@@ -6,6 +6,7 @@
 
 #include "engine/model/attr_table.h"
 #include "engine/model/engine_tables.h"
+#include "engine/model/font_charset_index.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
@@ -185,7 +186,10 @@ namespace {
 
 class FontPairList {
 public:
-    FontPairList(TWPRTFProps& props, std::vector<TWPFontCharset>& list) : props_(props), list_(list) { }
+    FontPairList(TWPRTFProps& props, std::vector<TWPFontCharset>& list) : props_(props), list_(list)
+    {
+        for (size_t i = 0; i < list_.size(); ++i) index_.Note(list_[i].Name, list_[i].Charset, int32_t(i));
+    }
 
     int32_t IndexOf(int32_t font, int32_t charset)
     {
@@ -194,22 +198,21 @@ public:
         lastFont_ = font;
         lastCharset_ = charset;
         lastAnswer_ = Find(name, charset);
-        if (lastAnswer_ < 0) {
-            list_.push_back({name, charset});
-            lastAnswer_ = int32_t(list_.size()) - 1;
-        }
+        if (lastAnswer_ < 0) lastAnswer_ = Add(std::move(name), charset);
         return lastAnswer_;
     }
-    int32_t Find(const std::string& name, int32_t charset) const
+    int32_t Find(const std::string& name, int32_t charset) const { return index_.Find(name, charset); }
+    int32_t Add(std::string name, int32_t charset)
     {
-        for (size_t i = 0; i < list_.size(); ++i)
-            if (list_[i].Charset == charset && SameTextUtf8(list_[i].Name, name)) return int32_t(i);
-        return -1;
+        index_.Note(name, charset, int32_t(list_.size()));
+        list_.push_back({std::move(name), charset});
+        return int32_t(list_.size()) - 1;
     }
 
 private:
     TWPRTFProps& props_;
     std::vector<TWPFontCharset>& list_;
+    TWPFontCharsetIndex index_;
     int32_t lastFont_ = -1, lastCharset_ = -1, lastAnswer_ = -1;
 };
 
@@ -286,7 +289,7 @@ void TWPAttrCache::GetFontCharsetList(IWPDataCollectionUser& collection, std::ve
     for (int32_t f = 0; f < props_->FontCount(); ++f) {
         TWPRTFFont* font = props_->GetFont(f);
         for (int32_t k = 0; k < font->CharsetCount; ++k)
-            if (pairs.Find(font->Name, font->Charsets[k]) < 0) list->push_back({font->Name, font->Charsets[k]});
+            if (pairs.Find(font->Name, font->Charsets[k]) < 0) pairs.Add(font->Name, font->Charsets[k]);
     }
 }
 

@@ -51,6 +51,7 @@ std::string& TWPRTFProps::DefaultFontName()
 TWPRTFProps::TWPRTFProps(int32_t maxCacheRecords) : attrCache_(maxCacheRecords), charAttrInterface_(this)
 {
     strings_.push_back(std::u16string());
+    IndexStrings();
     attrCache_.SetProps(this);
     parStyles_ = std::make_unique<TWPRTFStyleCollection>(this);
     numberStyles_ = std::make_unique<TWPRTFNumberStyleCollection>(this);
@@ -74,12 +75,26 @@ void TWPRTFProps::ResetPalette()
         palette_[size_t(i)] = kDefaultPalette[i];
         paletteUsed_[size_t(i)] = 1;
     }
+    IndexPalette();
+}
+
+void TWPRTFProps::IndexPalette()
+{
+    colorIndex_.clear();
+    firstFreeColor_ = paletteMax_ + 1;
+    // Downwards, so that the first entry of a colour is the one that stays.
+    for (int32_t i = paletteMax_; i >= 1; --i) {
+        if (paletteUsed_[size_t(i)])
+            colorIndex_[palette_[size_t(i)]] = i;
+        else
+            firstFreeColor_ = i;
+    }
 }
 
 void TWPRTFProps::Reset(const std::string& defaultFontName)
 {
     propsNumber_ = NextPropsNumber();
-    fonts_.clear();
+    ClearFonts();
     AddFontName(defaultFontName.empty() ? DefaultFontName() : defaultFontName);
     ResetPalette();
     numberStyles_->CreateDefaultStyles(true);
@@ -95,14 +110,17 @@ void TWPRTFProps::Assign(const TWPRTFProps& source)
         copy->CharsetCount = std::min<uint8_t>(copy->CharsetCount, TWPRTFFont::kMaxCharsets);
         fonts_.push_back(std::move(copy));
     }
+    IndexFonts();
     paletteMax_ = source.paletteMax_;
     blackIndex_ = source.blackIndex_;
     palette_ = source.palette_;
     paletteUsed_ = source.paletteUsed_;
     palette_[0] = 0;  // index 0 stays the automatic colour
+    IndexPalette();
     numberStyles_->Assign(*source.numberStyles_);
     parStyles_->Assign(*source.parStyles_);
     strings_ = source.strings_;
+    IndexStrings();
     // Character words that pointed into the old cache are not remapped; the caller replaces
     // all text together with the properties.
     attrCache_.Clear();
@@ -124,20 +142,44 @@ int32_t TWPRTFProps::AddFontNameEx(std::string_view name, bool& added)
     size_t comma = name.find(',');
     if (comma != std::string_view::npos) name = name.substr(0, comma);
     name = TrimBlanks(name);
-    for (size_t i = 0; i < fonts_.size(); ++i)
-        if (SameTextUtf8(fonts_[i]->Name, name)) return int32_t(i);
+    const std::string key = ToUpperUtf8(name);
+    if (name.empty() && !unnamedFonts_.empty()) return *unnamedFonts_.begin();
+    if (const auto it = fontByName_.find(key); it != fontByName_.end()) return it->second;
     added = true;
-    for (size_t i = 0; i < fonts_.size(); ++i) {
-        if (fonts_[i]->Name.empty()) {
-            *fonts_[i] = TWPRTFFont();
-            fonts_[i]->Name = std::string(name);
-            return int32_t(i);
-        }
+    int32_t index;
+    if (!unnamedFonts_.empty()) {
+        // A new name takes the first font that has none.
+        index = *unnamedFonts_.begin();
+        unnamedFonts_.erase(unnamedFonts_.begin());
+        *fonts_[size_t(index)] = TWPRTFFont();
+    } else {
+        index = int32_t(fonts_.size());
+        fonts_.push_back(std::make_unique<TWPRTFFont>());
     }
-    auto font = std::make_unique<TWPRTFFont>();
-    font->Name = std::string(name);
-    fonts_.push_back(std::move(font));
-    return int32_t(fonts_.size()) - 1;
+    fonts_[size_t(index)]->Name = std::string(name);
+    if (name.empty())
+        unnamedFonts_.insert(index);
+    else
+        fontByName_.emplace(key, index);
+    return index;
+}
+
+void TWPRTFProps::ClearFonts()
+{
+    fonts_.clear();
+    IndexFonts();
+}
+
+void TWPRTFProps::IndexFonts()
+{
+    fontByName_.clear();
+    unnamedFonts_.clear();
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i]->Name.empty())
+            unnamedFonts_.insert(int32_t(i));
+        else
+            fontByName_.emplace(ToUpperUtf8(fonts_[i]->Name), int32_t(i));
+    }
 }
 
 std::string TWPRTFProps::GetFontName(int32_t index) const
@@ -183,26 +225,20 @@ bool TWPRTFProps::FindColor(uint32_t color, int32_t& index)
         index = 0;
         return true;
     }
-    for (int32_t i = 1; i <= paletteMax_; ++i) {
-        if (paletteUsed_[size_t(i)] && palette_[size_t(i)] == color) {
-            index = i;
-            return true;
-        }
+    if (const auto it = colorIndex_.find(color); it != colorIndex_.end()) {
+        index = it->second;
+        return true;
     }
-    for (int32_t i = 1; i <= paletteMax_; ++i) {
-        if (!paletteUsed_[size_t(i)]) {
-            palette_[size_t(i)] = color;
-            paletteUsed_[size_t(i)] = 1;
-            index = i;
-            return true;
-        }
+    if (firstFreeColor_ > paletteMax_) {
+        paletteMax_ += kPaletteStep;
+        palette_.resize(size_t(paletteMax_) + 1, kUndefinedColor);
+        paletteUsed_.resize(size_t(paletteMax_) + 1, 0);
     }
-    index = paletteMax_ + 1;
-    paletteMax_ += kPaletteStep;
-    palette_.resize(size_t(paletteMax_) + 1, kUndefinedColor);
-    paletteUsed_.resize(size_t(paletteMax_) + 1, 0);
+    index = firstFreeColor_;
     palette_[size_t(index)] = color;
     paletteUsed_[size_t(index)] = 1;
+    colorIndex_.emplace(color, index);
+    while (firstFreeColor_ <= paletteMax_ && paletteUsed_[size_t(firstFreeColor_)]) ++firstFreeColor_;
     return true;
 }
 
@@ -229,10 +265,17 @@ int32_t TWPRTFProps::ColorCount() const
 int32_t TWPRTFProps::AddString(const std::u16string& text)
 {
     if (text.empty()) return 0;
-    for (size_t i = 1; i < strings_.size(); ++i)
-        if (strings_[i] == text) return int32_t(i);
+    if (const auto it = stringIndex_.find(text); it != stringIndex_.end()) return it->second;
     strings_.push_back(text);
-    return int32_t(strings_.size()) - 1;
+    const int32_t index = int32_t(strings_.size()) - 1;
+    stringIndex_.emplace(strings_.back(), index);
+    return index;
+}
+
+void TWPRTFProps::IndexStrings()
+{
+    stringIndex_.clear();
+    for (size_t i = 1; i < strings_.size(); ++i) stringIndex_.emplace(strings_[i], int32_t(i));
 }
 
 int32_t TWPRTFProps::AddAnsiString(std::string_view text)

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model/attr_cache.h"
@@ -74,7 +77,7 @@ public:
     TWPRTFFont* GetFont(int32_t index);
     bool IsSymbolFont(int32_t index);
     void SetFontIsSymbol(int32_t index, bool isSymbol);
-    void ClearFonts() { fonts_.clear(); }
+    void ClearFonts();
 
     // Colours (red in the low byte); index 0 is the automatic colour.
     uint32_t GetColor(int32_t index) const;
@@ -124,15 +127,28 @@ public:
 
 private:
     void ResetPalette();
+    // Rebuild the look-ups below from the lists they index.
+    void IndexFonts();
+    void IndexPalette();
+    void IndexStrings();
 
     int32_t propsNumber_ = 0;
     std::vector<std::unique_ptr<TWPRTFFont>> fonts_;
+    // Documents may name thousands of fonts, colours and strings, each looked up by value for
+    // every run that uses it: these indexes keep the look-ups from walking the lists. Each is
+    // kept in step with its list wherever the list changes.
+    // The first font of each non-empty name, by its upper case (SameTextUtf8 finds names equal
+    // exactly when their upper cases are), and the fonts without a name, which a new name reuses.
+    std::unordered_map<std::string, int32_t> fontByName_;
+    std::set<int32_t> unnamedFonts_;
     int32_t resolutionX_ = 96;
     int32_t resolutionY_ = 96;
     bool alwaysScreen_ = false;
     IWPMeasureEnvironment* environment_ = nullptr;
     int32_t runningNumber_ = 0;
-    std::vector<std::u16string> strings_;
+    // A deque, so that the views the index keeps stay valid while the table grows.
+    std::deque<std::u16string> strings_;
+    std::unordered_map<std::u16string_view, int32_t> stringIndex_;
     TWPAttrCache attrCache_;
     TWPCharAttrInterface charAttrInterface_;
     TWPCacheList fontCache_;
@@ -143,6 +159,11 @@ private:
     int32_t blackIndex_ = 15;
     std::vector<uint32_t> palette_;
     std::vector<uint8_t> paletteUsed_;
+    // The first used entry (from 1) of each colour, and the first unused entry from 1
+    // (paletteMax_ + 1 when all are used): entries only become unused when the palette is
+    // replaced.
+    std::unordered_map<uint32_t, int32_t> colorIndex_;
+    int32_t firstFreeColor_ = 1;
     // Declared last: their elements' text styles refer back to these props.
     std::unique_ptr<TWPRTFStyleCollection> parStyles_;
     std::unique_ptr<TWPRTFNumberStyleCollection> numberStyles_;

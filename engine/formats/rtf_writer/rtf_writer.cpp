@@ -190,9 +190,7 @@ int32_t TWPRTFWriter::MapColor(int32_t index) const
 
 int32_t TWPRTFWriter::FindFontIndex(const std::string& name, int32_t charset) const
 {
-    for (size_t i = 0; i < fontTable_.size(); ++i)
-        if (fontTable_[i].Charset == charset && SameTextUtf8(fontTable_[i].Name, name)) return int32_t(i);
-    return -1;
+    return fontRows_.Find(name, charset);
 }
 
 // --- preparation ---
@@ -389,6 +387,9 @@ void TWPRTFWriter::Prepare()
         for (auto& [element, number] : styleNumbers_) number = 0;
     fontMap_.assign(size_t(cache.RecordCount()) + 1, -1);
     cache.GetFontCharsetList(*DataCollection(), &fontTable_, fontMap_, true);
+    fontRows_.Clear();
+    for (size_t i = 0; i < fontTable_.size(); ++i)
+        fontRows_.Note(fontTable_[i].Name, fontTable_[i].Charset, int32_t(i));
     NoteDefaultFontRows();
     // Without a default font "\\plain" sets nothing: no group is needed.
     groupParagraphs_ = groupParagraphs_ && defaultFontRow_ >= 0;
@@ -414,6 +415,7 @@ void TWPRTFWriter::NoteDefaultFontRows()
     const std::string name = props.GetFontName(defaultFont_);
     auto rowOf = [&](int32_t charset) {
         if (const int32_t row = FindFontIndex(name, charset); row >= 0) return row;
+        fontRows_.Note(name, charset, int32_t(fontTable_.size()));
         fontTable_.push_back({name, charset});
         return int32_t(fontTable_.size() - 1);
     };
@@ -811,6 +813,7 @@ bool TWPRTFWriter::WriteFooter()
     delimiterPending_ = false;
     fontMap_.clear();
     fontTable_.clear();
+    fontRows_.Clear();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/formats/text_writer.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/char_attr_record.h"
+#include "engine/model/font_charset_index.h"
 
 namespace ov {
 
@@ -164,6 +165,8 @@ private:
     std::unordered_set<const TWPRTFNumberingStyle*> inListTable_;
     std::vector<int32_t> fontMap_;
     std::vector<TWPFontCharset> fontTable_;
+    // The rows of fontTable_, kept in step with it.
+    TWPFontCharsetIndex fontRows_;
     std::vector<int32_t> colorMap_;
     std::vector<int32_t> outlineGroups_;
     // The last number given in each simple list and at each level (1-9) of each outline group.

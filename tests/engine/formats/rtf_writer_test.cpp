@@ -372,6 +372,69 @@ TEST(RTFWriterTest, DocumentBuiltInCodeReadsBackTheSame)
     EXPECT_EQ(test::DumpDocumentComplete(again), test::DumpDocumentComplete(doc)) << rtf;
 }
 
+// Hundreds of fonts and colours, some font names equal but for their case and one face in two
+// character sets: every run reads back with its face, character set and colour, and the font
+// table has one row for each face and character set.
+TEST(RTFWriterTest, ManyFontsAndColoursReadBackTheSame)
+{
+    std::string fonts =
+        "{\\fonttbl{\\f0 Arial;}{\\f1 Twarz;}{\\f2 TWARZ;}{\\f3\\fcharset238 Duo;}{\\f4\\fcharset204 duo;}";
+    std::string colours = "{\\colortbl;\\red1\\green2\\blue3;\\red1\\green2\\blue3;";
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        fonts += "{\\f" + std::to_string(i + 10) + " Kr\\'f3j " + n + ";}";
+        colours += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + "\\blue7;";
+        body += "\\pard\\plain\\f" + std::to_string(i + 10) + "\\cf" + std::to_string(i + 3) + " akapit " + n +
+            "{\\f3 a}{\\f4\\cf1 b}{\\f1 c}{\\f2\\cf2 d}\\par\n";
+    }
+    const std::string source = "{\\rtf1\\ansi\\deff0" + fonts + "}" + colours + "}" + body + "}";
+    ExpectRoundTrip(source, "many", Same::Complete);
+
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, source);
+    ASSERT_NE(block, nullptr);
+    const std::string rtf = WriteRtf(doc, *block);
+    const auto rows = [&rtf](const std::string& tail) {
+        const std::regex row("\\{\\\\f[0-9]+\\\\fnil\\\\fcharset" + tail);
+        return std::distance(std::sregex_iterator(rtf.begin(), rtf.end(), row), std::sregex_iterator());
+    };
+    EXPECT_EQ(rows("238 Duo;"), 1) << rtf;
+    EXPECT_EQ(rows("204 Duo;"), 1) << rtf;
+    EXPECT_EQ(rows("[0-9]+ (Twarz|TWARZ);"), 1) << rtf;
+    EXPECT_EQ(rows("[0-9]+ Kr\\\\u243\\?j 299;"), 1) << rtf;
+}
+
+// A second document read into the same one finds its fonts and colours as a first one would.
+TEST(RTFWriterTest, SecondDocumentReadIntoTheSameOneKeepsItsFontsAndColours)
+{
+    const auto document = [](int from) {
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}";
+        for (int i = 0; i < 50; ++i)
+            rtf += "{\\f" + std::to_string(i + 1) + " Kr\\'f3j " + std::to_string(from + i) + ";}";
+        rtf += "}{\\colortbl;";
+        for (int i = 0; i < 50; ++i) rtf += "\\red" + std::to_string(from + i) + "\\green9\\blue9;";
+        rtf += "}";
+        for (int i = 0; i < 50; ++i)
+            rtf += "\\pard\\plain\\f" + std::to_string(i + 1) + "\\cf" + std::to_string(i + 1) + " " +
+                std::to_string(i) + "\\par\n";
+        return rtf + "}";
+    };
+    TWPRTFDataCollection fresh;
+    TWPRTFDataBlock* expected = ReadRtfInto(fresh, document(30));
+    ASSERT_NE(expected, nullptr);
+    TWPRTFDataCollection reused;
+    ASSERT_NE(ReadRtfInto(reused, document(0)), nullptr);
+    TWPRTFDataBlock* second = ReadRtfInto(reused, document(30));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(test::DumpBlock(*second, *reused.Props()), test::DumpBlock(*expected, *fresh.Props()));
+    const std::string rtf = WriteRtf(reused, *second);
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(test::DumpBlock(*read, *again.Props()), test::DumpBlock(*expected, *fresh.Props())) << rtf;
+}
+
 // The output of a document read from RTF, written with save options and format options.
 std::string Rewrite(const std::string& source, uint32_t saveOptions = 0, const std::string& options = "RTF")
 {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/model/colour_text.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/style_collection.h"
+#include "platform/core/unicode.h"
 #include "model_test_support.h"
 #include "object_test_support.h"
 
@@ -91,6 +94,75 @@ TEST(RtfProps, StringTable)
     EXPECT_EQ(props.GetString(999), u"");
     EXPECT_EQ(props.AddAnsiString("Za\xBF\xF3\xB3\xE6"), upper);  // the same text in 1250
     EXPECT_EQ(props.GetAnsiString(upper), "Za\xBF\xF3\xB3\xE6");
+}
+
+// The look-ups by name, colour and text follow the tables through every change: additions
+// beyond the first few, a clear, a reset for the next document and a copy of another's tables.
+TEST(RtfProps, LookupsFollowTheTablesThroughEveryChange)
+{
+    TWPRTFProps props;
+    bool added = false;
+    const int32_t face = props.AddFontName("Krój");
+    EXPECT_EQ(props.AddFontName("KRÓJ"), face);
+    props.ClearFonts();
+    EXPECT_EQ(props.AddFontNameEx("krój", added), 0);  // a new font: the cleared table knows no name
+    EXPECT_TRUE(added);
+    EXPECT_EQ(props.GetFontName(0), "krój");
+    EXPECT_EQ(props.AddFontName("Krój"), 0);
+    EXPECT_EQ(props.AddFontNameEx("Arial", added), 1);
+    EXPECT_TRUE(added);
+    // A name that trims to nothing makes a font without a name, which the next new name takes.
+    const int32_t unnamed = props.AddFontName(" , serif");
+    EXPECT_EQ(unnamed, 2);
+    EXPECT_EQ(props.AddFontName(""), unnamed);
+    EXPECT_EQ(props.AddFontNameEx("Nowy", added), unnamed);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(props.GetFontName(unnamed), "Nowy");
+    EXPECT_EQ(props.AddFontName(""), 3);
+    EXPECT_EQ(props.AddFontName("nOWY"), unnamed);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(props.AddFontName("Krój " + std::to_string(i)), 3 + i);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(props.AddFontName("KRÓJ " + std::to_string(i) + ", serif"), 3 + i);
+    EXPECT_EQ(props.AddFontName(""), 1003);
+    TWPRTFProps copy;
+    copy.Assign(props);
+    EXPECT_EQ(copy.AddFontNameEx("krój 999", added), 1002);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(copy.AddFontName("Nowy"), unnamed);
+    EXPECT_EQ(copy.AddFontName(""), 1003);
+    EXPECT_EQ(copy.AddFontName("Inny"), 1003);  // the copy's font without a name
+    EXPECT_EQ(copy.AddFontName(""), 1004);
+    props.Reset("Verdana");
+    EXPECT_EQ(props.AddFontName("VERDANA"), 0);
+    EXPECT_EQ(props.AddFontNameEx("Krój 5", added), 2);  // after the bullet font
+    EXPECT_TRUE(added);
+
+    // Colours stay where they were first put; a new one takes the first free entry.
+    TWPRTFProps colours;
+    EXPECT_EQ(colours.ColorToIndex(0x000080), 7);
+    for (uint32_t c = 1; c <= 1000; ++c) ASSERT_EQ(colours.ColorToIndex(0x100000 + c), int32_t(15 + c));
+    for (uint32_t c = 1; c <= 1000; ++c) ASSERT_EQ(colours.AddRGB(uint8_t(c), uint8_t(c >> 8), 0x10), int32_t(15 + c));
+    EXPECT_EQ(colours.ColorCount(), 1016);
+    EXPECT_EQ(colours.PaletteMax(), 1055);
+    TWPRTFProps copiedColours;
+    copiedColours.Assign(colours);
+    EXPECT_EQ(copiedColours.ColorToIndex(0x100000 + 500), 515);
+    EXPECT_EQ(copiedColours.ColorToIndex(0x777777), 1016);
+    EXPECT_EQ(copiedColours.ColorToIndex(0x000080), 7);
+    colours.Reset();
+    EXPECT_EQ(colours.ColorToIndex(0x100000 + 500), 16);
+    EXPECT_EQ(colours.ColorToIndex(0xFFFFFF), 12);
+
+    // Texts, short enough to live inside their strings, are found after the table grew.
+    TWPRTFProps strings;
+    const int32_t first = strings.StringCount();
+    const auto text = [](int i) { return Utf8ToUtf16("tekst " + std::to_string(i)); };
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(strings.AddString(text(i)), first + i);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(strings.AddString(text(i)), first + i);
+    TWPRTFProps copiedStrings;
+    copiedStrings.Assign(strings);
+    EXPECT_EQ(copiedStrings.AddString(text(0)), first);
+    EXPECT_EQ(copiedStrings.AddString(u"nowy"), first + 1000);
+    EXPECT_EQ(copiedStrings.AddString(text(999)), first + 999);
 }
 
 TEST(RtfProps, UsersAndTheirSlots)
