@@ -3,8 +3,10 @@
 // paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
 // cells a row; sections of one short paragraph, each with its own header (counted per section,
 // up to 100,000: a million would need gigabytes of pages); and, up to 100,000 too, paragraphs
-// each in a font or a colour of its own, so that the tables grow with the text. Each case is
-// meant to run in a fresh process that opens the text once:
+// each in a font or a colour of its own, so that the tables grow with the text (the reader keeps
+// a colour table's first 1,025 entries: beyond them the paragraphs fall back to the automatic
+// colour, and the colour shape measures reading the rest of the table). Each case is meant to
+// run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
