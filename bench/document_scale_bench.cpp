@@ -1,12 +1,15 @@
 // Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
-// the text out and saving it as RTF should not grow with the document. Six shapes: plain
+// the text out and saving it as RTF should not grow with the document. Nine shapes: plain
 // paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
 // cells a row; sections of one short paragraph, each with its own header (counted per section,
 // up to 100,000: a million would need gigabytes of pages); and, up to 100,000 too, paragraphs
 // each in a font or a colour of its own, so that the tables grow with the text (the reader keeps
 // a colour table's first 1,025 entries: beyond them the paragraphs fall back to the automatic
-// colour, and the colour shape measures reading the rest of the table). Each case is meant to
-// run in a fresh process that opens the text once:
+// colour, and the colour shape measures reading the rest of the table). Three more carry a name
+// in every paragraph, which the layout lists and fields look up: a bookmark round each paragraph;
+// a table of contents whose lines refer to the bookmarks of the paragraphs after it (half the
+// paragraphs each); and HTML paragraphs that each begin with an anchor. Each case is meant to run
+// in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
@@ -32,7 +35,17 @@
 namespace ov {
 namespace {
 
-enum Shape { kPlain = 0, kStyledLists = 1, kTables = 2, kSections = 3, kManyFonts = 4, kManyColours = 5 };
+enum Shape {
+    kPlain = 0,
+    kStyledLists = 1,
+    kTables = 2,
+    kSections = 3,
+    kManyFonts = 4,
+    kManyColours = 5,
+    kBookmarks = 6,
+    kPageRefs = 7,
+    kAnchors = 8
+};
 
 using bench::TCountingStream;
 
@@ -68,9 +81,20 @@ std::string Header(Shape shape, int paragraphs)
         "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n";
 }
 
+std::string MakeHtml(int paragraphs)
+{
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    html.reserve(size_t(paragraphs) * 90);
+    for (int i = 0; i < paragraphs; ++i)
+        html += "<p><a name=\"b" + std::to_string(i) + "\"></a>Akapit " + std::to_string(i) +
+            " zdanie do złożenia w wiersze, zażółć gęślą jaźń.</p>\n";
+    return html + "</body></html>\n";
+}
+
 // paragraphs text paragraphs of the shape (tables: three cells a row, each cell one paragraph).
 std::string MakeRtf(Shape shape, int paragraphs)
 {
+    if (shape == kAnchors) return MakeHtml(paragraphs);
     std::string rtf = Header(shape, paragraphs);
     rtf.reserve(size_t(paragraphs) * 90);
     const std::string text = " zdanie do z\\'b3o\\'bfenia w wiersze, za\\'bf\\'f3\\'b3\\'e6 g\\u281?\\u347?l\\u261? "
@@ -109,6 +133,24 @@ std::string MakeRtf(Shape shape, int paragraphs)
             rtf += "\\pard\\plain\\cf" + std::to_string(i + 1) + "\\fs22 Akapit " + number + text + "\\par\n";
             ++i;
             break;
+        case kBookmarks:
+            rtf += "\\pard\\plain\\f0\\fs22 {\\*\\bkmkstart b" + number + "}Akapit " + number + text +
+                "{\\*\\bkmkend b" + number + "}\\par\n";
+            ++i;
+            break;
+        case kPageRefs:
+            if (i < paragraphs / 2)
+                rtf += "\\pard\\plain\\f0\\fs22 Akapit " + number + "\\tab {\\field{\\*\\fldinst PAGEREF b" +
+                    number + " \\\\h}{\\fldrslt 1}}\\par\n";
+            else {
+                const std::string mark = std::to_string(i - paragraphs / 2);
+                rtf += "\\pard\\plain\\f0\\fs22 {\\*\\bkmkstart b" + mark + "}Akapit " + mark + text +
+                    "{\\*\\bkmkend b" + mark + "}\\par\n";
+            }
+            ++i;
+            break;
+        case kAnchors:
+            break;
         }
     }
     return rtf + "}";
@@ -123,6 +165,7 @@ struct Startup {
     }
 };
 
+// RTF, or HTML for the shape of anchors.
 void Load(TWPRTFDataCollection& doc, const std::string& rtf)
 {
     static Startup startup;
@@ -131,7 +174,7 @@ void Load(TWPRTFDataCollection& doc, const std::string& rtf)
     stream.SetPosition(0);
     TWPLoadRequest request;
     request.Stream = &stream;
-    request.FormatString = "RTF";
+    request.FormatString = rtf.compare(0, 5, "{\\rtf") == 0 ? "RTF" : "HTML";
     if (!doc.LoadFromStream(request)) throw std::runtime_error("load failed");
 }
 
@@ -220,7 +263,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int shape : {kPlain, kStyledLists, kTables})
         for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
-    for (int shape : {kSections, kManyFonts, kManyColours})
+    for (int shape : {kSections, kManyFonts, kManyColours, kBookmarks, kPageRefs, kAnchors})
         for (int count : {1000, 10000, 100000}) b->Args({shape, count});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -442,7 +442,7 @@ void TWPBlockLayoutImpl::Reformat(TWPRTFDataBlock& block, int32_t startPage, int
         scratch->ClearImages();
         scratch->Columns[0].Y = 0;
         bp.UsedHeight = bp.UsedHeightText = 0;
-        block.NameLists(block.ActiveNameList ^ 1).clear();
+        block.NameLists(block.ActiveNameList ^ 1).Clear();
         TWPLayoutState st;
         st.Width = st.StartWidth = scratch->Columns[0].Width;
         TWPReformatRun run(block, *doc, *engine, *this);
@@ -495,7 +495,7 @@ void TWPBlockLayoutImpl::RunFull(TWPRTFDataBlock& block, TWPRTFDataCollection& d
     block.LineBases().Clear();
     bp.BreakPar = block.PeekFirstPar();
     bp.BreakPos = 0;
-    block.NameLists(block.ActiveNameList ^ 1).clear();
+    block.NameLists(block.ActiveNameList ^ 1).Clear();
     TParagraph* start = block.PeekFirstPar();
     doc.Layout.CurrentSectionID = 0;
     doc.Layout.SectionRestartPage = -1;

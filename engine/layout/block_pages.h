@@ -10,6 +10,7 @@
 
 #include "engine/layout/virt_page.h"
 #include "engine/model/block_layout.h"
+#include "engine/model/name_list.h"
 
 namespace ov {
 
@@ -38,7 +39,7 @@ struct TWPRunCarry {
     int32_t SectionID = 0;
     int32_t RestartPage = 0;
     int32_t LineCounter = 0;  // less the block's line number of the page (TWPLineBases)
-    std::vector<std::pair<std::string, int32_t>> Names;
+    TWPNameList Names;
     // A page that begins with a row of a top-level table (its header rows repeated above it):
     // the table and that row, so that a run can resume the table there.
     TParagraph* ResumeTable = nullptr;

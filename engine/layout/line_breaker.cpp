@@ -242,7 +242,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
                         auto& names = block_.NameLists(block_.ActiveNameList ^ 1);
-                        names.emplace_back(obj->GetSafeName(), int32_t(names.size()));
+                        names.Add(obj->GetSafeName(), int32_t(names.Count()));
                     }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);

@@ -259,7 +259,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
         numbering_ = c->Numbering;
         lastPage_ = c->LastPage;
         lastBorderHash_ = c->BorderHash;
-        block_.NameLists(block_.ActiveNameList ^ 1).resize(c->Names);
+        block_.NameLists(block_.ActiveNameList ^ 1).Truncate(c->Names);
         currentPar_ = c->First;
         parStarted_ = false;
         parStartCarry_.Numbering = numbering_;
@@ -337,7 +337,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             chain->Images = Page(st).ImageCount();
             chain->LastPage = lastPage_;
             chain->Numbering = numbering_;
-            chain->Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
+            chain->Names = block_.NameLists(block_.ActiveNameList ^ 1).Count();
             chain->BorderHash = lastBorderHash_;
         }
         const bool folded = p->HidesChildren();
@@ -672,7 +672,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     int32_t savedLines = Page(st).LineCount, savedImages = Page(st).ImageCount();
     TWPNumberingCounters savedNumbering = numbering_;
     int32_t savedLastPage = lastPage_;
-    size_t savedNames = block_.NameLists(block_.ActiveNameList ^ 1).size();
+    size_t savedNames = block_.NameLists(block_.ActiveNameList ^ 1).Count();
     int32_t forcedBreakAt = -1;
     bool moved = false, pulled = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -701,7 +701,7 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         Page(st).SetImageCount(savedImages);
         numbering_ = savedNumbering;
         lastPage_ = savedLastPage;
-        block_.NameLists(block_.ActiveNameList ^ 1).resize(savedNames);
+        block_.NameLists(block_.ActiveNameList ^ 1).Truncate(savedNames);
         parStarted_ = false;
         if (moveWhole) {
             moved = true;

@@ -72,7 +72,7 @@ TWPReformatRun::Snapshot TWPReformatRun::TakeSnapshot(const TWPLayoutState& st)
     s.Images = Page(st).ImageCount();
     s.LastPage = lastPage_;
     s.Numbering = numbering_;
-    s.Names = block_.NameLists(block_.ActiveNameList ^ 1).size();
+    s.Names = block_.NameLists(block_.ActiveNameList ^ 1).Count();
     s.BorderHash = lastBorderHash_;
     s.Stretches = stretches_.size();
     return s;
@@ -85,7 +85,7 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     Page(st).SetImageCount(snap.Images);
     lastPage_ = snap.LastPage;
     numbering_ = snap.Numbering;
-    block_.NameLists(block_.ActiveNameList ^ 1).resize(snap.Names);
+    block_.NameLists(block_.ActiveNameList ^ 1).Truncate(snap.Names);
     lastBorderHash_ = snap.BorderHash;
     while (stretches_.size() > snap.Stretches) {
         const FrameStretch& f = stretches_.back();

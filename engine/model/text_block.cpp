@@ -513,22 +513,17 @@ TParagraph* TWPRTFDataBlock::ParagraphByPath(int32_t top, int32_t child, int32_t
 
 int32_t TWPRTFDataBlock::FindNamedNumber(const std::string& name) const
 {
-    const auto& list = NameLists(ActiveNameList & 1);
-    auto find = [&](const std::string& key) -> const std::pair<std::string, int32_t>* {
-        for (const auto& entry : list)
-            if (SameTextUtf8(entry.first, key)) return &entry;
-        return nullptr;
-    };
-    const auto* found = find(name);
-    if (!found) {
+    const TNameList& list = NameLists(ActiveNameList & 1);
+    int32_t found = list.Find(name);
+    if (found < 0) {
         size_t slash = name.find('\\');
         if (slash != std::string::npos) {
             std::string head = name.substr(0, slash);
             while (!head.empty() && uint8_t(head.back()) <= ' ') head.pop_back();
-            found = find(head);
+            found = list.Find(head);
         }
     }
-    return found ? found->second : -1;
+    return found;
 }
 
 void TWPRTFDataBlock::SetKind(TWPPagePropertyKind kind)

@@ -16,6 +16,7 @@
 
 #include "engine/model/block_layout.h"
 #include "engine/model/model_hooks.h"
+#include "engine/model/name_list.h"
 #include "engine/model/rtf_data_notify.h"
 
 namespace ov {
@@ -207,7 +208,7 @@ public:
     // --- names, kind, pages ---
     // Name lists that the field texts search; each entry carries a number. Made when the
     // layout first writes one: a block that is never laid out has none and reads them empty.
-    using TNameList = std::vector<std::pair<std::string, int32_t>>;
+    using TNameList = TWPNameList;
     TNameList& NameLists(int index);
     const TNameList& NameLists(int index) const;
     int32_t FindNamedNumber(const std::string& name) const;

@@ -206,8 +206,8 @@ TEST_F(TextBlockTest, NamedParagraphsAndNumbers)
     EXPECT_EQ(body->FindParagraphByName("zażółć", c), nullptr);
     // A block that was never laid out has no name lists and finds no number.
     const TWPRTFDataBlock& unlaid = *body;
-    EXPECT_TRUE(unlaid.NameLists(0).empty());
-    EXPECT_TRUE(unlaid.NameLists(1).empty());
+    EXPECT_EQ(unlaid.NameLists(0).Count(), 0u);
+    EXPECT_EQ(unlaid.NameLists(1).Count(), 0u);
     EXPECT_EQ(body->FindNamedNumber("Rozdział"), -1);
     body->NameLists(0) = {{"Rozdział", 4}, {"Tabela", 7}};
     body->NameLists(1) = {{"Rysunek", 9}};
