@@ -41,6 +41,12 @@ TEST(ParagraphLinksTest, PropertiesFollowTheOwnerUnlessTheParagraphHasOthers)
             EXPECT_EQ(par.Owner(), c.owner);
             EXPECT_EQ(par.RTFProps(), c.props);
             EXPECT_EQ(par.Name(), "kept");
+            // Emptying the record leaves the links as they are.
+            par.SetName("");
+            par.ClearTabs();
+            EXPECT_EQ(par.Owner(), c.owner);
+            EXPECT_EQ(par.RTFProps(), c.props);
+            EXPECT_EQ(par.Name(), "");
         }
     TWPTextStyle style(&other);
     EXPECT_EQ(style.RTFProps(), &other);
