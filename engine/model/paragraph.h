@@ -558,9 +558,9 @@ public:
     void ClearLines();
 
 private:
-    // The fields follow one another from small to large so that they fill the base's tail
-    // padding and leave no holes: deep tables and many sections make many paragraphs, and each
-    // byte here counts for every one of them.
+    // The fields follow one another from small to large so that they leave no holes: deep
+    // tables and many sections make many paragraphs, and each byte here counts for every one of
+    // them.
     uint8_t type_ = wpptDiv;
     // State bits 32 and up (see StateBits): the low 32 fill a hole further on.
     uint8_t stateHigh_ = 0;
