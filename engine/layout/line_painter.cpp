@@ -1018,7 +1018,7 @@ void TWPLinePainter::PaintBoxBorders()
     // over the cells that continue it, which then have none, and the master draws its own
     // right edge.
     TParagraph* next = cell->IsCell() ? cell->Next() : nullptr;
-    while (next && next->HasOwnState(wpps::MergedLeft) && next->Width == 0) next = next->Next();
+    while (next && next->HasOwnState(wpps::MergedLeft) && next->Width() == 0) next = next->Next();
     TParagraph* below = cell->IsCell() ? cell->CellBelowNotMerged() : nullptr;
     if (cell->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~1u);
     if (next && next->HasOwnState(wpps::MergedLeft)) sides &= uint16_t(~4u);
@@ -1028,7 +1028,7 @@ void TWPLinePainter::PaintBoxBorders()
         next->GetBorderWidth(0) == cell->GetBorderWidth(2) && next->GetBorderColor(0) == cell->GetBorderColor(2))
         sides &= uint16_t(~4u);
     bool joinBottom = true;
-    if (!continues && (sides & 8) && below && below->Width == cell->Width &&
+    if (!continues && (sides & 8) && below && below->Width() == cell->Width() &&
         (below->GetOwnAttrDef(WPAT::BorderFlags, 0) & 2) && below->GetBorderWidth(1) == cell->GetBorderWidth(3) &&
         below->GetBorderColor(1) == cell->GetBorderColor(3)) {
         sides &= uint16_t(~8u);

@@ -173,7 +173,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     for (int32_t i = 0; i < n && autoWidths && n > 1; ++i) {
         if (fixed[size_t(i)]) continue;
         const auto known = autoCellWidths_.find(cells[size_t(i)]);
-        const int32_t measured = known != autoCellWidths_.end() ? known->second : cells[size_t(i)]->Width;
+        const int32_t measured = known != autoCellWidths_.end() ? known->second : cells[size_t(i)]->Width();
         want[size_t(i)] = int64_t(std::max(1, measured)) + 2 * pixelUnit_;
         wantSum += want[size_t(i)];
         if (widest < 0 || want[size_t(i)] > want[size_t(widest)]) widest = i;
@@ -236,7 +236,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             width[size_t(i)] = std::max(0, tableWidth - left);
             if (width[size_t(i)] == 0 && !c.HasOwnState(wpps::MergedLeft)) c.IncludeState(kStateCellCut);
         }
-        c.Width = width[size_t(i)];
+        c.SetWidth(width[size_t(i)]);
         c.SetMeasuredWidth(MulDiv(width[size_t(i)], 1440, xRes_));
         left += width[size_t(i)];
     }
@@ -643,7 +643,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         x = st.X + st.Width - a;
     else if (align & 0x08)
         x = st.X + (st.Width - a) / 2;
-    table.Width = a;
+    table.SetWidth(a);
 
     // Cells without widths of their own take the automatic widths of a top-level table,
     // measured from their contents.
@@ -653,12 +653,12 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         CellMeasure measure(engine_, block_);
         int32_t minimum = 0, maximum = 0;
         table.CalcAutoWidths(measure, a, true, minimum, maximum);
-        table.Width = a;
+        table.SetWidth(a);
         autoWidths = true;
         autoCellWidths_.clear();
         for (const TParagraph* r : rows)
             if (IsRow(r))
-                for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) autoCellWidths_[c] = c->Width;
+                for (const TParagraph* c = r->FirstChild(); c; c = c->Next()) autoCellWidths_[c] = c->Width();
     }
 
     // The table's place and cell widths in one key (FNV-1a), so that a run resuming the table

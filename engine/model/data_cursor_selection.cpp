@@ -201,7 +201,7 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
                 // Where the layout has placed the cells, the rectangle's columns are the span
                 // of the two cells' edges: a wide cell in a row shifts the indexes of the cells
                 // after it, and a column is where a cell stands.
-                bool placed = a->Width > 0 && e->Width > 0;
+                bool placed = a->Width() > 0 && e->Width() > 0;
                 for (int32_t r = r0; r <= r1 && placed; ++r) {
                     TParagraph* row = table->RowByIndex(r);
                     placed = row && row->CellsPlaced();
@@ -214,7 +214,7 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
                 }
                 const int64_t left = std::min(a->CellLeft(), e->CellLeft());
                 const int64_t right =
-                    std::max(int64_t(a->CellLeft()) + a->Width, int64_t(e->CellLeft()) + e->Width);
+                    std::max(int64_t(a->CellLeft()) + a->Width(), int64_t(e->CellLeft()) + e->Width());
                 for (int32_t r = r0; r <= r1; ++r) {
                     TParagraph* row = table->RowByIndex(r);
                     if (placed) {

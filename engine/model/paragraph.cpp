@@ -161,6 +161,11 @@ void TParagraph::SetLineAnchor(int32_t page)
     if (side_.Place() || page != 0) side_.MakePlace().LineAnchor = page;
 }
 
+void TParagraph::SetWidth(int32_t pixels)
+{
+    if (side_.Place() || pixels != 0) side_.MakePlace().Width = pixels;
+}
+
 void* TParagraph::LayoutPart::operator new(size_t size)
 {
     return PooledNew<LayoutPart>(size);

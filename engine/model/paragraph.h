@@ -531,6 +531,9 @@ public:
     int32_t LineAnchor() const { return side_.Place() ? side_.Place()->LineAnchor : 0; }
     void SetTextOffset(int32_t lines);
     void SetLineAnchor(int32_t page);
+    // pixels: width given by the layout; of a cell its column width
+    int32_t Width() const { return side_.Place() ? side_.Place()->Width : 0; }
+    void SetWidth(int32_t pixels);
     int32_t NumberValue() const { return LayoutPtr() ? LayoutPtr()->NumberValue : 0; }
     void SetNumberValue(int32_t value);
     // Apart from the two measured widths, a paragraph that was never laid out holds none of
@@ -555,9 +558,9 @@ public:
     void ClearLines();
 
 private:
-    // The fields follow one another from small to large so that they fill the base's tail
-    // padding and leave no holes: deep tables and many sections make many paragraphs, and each
-    // byte here counts for every one of them.
+    // The fields follow one another from small to large so that they leave no holes: deep
+    // tables and many sections make many paragraphs, and each byte here counts for every one of
+    // them.
     uint8_t type_ = wpptDiv;
     // State bits 32 and up (see StateBits): the low 32 fill a hole further on.
     uint8_t stateHigh_ = 0;
@@ -572,7 +575,6 @@ public:
     // before its own objects: no paragraph begins inside a pair yet.
     static constexpr uint16_t PairState = 0;
     // Fields the model, the readers and the layout write.
-    int32_t Width = 0;  // pixels: width given by the layout; of a cell its column width
     uint32_t MarkAttr = 0;
     int32_t SectionID = 0;
 
@@ -656,12 +658,14 @@ private:
         std::vector<int32_t> charXOffsets;  // pixels per character; 0xFFFFFF unset, negative from the right
         std::vector<std::string> extraLines;
     };
-    // Where the layout placed a node, and its text record: tables and rows, which the layout
-    // places but never measures, need no more than this. Made on the first nonzero write.
+    // Where the layout placed a node and how wide it made it, and its text record: tables and
+    // rows, which the layout places but never measures, need no more than this. Made on the
+    // first nonzero write.
     struct PlacePart {
         std::unique_ptr<TextPart> text;
         int32_t TextOffset = 0;
         int32_t LineAnchor = 0;
+        int32_t Width = 0;
         uint16_t DefaultExtent = 0;
         uint16_t DefaultAscent = 0;
         static void* operator new(size_t size);

@@ -49,15 +49,15 @@ int32_t TParagraph::CalcAutoWidthsAt(IWPParagraphMeasure& measure, int32_t width
                                      int32_t& maximum, int32_t depth)
 {
     if (type_ == wpptTable) return CalcTableAutoWidths(measure, width, setWidth, minimum, maximum, depth);
-    if (type_ == wpptRow) return Width;
+    if (type_ == wpptRow) return Width();
     if (depth > kMaxAutoWidthDepth) {
-        if (setWidth) Width = width;
+        if (setWidth) SetWidth(width);
         Raise(minimum, MinWidth());
         Raise(maximum, MaxWidth());
-        return Width;
+        return Width();
     }
     if (HasOwnState(wpps::NeedsReformat)) measure.MeasureUnlimited(*this);
-    if (setWidth) Width = width;
+    if (setWidth) SetWidth(width);
     Raise(minimum, MinWidth());
     Raise(maximum, MaxWidth());
     for (TParagraph* c = firstChild_; c; c = c->next_) {
@@ -68,7 +68,7 @@ int32_t TParagraph::CalcAutoWidthsAt(IWPParagraphMeasure& measure, int32_t width
         // Every nested paragraph counts, with its own children, not only the first one.
         c->CalcAutoWidthsAt(measure, width, setWidth, minimum, maximum, depth + 1);
     }
-    return Width;
+    return Width();
 }
 
 int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t width, bool setWidth, int32_t& minimum,
@@ -77,9 +77,9 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
     TWPRowColArray grid(this);
     if (depth > kMaxAutoWidthDepth || grid.TooLarge()) {
         // Too deep or too ragged to compute: the table keeps its widths.
-        Raise(minimum, Width);
-        Raise(maximum, Width);
-        return Width;
+        Raise(minimum, Width());
+        Raise(maximum, Width());
+        return Width();
     }
     const int32_t rows = grid.RowCount;
     const int32_t cols = grid.ColCount;
@@ -96,10 +96,10 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
     } else {
         usable = setWidth ? width : 0;
     }
-    Width = usable;
+    SetWidth(usable);
     if (cols < 1) {
         Raise(minimum, 0);
-        return Width;
+        return Width();
     }
     int64_t percentTotal = 0;
     for (int32_t c = 0; c < cols; ++c)
@@ -190,14 +190,14 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
 
     if (!automatic) {
         SetOwnState(wpps::WidthsFixed, true);
-        if (Width > tableMin) {
-            Width = tableMin;
+        if (Width() > tableMin) {
+            SetWidth(tableMin);
             SetAttr(WPAT::BoxWidth, ScreenToTwips(tableMin));
         }
         // Its columns are what they are: the room to share is the table's own width.
-        usable = Width;
+        usable = Width();
     }
-    if (!setWidth) return Width;
+    if (!setWidth) return Width();
 
     // Share out the room left over, or the room missing.
     auto shiftColumn = [&](int32_t c, int32_t delta) {
@@ -282,14 +282,14 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
             int32_t dummyMin = 0, dummyMax = 0;
             if (flags & (wprc::RunFirst | wprc::RunContinued)) {
                 if (!(flags & wprc::RunLast)) {
-                    cell->Width = 0;
+                    cell->SetWidth(0);
                     continue;
                 }
                 // The run's content lies in its first cell, which spans the run.
                 int32_t first = runStart(r, c);
                 int32_t right = cell->next_ ? grid.GetPos(r, c) : grid.GetPos(r, cols - 1);
                 int32_t w = right - (first > 0 ? grid.GetPos(r, first - 1) : 0);
-                cell->Width = 0;
+                cell->SetWidth(0);
                 if (TParagraph* owner = grid.GetCell(r, first))
                     owner->CalcAutoWidthsAt(noMeasure, w, true, dummyMin, dummyMax, depth + 1);
                 continue;
@@ -301,7 +301,7 @@ int32_t TParagraph::CalcTableAutoWidths(IWPParagraphMeasure& measure, int32_t wi
     }
     Raise(minimum, usable);
     Raise(maximum, usable);
-    return Width;
+    return Width();
 }
 
 }  // namespace ov

@@ -285,7 +285,7 @@ int32_t TParagraph::ColumnIndex() const
 int32_t TParagraph::CellLeft() const
 {
     int64_t left = 0;
-    for (const TParagraph* c = IsCell() ? PrevLink() : nullptr; c; c = c->PrevLink()) left += c->Width;
+    for (const TParagraph* c = IsCell() ? PrevLink() : nullptr; c; c = c->PrevLink()) left += c->Width();
     return int32_t(std::clamp<int64_t>(left, 0, INT32_MAX));
 }
 
@@ -294,7 +294,7 @@ bool TParagraph::CellsPlaced() const
     bool placed = false;
     for (const TParagraph* c = type_ == wpptRow ? firstChild_ : nullptr; c; c = c->next_) {
         if (c->HasOwnState(wpps::MergedLeft)) return false;
-        placed = placed || c->Width > 0;
+        placed = placed || c->Width() > 0;
     }
     return placed;
 }
@@ -310,7 +310,7 @@ std::vector<TParagraph*> TParagraph::CellsWithin(int64_t left, int64_t right) co
     const int64_t l = 2 * left, r = 2 * right;
     int64_t x = 0;
     for (TParagraph* c = firstChild_; c; c = c->next_) {
-        const int64_t next = x + 2 * int64_t(c->Width);
+        const int64_t next = x + 2 * int64_t(c->Width());
         const int64_t middle = (x + next) / 2;
         const int64_t slack = std::min(next - x, r - l) / 4;
         if (c->IsCell() && middle >= l && middle < r && x >= l - slack && next <= r + slack) cells.push_back(c);
@@ -326,13 +326,13 @@ std::vector<TParagraph*> TParagraph::ColumnCells() const
     TParagraph* table = cell && IsRow(cell->parent_) ? cell->parent_->parent_ : nullptr;
     if (!table) return cells;
     const int32_t left = cell->CellLeft();
-    const bool placed = cell->Width > 0 && cell->parent_->CellsPlaced();
+    const bool placed = cell->Width() > 0 && cell->parent_->CellsPlaced();
     const int32_t index = cell->SiblingIndex();
     const int32_t count = cell->parent_->ChildCount();
     for (TParagraph* row = table->firstChild_; row; row = row->next_) {
         if (!IsRow(row)) continue;
         if (placed && row->CellsPlaced()) {
-            for (TParagraph* c : row->CellsWithin(left, int64_t(left) + cell->Width)) cells.push_back(c);
+            for (TParagraph* c : row->CellsWithin(left, int64_t(left) + cell->Width())) cells.push_back(c);
             continue;
         }
         // Without places to compare, only a row shaped like the cell's own can be matched,
@@ -490,8 +490,8 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     UndoPauseScope pause(Owner());
 
     if (markOnly) {
-        cell->Width += next->Width;
-        next->Width = 0;
+        cell->SetWidth(cell->Width() + next->Width());
+        next->SetWidth(0);
         cell->SetOwnState(wpps::MergeStart, true);
         cell->SetOwnState(wpps::NeedsReformat, true);
         next->SetOwnState(wpps::MergedLeft, true);
@@ -518,7 +518,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     int32_t w2 = OwnOrLaidOutWidth(*next);
     int32_t p2 = next->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
     int32_t mergeCount = cell->GetOwnAttrDef(kMergedColumnsAttr, 0) + next->GetOwnAttrDef(kMergedColumnsAttr, 0) + 1;
-    int32_t pixels = cell->Width + next->Width;
+    int32_t pixels = cell->Width() + next->Width();
     if (next->IsEmpty()) {
         next->DeleteParagraph();
     } else if (cell->IsEmpty() && !next->firstChild_) {
@@ -536,11 +536,11 @@ void TParagraph::MergeCellWithNext(bool markOnly)
             cell->InsertCharsFrom(0, *next, next->CharCount());
             delete next;
         } else {
-            next->Width = pixels;
+            next->SetWidth(pixels);
             cell->AppendChild(next);
         }
         if (children) {
-            for (TParagraph* c = children; c; c = c->next_) c->Width = pixels;
+            for (TParagraph* c = children; c; c = c->next_) c->SetWidth(pixels);
             cell->AppendChild(children);
         }
     }
@@ -553,7 +553,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
         cell->DeleteAttr(WPAT::COLWIDTH);
     }
     cell->SetAttr(kMergedColumnsAttr, mergeCount);
-    cell->Width = pixels;
+    cell->SetWidth(pixels);
     cell->SetOwnState(wpps::NeedsReformat, true);
 }
 
@@ -572,7 +572,7 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
             widthSum += c->GetOwnAttrDef(WPAT::COLWIDTH, 0);
             percentSum += c->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
         }
-        int32_t pixels = cell->Width;
+        int32_t pixels = cell->Width();
         for (int32_t i = 1; i < n; ++i) {
             TParagraph* c = run[size_t(i)];
             c->TWPTextStyle::Assign(cell);
@@ -584,14 +584,14 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
                 c->SetAttr(WPAT::COLWIDTH_PC, percentSum / n);
                 c->DeleteAttr(WPAT::COLWIDTH);
             }
-            c->Width = pixels / n;
+            c->SetWidth(pixels / n);
             c->SetOwnState(wpps::MergedLeft, false);
         }
         if (widthSum > 0)
             cell->SetAttr(WPAT::COLWIDTH, widthSum - (widthSum / n) * (n - 1));
         else if (percentSum > 0)
             cell->SetAttr(WPAT::COLWIDTH_PC, percentSum - (percentSum / n) * (n - 1));
-        cell->Width = pixels - (pixels / n) * (n - 1);
+        cell->SetWidth(pixels - (pixels / n) * (n - 1));
         if (n >= 3 && !(options & 2)) {
             int32_t secondStart = n / 2;  // 0-based: the (n / 2 + 1)th cell of the run
             for (int32_t i = 1; i < n; ++i)
@@ -623,8 +623,8 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
             cell->SetAttr(WPAT::COLWIDTH, v / 2);
             added->SetAttr(WPAT::COLWIDTH, v - v / 2);
         }
-        added->Width = cell->Width - cell->Width / 2;
-        cell->Width /= 2;
+        added->SetWidth(cell->Width() - cell->Width() / 2);
+        cell->SetWidth(cell->Width() / 2);
         added->AssignTabs(cell);
         result = added;
     }
@@ -733,7 +733,7 @@ int32_t TParagraph::ScreenToTwips(int32_t pixels) const
 
 int32_t TParagraph::GetCellWidthTwips() const
 {
-    return ScreenToTwips(Width);
+    return ScreenToTwips(Width());
 }
 
 int32_t TParagraph::AdjustTableColumnWidths(bool scale, int32_t width, bool toPercent)

@@ -32,19 +32,28 @@ TWPTextStyle::TWPTextStyle(TWPRTFProps* props)
 
 void TWPTextStyle::SetLinks(IWPParagraphOwner* owner, TWPRTFProps* props)
 {
-    static_assert(alignof(IWPParagraphOwner) > kLinkTags && alignof(TWPRTFProps) > kLinkTags);
-    if (rare_) rare_->Props = nullptr;
-    if (!owner)
+    static_assert(alignof(IWPParagraphOwner) > kLinkTags && alignof(TWPRTFProps) > kLinkTags &&
+                  alignof(Rare) > kLinkTags);
+    const bool ownProps = !owner || props != owner->ParagraphProps();
+    if (Rare* rare = RarePtr()) {
+        rare->Owner = owner;
+        rare->Props = ownProps ? props : nullptr;
+        flags_ = ownProps ? uint16_t(flags_ | kOwnProps) : uint16_t(flags_ & ~kOwnProps);
+    } else if (!owner) {
         link_ = props ? reinterpret_cast<uintptr_t>(props) | kLinkProps : 0;
-    else if (props == owner->ParagraphProps())
+    } else if (!ownProps) {
         link_ = reinterpret_cast<uintptr_t>(owner);
-    else {
+    } else {
+        link_ = reinterpret_cast<uintptr_t>(owner);
         MakeRare().Props = props;
-        link_ = reinterpret_cast<uintptr_t>(owner) | kLinkOwnerOwnProps;
+        flags_ |= kOwnProps;
     }
 }
 
-TWPTextStyle::~TWPTextStyle() = default;
+TWPTextStyle::~TWPTextStyle()
+{
+    delete RarePtr();
+}
 
 void TWPTextStyle::SetNameLocked(bool locked)
 {
@@ -368,7 +377,7 @@ void TWPTextStyle::ClearCharAttributes(bool alsoParagraph)
 void TWPTextStyle::Clear()
 {
     attrs_.clear();
-    if (!SharedTabs() && rare_) rare_->Tabs = std::vector<uint32_t>();
+    if (!SharedTabs() && RarePtr()) RarePtr()->Tabs = std::vector<uint32_t>();
 }
 
 void TWPTextStyle::IncludeCharStyles(uint32_t bits)
@@ -557,13 +566,13 @@ void TWPTextStyle::SetStyleName(const std::string& name)
 void TWPTextStyle::SetName(const std::string& name)
 {
     if (flags_ & kNameLocked) throw Exception("Name cannot be modified");
-    if (rare_ || !name.empty()) MakeRare().Name = name;
+    if (RarePtr() || !name.empty()) MakeRare().Name = name;
 }
 
 const std::string& TWPTextStyle::Name() const
 {
     static const std::string none;
-    return rare_ ? rare_->Name : none;
+    return RarePtr() ? RarePtr()->Name : none;
 }
 
 void TWPTextStyle::ApplyStyleID(int32_t number, bool clearPar, bool clearChar)

@@ -83,22 +83,31 @@ public:
             return link_ ? reinterpret_cast<IWPParagraphOwner*>(link_)->ParagraphProps() : nullptr;
         case kLinkProps:
             return reinterpret_cast<TWPRTFProps*>(link_ & ~kLinkTags);
-        default:
-            return rare_->Props;
+        default: {
+            const Rare& rare = *RarePtr();
+            return (flags_ & kOwnProps) || !rare.Owner ? rare.Props : rare.Owner->ParagraphProps();
+        }
         }
     }
     IWPParagraphOwner* Owner() const
     {
-        return (link_ & kLinkTags) == kLinkProps ? nullptr : reinterpret_cast<IWPParagraphOwner*>(link_ & ~kLinkTags);
+        switch (link_ & kLinkTags) {
+        case kLinkOwner:
+            return reinterpret_cast<IWPParagraphOwner*>(link_);
+        case kLinkProps:
+            return nullptr;
+        default:
+            return RarePtr()->Owner;
+        }
     }
     int32_t StyleNumber() const { return styleNumber_; }
-    uint16_t FlagWord() const { return uint16_t(flags_ & ~kSharedTabs); }
+    uint16_t FlagWord() const { return uint16_t(flags_ & ~(kSharedTabs | kOwnProps)); }
     void SetNameLocked(bool locked);
     // The tab list is shared with another object: Clear and Assign leave it alone.
     void SetSharedTabs(bool shared) { flags_ = shared ? uint16_t(flags_ | kSharedTabs) : uint16_t(flags_ & ~kSharedTabs); }
     bool SharedTabs() const { return flags_ & kSharedTabs; }
     const TPackedVector<uint32_t>& AttrList() const { return attrs_; }
-    const std::vector<uint32_t>& TabList() const { return rare_ ? rare_->Tabs : kNoTabs; }
+    const std::vector<uint32_t>& TabList() const { return RarePtr() ? RarePtr()->Tabs : kNoTabs; }
     const std::string& Name() const;
 
     // Reading.
@@ -237,30 +246,39 @@ private:
     void ApplyHangingIndent(int32_t a, int32_t dt);
     void StoreBorderGroup(const TWPBorderRecord& b, int group);
 
-    // The owner and the properties in one word: a paragraph's properties are its owner's nearly
-    // always, and deep tables or many sections make many paragraphs. The low bits tell what the
-    // word holds: the owner, whose properties are the object's (or nothing at all); the properties
-    // of an object without owner; or the owner, with properties of their own in the rare record.
-    static constexpr uintptr_t kLinkOwner = 0, kLinkProps = 1, kLinkOwnerOwnProps = 2, kLinkTags = 3;
+    // Tab stops and the name, made when a stop or a name is set: most paragraphs have neither.
+    // Once made, it holds the owner and the properties too.
+    struct Rare {
+        std::vector<uint32_t> Tabs;
+        std::string Name;
+        IWPParagraphOwner* Owner = nullptr;
+        TWPRTFProps* Props = nullptr;  // with kOwnProps in the flags; else the owner's are
+    };
+    // The owner, the properties and the rare record in one word: a paragraph's properties are
+    // its owner's nearly always, and deep tables or many sections make many paragraphs, which
+    // pay for a second word each. The low bits tell what the word holds: the owner, whose
+    // properties are the object's (or nothing at all); the properties of an object without
+    // owner; or the rare record, which this object owns and frees, and which holds both.
+    static constexpr uintptr_t kLinkOwner = 0, kLinkProps = 1, kLinkRare = 2, kLinkTags = 3;
     uintptr_t link_ = 0;
     int32_t styleNumber_ = 0;
     uint16_t borderHash_ = 0;
     uint16_t flags_ = kBorderHashStale;
     TPackedVector<uint32_t> attrs_;
-    // Tab stops and the name, made when a stop or a name is set: most paragraphs have neither.
-    struct Rare {
-        std::vector<uint32_t> Tabs;
-        std::string Name;
-        TWPRTFProps* Props = nullptr;  // an owned object's properties that are not its owner's
-    };
-    std::unique_ptr<Rare> rare_;
+    Rare* RarePtr() const
+    {
+        return (link_ & kLinkTags) == kLinkRare ? reinterpret_cast<Rare*>(link_ & ~kLinkTags) : nullptr;
+    }
     static const std::vector<uint32_t> kNoTabs;
     Rare& MakeRare();
     std::vector<uint32_t>& MutableTabs() { return MakeRare().Tabs; }
     void CopyTabs(const std::vector<uint32_t>& tabs);
-    // A flag bit of our own, kept out of FlagWord: a byte of its own would end the object one
+    // Flag bits of our own, kept out of FlagWord: a byte of its own would end the object one
     // byte later and push every paragraph's fields to the next word.
     static constexpr uint16_t kSharedTabs = 0x8000;
+    // Another: the rare record holds properties of the object's own, not its owner's. A field of
+    // the record would make a style sheet's records, one per style, a heap block larger.
+    static constexpr uint16_t kOwnProps = 0x4000;
 };
 
 // Packs a tab stop; the position is clamped to kTabPositionMin..kTabPositionMax.

@@ -95,21 +95,29 @@ void TWPTextStyle::MoveTab(int32_t oldPosition, int32_t newPosition)
 
 void TWPTextStyle::ClearTabs()
 {
-    if (rare_) rare_->Tabs = std::vector<uint32_t>();
+    if (Rare* rare = RarePtr()) rare->Tabs = std::vector<uint32_t>();
 }
 
 constinit const std::vector<uint32_t> TWPTextStyle::kNoTabs;
 
+// The rare record takes over the owner and the properties that the word held.
 TWPTextStyle::Rare& TWPTextStyle::MakeRare()
 {
-    if (!rare_) rare_ = std::make_unique<Rare>();
-    return *rare_;
+    if (Rare* rare = RarePtr()) return *rare;
+    auto rare = std::make_unique<Rare>();
+    rare->Owner = Owner();
+    if (!rare->Owner) {
+        rare->Props = RTFProps();
+        flags_ |= kOwnProps;
+    }
+    link_ = reinterpret_cast<uintptr_t>(rare.release()) | kLinkRare;
+    return *RarePtr();
 }
 
 // An empty list is held as none, as a new style holds it.
 void TWPTextStyle::CopyTabs(const std::vector<uint32_t>& tabs)
 {
-    if (rare_ && &tabs == &rare_->Tabs) return;
+    if (RarePtr() && &tabs == &RarePtr()->Tabs) return;
     if (tabs.empty())
         ClearTabs();
     else
@@ -118,8 +126,9 @@ void TWPTextStyle::CopyTabs(const std::vector<uint32_t>& tabs)
 
 void TWPTextStyle::SortTabs()
 {
-    if (!rare_) return;
-    std::stable_sort(rare_->Tabs.begin(), rare_->Tabs.end(),
+    Rare* rare = RarePtr();
+    if (!rare) return;
+    std::stable_sort(rare->Tabs.begin(), rare->Tabs.end(),
                      [](uint32_t a, uint32_t b) { return TabEntryPosition(a) < TabEntryPosition(b); });
 }
 

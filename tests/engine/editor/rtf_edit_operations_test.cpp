@@ -605,7 +605,7 @@ TEST(RtfEditOperations, TableWidthsBecomePercentOfTheText)
     TParagraph* outerCell = nested->OuterCell();
     outerCell->DeleteAttr(WPAT::COLWIDTH);
     outerCell->DeleteAttr(WPAT::COLWIDTH_PC);
-    outerCell->Width = 0;
+    outerCell->SetWidth(0);
     nested->SetAttr(WPAT::BoxWidth, 1000);
     ed->ConvertTableWidthsToPercent(true);
     EXPECT_EQ(nested->GetOwnAttrDef(WPAT::BoxWidth, 0), 1000);

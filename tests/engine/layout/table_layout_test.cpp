@@ -47,7 +47,7 @@ TEST(TableLayoutTest, CellsShareTheTableWidthSideBySide)
     EXPECT_EQ(d.LineOf(t.cells[0][1], 0).Y, 600);  // beside "a", not below it
     EXPECT_EQ(d.LineOf(t.cells[0][1], 0).X, 783 + 1763);
     EXPECT_EQ(d.LineOf(t.cells[1][0], 0).Y, 733);
-    EXPECT_EQ(t.table->Width, 3527);
+    EXPECT_EQ(t.table->Width(), 3527);
 }
 
 TEST(TableLayoutTest, AutoFitCellIsItsCharacterAndTwoPixelUnits)
@@ -509,7 +509,7 @@ TEST(TableLayoutTest, ANegativeLeftIndentMovesTheTableIntoTheMargin)
         d.Layout();
         EXPECT_EQ(FrameOf(d, 0, t.cells[0][0]).X, k.x) << k.indent;
         if (k.indent <= 0) {
-            EXPECT_EQ(t.table->Width, 3527) << k.indent;
+            EXPECT_EQ(t.table->Width(), 3527) << k.indent;
         }
     }
 }
@@ -764,7 +764,7 @@ TEST(TableLayoutTest, CellsWithoutWidthsTakeTheirAutomaticWidths)
               "  line p6.0 y 733 h 126 x 852 w 3458 tx 7 sa 95 ex 7 flags 0x8000 text \"dd dd dd \"\n"
               "  line p5.0 y 733 h 133 x 783 w 69 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n"
               "  line p6.0 y 733 h 133 x 852 w 3458 tx 0 sa 0 ex 0 flags 0x12 text \"\"\n");
-    EXPECT_EQ(t.table->Width, 3527);
+    EXPECT_EQ(t.table->Width(), 3527);
 }
 
 TEST(TableLayoutTest, AutomaticWidthsShareWhatFixedCellsLeave)

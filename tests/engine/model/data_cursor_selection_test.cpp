@@ -253,7 +253,7 @@ TEST_F(SelectionTest, AColumnIsWhereTheCaretCellStands)
         for (TParagraph* row = t->FirstChild(); row; row = row->Next(), ++r) {
             size_t i = 0;
             for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next(), ++i) {
-                if (!c.widths.empty()) cell->Width = c.widths[r][i];
+                if (!c.widths.empty()) cell->SetWidth(c.widths[r][i]);
                 if (test::Utf(cell) == c.caret) caret = cell;
                 if (test::Utf(cell) == c.continues) cell->SetOwnState(wpps::MergedLeft, true);
             }
@@ -292,7 +292,7 @@ TEST_F(SelectionTest, ARectangleIsTheSpanOfItsTwoCells)
         for (TParagraph* row = t->FirstChild(); row; row = row->Next())
             for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next()) {
                 // Pixel widths as the layout gives them: 200 + 100 above, 100 each below.
-                cell->Width = row == t->FirstChild() && cell == row->FirstChild() ? 200 : 100;
+                cell->SetWidth(row == t->FirstChild() && cell == row->FirstChild() ? 200 : 100);
                 if (test::Utf(cell) == c.from) from = cell;
                 if (test::Utf(cell) == c.to) to = cell;
             }

@@ -20,22 +20,41 @@ TEST(ParagraphLinksTest, PropertiesFollowTheOwnerUnlessTheParagraphHasOthers)
         TWPRTFProps* props;
     };
     const Case cases[] = {{&block, &props}, {&block, &other}, {&block, nullptr}, {nullptr, &other}, {nullptr, nullptr}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "owner " << (c.owner != nullptr) << " props " << c.props);
-        TParagraph par(nullptr, nullptr);
-        par.SetName("kept");
-        par.SetOwnerRecursive(c.owner, c.props);
-        EXPECT_EQ(par.Owner(), c.owner);
-        EXPECT_EQ(par.RTFProps(), c.props);
-        // Moving on forgets the properties held apart, and a name shares their record.
-        par.SetOwnerRecursive(&block, &props);
-        EXPECT_EQ(par.Owner(), &block);
-        EXPECT_EQ(par.RTFProps(), &props);
-        EXPECT_EQ(par.Name(), "kept");
-    }
+    // The name's record, which then holds the links too, made before the links are set or after.
+    for (const bool nameFirst : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "owner " << (c.owner != nullptr) << " props " << c.props << " name first "
+                                            << nameFirst);
+            TParagraph par(nullptr, nullptr);
+            if (nameFirst) par.SetName("kept");
+            par.SetOwnerRecursive(c.owner, c.props);
+            if (!nameFirst) par.SetName("kept");
+            EXPECT_EQ(par.Owner(), c.owner);
+            EXPECT_EQ(par.RTFProps(), c.props);
+            // Moving on forgets the properties held apart, and a name shares their record.
+            par.SetOwnerRecursive(&block, &props);
+            EXPECT_EQ(par.Owner(), &block);
+            EXPECT_EQ(par.RTFProps(), &props);
+            EXPECT_EQ(par.Name(), "kept");
+            // And back again, the record kept.
+            par.SetOwnerRecursive(c.owner, c.props);
+            EXPECT_EQ(par.Owner(), c.owner);
+            EXPECT_EQ(par.RTFProps(), c.props);
+            EXPECT_EQ(par.Name(), "kept");
+            // Emptying the record leaves the links as they are.
+            par.SetName("");
+            par.ClearTabs();
+            EXPECT_EQ(par.Owner(), c.owner);
+            EXPECT_EQ(par.RTFProps(), c.props);
+            EXPECT_EQ(par.Name(), "");
+        }
     TWPTextStyle style(&other);
     EXPECT_EQ(style.RTFProps(), &other);
     EXPECT_EQ(style.Owner(), nullptr);
+    style.SetName("named");
+    EXPECT_EQ(style.RTFProps(), &other);
+    EXPECT_EQ(style.Owner(), nullptr);
+    EXPECT_EQ(style.Name(), "named");
 }
 
 // More sibling lists than the owner remembers, asked in a random order, answer as a walk
@@ -73,7 +92,8 @@ TEST(ParagraphLinksTest, SiblingIndexesOfManyListsMatchAWalk)
 }
 
 // The side records grow one into another in any order (place, text, layout) and keep what was
-// written into them; a paragraph given back its text keeps where the layout placed it.
+// written into them; a paragraph given back its text keeps where the layout placed it and how
+// wide it made it.
 TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
 {
     TWPRTFProps props;
@@ -93,6 +113,7 @@ TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
                 par->SetLineAnchor(3);
                 par->SetDefaultExtent(120);
                 par->SetDefaultAscent(90);
+                par->SetWidth(250);
                 placed = true;
                 break;
             case kText:
@@ -115,6 +136,7 @@ TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
             EXPECT_EQ(par->LineAnchor(), placed ? 3 : 0);
             EXPECT_EQ(par->DefaultExtent(), placed ? 120 : 0);
             EXPECT_EQ(par->DefaultAscent(), placed ? 90 : 0);
+            EXPECT_EQ(par->Width(), placed ? 250 : 0);
             EXPECT_EQ(par->Text(), text ? u"Zażółć" : u"");
             EXPECT_EQ(par->CharAttrAt(2), text ? 5u : 0u);
             EXPECT_EQ(par->FirstPage(), laidOut ? 4 : 0);

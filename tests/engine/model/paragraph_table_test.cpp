@@ -234,12 +234,12 @@ TEST_F(ParagraphTableTest, MergingMarksOrMovesTheNextCell)
     TParagraph* t = BuildTable(First(), {{"left", "right", "x"}, {"", "solo", "y"}});
     TParagraph* left = t->FirstCell();
     TParagraph* right = left->Next();
-    left->Width = 50;
-    right->Width = 70;
+    left->SetWidth(50);
+    right->SetWidth(70);
     right->AppendChild(nullptr)->AppendText(u"child", 0);
     left->MergeCellWithNext(true);
-    EXPECT_EQ(left->Width, 120);
-    EXPECT_EQ(right->Width, 0);
+    EXPECT_EQ(left->Width(), 120);
+    EXPECT_EQ(right->Width(), 0);
     EXPECT_TRUE(left->HasOwnState(wpps::MergeStart));
     EXPECT_TRUE(right->HasOwnState(wpps::MergedLeft));
     EXPECT_TRUE(right->IsEmpty());
@@ -255,13 +255,13 @@ TEST_F(ParagraphTableTest, MergingMarksOrMovesTheNextCell)
     TParagraph* solo = empty->Next();
     empty->SetAttr(WPAT::COLWIDTH, 1000);
     solo->SetAttr(WPAT::COLWIDTH, 2000);
-    empty->Width = 10;
-    solo->Width = 20;
+    empty->SetWidth(10);
+    solo->SetWidth(20);
     empty->MergeCellWithNext(false);
     EXPECT_EQ(RowText(t->RowByIndex(1)), "solo|y");
     EXPECT_EQ(empty->GetOwnAttrDef(WPAT::COLWIDTH, 0), 3000);
     EXPECT_EQ(empty->GetOwnAttrDef(215, 0), 1);
-    EXPECT_EQ(empty->Width, 30);
+    EXPECT_EQ(empty->Width(), 30);
     // Twice more: percentages add up when no cell has a width, a cell with text keeps the
     // other's text as a child paragraph.
     TParagraph* x = t->FirstRow()->LastCell();
@@ -332,7 +332,7 @@ TEST_F(ParagraphTableTest, SplittingARunOfFour)
         TParagraph* t = BuildTable(First(), {{"abcdef", "", "", ""}});
         TParagraph* first = t->FirstCell();
         first->SetAttr(WPAT::COLWIDTH, 4002);
-        first->Width = 402;
+        first->SetWidth(402);
         first->SetOwnState(wpps::MergeStart, true);
         for (TParagraph* c = first->Next(); c; c = c->Next()) c->SetOwnState(wpps::MergedLeft, true);
         doc.markers = {{first, 4, 0}, {first, 1, 0}};
@@ -342,7 +342,7 @@ TEST_F(ParagraphTableTest, SplittingARunOfFour)
         std::string runs, widths;
         for (TParagraph* c = first; c; c = c->Next()) {
             runs += c->HasOwnState(wpps::MergedLeft) ? "C" : "S";
-            widths += std::to_string(c->GetOwnAttrDef(WPAT::COLWIDTH, 0)) + "/" + std::to_string(c->Width) + " ";
+            widths += std::to_string(c->GetOwnAttrDef(WPAT::COLWIDTH, 0)) + "/" + std::to_string(c->Width()) + " ";
         }
         EXPECT_EQ(runs, k.runs);
         EXPECT_EQ(widths, "1002/102 1000/100 1000/100 1000/100 ");
@@ -363,7 +363,7 @@ TEST_F(ParagraphTableTest, SplittingAPlainCellHalvesItsWidths)
     TParagraph* cell = t->FirstCell();
     cell->SetAttr(WPAT::COLWIDTH_PC, 5001);
     cell->SetAttr(WPAT::COLWIDTH, 3000);
-    cell->Width = 101;
+    cell->SetWidth(101);
     cell->SetOwnState(wpps::SelectedMark, true);
     doc.selectionEnd = cell;
     cell->AddTab(720, tkLeft, 0, 0);
@@ -372,8 +372,8 @@ TEST_F(ParagraphTableTest, SplittingAPlainCellHalvesItsWidths)
     EXPECT_EQ(cell->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0), 2500);
     EXPECT_EQ(added->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0), 2501);
     EXPECT_EQ(added->GetOwnAttrDef(WPAT::COLWIDTH, 0), 3000);  // the percentage was halved instead
-    EXPECT_EQ(cell->Width, 50);
-    EXPECT_EQ(added->Width, 51);
+    EXPECT_EQ(cell->Width(), 50);
+    EXPECT_EQ(added->Width(), 51);
     EXPECT_EQ(added->TabCount(), 1);
     EXPECT_TRUE(added->IsCell());
     EXPECT_TRUE(added->HasOwnState(wpps::Selected));

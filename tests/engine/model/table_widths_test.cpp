@@ -31,7 +31,7 @@ protected:
     static std::vector<int32_t> Widths(const TParagraph* row)
     {
         std::vector<int32_t> out;
-        for (TParagraph* c = row->FirstChild(); c; c = c->Next()) out.push_back(c->Width);
+        for (TParagraph* c = row->FirstChild(); c; c = c->Next()) out.push_back(c->Width());
         return out;
     }
     static void SetWidths(TParagraph* row, std::vector<int32_t> widths)
@@ -254,7 +254,7 @@ TEST_F(TableWidthsTest, AutomaticWidthsOfMergedAndNestedTables)
     EXPECT_EQ(outer->CalcAutoWidths(measure, 400, true, minimum, maximum), 400);
     EXPECT_EQ(Widths(outer->FirstRow()), (std::vector<int32_t> {80, 320}));
     EXPECT_EQ(Widths(nested->FirstRow()), (std::vector<int32_t> {30, 50}));
-    EXPECT_EQ(nested->Width, 80);
+    EXPECT_EQ(nested->Width(), 80);
     EXPECT_EQ(minimum, 400);
 }
 
@@ -268,7 +268,7 @@ TEST_F(TableWidthsTest, DeeplyNestedTablesEndInBoundedTime)
     outer->IncludeState(wpps::NeedsReformat);
     int32_t minimum = 0, maximum = 0;
     EXPECT_EQ(outer->CalcAutoWidths(measure, 500, true, minimum, maximum), 500);
-    EXPECT_EQ(outer->FirstCell()->Width, 500);
+    EXPECT_EQ(outer->FirstCell()->Width(), 500);
     EXPECT_LT(measure.measured, 100000);
 }
 
