@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/model/paragraph.h"
@@ -418,6 +419,26 @@ TEST_F(TextBlockTest, EveryChangeOfWhatSelectsABlockMovesTheShapeStamp)
     }
     EXPECT_EQ(header->Range, wpraOnAllPages);
     EXPECT_EQ(header->UsedForSectionID, 3);
+}
+
+// Two documents may load side by side on two threads: every block still gets a serial number
+// of its own.
+TEST(TextBlockSerialTest, BlocksMadeOnSeveralThreadsHaveDistinctSerialNumbers)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocksEach = 20000;
+    std::vector<std::vector<int32_t>> serials(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&serials, t] {
+            for (int i = 0; i < kBlocksEach; ++i) serials[size_t(t)].push_back(TWPRTFDataBlock(nullptr).SerialNr);
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<int32_t> all;
+    for (const auto& some : serials) all.insert(all.end(), some.begin(), some.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kBlocksEach));
 }
 
 TEST_F(TextBlockTest, OddAndEvenHeadersOnly)
