@@ -345,6 +345,7 @@ private:
     void HandleSectionWord(int32_t id, int32_t value);
     TWPRTFSectionProps* CurrentSectionProps();
     void ApplyPaper();
+    void KeepDocumentDistances(TWPRTFSectionProps* props);
     void Sect();
     void ApplyPendingSection();
     void HeaderEnd();

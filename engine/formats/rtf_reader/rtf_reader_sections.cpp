@@ -77,6 +77,17 @@ void TWPRTFReader::ApplyPaper()
     props->SetLandscape(landscape_ || w > h);
     props->SetPageWidth(w);
     props->SetPageHeight(h);
+    KeepDocumentDistances(props);
+}
+
+void TWPRTFReader::KeepDocumentDistances(TWPRTFSectionProps* props)
+{
+    // The document's own header and footer distances stay as the file gives them, whatever page
+    // word follows them: each works the pixel copies out again, which raises the distances to
+    // the least one.
+    if (props == nullptr || props != &DataCollection()->Header()) return;
+    props->SetMarginHeader(margins_[4]);
+    props->SetMarginFooter(margins_[5]);
 }
 
 bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
@@ -379,19 +390,19 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         margins_[0] = twips;
         marginLeft_ = twips;
         if (props) props->SetLeftMargin(twips);
-        return;
+        break;
     case sw::MargR:
         margins_[1] = twips;
         if (props) props->SetRightMargin(twips);
-        return;
+        break;
     case sw::MargT:
         margins_[2] = twips;
         if (props) props->SetTopMargin(twips);
-        return;
+        break;
     case sw::MargB:
         margins_[3] = twips;
         if (props) props->SetBottomMargin(twips);
-        return;
+        break;
     case sw::MargH:
     case sw::MargF:
         margins_[id == sw::MargH ? 4 : 5] = twips;
@@ -408,13 +419,13 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
     case sw::DefTab:
         if (twips > 0) margins_[6] = twips;
         if (props && !(FormatOptions & kNoDefTabOption) && twips > 0) props->SetDefaultTabstop(twips);
-        return;
+        break;
     case sw::FacingP:
         facingPages_ = true;
         return;
     case sw::MarginMirror:
         if (props) props->SetMarginMirror(value != 0);
-        return;
+        break;
     case sw::TitlePage:
         titlePage_ = value != 0;
         return;
@@ -458,6 +469,7 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         // Page numbering formats and positions, page borders: no effect.
         return;
     }
+    KeepDocumentDistances(props);
 }
 
 }  // namespace ov

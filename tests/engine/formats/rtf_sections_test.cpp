@@ -225,6 +225,22 @@ TEST_F(RtfSectionsTest, ANewSectionTakesTheReadPageButNotTheMirrorOfTheOneBefore
     EXPECT_NE(Section(4).LeftMarginPx(), Section(2).LeftMarginPx());
 }
 
+// The document's own header and footer distances are kept as the file gives them, below the
+// least distance too, whatever page word comes after them; sections raise theirs (above).
+TEST_F(RtfSectionsTest, TheDocumentKeepsItsHeaderAndFooterDistancesAsRead)
+{
+    for (const char* words : {"", "\\margl1000", "\\margr1000", "\\margt1000", "\\margb1000", "\\paperw10000",
+                              "\\paperh10000", "\\landscape", "\\deftab360", "\\margmirror"}) {
+        SCOPED_TRACE(words);
+        for (const std::string& rtf : {"{\\rtf1\\headery100\\footery200" + std::string(words) + " x\\sect y}",
+                                       "{\\rtf1" + std::string(words) + "\\headery100\\footery200 x\\sect y}"}) {
+            ASSERT_TRUE(Load(rtf));
+            EXPECT_EQ(doc_.Header().MarginHeader(), 100);
+            EXPECT_EQ(doc_.Header().MarginFooter(), 200);
+        }
+    }
+}
+
 TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
 {
     // "pgnrestart" marks the next paragraph (or the section it starts) to restart numbering.
