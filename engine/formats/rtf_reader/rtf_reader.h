@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -239,8 +240,12 @@ private:
     // A group inside one that read "keepn" ends: the paragraph before the current one keeps
     // ParKeepN only when "keepn" was read on it.
     void DropCarriedKeepN();
-    // The body, then each header and footer block once, in the order they were first read.
-    std::span<TWPRTFDataBlock* const> ReadBlocks();
+    // Visits the body, then each header and footer block once, in the order they were first read.
+    template <class Visit> void ForEachReadBlock(Visit&& visit)
+    {
+        if (TWPRTFDataBlock* body = DefaultBlock()) visit(*body);
+        for (TWPRTFDataBlock* block : readBlocks_) visit(*block);
+    }
     void CleanUpAttributes();
 
     // --- tables (rtf_reader_tables.cpp) ---
@@ -531,9 +536,9 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
-    // Every header and footer block read into, once, after a first slot kept for the body: a file
-    // of many sections reads a block for each, and the list is walked without a copy.
-    std::vector<TWPRTFDataBlock*> readBlocks_ {nullptr};
+    // Every header and footer block read into, once: a file of many sections reads a block for
+    // each, and a list that grows in steps never holds the old copy beside the new one.
+    std::deque<TWPRTFDataBlock*> readBlocks_;
     std::unordered_set<const TWPRTFDataBlock*> readBlockSet_;
     // Document information.
     std::u16string infoText_, propName_;

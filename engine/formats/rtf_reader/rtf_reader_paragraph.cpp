@@ -628,15 +628,9 @@ void TWPRTFReader::FinishText()
     FinishStyleSheet();
     if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
     if (groupBandsRead_) FixGroupParagraphs();
-    for (TWPRTFDataBlock* block : ReadBlocks())
-        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
-}
-
-std::span<TWPRTFDataBlock* const> TWPRTFReader::ReadBlocks()
-{
-    readBlocks_.front() = DefaultBlock();
-    const std::span<TWPRTFDataBlock* const> blocks(readBlocks_);
-    return readBlocks_.front() != nullptr ? blocks : blocks.subspan(1);
+    ForEachReadBlock([](TWPRTFDataBlock& block) {
+        for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+    });
 }
 
 void TWPRTFReader::CleanUpAttributes()
@@ -674,8 +668,8 @@ void TWPRTFReader::CleanUpAttributes()
         memo.UseStyle(uint64_t(uint32_t(number)) << 1 | uint64_t(styled));
         p.RemoveStyleCharAttrs(&set, true, nullptr, &memo);
     };
-    for (TWPRTFDataBlock* block : ReadBlocks()) {
-        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+    ForEachReadBlock([&](TWPRTFDataBlock& block) {
+        for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             const int32_t number = p->StyleNumber();
             if (number == 0) {
                 if (haveDefaults) removeEqual(*p, defaultSet, 0, true);
@@ -704,7 +698,7 @@ void TWPRTFReader::CleanUpAttributes()
             }
             removeEqual(*p, styledSet, number, true);
         }
-    }
+    });
 }
 
 }  // namespace ov
