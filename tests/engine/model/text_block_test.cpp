@@ -55,6 +55,29 @@ TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs)
     EXPECT_EQ(TWPRTFDataBlock(&doc).GetLastPar()->Prev(), nullptr);  // made on demand
 }
 
+// The page numbers of the line offsets and the sibling positions live in one record made on
+// first use: a block that was never laid out reads page numbers of 0, and what the layout writes
+// reads back through the block as the paragraphs see it, beside positions among siblings.
+TEST_F(TextBlockTest, PageNumbersOfLineOffsetsAndSiblingPositionsReadBackThroughTheBlock)
+{
+    const TWPRTFDataBlock& seen = *body;
+    EXPECT_EQ(seen.LineBases().Size(), 0);
+    EXPECT_EQ(seen.LineBases().At(3), 0);
+    std::vector<TParagraph*> pars;
+    for (const char16_t* text : {u"a", u"b", u"c"}) pars.push_back(BlockDocument::Par(*body, text));
+    EXPECT_EQ(seen.LineBases().Size(), 0);
+    EXPECT_EQ(pars[2]->SiblingIndex(), 2);
+    body->LineBases().AddFrom(2, 10);
+    body->LineBases().AddFrom(4, 5);
+    const int32_t expected[] = {0, 0, 10, 10, 15, 15};
+    for (int32_t page = 0; page < 6; ++page) EXPECT_EQ(seen.LineBases().At(page), expected[page]) << page;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(pars[size_t(i)]->SiblingIndex(), i);
+    body->AddParagraph(pars[0], wpptDiv);
+    EXPECT_EQ(pars[2]->SiblingIndex(), 3);
+    body->LineBases().Clear();
+    EXPECT_EQ(seen.LineBases().At(5), 0);
+}
+
 // The block remembers where its list ended so that appending costs nothing per paragraph; the
 // answer must follow every way the top-level list can be cut or rejoined.
 TEST_F(TextBlockTest, TheLastParagraphFollowsEveryChangeOfTheTopLevelList)
