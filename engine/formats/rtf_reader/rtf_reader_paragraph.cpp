@@ -608,6 +608,15 @@ void TWPRTFReader::PageBreak()
     afterPage_ = true;
 }
 
+template <class Visit> void TWPRTFReader::ForEachReadBlock(Visit&& visit)
+{
+    if (TWPRTFDataBlock* body = DefaultBlock()) visit(*body);
+    for (TWPRTFDataBlock* block : readBlocks_) visit(*block);
+    if (firstSectionBlock_ < 0) return;
+    for (int32_t i = firstSectionBlock_; i < DataCollection()->Count(); ++i)
+        if (TWPRTFDataBlock* block = DataCollection()->GetItem(i); block->UsedForSectionID != 0) visit(*block);
+}
+
 void TWPRTFReader::FinishText()
 {
     EndTitlePage();

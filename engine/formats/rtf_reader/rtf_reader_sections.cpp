@@ -117,11 +117,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             // A section's own block is new when first named in it, and listed then: a file of many
             // sections costs no look-up in the list of blocks read.
             TWPRTFDataBlock*& known = SectionBlock(kind, range, name);
-            if (known == nullptr) {
-                known = DataCollection()->AddBlock(kind, TWPPagePropertyRange(range), name);
-                known->UsedForSectionID = sectionId_;
-                readBlocks_.push_back(known);
-            }
+            if (known == nullptr) known = AddSectionBlock(kind, TWPPagePropertyRange(range), name);
             block = known;
         }
         FlushChars();
@@ -270,6 +266,15 @@ void TWPRTFReader::BinaryVariableEnd()
     item->Options |= wpxSaveToRTF;
 }
 
+TWPRTFDataBlock* TWPRTFReader::AddSectionBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                               const std::string& name)
+{
+    if (firstSectionBlock_ < 0) firstSectionBlock_ = DataCollection()->Count();
+    TWPRTFDataBlock* block = DataCollection()->AddBlock(kind, range, name);
+    block->UsedForSectionID = sectionId_;
+    return block;
+}
+
 TWPRTFDataBlock*& TWPRTFReader::SectionBlock(TWPPagePropertyKind kind, int32_t range, const std::string& name)
 {
     // Only the current section's blocks are kept: a section's blocks come before the next "sect".
@@ -305,8 +310,7 @@ void TWPRTFReader::EndTitlePage()
         if (sectionId_ == 0) {
             block = DataCollection()->GetOrAddBlock(kind, wpraOnFirstPage, "");
         } else {
-            block = DataCollection()->AddBlock(kind, wpraOnFirstPage, "");
-            block->UsedForSectionID = sectionId_;
+            block = AddSectionBlock(kind, wpraOnFirstPage, "");
             SectionBlock(kind, wpraOnFirstPage, "") = block;
         }
         block->Clear(false);
