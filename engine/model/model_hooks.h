@@ -182,16 +182,12 @@ public:
     uint32_t StructureStamp() const { return structureStamp_; }
     void StructureChanged() { structureStamp_ = NewStructureStamp(); }
     // Positions among siblings remembered for TParagraph::SiblingIndex, made on first use.
-    TSiblingIndexCache& SiblingIndexes()
-    {
-        if (!siblingIndexes_) siblingIndexes_ = std::make_unique<TSiblingIndexCache>();
-        return *siblingIndexes_;
-    }
+    TSiblingIndexCache& SiblingIndexes() { return Side().siblingIndexes; }
 
     // The numbers of the laid-out pages that the paragraphs' line offsets are relative to;
     // the layout moves them, readers of a line offset add them.
-    TWPLineBases& LineBases() { return lineBases_; }
-    const TWPLineBases& LineBases() const { return lineBases_; }
+    TWPLineBases& LineBases() { return Side().lineBases; }
+    const TWPLineBases& LineBases() const { return side_ ? side_->lineBases : kNoLineBases; }
 
 protected:
     // Set once, before the first paragraph is made: paragraphs read it as their own.
@@ -199,8 +195,19 @@ protected:
 
 private:
     static uint32_t NewStructureStamp();
-    TWPLineBases lineBases_;
-    std::unique_ptr<TSiblingIndexCache> siblingIndexes_;
+    // What only an owner that is laid out or searched by sibling positions needs, made on first
+    // use: a document of many sections has a header block for each that is neither.
+    struct SideRecord {
+        TWPLineBases lineBases;
+        TSiblingIndexCache siblingIndexes;
+    };
+    static inline const TWPLineBases kNoLineBases {};
+    SideRecord& Side()
+    {
+        if (!side_) side_ = std::make_unique<SideRecord>();
+        return *side_;
+    }
+    std::unique_ptr<SideRecord> side_;
     TWPRTFProps* paragraphProps_ = nullptr;
     // Last, so that a block's own small fields fill the room after it.
     uint32_t structureStamp_ = NewStructureStamp();

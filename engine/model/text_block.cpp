@@ -22,10 +22,11 @@ namespace ov {
 
 namespace {
 
+// Blocks may be made on several threads at once: two documents loading side by side.
 int32_t NextSerialNumber()
 {
-    static int32_t counter = 0;
-    return ++counter;
+    static std::atomic<int32_t> counter {0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace

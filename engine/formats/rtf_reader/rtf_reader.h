@@ -239,8 +239,9 @@ private:
     // A group inside one that read "keepn" ends: the paragraph before the current one keeps
     // ParKeepN only when "keepn" was read on it.
     void DropCarriedKeepN();
-    // The body, then each header and footer block once, in the order they were first read.
-    std::span<TWPRTFDataBlock* const> ReadBlocks();
+    // Visits the body, then each header and footer block once, in the order they were first
+    // made or read: the document's own, then those of the sections.
+    template <class Visit> void ForEachReadBlock(Visit&& visit);
     void CleanUpAttributes();
 
     // --- tables (rtf_reader_tables.cpp) ---
@@ -345,6 +346,7 @@ private:
     void HandleSectionWord(int32_t id, int32_t value);
     TWPRTFSectionProps* CurrentSectionProps();
     void ApplyPaper();
+    void KeepDocumentDistances(TWPRTFSectionProps* props);
     void Sect();
     void ApplyPendingSection();
     void HeaderEnd();
@@ -352,6 +354,8 @@ private:
     void BinaryVariableEnd();
     // Where the current section keeps its header or footer block of a kind, range and name.
     TWPRTFDataBlock*& SectionBlock(TWPPagePropertyKind kind, int32_t range, const std::string& name);
+    // A header or footer block of the current section, new in the document.
+    TWPRTFDataBlock* AddSectionBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
     // The end of a section that read "titlepg": its first page gets its own (empty) header and
     // footer when it has others and none for that page.
     void EndTitlePage();
@@ -530,9 +534,12 @@ private:
         bool PageBreakPending;
     };
     std::vector<SavedBlock> savedBlocks_;  // one per header or footer being read
-    // Every header and footer block read into, once, after a first slot kept for the body: a file
-    // of many sections reads a block for each, and the list is walked without a copy.
-    std::vector<TWPRTFDataBlock*> readBlocks_ {nullptr};
+    // Every header and footer block of the document's own read into, once.
+    std::vector<TWPRTFDataBlock*> readBlocks_;
+    // The sections' blocks are all made during the read and follow one another in the
+    // document from this index on (-1: none made): a file of many sections makes one for each,
+    // and needs no list of them beside the document's.
+    int32_t firstSectionBlock_ = -1;
     std::unordered_set<const TWPRTFDataBlock*> readBlockSet_;
     // Document information.
     std::u16string infoText_, propName_;

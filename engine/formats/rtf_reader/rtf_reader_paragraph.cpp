@@ -608,6 +608,15 @@ void TWPRTFReader::PageBreak()
     afterPage_ = true;
 }
 
+template <class Visit> void TWPRTFReader::ForEachReadBlock(Visit&& visit)
+{
+    if (TWPRTFDataBlock* body = DefaultBlock()) visit(*body);
+    for (TWPRTFDataBlock* block : readBlocks_) visit(*block);
+    if (firstSectionBlock_ < 0) return;
+    for (int32_t i = firstSectionBlock_; i < DataCollection()->Count(); ++i)
+        if (TWPRTFDataBlock* block = DataCollection()->GetItem(i); block->UsedForSectionID != 0) visit(*block);
+}
+
 void TWPRTFReader::FinishText()
 {
     EndTitlePage();
@@ -628,15 +637,9 @@ void TWPRTFReader::FinishText()
     FinishStyleSheet();
     if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
     if (groupBandsRead_) FixGroupParagraphs();
-    for (TWPRTFDataBlock* block : ReadBlocks())
-        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
-}
-
-std::span<TWPRTFDataBlock* const> TWPRTFReader::ReadBlocks()
-{
-    readBlocks_.front() = DefaultBlock();
-    const std::span<TWPRTFDataBlock* const> blocks(readBlocks_);
-    return readBlocks_.front() != nullptr ? blocks : blocks.subspan(1);
+    ForEachReadBlock([](TWPRTFDataBlock& block) {
+        for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
+    });
 }
 
 void TWPRTFReader::CleanUpAttributes()
@@ -674,8 +677,8 @@ void TWPRTFReader::CleanUpAttributes()
         memo.UseStyle(uint64_t(uint32_t(number)) << 1 | uint64_t(styled));
         p.RemoveStyleCharAttrs(&set, true, nullptr, &memo);
     };
-    for (TWPRTFDataBlock* block : ReadBlocks()) {
-        for (TParagraph* p = block->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+    ForEachReadBlock([&](TWPRTFDataBlock& block) {
+        for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
             const int32_t number = p->StyleNumber();
             if (number == 0) {
                 if (haveDefaults) removeEqual(*p, defaultSet, 0, true);
@@ -704,7 +707,7 @@ void TWPRTFReader::CleanUpAttributes()
             }
             removeEqual(*p, styledSet, number, true);
         }
-    }
+    });
 }
 
 }  // namespace ov

@@ -77,6 +77,17 @@ void TWPRTFReader::ApplyPaper()
     props->SetLandscape(landscape_ || w > h);
     props->SetPageWidth(w);
     props->SetPageHeight(h);
+    KeepDocumentDistances(props);
+}
+
+void TWPRTFReader::KeepDocumentDistances(TWPRTFSectionProps* props)
+{
+    // The document's own header and footer distances stay as the file gives them, whatever page
+    // word follows them: each works the pixel copies out again, which raises the distances to
+    // the least one.
+    if (props == nullptr || props != &DataCollection()->Header()) return;
+    props->SetMarginHeader(margins_[4]);
+    props->SetMarginFooter(margins_[5]);
 }
 
 bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
@@ -106,11 +117,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             // A section's own block is new when first named in it, and listed then: a file of many
             // sections costs no look-up in the list of blocks read.
             TWPRTFDataBlock*& known = SectionBlock(kind, range, name);
-            if (known == nullptr) {
-                known = DataCollection()->AddBlock(kind, TWPPagePropertyRange(range), name);
-                known->UsedForSectionID = sectionId_;
-                readBlocks_.push_back(known);
-            }
+            if (known == nullptr) known = AddSectionBlock(kind, TWPPagePropertyRange(range), name);
             block = known;
         }
         FlushChars();
@@ -259,6 +266,15 @@ void TWPRTFReader::BinaryVariableEnd()
     item->Options |= wpxSaveToRTF;
 }
 
+TWPRTFDataBlock* TWPRTFReader::AddSectionBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range,
+                                               const std::string& name)
+{
+    if (firstSectionBlock_ < 0) firstSectionBlock_ = DataCollection()->Count();
+    TWPRTFDataBlock* block = DataCollection()->AddBlock(kind, range, name);
+    block->UsedForSectionID = sectionId_;
+    return block;
+}
+
 TWPRTFDataBlock*& TWPRTFReader::SectionBlock(TWPPagePropertyKind kind, int32_t range, const std::string& name)
 {
     // Only the current section's blocks are kept: a section's blocks come before the next "sect".
@@ -294,8 +310,7 @@ void TWPRTFReader::EndTitlePage()
         if (sectionId_ == 0) {
             block = DataCollection()->GetOrAddBlock(kind, wpraOnFirstPage, "");
         } else {
-            block = DataCollection()->AddBlock(kind, wpraOnFirstPage, "");
-            block->UsedForSectionID = sectionId_;
+            block = AddSectionBlock(kind, wpraOnFirstPage, "");
             SectionBlock(kind, wpraOnFirstPage, "") = block;
         }
         block->Clear(false);
@@ -379,19 +394,19 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         margins_[0] = twips;
         marginLeft_ = twips;
         if (props) props->SetLeftMargin(twips);
-        return;
+        break;
     case sw::MargR:
         margins_[1] = twips;
         if (props) props->SetRightMargin(twips);
-        return;
+        break;
     case sw::MargT:
         margins_[2] = twips;
         if (props) props->SetTopMargin(twips);
-        return;
+        break;
     case sw::MargB:
         margins_[3] = twips;
         if (props) props->SetBottomMargin(twips);
-        return;
+        break;
     case sw::MargH:
     case sw::MargF:
         margins_[id == sw::MargH ? 4 : 5] = twips;
@@ -408,13 +423,13 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
     case sw::DefTab:
         if (twips > 0) margins_[6] = twips;
         if (props && !(FormatOptions & kNoDefTabOption) && twips > 0) props->SetDefaultTabstop(twips);
-        return;
+        break;
     case sw::FacingP:
         facingPages_ = true;
         return;
     case sw::MarginMirror:
         if (props) props->SetMarginMirror(value != 0);
-        return;
+        break;
     case sw::TitlePage:
         titlePage_ = value != 0;
         return;
@@ -458,6 +473,7 @@ void TWPRTFReader::HandleSectionWord(int32_t id, int32_t value)
         // Page numbering formats and positions, page borders: no effect.
         return;
     }
+    KeepDocumentDistances(props);
 }
 
 }  // namespace ov

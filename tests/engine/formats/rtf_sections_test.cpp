@@ -225,6 +225,22 @@ TEST_F(RtfSectionsTest, ANewSectionTakesTheReadPageButNotTheMirrorOfTheOneBefore
     EXPECT_NE(Section(4).LeftMarginPx(), Section(2).LeftMarginPx());
 }
 
+// The document's own header and footer distances are kept as the file gives them, below the
+// least distance too, whatever page word comes after them; sections raise theirs (above).
+TEST_F(RtfSectionsTest, TheDocumentKeepsItsHeaderAndFooterDistancesAsRead)
+{
+    for (const char* words : {"", "\\margl1000", "\\margr1000", "\\margt1000", "\\margb1000", "\\paperw10000",
+                              "\\paperh10000", "\\landscape", "\\deftab360", "\\margmirror"}) {
+        SCOPED_TRACE(words);
+        for (const std::string& rtf : {"{\\rtf1\\headery100\\footery200" + std::string(words) + " x\\sect y}",
+                                       "{\\rtf1" + std::string(words) + "\\headery100\\footery200 x\\sect y}"}) {
+            ASSERT_TRUE(Load(rtf));
+            EXPECT_EQ(doc_.Header().MarginHeader(), 100);
+            EXPECT_EQ(doc_.Header().MarginFooter(), 200);
+        }
+    }
+}
+
 TEST_F(RtfSectionsTest, EngineWordsForPagesAndBlocks)
 {
     // "pgnrestart" marks the next paragraph (or the section it starts) to restart numbering.
@@ -271,6 +287,31 @@ TEST_F(RtfSectionsTest, HeadersAndFootersByKindRangeAndSection)
     // The named footer carries its element name; the body goes on where it was.
     EXPECT_NE(doc_.FindBlock(wpIsFooter, wpraNamed, "Nazwa", 0), nullptr);
     EXPECT_EQ(Text("{\\rtf1 a{\\header h\\sect\\par x}b\\par c}"), "ab|c|");
+}
+
+// Text in the document's default font and size need not say so, in the body and in every
+// header and footer, the document's own and those of each section.
+TEST_F(RtfSectionsTest, HeadersAndFootersOfEverySectionDropTheDefaultAttributes)
+{
+    // Each text says the default size; "f" says another font too.
+    ASSERT_TRUE(Load("{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\fs24\\f1 f}"));
+    const std::string courier = FirstCharAttrs();
+    ASSERT_TRUE(Load("{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\fs24 a{\\header\\fs24 H}\\sect"
+                     "{\\header\\fs24 h}{\\footer\\f1\\fs24 f}b\\sect\\titlepg{\\footer\\fs24 g}c}"));
+    const std::string plain = FirstCharAttrs();
+    EXPECT_EQ(plain, "");
+    EXPECT_NE(courier.find("CharFont="), std::string::npos);
+    EXPECT_EQ(courier.find("CharFontSize"), std::string::npos);
+    std::vector<std::string> texts;
+    for (int32_t b = 0; b < doc_.Count(); ++b) {
+        TWPRTFDataBlock* block = doc_.GetItem(b);
+        TParagraph* p = block->PeekFirstPar();
+        if (block->Kind() == wpIsBody || p == nullptr || p->CharCount() == 0) continue;
+        const std::string text = Utf16ToUtf8(test::ParagraphText(*p));
+        texts.push_back(text);
+        EXPECT_EQ(test::DumpCharAttrs(Props(), p->CharAttrAt(0)), text == "f" ? courier : plain) << text;
+    }
+    EXPECT_EQ(texts, (Lines {"H", "h", "f", "g"}));
 }
 
 TEST_F(RtfSectionsTest, TitlePageAndFirstPageNumber)

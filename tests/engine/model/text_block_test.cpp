@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/model/paragraph.h"
@@ -52,6 +53,29 @@ TEST_F(TextBlockTest, EmptinessAndFirstAndLastParagraphs)
     EXPECT_EQ(body->PeekFirstPar(), front);
     EXPECT_EQ(body->AddParagraph(nullptr, wpptDiv)->Prev(), second);
     EXPECT_EQ(TWPRTFDataBlock(&doc).GetLastPar()->Prev(), nullptr);  // made on demand
+}
+
+// The page numbers of the line offsets and the sibling positions live in one record made on
+// first use: a block that was never laid out reads page numbers of 0, and what the layout writes
+// reads back through the block as the paragraphs see it, beside positions among siblings.
+TEST_F(TextBlockTest, PageNumbersOfLineOffsetsAndSiblingPositionsReadBackThroughTheBlock)
+{
+    const TWPRTFDataBlock& seen = *body;
+    EXPECT_EQ(seen.LineBases().Size(), 0);
+    EXPECT_EQ(seen.LineBases().At(3), 0);
+    std::vector<TParagraph*> pars;
+    for (const char16_t* text : {u"a", u"b", u"c"}) pars.push_back(BlockDocument::Par(*body, text));
+    EXPECT_EQ(seen.LineBases().Size(), 0);
+    EXPECT_EQ(pars[2]->SiblingIndex(), 2);
+    body->LineBases().AddFrom(2, 10);
+    body->LineBases().AddFrom(4, 5);
+    const int32_t expected[] = {0, 0, 10, 10, 15, 15};
+    for (int32_t page = 0; page < 6; ++page) EXPECT_EQ(seen.LineBases().At(page), expected[page]) << page;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(pars[size_t(i)]->SiblingIndex(), i);
+    body->AddParagraph(pars[0], wpptDiv);
+    EXPECT_EQ(pars[2]->SiblingIndex(), 3);
+    body->LineBases().Clear();
+    EXPECT_EQ(seen.LineBases().At(5), 0);
 }
 
 // The block remembers where its list ended so that appending costs nothing per paragraph; the
@@ -418,6 +442,26 @@ TEST_F(TextBlockTest, EveryChangeOfWhatSelectsABlockMovesTheShapeStamp)
     }
     EXPECT_EQ(header->Range, wpraOnAllPages);
     EXPECT_EQ(header->UsedForSectionID, 3);
+}
+
+// Two documents may load side by side on two threads: every block still gets a serial number
+// of its own.
+TEST(TextBlockSerialTest, BlocksMadeOnSeveralThreadsHaveDistinctSerialNumbers)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocksEach = 20000;
+    std::vector<std::vector<int32_t>> serials(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&serials, t] {
+            for (int i = 0; i < kBlocksEach; ++i) serials[size_t(t)].push_back(TWPRTFDataBlock(nullptr).SerialNr);
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<int32_t> all;
+    for (const auto& some : serials) all.insert(all.end(), some.begin(), some.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kBlocksEach));
 }
 
 TEST_F(TextBlockTest, OddAndEvenHeadersOnly)
