@@ -200,16 +200,29 @@ void BM_ScaleLoad(benchmark::State& state)
     PerParagraph(state, paragraphs);
 }
 
+// An engine that measures on a screen of 96 dpi, with the document of the shape loaded.
+struct TLoadedEngine {
+    TRecordingCanvas canvas {600, 600};
+    TWPMeasureEnvironment env {&canvas, 600, 96};
+    TWPRTFEnginePaint engine;
+    size_t bytes = 0;  // of the document's text
+
+    TLoadedEngine(Shape shape, int paragraphs)
+    {
+        engine.RTFData()->Props()->SetEnvironment(&env);
+        engine.RTFData()->Props()->UpdateResolution(false);
+        const std::string text = MakeRtf(shape, paragraphs);
+        bytes = text.size();
+        Load(*engine.RTFData(), text);
+        engine.SetActiveText(engine.BodyText());
+    }
+};
+
 void BM_ScaleLayout(benchmark::State& state)
 {
     const int paragraphs = int(state.range(1));
-    TRecordingCanvas canvas(600, 600);
-    TWPMeasureEnvironment env(&canvas, 600, 96);
-    TWPRTFEnginePaint engine;
-    engine.RTFData()->Props()->SetEnvironment(&env);
-    engine.RTFData()->Props()->UpdateResolution(false);
-    Load(*engine.RTFData(), MakeRtf(Shape(state.range(0)), paragraphs));
-    engine.SetActiveText(engine.BodyText());
+    TLoadedEngine loaded(Shape(state.range(0)), paragraphs);
+    TWPRTFEnginePaint& engine = loaded.engine;
     for (auto _ : state) engine.ReformatAll(true, false);
     state.counters["pages"] = double(PagesOf(*engine.BodyText()).Pages.size());
     PerParagraph(state, paragraphs);
@@ -219,14 +232,8 @@ void BM_ScaleLayout(benchmark::State& state)
 void BM_ScaleLayoutPaint(benchmark::State& state)
 {
     const int paragraphs = int(state.range(1));
-    TRecordingCanvas canvas(600, 600);
-    TWPMeasureEnvironment env(&canvas, 600, 96);
-    TWPRTFEnginePaint engine;
-    engine.RTFData()->Props()->SetEnvironment(&env);
-    engine.RTFData()->Props()->UpdateResolution(false);
-    const std::string rtf = MakeRtf(Shape(state.range(0)), paragraphs);
-    Load(*engine.RTFData(), rtf);
-    engine.SetActiveText(engine.BodyText());
+    TLoadedEngine loaded(Shape(state.range(0)), paragraphs);
+    TWPRTFEnginePaint& engine = loaded.engine;
     for (auto _ : state) {
         engine.ReformatAll(true, false);
         for (const auto& page : PagesOf(*engine.BodyText()).Pages) {
@@ -236,7 +243,7 @@ void BM_ScaleLayoutPaint(benchmark::State& state)
         }
     }
     state.counters["pages"] = double(PagesOf(*engine.BodyText()).Pages.size());
-    state.counters["MB"] = double(rtf.size()) / (1 << 20);
+    state.counters["MB"] = double(loaded.bytes) / (1 << 20);
     PerParagraph(state, paragraphs);
 }
 
