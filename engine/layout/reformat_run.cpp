@@ -219,6 +219,10 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
     };
     std::unique_ptr<KeepChain> chain;
     const bool keepN = body_ && level == 0 && !doc_.Layout.Has(wpfIgnoreKeepN) && st.BottomReserve >= -99000;
+    // A run stops only in the walk of the block's own tree, from which it can go on later. The
+    // walks of the cells of a table it is inside of go on to the table's end: a stop there
+    // would leave the rows after it without their text and the table ending too soon.
+    const bool mayStop = level == 0;
     auto endChain = [&](TParagraph* last) {
         // True when the chain was taken back and is to be laid out again on a new page.
         if (!chain) return false;
@@ -292,7 +296,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             --level;
             continue;
         }
-        if (stopPage_ >= 0 && st.PageIndex > stopPage_) {
+        if (mayStop && stopPage_ >= 0 && st.PageIndex > stopPage_) {
             stoppedAt_ = p;
             stoppedLines_ = st.LineCounter;
             break;

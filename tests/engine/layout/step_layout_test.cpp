@@ -117,6 +117,44 @@ TEST(StepLayoutTest, EditsAndQuestionsWhileUnfinished)
     EXPECT_EQ(stepped, DumpBlockPages(*d.body));
 }
 
+// A table of many pages at the end of the body, whose cells hold paragraphs as those of RTF and
+// HTML files do: its rows past the first step's pages are laid out with their text, and the
+// layout is not finished before the table is.
+TEST(StepLayoutTest, ATableLongerThanAStepIsLaidOutWithItsText)
+{
+    // Returns the last cell's last paragraph.
+    auto fill = [](LayoutDoc& d) {
+        TParagraph* last = nullptr;
+        for (int i = 0; i < 5; ++i) d.Par(Words(60, u"przed"));
+        test::Table t = test::MakeTable(d, 300, 2);
+        for (auto& row : t.cells)
+            for (TParagraph* cell : row) {
+                EXPECT_TRUE(cell->DeleteChars(0, 1));
+                cell->SetAttr(WPAT::COLWIDTH, 4320);
+                for (int k = 0; k < 2; ++k) {
+                    auto* par = new TParagraph(d.body, d.doc->Props());
+                    par->AppendText(Words(12 + k * 9, u"komórka"), 0);
+                    cell->AppendChild(par);
+                    last = par;
+                }
+            }
+        return last;
+    };
+    LayoutDoc full;
+    TParagraph* lastCellPar = fill(full);
+    full.Layout();
+    const std::vector<std::string> expected = PageDumps(full);
+    ASSERT_GE(lastCellPar->GetPageIndexOfLine(0), 5);  // well beyond the first step's pages
+    LayoutDoc d;
+    fill(d);
+    StartInSteps(d);
+    for (int steps = 0; !d.engine->ContinueLayout(3); ++steps) ASSERT_LT(steps, 1000);
+    const std::vector<std::string> stepped = PageDumps(d);
+    ASSERT_EQ(stepped.size(), expected.size());
+    EXPECT_EQ(stepped, expected);
+    EXPECT_EQ(d.body->PageCount(), int32_t(expected.size()));
+}
+
 TEST(StepLayoutTest, AShortBodyIsLaidOutAtOnce)
 {
     LayoutDoc d;
