@@ -1,15 +1,15 @@
 // Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
-// the text out and saving it as RTF should not grow with the document. Nine shapes: plain
-// paragraphs; paragraphs with styles, headings and numbered lists of two levels; tables of three
-// cells a row; sections of one short paragraph, each with its own header (counted per section,
-// up to 100,000: a million would need gigabytes of pages); and, up to 100,000 too, paragraphs
-// each in a font or a colour of its own, so that the tables grow with the text (the reader keeps
-// a colour table's first 1,025 entries: beyond them the paragraphs fall back to the automatic
-// colour, and the colour shape measures reading the rest of the table). Three more carry a name
-// in every paragraph, which the layout lists and fields look up: a bookmark round each paragraph;
-// a table of contents whose lines refer to the bookmarks of the paragraphs after it (half the
-// paragraphs each); and HTML paragraphs that each begin with an anchor. Each case is meant to run
-// in a fresh process that opens the text once:
+// the text out (at once, or in steps as the editor does) and saving it as RTF, HTML or text should
+// not grow with the document. Nine shapes: plain paragraphs; paragraphs with styles, headings and
+// numbered lists of two levels; tables of three cells a row; sections of one short paragraph, each
+// with its own header (counted per section, up to 100,000: a million would need gigabytes of
+// pages); and, up to 100,000 too, paragraphs each in a font or a colour of its own, so that the
+// tables grow with the text (the reader keeps a colour table's first 1,025 entries: beyond them the
+// paragraphs fall back to the automatic colour, and the colour shape measures reading the rest of
+// the table). Three more carry a name in every paragraph, which the layout lists and fields look
+// up: a bookmark round each paragraph; a table of contents whose lines refer to the bookmarks of
+// the paragraphs after it (half the paragraphs each); and HTML paragraphs that each begin with an
+// anchor. Each case is meant to run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
@@ -21,6 +21,8 @@
 #include "bench/counting_stream.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
+#include "engine/formats/html_writer.h"
+#include "engine/formats/plain_text.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/layout/block_pages.h"
@@ -228,6 +230,26 @@ void BM_ScaleLayout(benchmark::State& state)
     PerParagraph(state, paragraphs);
 }
 
+// Lays a long document out as the editor does: the first pages, then step after step of
+// StepLayoutPages pages, each followed by the page table and the arranged pages, until the end.
+void BM_ScaleStepLayout(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    TLoadedEngine loaded(Shape(state.range(0)), paragraphs);
+    TWPRTFEnginePaint& engine = loaded.engine;
+    engine.StepLayoutFromChars = 1;
+    int steps = 0;
+    for (auto _ : state) {
+        engine.ReformatAllFirstPages(true, false, 0);
+        engine.BuildPageTable();
+        engine.ArrangePages();
+        for (steps = 0; engine.LayoutUnfinished() && !engine.ContinueLayout(engine.StepLayoutPages);) ++steps;
+    }
+    state.counters["pages"] = double(PagesOf(*engine.BodyText()).Pages.size());
+    state.counters["steps"] = double(steps);
+    PerParagraph(state, paragraphs);
+}
+
 // Lays the document out and paints every page, as a window that shows it or a print does.
 void BM_ScaleLayoutPaint(benchmark::State& state)
 {
@@ -247,7 +269,8 @@ void BM_ScaleLayoutPaint(benchmark::State& state)
     PerParagraph(state, paragraphs);
 }
 
-void BM_ScaleSave(benchmark::State& state)
+// Saves the document of the shape with a writer of class Writer and the given options.
+template <class Writer> void ScaleSave(benchmark::State& state, const char* options)
 {
     const int paragraphs = int(state.range(1));
     TWPRTFDataCollection doc;
@@ -257,13 +280,30 @@ void BM_ScaleSave(benchmark::State& state)
     int64_t written = 0;
     for (auto _ : state) {
         TCountingStream out;
-        TWPRTFWriter writer(&doc, doc.Props());
-        writer.SetOptions("RTF");
+        Writer writer(&doc, doc.Props());
+        writer.SetOptions(options);
         if (!writer.WriteText(out, *body, nullptr, nullptr, 0, 0)) throw std::runtime_error("save failed");
         written = out.GetSize();
     }
     state.counters["MB"] = double(written) / (1 << 20);
     PerParagraph(state, paragraphs);
+}
+
+void BM_ScaleSave(benchmark::State& state)
+{
+    ScaleSave<TWPRTFWriter>(state, "RTF");
+}
+
+// The HTML writer keeps its own lists of the fonts and colours it has written as styles.
+void BM_ScaleSaveHTML(benchmark::State& state)
+{
+    ScaleSave<TWPHTMLWriter>(state, "HTML");
+}
+
+// The text writer notes the blocks it has written.
+void BM_ScaleSaveText(benchmark::State& state)
+{
+    ScaleSave<TWPTextWriter>(state, "ANSI");
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -276,7 +316,10 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
 BENCHMARK(BM_ScaleLayout)->Apply(Sizes);
+BENCHMARK(BM_ScaleStepLayout)->Apply(Sizes);
 BENCHMARK(BM_ScaleSave)->Apply(Sizes);
+BENCHMARK(BM_ScaleSaveHTML)->Apply(Sizes);
+BENCHMARK(BM_ScaleSaveText)->Apply(Sizes);
 // About half a megabyte of sections with headers.
 BENCHMARK(BM_ScaleLayoutPaint)->Args({kSections, 30000})->Iterations(1)->Unit(benchmark::kMillisecond);
 

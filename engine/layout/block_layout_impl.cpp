@@ -585,9 +585,13 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
         return !bp.Unfinished;
     }
     EndRun(block, run, stop, restart);
+    // The pages before the restart page stand as they were: the page table keeps their records.
+    bp.RunKeptBefore = std::min(restart, int32_t(bp.Pages.size()));
     // Headers and footers of the last page depend on the page count, which is known now.
-    if (!bp.Unfinished && HasLastPageHeaderFooter(*doc) && int32_t(bp.Pages.size()) != bp.PrevPageCount)
+    if (!bp.Unfinished && HasLastPageHeaderFooter(*doc) && int32_t(bp.Pages.size()) != bp.PrevPageCount) {
+        bp.RunKeptBefore = 0;
         RunFull(block, *doc, *engine);
+    }
     doc->FireProgress(4, "Reformat Body");
     return !bp.Unfinished;
 }

@@ -471,6 +471,22 @@ private:
     TWPArrangeInputs arrangedInputs_ {};
     // The records made anew since the last arrangement, placed where the old ones were.
     int32_t arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
+    // A layout step kept the records before this one and made the rest anew, as many as its
+    // pages: only these need placing (INT32_MAX: none). Placing every page after each step
+    // would make a long document's layout cost the square of its pages.
+    int32_t arrangeAppendFrom_ = INT32_MAX;
+    // The arrangement's running values before each record, and after the last one: the widest
+    // and highest page and the content height so far, and where the placement stood.
+    struct TWPArrangeState {
+        int32_t MaxWidth, MaxHeight, TotalContentHeight;
+        int32_t X, Y, InRow, RowMax, RowMax4, DocumentWidth, DocumentHeight;
+    };
+    std::vector<TWPArrangeState> arrangeStates_;
+    // What the last full arrangement chose from the widest and highest page.
+    struct TWPArrangeFrame {
+        int32_t MaxWidth = 0, MaxHeight = 0, X0 = 0, Columns = 1;
+    };
+    TWPArrangeFrame arrangeFrame_;
 
     // The document's cursor, linked to this engine on first use.
     TWPRTFDataCursor& Cur();

@@ -72,7 +72,11 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
     // every page is as it was.
     int32_t keptBefore = 0, keptFrom = n;
     bool runKept = false;
-    if (keep && !SinglePageMode && bp == PageTablePages && size_t(n) == DisplayedPages.size()) {
+    // A layout step keeps the pages before the one it starts from and may end with any number
+    // of pages: the records of the kept ones stand too.
+    const bool stepRun = bp && bp->Runs == PageTableRuns + 1 && bp->RunKeptBefore > 0 && bp->RunKeptFrom >= n &&
+        size_t(std::min(bp->RunKeptBefore, n)) <= DisplayedPages.size();
+    if (keep && !SinglePageMode && bp == PageTablePages && (size_t(n) == DisplayedPages.size() || stepRun)) {
         if (bp->Runs == PageTableRuns + 1) {
             keptBefore = std::clamp(bp->RunKeptBefore, 0, n);
             keptFrom = std::clamp(bp->RunKeptFrom, keptBefore, n);
@@ -106,6 +110,17 @@ int32_t TWPRTFEnginePaint::BuildPageTable()
         r.HeightTw = page.PageHeight;
         return r;
     };
+    if (runKept && arrangedValid_ && size_t(n) != DisplayedPages.size()) {
+        // A layout step: the records before keptBefore stay where they were arranged, those
+        // after are made for the step's pages and placed by the next arrangement.
+        for (size_t gone = size_t(keptBefore); gone < DisplayedPages.size(); ++gone)
+            DestroyPaintPage(DisplayedPages[gone]);
+        DisplayedPages.resize(size_t(keptBefore));
+        for (int32_t p = keptBefore; p < n; ++p) DisplayedPages.push_back(makeRecord(*bp->Pages[size_t(p)], p + 1));
+        arrangeAppendFrom_ = std::min(arrangeAppendFrom_, keptBefore);
+        arrangeDirtyTo_ = std::min(arrangeDirtyTo_, keptBefore);
+        return DisplayedPageCount();
+    }
     if (runKept && arrangedValid_) {
         // The table stays arranged: only the pages the run laid out again get new records,
         // placed where the old ones were. When one of them has another size, the next
@@ -216,28 +231,40 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     }
     const bool body = active->Kind() == wpIsBody;
     const bool bodyLike = IsBodyKind(active);
-    if (arrangedValid_ && ArrangeInputs() == arrangedInputs_) {
-        // Nothing the placement depends on changed since the last arrangement, and the records
-        // made anew since have the sizes of those they replaced: they keep their places and
-        // only their own clipping and content height are set. Placing every page again would
-        // make each keystroke cost more the longer the document.
-        const double z = ZoomFactor;
-        const int32_t to = std::min(arrangeDirtyTo_, DisplayedPageCount());
-        for (int32_t i = std::max(0, arrangeDirtyFrom_); i < to; ++i) {
-            TWPDisplayedPage& r = DisplayedPages[size_t(i)];
-            r.ContentHeight = int32_t(std::lround((r.ContentBottom - r.TopPx) * z));
-            r.ClipX = (r.DisplayFlags & wpdisp::HideSideMargins) ? -int32_t(std::lround(r.LeftPx * z)) : 0;
-            r.ClipY =
-                (r.DisplayFlags & wpdisp::HideTopBottomMargins) && bodyLike ? -int32_t(std::lround(r.TopPx * z)) : 0;
-        }
+    const int32_t appendFrom = arrangeAppendFrom_;
+    arrangeAppendFrom_ = INT32_MAX;
+    auto setClipAndContent = [&](TWPDisplayedPage& r, double z) {
+        r.ContentHeight = int32_t(std::lround((r.ContentBottom - r.TopPx) * z));
+        r.ClipX = (r.DisplayFlags & wpdisp::HideSideMargins) ? -int32_t(std::lround(r.LeftPx * z)) : 0;
+        r.ClipY = (r.DisplayFlags & wpdisp::HideTopBottomMargins) && bodyLike ? -int32_t(std::lround(r.TopPx * z)) : 0;
+    };
+    // Clipping and content height of the records made anew in place since the last arrangement.
+    auto refreshDirty = [&](int32_t to) {
+        to = std::min({to, arrangeDirtyTo_, DisplayedPageCount()});
+        for (int32_t i = std::max(0, arrangeDirtyFrom_); i < to; ++i)
+            setClipAndContent(DisplayedPages[size_t(i)], ZoomFactor);
         arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
+    };
+    auto finish = [&] {
+        arrangedValid_ = true;
+        arrangedInputs_ = ArrangeInputs();
         PaintCacheValid = false;
         NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
         NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
         return DocumentHeight;
-    }
+    };
 
-    // 1. Sizes.
+    // 1. Sizes: what the mode shows of each page, the widest and the highest.
+    uint16_t flags = 0;
+    if (mode <= wplayShowManualPageBreaks)
+        flags = body ? (wpdisp::HideSideMargins | wpdisp::HideTopBottomMargins | wpdisp::UsedHeightOnly)
+                     : wpdisp::UsedHeightOnly;
+    else if (mode == wplayPageGap)
+        flags = wpdisp::HideSideMargins | wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
+    else if (mode == wplayExtendedPageGap)
+        flags = wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
+    else if (mode == wplayShrunkenLayout)
+        flags = wpdisp::HideTopBottomMargins;
     auto shownHeight = [&](const TWPDisplayedPage& r) {
         if (r.DisplayFlags & wpdisp::UsedHeightOnly) return body ? r.ContentBottom - r.TopPx : r.ContentBottom;
         if (r.DisplayFlags & wpdisp::HideTopBottomMargins) return r.HeightPx - r.TopPx - r.BottomPx;
@@ -246,26 +273,112 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     auto shownWidth = [](const TWPDisplayedPage& r) {
         return (r.DisplayFlags & wpdisp::HideSideMargins) ? r.WidthPx - r.LeftPx - r.RightPx : r.WidthPx;
     };
-    int32_t W = 0, H = 0;
-    TotalContentHeight = 0;
-    for (TWPDisplayedPage& r : DisplayedPages) {
-        uint16_t f = 0;
-        if (mode <= wplayShowManualPageBreaks)
-            f = body ? (wpdisp::HideSideMargins | wpdisp::HideTopBottomMargins | wpdisp::UsedHeightOnly)
-                     : wpdisp::UsedHeightOnly;
-        else if (mode == wplayPageGap)
-            f = wpdisp::HideSideMargins | wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
-        else if (mode == wplayExtendedPageGap)
-            f = wpdisp::UsedHeightOnly | (body ? wpdisp::HideTopBottomMargins : 0);
-        else if (mode == wplayShrunkenLayout)
-            f = wpdisp::HideTopBottomMargins;
-        r.DisplayFlags = f;
-        const int32_t w = mode <= wplayPageGap ? r.WidthPx - r.LeftPx - r.RightPx : r.WidthPx;
-        const int32_t h = shownHeight(r);
-        TotalContentHeight += h;
-        W = std::max(W, w);
-        H = std::max(H, h);
+    // Sets the flags of the records from `from` on and notes the sizes before each of them.
+    auto measure = [&](int32_t from) {
+        arrangeStates_.resize(DisplayedPages.size() + 1);
+        TWPArrangeState& first = arrangeStates_[size_t(from)];
+        int32_t W = from > 0 ? first.MaxWidth : 0, H = from > 0 ? first.MaxHeight : 0;
+        int32_t total = from > 0 ? first.TotalContentHeight : 0;
+        for (size_t i = size_t(from); i <= DisplayedPages.size(); ++i) {
+            TWPArrangeState& s = arrangeStates_[i];
+            s.MaxWidth = W, s.MaxHeight = H, s.TotalContentHeight = total;
+            if (i == DisplayedPages.size()) break;
+            TWPDisplayedPage& r = DisplayedPages[i];
+            r.DisplayFlags = flags;
+            const int32_t h = shownHeight(r);
+            total += h;
+            W = std::max(W, mode <= wplayPageGap ? r.WidthPx - r.LeftPx - r.RightPx : r.WidthPx);
+            H = std::max(H, h);
+        }
+        TotalContentHeight = total;
+    };
+
+    // 5. Placement, from record `from` on, with what the earlier steps chose.
+    auto place = [&](int32_t from, double z, int32_t x0, int32_t cols, int32_t W) {
+        const double CW = VisibleWidth;
+        const TWPArrangeState& start = arrangeStates_[size_t(from)];
+        int32_t x = from > 0 ? start.X : x0, y = from > 0 ? start.Y : y0;
+        int32_t n = from > 0 ? start.InRow : 0, rowMax = from > 0 ? start.RowMax : 0;
+        int32_t rowMax4 = from > 0 ? start.RowMax4 : 0;
+        DocumentWidth = from > 0 ? start.DocumentWidth : 0;
+        DocumentHeight = from > 0 ? start.DocumentHeight : 0;
+        for (size_t i = size_t(from);; ++i) {
+            TWPArrangeState& s = arrangeStates_[i];
+            s.X = x, s.Y = y, s.InRow = n, s.RowMax = rowMax, s.RowMax4 = rowMax4;
+            s.DocumentWidth = DocumentWidth, s.DocumentHeight = DocumentHeight;
+            if (i == DisplayedPages.size()) break;
+            TWPDisplayedPage& r = DisplayedPages[i];
+            setClipAndContent(r, z);
+            int32_t pw = int32_t(shownWidth(r) * z), ph = int32_t(shownHeight(r) * z);
+            if (mode == wpThumbNailView) pw = std::min(pw, tw), ph = std::min(ph, th);
+            if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
+                if (x + pw > CW) {
+                    n = 1;
+                    x = x0;
+                    y += rowMax4 + g;
+                    rowMax4 = 0;
+                }
+                rowMax4 = std::max(rowMax4, ph);
+            }
+            r.Left = x, r.Right = x + pw, r.Top = y, r.Bottom = y + ph;
+            if (r.Right > DocumentWidth) DocumentWidth = r.Right + x0;
+            if (r.Bottom > DocumentHeight) DocumentHeight = r.Bottom + y0;
+            if (mode == wplayNormal || mode == wpWordWrapView) {
+                y += ph;
+                DocumentHeight += 20;
+            } else if (mode == wplayShowManualPageBreaks) {
+                y += ph + 1;
+                DocumentHeight += 20;
+            } else if (gapModes) {
+                y += ph + g;
+            } else {
+                rowMax = std::max(rowMax, ph);
+                ++n;
+                if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
+                    x += pw + xb;
+                } else if (n < cols) {
+                    x += int32_t(std::lround(W * z)) + xb;
+                } else {
+                    x = x0;
+                    y += rowMax + g;
+                    rowMax = 0;
+                    n = 0;
+                }
+            }
+        }
+    };
+
+    if (arrangedValid_ && appendFrom < INT32_MAX && appendFrom <= DisplayedPageCount() &&
+        size_t(appendFrom) < arrangeStates_.size()) {
+        // A layout step added records after those kept. While nothing else the arrangement
+        // depends on changed and the widest and highest page stay, the zoom and the columns
+        // stand, and the placement goes on from where it stood before the first new record.
+        TWPArrangeInputs now = ArrangeInputs();
+        now.Records = arrangedInputs_.Records;
+        if (now == arrangedInputs_) {
+            measure(appendFrom);
+            const TWPArrangeState& end = arrangeStates_.back();
+            if (end.MaxWidth == arrangeFrame_.MaxWidth && end.MaxHeight == arrangeFrame_.MaxHeight) {
+                refreshDirty(appendFrom);
+                place(appendFrom, ZoomFactor, arrangeFrame_.X0, arrangeFrame_.Columns, arrangeFrame_.MaxWidth);
+                return finish();
+            }
+        }
     }
+    if (arrangedValid_ && appendFrom == INT32_MAX && ArrangeInputs() == arrangedInputs_) {
+        // Nothing the placement depends on changed since the last arrangement, and the records
+        // made anew since have the sizes of those they replaced: they keep their places and
+        // only their own clipping and content height are set. Placing every page again would
+        // make each keystroke cost more the longer the document.
+        refreshDirty(INT32_MAX);
+        PaintCacheValid = false;
+        NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
+        NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
+        return DocumentHeight;
+    }
+
+    measure(0);
+    const int32_t W = arrangeStates_.back().MaxWidth, H = arrangeStates_.back().MaxHeight;
     if (VisibleWidth == 0) VisibleWidth = W;
     if (VisibleHeight == 0) VisibleHeight = H;
 
@@ -328,57 +441,10 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     if (W > 0 && (ViewOptions() & wpview::CenterPaintPages) && cols * z * (W + xb) < CW)
         x0 = int32_t(std::lround((CW - cols * z * (W + xb)) / 2));
 
-    // 5. Placement.
-    DocumentWidth = DocumentHeight = 0;
-    int32_t x = x0, y = y0, n = 0, rowMax = 0, rowMax4 = 0;
-    for (TWPDisplayedPage& r : DisplayedPages) {
-        r.ContentHeight = int32_t(std::lround((r.ContentBottom - r.TopPx) * z));
-        r.ClipX = (r.DisplayFlags & wpdisp::HideSideMargins) ? -int32_t(std::lround(r.LeftPx * z)) : 0;
-        r.ClipY = (r.DisplayFlags & wpdisp::HideTopBottomMargins) && bodyLike ? -int32_t(std::lround(r.TopPx * z)) : 0;
-        int32_t pw = int32_t(shownWidth(r) * z), ph = int32_t(shownHeight(r) * z);
-        if (mode == wpThumbNailView) pw = std::min(pw, tw), ph = std::min(ph, th);
-        if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
-            if (x + pw > CW) {
-                n = 1;
-                x = x0;
-                y += rowMax4 + g;
-                rowMax4 = 0;
-            }
-            rowMax4 = std::max(rowMax4, ph);
-        }
-        r.Left = x, r.Right = x + pw, r.Top = y, r.Bottom = y + ph;
-        if (r.Right > DocumentWidth) DocumentWidth = r.Right + x0;
-        if (r.Bottom > DocumentHeight) DocumentHeight = r.Bottom + y0;
-        if (mode == wplayNormal || mode == wpWordWrapView) {
-            y += ph;
-            DocumentHeight += 20;
-        } else if (mode == wplayShowManualPageBreaks) {
-            y += ph + 1;
-            DocumentHeight += 20;
-        } else if (gapModes) {
-            y += ph + g;
-        } else {
-            rowMax = std::max(rowMax, ph);
-            ++n;
-            if (AutoZoom == wpAutoZoomAsManyAsPossibleInRow) {
-                x += pw + xb;
-            } else if (n < cols) {
-                x += int32_t(std::lround(W * z)) + xb;
-            } else {
-                x = x0;
-                y += rowMax + g;
-                rowMax = 0;
-                n = 0;
-            }
-        }
-    }
-    arrangedValid_ = true;
-    arrangedInputs_ = ArrangeInputs();
+    arrangeFrame_ = {W, H, x0, cols};
+    place(0, z, x0, cols, W);
     arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
-    PaintCacheValid = false;
-    NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
-    NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
-    return DocumentHeight;
+    return finish();
 }
 
 TWPRTFEnginePaint::TWPArrangeInputs TWPRTFEnginePaint::ArrangeInputs() const

@@ -200,6 +200,93 @@ TEST(PageTableTest, AfterAnEditOnlyThePagesLaidOutAgainAreNewRecords)
     }
 }
 
+// A long body laid out in steps, as the editor does, with the table built and arranged after
+// each step: the records of the pages a step kept stay, the new ones are placed after them,
+// and the table is at every step the one made from scratch. Pages of other sizes and used
+// heights turn up along the way, so that the widest or highest page changes between steps.
+TEST(PageTableTest, ALayoutInStepsArrangesAsATableMadeFromScratch)
+{
+    struct Case {
+        int32_t mode;
+        TWPAutoZoom zoom;
+        int32_t columns;
+    };
+    const Case cases[] = {{wplayNormal, wpAutoZoomOff, 1},
+                          {wplayShowManualPageBreaks, wpAutoZoomOff, 1},
+                          {wplayPageGap, wpAutoZoomWidth, 1},
+                          {wplayExtendedPageGap, wpAutoZoomOff, 1},
+                          {wplayShrunkenLayout, wpAutoZoomAdjustColumnCount, 1},
+                          {wplayFullLayout, wpAutoZoomOff, 3},
+                          {wplayFullLayout, wpAutoZoomFullPage, 2},
+                          {wplayLayout, wpAutoZoomAsManyAsPossibleInRow, 1},
+                          {wpDualPageView, wpAutoZoomOff, 1},
+                          {wpThumbNailView, wpAutoZoomOff, 1}};
+    // Paragraphs of varied length, forced breaks after a few of them, and now and then one
+    // longer than a page.
+    auto fill = [](LayoutDoc& d) {
+        for (int i = 0; i < 260; ++i) {
+            TParagraph* p = d.Par(test::Words(5 + (i * 13) % 60, u"tekst"));
+            if (i % 23 == 7) p->IncludeState(wpps::PageBreak);
+            if (i % 101 == 60) p->AppendText(test::Words(700, u"długi"), 0);
+        }
+    };
+    auto setUp = [](LayoutDoc& d, const Case& c) {
+        d.engine->SetActiveText(d.body);
+        d.engine->ScreenResolution = 96;
+        d.engine->LayoutMode = c.mode;
+        d.engine->AutoZoom = c.zoom;
+        d.engine->PageColumns = c.columns;
+        d.engine->VisibleWidth = 1300;
+        d.engine->VisibleHeight = 900;
+        d.engine->StepLayoutFromChars = 1;
+        d.engine->ReformatAllFirstPages(true, false, 0);
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+    };
+    for (const Case& c : cases) {
+        const std::string label = "mode " + std::to_string(c.mode) + " zoom " + std::to_string(int(c.zoom));
+        // The host's objects on the records say which records were made anew.
+        std::vector<void*> gone;
+        std::vector<int> marks(10000);
+        LayoutDoc d, scratch;
+        fill(d);
+        fill(scratch);
+        setUp(d, c);
+        setUp(scratch, c);
+        d.engine->BeforeDestroyPaintPage = [&](TWPRTFEnginePaint&, void*&, void*& watermark) {
+            gone.push_back(watermark);
+        };
+        auto mark = [&] {
+            for (size_t i = 0; i < d.engine->DisplayedPages.size(); ++i)
+                if (!d.engine->DisplayedPages[i].WatermarkRef) d.engine->DisplayedPages[i].WatermarkRef = &marks[i];
+        };
+        mark();
+        int steps = 0;
+        for (bool done = false; !done; ++steps) {
+            ASSERT_LT(steps, 500) << label;
+            const size_t before = d.engine->DisplayedPages.size();
+            gone.clear();
+            done = d.engine->ContinueLayout(2);
+            scratch.engine->ContinueLayout(2);
+            const int32_t kept = d.Pages().RunKeptBefore;
+            if (!done) {
+                EXPECT_GT(kept, 0) << label << " step " << steps;
+                EXPECT_LE(gone.size(), before - size_t(kept)) << label << " step " << steps;
+            }
+            for (size_t i = 0; i < size_t(kept) && i < d.engine->DisplayedPages.size(); ++i)
+                ASSERT_EQ(d.engine->DisplayedPages[i].WatermarkRef, &marks[i])
+                    << label << " step " << steps << " page " << i;
+            mark();
+            ASSERT_EQ(TableDump(*d.engine), FreshTableDump(*scratch.engine)) << label << " step " << steps;
+            EXPECT_DOUBLE_EQ(d.engine->ZoomFactor, scratch.engine->ZoomFactor) << label << " step " << steps;
+            EXPECT_EQ(d.engine->DocumentWidth, scratch.engine->DocumentWidth) << label << " step " << steps;
+            EXPECT_EQ(d.engine->PageColumns, scratch.engine->PageColumns) << label << " step " << steps;
+        }
+        EXPECT_GT(steps, 8) << label;
+        EXPECT_FALSE(d.engine->LayoutUnfinished()) << label;
+    }
+}
+
 // Lines added to and taken from one page between forced breaks: the pages after it stay, the
 // page's used height changes. Where the layout mode shows used heights, every later page moves.
 TEST(PageTableTest, AnEditThatChangesOnePagesUsedHeightIsArrangedAsAFreshTable)
