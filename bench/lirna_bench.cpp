@@ -1,5 +1,6 @@
 // Lirna as a person meets it: a file opened through the main window (the loading chain, the
-// repairs, the window and its first painted page) and the autosave of the modified document.
+// repairs, the window and its first painted page), the layout of the rest in the background,
+// and the autosave of the modified document.
 // Each case is meant to run in a fresh process that opens the file once:
 //   bench_lirna --benchmark_filter='BM_LirnaOpen/3000$'
 // us_per_page is the figure to compare across sizes.
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "bench/editor_bench_app.h"
@@ -139,6 +141,31 @@ void BM_LirnaOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LirnaOpen)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The rest of the layout after the first screen, as the window's event loop runs it in steps
+// between the user's input, with the page table and the scroll bars after each step: the cost
+// per page must stay flat as the document grows.
+void BM_LirnaLayOutToTheEnd(benchmark::State& state)
+{
+    TLirna lirna;
+    const int pages = int(state.range(0));
+    const std::string path = WritePages(pages);
+    for (auto _ : state) {
+        TWPRichText& editor = OpenAndPaint(lirna, path)->WPRichText1();
+        const auto start = std::chrono::steady_clock::now();
+        for (int64_t rounds = 0; editor.Memo().LayoutUnfinished(); ++rounds) {
+            if (rounds > 100'000'000) throw std::runtime_error("the layout does not finish");
+            QApplication::processEvents();
+            TWPCustomRtfEdit::ProcessPostedNotifications();
+        }
+        const double seconds = Seconds(start);
+        state.SetIterationTime(seconds);
+        const int32_t laidOut = editor.Memo().DisplayedPageCount();
+        state.counters["pages"] = laidOut;
+        state.counters["us_per_page"] = seconds * 1e6 / std::max(1, laidOut);
+    }
+}
+BENCHMARK(BM_LirnaLayOutToTheEnd)->Arg(0)->Arg(100)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The link detection that opening runs, alone: the same file opened without it, then the pass
 // over the whole text.
