@@ -1,6 +1,6 @@
 // Whole documents of 1,000 to 1,000,000 paragraphs: the cost per paragraph of loading RTF, laying
 // the text out (at once, or in steps as the editor does) and saving it as RTF, HTML or text should
-// not grow with the document. Nine shapes: plain paragraphs; paragraphs with styles, headings and
+// not grow with the document. Ten shapes: plain paragraphs; paragraphs with styles, headings and
 // numbered lists of two levels; tables of three cells a row; sections of one short paragraph, each
 // with its own header (counted per section, up to 100,000: a million would need gigabytes of
 // pages); and, up to 100,000 too, paragraphs each in a font or a colour of its own, so that the
@@ -9,7 +9,8 @@
 // the table). Three more carry a name in every paragraph, which the layout lists and fields look
 // up: a bookmark round each paragraph; a table of contents whose lines refer to the bookmarks of
 // the paragraphs after it (half the paragraphs each); and HTML paragraphs that each begin with an
-// anchor. Each case is meant to run in a fresh process that opens the text once:
+// anchor. The last shape is one paragraph that begins with a link, counted per sentence, each with
+// a bold word. Each case is meant to run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
 // (the counter us_per_par is the figure to compare across sizes).
 #include <benchmark/benchmark.h>
@@ -46,7 +47,8 @@ enum Shape {
     kManyColours = 5,
     kBookmarks = 6,
     kPageRefs = 7,
-    kAnchors = 8
+    kAnchors = 8,
+    kLongParagraph = 9
 };
 
 using bench::TCountingStream;
@@ -150,6 +152,13 @@ std::string MakeRtf(Shape shape, int paragraphs)
                     "{\\*\\bkmkend b" + mark + "}\\par\n";
             }
             ++i;
+            break;
+        case kLongParagraph:
+            if (i == 0)
+                rtf += "\\pard\\plain\\f0\\fs22 {\\field{\\*\\fldinst HYPERLINK \"http://orvella.pl/\"}"
+                       "{\\fldrslt strona}} ";
+            rtf += "Zdanie {\\b " + number + "}" + text + " ";
+            if (++i == paragraphs) rtf += "\\par\n";
             break;
         case kAnchors:
             break;
@@ -289,6 +298,24 @@ template <class Writer> void ScaleSave(benchmark::State& state, const char* opti
     PerParagraph(state, paragraphs);
 }
 
+// Paints the middle page of the laid-out document, as a window scrolled there does: what one
+// page costs must not grow with the pages around it.
+void BM_ScalePaintMiddlePage(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(1));
+    TLoadedEngine loaded(Shape(state.range(0)), paragraphs);
+    TWPRTFEnginePaint& engine = loaded.engine;
+    engine.ReformatAll(true, false);
+    const auto& pages = PagesOf(*engine.BodyText()).Pages;
+    const auto& page = pages[pages.size() / 2];
+    for (auto _ : state) {
+        TRecordingCanvas target(page->ResX, page->ResY, {page->WidthPx, page->HeightPx});
+        engine.PaintPage(-1, 0, 0, page->WidthPx, page->HeightPx, target, 0, page->ResX, page->ResY, -1, -1, 16,
+                         page.get());
+    }
+    state.counters["pages"] = double(pages.size());
+}
+
 void BM_ScaleSave(benchmark::State& state)
 {
     ScaleSave<TWPRTFWriter>(state, "RTF");
@@ -310,7 +337,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int shape : {kPlain, kStyledLists, kTables})
         for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
-    for (int shape : {kSections, kManyFonts, kManyColours, kBookmarks, kPageRefs, kAnchors})
+    for (int shape : {kSections, kManyFonts, kManyColours, kBookmarks, kPageRefs, kAnchors, kLongParagraph})
         for (int count : {1000, 10000, 100000}) b->Args({shape, count});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
@@ -321,6 +348,7 @@ BENCHMARK(BM_ScaleSave)->Apply(Sizes);
 BENCHMARK(BM_ScaleSaveHTML)->Apply(Sizes);
 BENCHMARK(BM_ScaleSaveText)->Apply(Sizes);
 // About half a megabyte of sections with headers.
+BENCHMARK(BM_ScalePaintMiddlePage)->Apply(Sizes)->Iterations(200);
 BENCHMARK(BM_ScaleLayoutPaint)->Args({kSections, 30000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

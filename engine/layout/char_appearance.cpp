@@ -13,14 +13,12 @@ namespace ov {
 
 uint16_t TWPRTFEnginePaint::PairStateAt(const TParagraph& par, int32_t pos) const
 {
-    // Exact at every position: a scan from the paragraph start (the paired objects before pos).
+    // Exact at every position: the paired objects before pos, from the paragraph start.
     uint16_t state = par.PairState;
     if (!par.HasObjects()) return state;
     const int32_t last = std::min(pos, par.CharCount());
-    for (int32_t i = 0; i < last; ++i) {
-        if (par.GetObjIndex(i) == 0) continue;
+    for (int32_t i = par.NextObjectPosition(0); i >= 0 && i < last; i = par.NextObjectPosition(i + 1))
         if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(i))) obj->UpdatePairStateBits(state, true, true);
-    }
     return state;
 }
 

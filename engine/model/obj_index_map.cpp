@@ -28,6 +28,12 @@ uint16_t TWPObjIndexMap::At(int32_t position) const
     return it != entries_.end() && it->Position == position ? it->Index : 0;
 }
 
+int32_t TWPObjIndexMap::NextPosition(int32_t from) const
+{
+    auto it = LowerBound(from);
+    return it != entries_.end() ? it->Position : -1;
+}
+
 void TWPObjIndexMap::Set(int32_t position, uint16_t index)
 {
     // Readers add objects at the end: that needs no search.

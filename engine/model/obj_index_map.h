@@ -21,6 +21,8 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     // The index at position; 0 when it carries no object.
     uint16_t At(int32_t position) const;
+    // The first position at or after from that carries an object; -1 when none does.
+    int32_t NextPosition(int32_t from) const;
     // Index 0 removes the position's entry.
     void Set(int32_t position, uint16_t index);
     // Positions at or after at move up by count (characters inserted there).

@@ -297,6 +297,9 @@ public:
     TWPTextObjBase* GetObjectByIndex(int32_t index) const;
     TWPTextObjBase* ObjectAt(int32_t position) const;
     bool HasObjectAt(int32_t position) const;
+    // The first position at or after from that carries an object; -1 when none does. Walks over
+    // the objects of a long paragraph cost what its objects do, not what its characters do.
+    int32_t NextObjectPosition(int32_t from) const;
     int32_t IndexOfObject(const TWPTextObjBase* object) const;
     bool HasObjects() const;
     // An object whose kind is in the set (bit n for kind n).

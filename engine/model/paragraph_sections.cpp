@@ -56,7 +56,7 @@ void TParagraph::InitCharAttrStack(TWPCharAttrStack& stack, int32_t upTo)
     // popped again; only a paragraph in which no object was taken is marked.
     bool taken = false;
     int32_t end = std::min(upTo, CharCount());
-    for (int32_t pos = 0; pos < end; ++pos) {
+    for (int32_t pos = NextObjectPosition(0); pos >= 0 && pos < end; pos = NextObjectPosition(pos + 1)) {
         auto* object = dynamic_cast<const TWPTextObj*>(ObjectAt(pos));
         if (object && stack.PushTextObj(object)) taken = true;
     }

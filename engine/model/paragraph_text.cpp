@@ -357,6 +357,13 @@ uint16_t TParagraph::GetObjIndex(int32_t position) const
     return ExtrasOrNull()->objIndex.At(position);
 }
 
+int32_t TParagraph::NextObjectPosition(int32_t from) const
+{
+    if (!ExtrasOrNull()) return -1;
+    const int32_t at = ExtrasOrNull()->objIndex.NextPosition(std::max(from, 0));
+    return at < CharCount() ? at : -1;
+}
+
 void TParagraph::SetObjIndex(int32_t position, uint16_t index)
 {
     if (position < 0 || position >= CharCount()) return;

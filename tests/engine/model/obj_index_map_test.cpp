@@ -1,5 +1,5 @@
 // Tests of the sparse object index map: a random script checked after every step against a
-// plain vector with an index per position.
+// plain vector with an index per position, the walk from object to object included.
 #include "engine/model/obj_index_map.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,11 @@ TEST(ObjIndexMap, RandomScriptMatchesPlainIndexes)
                 previous = e.Position;
             }
             for (int32_t i = 0; i < int32_t(ref.size()); ++i) ASSERT_EQ(map.At(i), ref[size_t(i)]) << "step " << step;
+            int32_t next = -1;
+            for (int32_t from = int32_t(ref.size()); from >= 0; --from) {
+                if (from < int32_t(ref.size()) && ref[size_t(from)] != 0) next = from;
+                ASSERT_EQ(map.NextPosition(from), next) << "step " << step << " from " << from;
+            }
             for (uint16_t index = 1; index <= 4; ++index)
                 ASSERT_EQ(map.Uses(index), std::find(ref.begin(), ref.end(), index) != ref.end());
         }
