@@ -276,9 +276,9 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     // Sets the flags of the records from `from` on and notes the sizes before each of them.
     auto measure = [&](int32_t from) {
         arrangeStates_.resize(DisplayedPages.size() + 1);
-        TWPArrangeState& first = arrangeStates_[size_t(from)];
-        int32_t W = from > 0 ? first.MaxWidth : 0, H = from > 0 ? first.MaxHeight : 0;
-        int32_t total = from > 0 ? first.TotalContentHeight : 0;
+        if (from == 0) arrangeStates_[0] = TWPArrangeState {};
+        const TWPArrangeState& first = arrangeStates_[size_t(from)];
+        int32_t W = first.MaxWidth, H = first.MaxHeight, total = first.TotalContentHeight;
         for (size_t i = size_t(from); i <= DisplayedPages.size(); ++i) {
             TWPArrangeState& s = arrangeStates_[i];
             s.MaxWidth = W, s.MaxHeight = H, s.TotalContentHeight = total;
@@ -297,11 +297,9 @@ int32_t TWPRTFEnginePaint::ArrangePages()
     auto place = [&](int32_t from, double z, int32_t x0, int32_t cols, int32_t W) {
         const double CW = VisibleWidth;
         const TWPArrangeState& start = arrangeStates_[size_t(from)];
-        int32_t x = from > 0 ? start.X : x0, y = from > 0 ? start.Y : y0;
-        int32_t n = from > 0 ? start.InRow : 0, rowMax = from > 0 ? start.RowMax : 0;
-        int32_t rowMax4 = from > 0 ? start.RowMax4 : 0;
-        DocumentWidth = from > 0 ? start.DocumentWidth : 0;
-        DocumentHeight = from > 0 ? start.DocumentHeight : 0;
+        int32_t x = start.X, y = start.Y, n = start.InRow, rowMax = start.RowMax, rowMax4 = start.RowMax4;
+        DocumentWidth = start.DocumentWidth;
+        DocumentHeight = start.DocumentHeight;
         for (size_t i = size_t(from);; ++i) {
             TWPArrangeState& s = arrangeStates_[i];
             s.X = x, s.Y = y, s.InRow = n, s.RowMax = rowMax, s.RowMax4 = rowMax4;
@@ -371,10 +369,7 @@ int32_t TWPRTFEnginePaint::ArrangePages()
         // only their own clipping and content height are set. Placing every page again would
         // make each keystroke cost more the longer the document.
         refreshDirty(INT32_MAX);
-        PaintCacheValid = false;
-        NotifyOwner(TWPNotifyCode(1023), TWPNotifyParam());
-        NotifyOwner(TWPNotifyCode(1027), TWPNotifyParam());
-        return DocumentHeight;
+        return finish();
     }
 
     measure(0);
@@ -442,6 +437,9 @@ int32_t TWPRTFEnginePaint::ArrangePages()
         x0 = int32_t(std::lround((CW - cols * z * (W + xb)) / 2));
 
     arrangeFrame_ = {W, H, x0, cols};
+    TWPArrangeState& first = arrangeStates_[0];
+    first.X = x0, first.Y = y0, first.InRow = first.RowMax = first.RowMax4 = 0;
+    first.DocumentWidth = first.DocumentHeight = 0;
     place(0, z, x0, cols, W);
     arrangeDirtyFrom_ = INT32_MAX, arrangeDirtyTo_ = 0;
     return finish();
