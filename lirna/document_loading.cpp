@@ -184,7 +184,7 @@ void FixBorderTypes(TWPCustomRtfEdit& editor)
 void ConvertToAnsi(TWPCustomRtfEdit& editor)
 {
     ForEachBodyParagraph(editor, [](TParagraph& par) {
-        const std::u16string& text = par.Text();
+        const std::u16string_view text = par.Text();
         for (int32_t i = 0; i < par.CharCount(); ++i) {
             const char16_t c = text[size_t(i)];
             // Plain ASCII, and the codes below 9 that stand for objects, stay as they are.
@@ -204,7 +204,7 @@ void RemovePageMakerTags(TWPCustomRtfEdit& editor)
 {
     ForEachBodyParagraph(editor, [](TParagraph& par) {
         // The characters themselves, not their low bytes: "ļ" (U+013C) is no "<".
-        const std::u16string& text = par.Text();
+        const std::u16string_view text = par.Text();
         if (text.empty() || text[0] != u'<') return;
         const size_t close = text.find(u'>');
         if (close == std::u16string::npos) return;

@@ -173,7 +173,7 @@ int DetectInParagraph(TWPCustomRtfEdit& editor, TParagraph& par, int depthAtStar
     size_t from = 0;
     while (true) {
         // Addresses are found in lower case; the blank ends one that closes the paragraph.
-        std::u16string text = par.Text();
+        std::u16string text(par.Text());
         for (char16_t& c : text)
             if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
         text += u' ';

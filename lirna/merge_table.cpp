@@ -14,7 +14,7 @@ namespace {
 // The paragraph's characters without the objects (field markers, pictures) among them.
 void AppendText(const TParagraph& par, std::u16string& text)
 {
-    const std::u16string& chars = par.Text();
+    const std::u16string_view chars = par.Text();
     for (int32_t i = 0; i < par.CharCount(); ++i)
         if (!par.HasObjectAt(i)) text += chars[size_t(i)];
 }

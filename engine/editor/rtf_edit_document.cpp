@@ -361,7 +361,7 @@ std::u16string TWPCustomRtfEdit::GetWordAtCursor()
     int32_t e = p;
     while (e < par->CharCount() && !par->IsDelimiterAt(e)) ++e;
     WordLength = e - p;
-    return WordLength > 0 ? par->Text().substr(size_t(p), size_t(WordLength)) : std::u16string();
+    return std::u16string(WordLength > 0 ? par->Text().substr(size_t(p), size_t(WordLength)) : std::u16string_view());
 }
 
 bool TWPCustomRtfEdit::SelectNextWord()

@@ -59,7 +59,7 @@ std::u16string TWPCustomRtfEdit::TestForLink(TParagraph* par, int32_t pos)
 {
     if (!OnTestForLinkEvent || !par || pos < 0 || pos > par->CharCount()) return {};
     // The word around the position, bounded by spaces.
-    const std::u16string& text = par->Text();
+    const std::u16string_view text = par->Text();
     int32_t start = pos, end = pos;
     while (start > 0 && text[size_t(start - 1)] != u' ') --start;
     while (end < int32_t(text.size()) && text[size_t(end)] != u' ') ++end;
@@ -67,9 +67,11 @@ std::u16string TWPCustomRtfEdit::TestForLink(TParagraph* par, int32_t pos)
     bool isLink = false;
     OnTestForLinkEvent(*this, par, start, length, isLink);
     if (!isLink) return {};
-    start = std::clamp(start, 0, int32_t(text.size()));
-    length = std::clamp(length, 0, int32_t(text.size()) - start);
-    return text.substr(size_t(start), size_t(length));
+    // The handler may have changed the paragraph.
+    const std::u16string_view now = par->Text();
+    start = std::clamp(start, 0, int32_t(now.size()));
+    length = std::clamp(length, 0, int32_t(now.size()) - start);
+    return std::u16string(now.substr(size_t(start), size_t(length)));
 }
 
 void TWPCustomRtfEdit::HoverHotText(const THit& hit)
@@ -183,12 +185,12 @@ bool TWPCustomRtfEdit::DoMouseDownWord(TParagraph* par, int32_t pos, int32_t x, 
         ~Unblock() { blocked = false; }
     } unblock {mouseBlocked_};
     if (!OnMouseDownWord || !par || pos < 0 || pos >= par->CharCount()) return true;
-    const std::u16string& text = par->Text();
+    const std::u16string_view text = par->Text();
     if (IsWordDelimiter(text[size_t(pos)]) || par->ObjectAt(pos)) return true;
     int32_t start = pos, end = pos;
     while (start > 0 && !IsWordDelimiter(text[size_t(start - 1)]) && !par->ObjectAt(start - 1)) --start;
     while (end < par->CharCount() && !IsWordDelimiter(text[size_t(end)]) && !par->ObjectAt(end)) ++end;
-    const std::u16string word = text.substr(size_t(start), size_t(end - start));
+    const std::u16string word(text.substr(size_t(start), size_t(end - start)));
     std::u16string changedWord = word;
     const uint32_t attr = par->CharAttrAt(start);
     uint32_t changedAttr = attr;

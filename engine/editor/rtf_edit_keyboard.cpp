@@ -180,7 +180,7 @@ void TWPCustomRtfEdit::FinishTypedHyperlink()
     if (closePos - openPos > 1) {
         // The typed address is where the link leads.
         if (opening->Source().empty()) {
-            const std::u16string text = par->Text().substr(size_t(openPos + 1), size_t(closePos - openPos - 1));
+            const std::u16string text(par->Text().substr(size_t(openPos + 1), size_t(closePos - openPos - 1)));
             opening->SetSource(Utf16ToUtf8(text));
         }
         c.PlaceCaret(par, closePos + 1);

@@ -149,7 +149,7 @@ bool TWPCustomRtfEdit::ClickHyperlink(int32_t x, int32_t y)
     TWPTextObj* link = RTFData()->GetObjectEnv().FindEnclosingPair(par, pos, startPar, startPos, endPar, endPos,
                                                                     uint16_t(1u << wpobjHyperlink));
     if (!link || startPar != endPar || !startPar) return false;
-    const std::u16string text = startPar->Text().substr(size_t(startPos + 1), size_t(endPos - startPos - 1));
+    const std::u16string text(startPar->Text().substr(size_t(startPos + 1), size_t(endPos - startPos - 1)));
     // The handler may ask which link it is opening (its object, not only its text).
     struct Opening {
         TWPTextObj*& slot;

@@ -107,7 +107,13 @@ void TWPCustomTextReader::LeaveParagraph()
     // to it, so the room it will not use goes back now, for the next paragraphs to take. Only
     // the newest paragraph is trimmed: one that reading returns to and leaves again (a cell
     // around nested tables) would otherwise be copied whole at every return.
-    if (currentPar_ != nullptr && currentPar_ == newestPar_) currentPar_->TrimCapacity();
+    // Others still give up a record they need not have, which costs nothing to find.
+    if (currentPar_ != nullptr) {
+        if (currentPar_ == newestPar_)
+            currentPar_->TrimCapacity();
+        else
+            currentPar_->FoldSingleChar();
+    }
     newestPar_ = nullptr;
 }
 
@@ -159,7 +165,12 @@ bool TWPCustomTextReader::GoToParent()
 
 void TWPCustomTextReader::SetCurrentParagraph(TParagraph* par)
 {
-    FlushChars();
+    // Going back to the text around a header leaves the header's paragraph as a new paragraph
+    // would.
+    if (par != currentPar_)
+        LeaveParagraph();
+    else
+        FlushChars();
     currentPar_ = par;
     nestingLevel_ = 0;
     for (TParagraph* p = par ? par->Parent() : nullptr; p != nullptr; p = p->Parent()) ++nestingLevel_;
@@ -314,7 +325,7 @@ bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyR
 
 bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block)
 {
-    FlushChars();
+    LeaveParagraph();
     currentBlock_ = block;
     currentPar_ = nullptr;
     nestingLevel_ = 0;

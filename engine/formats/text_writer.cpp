@@ -335,7 +335,7 @@ void TWPCustomTextWriter::EnterParagraph(TParagraph& par, int32_t startPos, bool
     }
     currentPar_ = &par;
     FirstRun = true;
-    const std::u16string& text = par.Text();
+    const std::u16string_view text = par.Text();
     const bool hasWords = par.HasCharAttrArray();
     const bool hasObjects = par.HasObjects();
     TWPCharAttrWalk words(par);

@@ -55,7 +55,7 @@ int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, i
     if (kind == tkLeft) return std::max(0, stop - x);
     const char16_t decimal = DecimalCharacter();
     int32_t sum = 0, upToSpace = -1;
-    const std::u16string& text = par.Text();
+    const std::u16string_view text = par.Text();
     for (int32_t j = i + 1; j < par.CharCount(); ++j) {
         const char16_t c = text[size_t(j)];
         if (c == 9 || c == 10 || (kind == tkDecimal && c == decimal)) break;
@@ -127,7 +127,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         return;
     }
 
-    const std::u16string& text = par.Text();
+    const std::u16string_view text = par.Text();
     TWPCharAttrWalk words(par);
     const bool useHyphenation = doc_.Layout.Has(wpUseHyphenation) && !par.HasOwnState(kStateNoHyphenation);
     int32_t maxChars = par.GetOwnAttrDef(WPAT::paresK, 0);
@@ -438,7 +438,7 @@ int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft,
     int32_t pos = 0, colour = 0, fill = 0;
     TTabKind kind = tkLeft;
     par.GetTab(0, pos, colour, fill, kind);
-    const std::u16string& text = par.Text();
+    const std::u16string_view text = par.Text();
     if (kind != tkDecimal || text.empty() || text[0] == 9) return 0;
     const char16_t decimal = DecimalCharacter();
     int32_t end = 0, at = -1, lastMark = -1;

@@ -767,7 +767,7 @@ int32_t TWPLinePainter::InlineObjectTop(int32_t h) const
         // With text in the line the object stands on the baseline; a line of nothing but
         // pictures hangs them from the band's top, as the line's measuring (pictures have no
         // ascent) laid it out.
-        const std::u16string& text = par.Text();
+        const std::u16string_view text = par.Text();
         for (int32_t p = s_.LineStartPos; p <= s_.LineEndPos && p < par.CharCount(); ++p) {
             if (text[size_t(p)] == 10) continue;
             const auto* o = par.GetObjIndex(p) ? dynamic_cast<const TWPTextObj*>(par.ObjectAt(p)) : nullptr;

@@ -943,7 +943,6 @@ void TWPRTFDataCursor::EnumSelection(uint32_t flags, const TWPSelectionEnum& cb,
     if (!startPar || !endPar) return;
     bool stop = false;
     auto chars = [&](TParagraph& p, int32_t from, int32_t to) {
-        std::u16string& text = const_cast<std::u16string&>(p.Text());
         uint32_t lastAttr = 0;
         for (int32_t i = std::max(0, from); i < std::min(to, p.CharCount()) && !stop; ++i) {
             uint32_t word = p.CharAttrAt(i);
@@ -952,7 +951,11 @@ void TWPRTFDataCursor::EnumSelection(uint32_t flags, const TWPSelectionEnum& cb,
                 p.SetCharAttrAt(i, word);
             }
             lastAttr = word;
-            if (cb.Char && !stop) cb.Char(text[size_t(i)], i, p, stop);
+            if (cb.Char && !stop) {
+                char16_t ch = p.Text()[size_t(i)];
+                cb.Char(ch, i, p, stop);
+                p.SetCharAt(i, ch);
+            }
             if (cb.Object && !stop)
                 if (auto* o = dynamic_cast<TWPTextObj*>(p.ObjectAt(i))) cb.Object(*o, i, p, stop);
         }

@@ -77,8 +77,11 @@ TParagraph::SideLink::~SideLink()
     case kPlace:
         delete Place();
         break;
-    default:
+    case kLayout:
         delete Layout();
+        break;
+    default:
+        break;
     }
 }
 
@@ -87,20 +90,27 @@ TParagraph::TextPart& TParagraph::SideLink::MakeText()
     if (TextPart* text = Text()) return *text;
     auto part = std::make_unique<TextPart>();
     TextPart& made = *part;
-    if (PlacePart* place = Place())
+    if ((word_ & kTags) == kChar) {
+        part->Text = TextView();
+        if (CharHasWord()) part->Runs.Assign(1, CharWord());
+    }
+    if (PlacePart* place = Place()) {
         place->text = std::move(part);
-    else
+    } else {
+        static_assert(alignof(TextPart) > kTags);
         word_ = reinterpret_cast<uintptr_t>(part.release());
+    }
     return made;
 }
 
 TParagraph::PlacePart& TParagraph::SideLink::MakePlace()
 {
     if (PlacePart* place = Place()) return *place;
+    if ((word_ & kTags) == kChar) MakeText();
     auto part = std::make_unique<PlacePart>();
     // The text record moves over as it is: only the link to it changes hands.
     part->text.reset(Text());
-    static_assert(alignof(PlacePart) > kTags && alignof(TextPart) > kTags);
+    static_assert(alignof(PlacePart) > kTags);
     word_ = reinterpret_cast<uintptr_t>(part.release()) | kPlace;
     return *Place();
 }
@@ -108,6 +118,7 @@ TParagraph::PlacePart& TParagraph::SideLink::MakePlace()
 TParagraph::LayoutPart& TParagraph::SideLink::MakeLayout()
 {
     if (LayoutPart* layout = Layout()) return *layout;
+    if ((word_ & kTags) == kChar) MakeText();
     auto part = std::make_unique<LayoutPart>();
     static_assert(alignof(LayoutPart) > kTags);
     if ((word_ & kTags) == kPlace) {
@@ -129,6 +140,28 @@ void TParagraph::SideLink::DropText()
         delete Text();
         word_ = 0;
     }
+}
+
+void TParagraph::SideLink::FoldSingleChar()
+{
+    if ((word_ & kTags) != kText) return;
+    const TextPart* text = Text();
+    if (text == nullptr || text->Text.size() != 1) return;
+    const uintptr_t hasWord = text->Runs.Empty() ? 0 : kHasWord;
+    const uint32_t attrWord = text->Runs.Empty() ? 0 : text->Runs.At(0);
+    const uintptr_t word = uintptr_t(attrWord) << kWordShift | uintptr_t(text->Text[0]) << kCharShift | hasWord | kChar;
+    delete text;
+    word_ = word;
+}
+
+const char16_t* TParagraph::SideLink::StableChar(char16_t ch)
+{
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> units {};
+        for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(i);
+        return units;
+    }();
+    return &table[ch];
 }
 
 void* TParagraph::PlacePart::operator new(size_t size)
@@ -723,9 +756,11 @@ void TParagraph::CheckNode(const TParagraph* expectedParent, IWPParagraphOwner* 
     if (parent_ != expectedParent) throw Exception("Paragraph tree: a child's parent link is wrong");
     if (Owner() != owner) throw Exception("Paragraph tree: a node refers to another block");
     if (next_ && next_->prev_ != this) throw Exception("Paragraph tree: next/prev links disagree");
-    if (!Runs().Empty() && size_t(Runs().Size()) != Text().size())
-        throw Exception("Paragraph tree: attribute words and characters differ in number");
-    Runs().Check();
+    if (const TextPart* text = TextPtr()) {
+        if (!text->Runs.Empty() && size_t(text->Runs.Size()) != text->Text.size())
+            throw Exception("Paragraph tree: attribute words and characters differ in number");
+        text->Runs.Check();
+    }
     if (ExtrasOrNull() && !ExtrasOrNull()->objIndex.Empty() && ExtrasOrNull()->objIndex.Entries().back().Position >= CharCount())
         throw Exception("Paragraph tree: an object index lies past the text");
     if (firstChild_ && (!firstChild_->prev_ || firstChild_->prev_->next_ || firstChild_->prev_->parent_ != this))

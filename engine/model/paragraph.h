@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -240,13 +241,16 @@ public:
     int32_t HTMLTagIndex() const { return ExtrasOrNull() ? ExtrasOrNull()->htmlTagIndex : 0; }
 
     // --- text ---
-    int32_t CharCount() const { return TextPtr() ? int32_t(TextPtr()->Text.size()) : 0; }
-    int32_t Capacity() const { return int32_t(Text().capacity()); }
-    const std::u16string& Text() const { return TextPtr() ? TextPtr()->Text : kNoText; }
+    int32_t CharCount() const { return int32_t(Text().size()); }
+    int32_t Capacity() const { return TextPtr() ? int32_t(TextPtr()->Text.capacity()) : 0; }
+    // The characters, valid until the paragraph's text changes.
+    std::u16string_view Text() const { return side_.TextView(); }
     // Appends characters that all carry one attribute word (paragraph building; the editing
     // operations live with the cursor).
     void AppendText(std::u16string_view text, uint32_t attrWord);
     void SetCharAttrAt(int32_t position, uint32_t word);
+    // Puts another character in place of the one at position (the attribute word stays).
+    void SetCharAt(int32_t position, char16_t ch);
     // The attribute word of a character; 0 outside the text and without words.
     uint32_t CharAttrAt(int32_t position) const;
     // The first position after position where the attribute word may change (words are held
@@ -254,7 +258,7 @@ public:
     // outside the text.
     int32_t CharAttrRunEnd(int32_t position) const;
     // The words of all characters, one each (tests and dumps).
-    std::vector<uint32_t> CharAttrWords() const { return Runs().Words(); }
+    std::vector<uint32_t> CharAttrWords() const;
     bool IsEmpty() const { return CharCount() == 0 && !firstChild_; }
     bool IsEmptyText(bool allowWhiteSpace) const;
     bool HasVisibleContent(bool ignoreChildren) const;
@@ -313,8 +317,11 @@ public:
     // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
     void EnsureCapacity(int32_t length);
     void TrimCapacity();
+    // Keeps a text of one character in the paragraph's own link word instead of a record of
+    // its own (TrimCapacity does it too); writing the text makes the record again.
+    void FoldSingleChar() { side_.FoldSingleChar(); }
     bool EnsureCharAttrArray();
-    bool HasCharAttrArray() const { return !Runs().Empty(); }
+    bool HasCharAttrArray() const { return side_.HoldsChar() ? side_.CharHasWord() : !Runs().Empty(); }
     bool EnsureLayoutArray();
     // Each returns the position after the inserted text.
     int32_t InsertText(int32_t position, std::u16string_view text, uint32_t word);
@@ -636,9 +643,10 @@ private:
         if (first && first->parent_) first->prev_ = last;
     }
     // The characters and their attribute words (empty, or one word per character), made with the
-    // first character: tables, rows and cells, a good part of a document's paragraphs, have none.
-    // Both side records come from pools of their own size: every paragraph with text has the
-    // one, every laid-out paragraph the other, and the heap would round each up by a word.
+    // first character: tables, rows and cells, a good part of a document's paragraphs, have none,
+    // and a paragraph of one character that is not laid out keeps it in its link (SideLink).
+    // Both side records come from pools of their own size: nearly every paragraph with text has
+    // the one, every laid-out paragraph the other, and the heap would round each up by a word.
     struct TextPart {
         std::u16string Text;
         TWPCharAttrRuns Runs;
@@ -647,10 +655,25 @@ private:
     };
     static const std::u16string kNoText;
     static const TWPCharAttrRuns kNoRuns;
-    const TWPCharAttrRuns& Runs() const { return TextPtr() ? TextPtr()->Runs : kNoRuns; }
+    // The runs of the text record. A character held in the link has none here: its word is
+    // read with CharAttrAt and HasCharAttrArray, and MutableRuns moves it into the record.
+    const TWPCharAttrRuns& Runs() const
+    {
+        assert(!side_.HoldsChar() || !side_.CharHasWord());
+        return TextPtr() ? TextPtr()->Runs : kNoRuns;
+    }
     TextPart& MakeTextPart() { return side_.MakeText(); }
     std::u16string& MutableText() { return MakeTextPart().Text; }
     TWPCharAttrRuns& MutableRuns() { return MakeTextPart().Runs; }
+    // Replaces every attribute word w of the text by map(w).
+    template <class Map> void TransformWords(Map&& map)
+    {
+        if (side_.HoldsChar()) {
+            if (side_.CharHasWord()) side_.SetCharWord(map(side_.CharWord()));
+        } else if (TextPtr()) {
+            TextPtr()->Runs.Transform(map);
+        }
+    }
     // What few paragraphs hold lives apart, made on first use: deep tables and many sections
     // make many paragraphs that have none of it.
     struct Extras {
@@ -694,20 +717,34 @@ private:
         static void operator delete(void* memory, size_t size);
     };
     // One word for the side records: the text record alone; or the place record, which then
-    // holds the text record; or the layout record, which holds the place record. A laid-out
+    // holds the text record; or the layout record, which holds the place record; or, for a
+    // paragraph of one character that was never laid out (a number in a cell, the one letter
+    // of a section's header), that character and its attribute word themselves. A laid-out
     // paragraph pays for the links in its layout record, and a paragraph never laid out (the
-    // whole tree while a file loads) not at all. A text record once made stays where it is, so
-    // references to the text live as long as the text does.
+    // whole tree while a file loads) not at all.
     class SideLink {
     public:
         SideLink() = default;
         SideLink(const SideLink&) = delete;
         SideLink& operator=(const SideLink&) = delete;
         ~SideLink();
+        // The text record; none while the character is held in the link.
         TextPart* Text() const
         {
-            if ((word_ & kTags) == kText) return reinterpret_cast<TextPart*>(word_);
-            return Place()->text.get();
+            switch (word_ & kTags) {
+            case kText:
+                return reinterpret_cast<TextPart*>(word_);
+            case kChar:
+                return nullptr;
+            default:
+                return Place()->text.get();
+            }
+        }
+        std::u16string_view TextView() const
+        {
+            if ((word_ & kTags) == kChar) return {StableChar(char16_t(word_ >> kCharShift)), 1};
+            const TextPart* text = Text();
+            return text ? std::u16string_view(text->Text) : std::u16string_view();
         }
         PlacePart* Place() const
         {
@@ -724,14 +761,30 @@ private:
         {
             return (word_ & kTags) == kLayout ? reinterpret_cast<LayoutPart*>(word_ & ~kTags) : nullptr;
         }
+        // The text record, made (from the character held in the link, if any) when there is none.
         TextPart& MakeText();
         PlacePart& MakePlace();
         LayoutPart& MakeLayout();
         // Frees the text record; the other records stay.
         void DropText();
+        // Moves a text of one character and its word out of its record into the link.
+        void FoldSingleChar();
+        bool HoldsChar() const { return (word_ & kTags) == kChar; }
+        // Whether the character held in the link has an attribute word (as a text record has
+        // runs or none), and the word.
+        bool CharHasWord() const { return (word_ & kHasWord) != 0; }
+        uint32_t CharWord() const { return uint32_t(word_ >> kWordShift); }
+        void SetCharWord(uint32_t word) { word_ = (word_ & kCharBits) | kHasWord | uintptr_t(word) << kWordShift; }
 
     private:
-        static constexpr uintptr_t kText = 0, kPlace = 1, kLayout = 2, kTags = 3;
+        static constexpr uintptr_t kText = 0, kPlace = 1, kLayout = 2, kChar = 3, kTags = 3, kHasWord = 4;
+        static constexpr int kCharShift = 16, kWordShift = 32;
+        static constexpr uintptr_t kCharBits = (uintptr_t(1) << kWordShift) - 1;
+        static_assert(sizeof(uintptr_t) == 8);
+        // Where a character held in the link is read from: a table of every code unit that
+        // lives as long as the program, so a view of the text stays good when the link turns
+        // into a record (the first layout of the paragraph) and the character moves there.
+        static const char16_t* StableChar(char16_t ch);
         uintptr_t word_ = 0;
     };
     SideLink side_;

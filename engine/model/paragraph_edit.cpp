@@ -47,8 +47,8 @@ void TParagraph::RecordUndo(int32_t action, int32_t undoName)
 
 void TParagraph::ClearWordMarks(int32_t position)
 {
-    if (position < 0 || position >= Runs().Size()) return;
-    const uint32_t word = Runs().At(position);
+    if (position < 0 || position >= CharCount()) return;
+    const uint32_t word = CharAttrAt(position);
     if ((word & kCharClearWordMarks) != word) MutableRuns().Set(position, word & kCharClearWordMarks);
 }
 
@@ -216,6 +216,7 @@ void TParagraph::TrimCapacity()
         } else {
             TextPtr()->Text.shrink_to_fit();
             TextPtr()->Runs.ShrinkToFit();
+            side_.FoldSingleChar();
         }
     }
     if (LayoutPtr()) LayoutPtr()->CharLayout.shrink_to_fit();
@@ -224,7 +225,7 @@ void TParagraph::TrimCapacity()
 
 bool TParagraph::EnsureCharAttrArray()
 {
-    if (Runs().Empty()) MutableRuns().Assign(CharCount(), 0);
+    if (!HasCharAttrArray()) MutableRuns().Assign(CharCount(), 0);
     return true;
 }
 
@@ -250,7 +251,7 @@ int32_t TParagraph::InsertText(int32_t position, std::u16string_view text, uint3
     ClearWordMarks(position + 1);
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Insert(position, int32_t(n));
     ShiftMarkers(position, int32_t(n), true);
-    if (!Runs().Empty() || word != 0) {
+    if (HasCharAttrArray() || word != 0) {
         MutableRuns().Resize(CharCount(), 0);  // no words stand for words of 0
         MutableRuns().Insert(position, int32_t(n), word);
     }
@@ -266,7 +267,7 @@ void TParagraph::AppendChar(char16_t c, uint32_t word)
 {
     RecordUndo(2, kUndoInput);
     if (CharCount() + 6 > Capacity()) EnsureCapacity(CharCount() + 6);
-    if (!Runs().Empty() || word != 0) {
+    if (HasCharAttrArray() || word != 0) {
         MutableRuns().Resize(CharCount(), 0);
         MutableRuns().Resize(CharCount() + 1, word);
     }
@@ -379,6 +380,8 @@ void TParagraph::SetText(std::u16string_view text)
     if (TextPtr()) {
         TextPtr()->Text.clear();
         TextPtr()->Runs.Clear();
+    } else {
+        side_.DropText();  // a character held in the link
     }
     if (!text.empty()) MutableText().reserve(text.size() + 1);
     for (char16_t c : text)
@@ -478,7 +481,8 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
 
 bool TParagraph::DeleteMarkedChars()
 {
-    if (Runs().Empty()) return false;
+    if (!HasCharAttrArray()) return false;
+    MakeTextPart();  // the words are read from the runs below
     std::vector<int32_t> removedBefore(Text().size() + 1, 0);  // removed characters before i
     TWPCharAttrRuns keptWords;
     size_t kept = 0;
@@ -536,6 +540,8 @@ void TParagraph::ClearText(bool alsoChildren)
     if (TextPtr()) {
         TextPtr()->Text.clear();
         TextPtr()->Runs.Clear();
+    } else {
+        side_.DropText();  // a character held in the link
     }
     ClearObjects();
     ClearCharLayout();

@@ -158,6 +158,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     // The tail moves in one pass; each object it uses is cloned once into the new paragraph.
     int32_t count = CharCount() - position;
     if (count > 0) {
+        MakeTextPart();  // the words are read from the runs below
         size_t at = size_t(position);
         par->MutableText().assign(Text(), at, size_t(count));
         if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, CharCount());
@@ -224,10 +225,10 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = Text().size();
-    if (!source.Runs().Empty() || !Runs().Empty()) {
-        if (Runs().Empty()) MutableRuns().Assign(int32_t(base), 0);
-        if (source.Runs().Empty())
-            MutableRuns().Resize(int32_t(base + source.Text().size()), 0);
+    if (source.HasCharAttrArray() || HasCharAttrArray()) {
+        if (!HasCharAttrArray()) MutableRuns().Assign(int32_t(base), 0);
+        if (source.side_.HoldsChar() || source.Runs().Empty())
+            MutableRuns().Resize(int32_t(base + source.Text().size()), source.CharAttrAt(0));
         else
             MutableRuns().AppendRange(source.Runs(), 0, source.CharCount());
     }
@@ -282,9 +283,14 @@ void TParagraph::AssignParagraph(const TParagraph& source, bool copyText)
         for (auto it = source.ExtrasOrNull()->parObjects.rbegin(); it != source.ExtrasOrNull()->parObjects.rend(); ++it)
             AddParagraphObj((*it)->Clone());
     ClearObjects();
-    if (source.TextPtr()) {
+    if (!source.Text().empty()) {
         MutableText() = source.Text();
-        MutableRuns() = source.Runs();
+        if (source.side_.HoldsChar()) {
+            MutableRuns().Clear();
+            if (source.HasCharAttrArray()) MutableRuns().Assign(1, source.CharAttrAt(0));
+        } else {
+            MutableRuns() = source.Runs();
+        }
         if (foreign) MutableRuns().Transform(map);
     } else {
         side_.DropText();
@@ -440,7 +446,7 @@ void TParagraph::MoveUp()
 void TParagraph::ClearCharAttributes(bool alsoOwn)
 {
     if (alsoOwn) TWPTextStyle::ClearCharAttributes(false);
-    if (TextPtr()) TextPtr()->Runs.Transform([](uint32_t word) { return word & kCharFlagMask; });
+    TransformWords([](uint32_t word) { return word & kCharFlagMask; });
     MarkAttr = 0;
     IncludeState(wpps::NeedsReformat);
 }
@@ -529,7 +535,7 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);
-    if (TextPtr()) TextPtr()->Runs.Transform(clean);
+    TransformWords(clean);
     // Only this paragraph's characters changed: its children keep their lines. (Marking the
     // subtree made a pass over every paragraph in tree order cost its depth each.)
     SetOwnState(wpps::NeedsReformat, true);

@@ -24,7 +24,7 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
 {
     if (text.empty()) return;
     // No words means all words are 0: they are made once a character needs another.
-    bool words = !Runs().Empty() || attrWord != 0;
+    bool words = HasCharAttrArray() || attrWord != 0;
     MutableText().append(text);
     if (words) {
         MutableRuns().Resize(int32_t(Text().size() - text.size()), 0);
@@ -36,27 +36,46 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
     IncludeState(wpps::NeedsReformat);
 }
 
+void TParagraph::SetCharAt(int32_t position, char16_t ch)
+{
+    if (position < 0 || position >= CharCount() || Text()[size_t(position)] == ch) return;
+    MutableText()[size_t(position)] = ch;
+    SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
+}
+
 void TParagraph::SetCharAttrAt(int32_t position, uint32_t word)
 {
     if (position < 0 || position >= CharCount()) return;
-    if (Runs().Empty()) {
-        if (word == 0) return;
-        MutableRuns().Assign(CharCount(), 0);
+    if (side_.HoldsChar()) {
+        if (!side_.CharHasWord() && word == 0) return;
+        side_.SetCharWord(word);
+    } else {
+        if (Runs().Empty()) {
+            if (word == 0) return;
+            MutableRuns().Assign(CharCount(), 0);
+        }
+        MutableRuns().Set(position, word);
     }
-    MutableRuns().Set(position, word);
     SetStateBits(StateBits() | 1ull << wpps::NeedsReformat);
 }
 
 uint32_t TParagraph::CharAttrAt(int32_t position) const
 {
+    if (side_.HoldsChar()) return position == 0 ? side_.CharWord() : 0;
     if (position < 0 || position >= Runs().Size()) return 0;
     return Runs().At(position);
+}
+
+std::vector<uint32_t> TParagraph::CharAttrWords() const
+{
+    if (side_.HoldsChar()) return side_.CharHasWord() ? std::vector<uint32_t> {side_.CharWord()} : std::vector<uint32_t> {};
+    return Runs().Words();
 }
 
 int32_t TParagraph::CharAttrRunEnd(int32_t position) const
 {
     if (position < 0 || position >= CharCount()) return position + 1;
-    if (position >= Runs().Size()) return CharCount();
+    if (side_.HoldsChar() || position >= Runs().Size()) return CharCount();
     return Runs().RunEnd(position);
 }
 
@@ -247,7 +266,7 @@ uint32_t TParagraph::WordAtOrDefault(int32_t position) const
 
 uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest& test) const
 {
-    if (Runs().Empty() && !Text().empty()) return 0;
+    if (!HasCharAttrArray() && !Text().empty()) return 0;
     int32_t count = CharCount();
     position = std::clamp(position, 0, std::max(count - 1, 0));
     if (test && count > 0) {
@@ -282,7 +301,7 @@ uint32_t TParagraph::GetCharAttrIndexAt(int32_t position, const TWPCharWordTest&
 void TParagraph::GetCharAttrRecordAt(int32_t position, TWPCharAttrRecord& record, const TWPCharWordTest& test) const
 {
     record = TWPCharAttrRecord();
-    if (!Text().empty() && Runs().Empty()) {
+    if (!Text().empty() && !HasCharAttrArray()) {
         if (Owner()) Owner()->DefaultCharAttr(record);
         return;
     }

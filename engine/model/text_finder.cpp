@@ -173,7 +173,7 @@ bool TWPTextFinder::RangeMatchesAttr(const TParagraph& p, int32_t start, int32_t
 
 int TWPTextFinder::Attempt(TParagraph& p, int32_t s, int32_t& end, int32_t& next)
 {
-    const std::u16string& text = p.Text();
+    const std::u16string_view text = p.Text();
     const int32_t count = p.CharCount();
     const int32_t n = int32_t(SearchText.size());
     const bool limited = &p == LimitPar;
@@ -239,7 +239,7 @@ bool TWPTextFinder::SearchForward(TParagraph* p, int32_t s)
     const bool firstIsWildcard = first == WildcardChar;
     const char16_t firstFolded = FoldChar(first);
     for (; p; p = p->NextInTree(), s = 0) {
-        const std::u16string& text = p->Text();
+        const std::u16string_view text = p->Text();
         const int32_t count = p->CharCount();
         const bool limited = p == LimitPar;
         while (s < count) {
@@ -274,7 +274,7 @@ bool TWPTextFinder::SearchBackward(TParagraph* p, int32_t e)
         const int32_t count = p->CharCount();
         if (count == 0) continue;
         e = std::min(e, count - 1);
-        const std::u16string& text = p->Text();
+        const std::u16string_view text = p->Text();
         for (; e >= 0; --e) {
             if (e - n + 1 < 0) break;
             int32_t k = 0;

@@ -378,7 +378,7 @@ TEST_F(LirnaDocumentViewTest, TypedAddressesBecomeLinksThatOpenOnAClick)
     QTest::keyClick(&editor, Qt::Key_Up);
     QTest::keyClick(&editor, Qt::Key_Home);
     QTest::qWait(30);
-    const std::u16string first = editor.TextCursor().CaretPar()->Text();
+    const std::u16string first(editor.TextCursor().CaretPar()->Text());
     ClickCharacter(editor, int32_t(first.find(u"orvella")));
     ASSERT_EQ(opener_.Opened.size(), 1u);
     EXPECT_EQ(opener_.Opened[0], "url:http://www.orvella.pl");
@@ -391,7 +391,7 @@ TEST_F(LirnaDocumentViewTest, TypedAddressesBecomeLinksThatOpenOnAClick)
 // A paragraph's text with "#" for each object in it.
 std::string MarkedText(TParagraph& par)
 {
-    std::u16string text = par.Text();
+    std::u16string text(par.Text());
     for (int32_t pos = 0; pos < par.CharCount() && pos < int32_t(text.size()); ++pos)
         if (par.ObjectAt(pos) != nullptr) text[size_t(pos)] = u'#';
     return Utf16ToUtf8(text);
@@ -437,7 +437,7 @@ TEST_F(LirnaDocumentViewTest, OpenedFilesGetTheirAddressesAsLinksOnce)
             QTest::qWait(30);
             EXPECT_EQ(CountLinkMarkers(editor), c.Markers);
             ov::test::KeepShot(form_.get(), "lirna-opened-links.png");
-            const std::u16string first = editor.TextCursor().CaretPar()->Text();
+            const std::u16string first(editor.TextCursor().CaretPar()->Text());
             ClickCharacter(editor, int32_t(first.find(u"orvella")));
             ASSERT_EQ(opener_.Opened.size(), 1u);
             EXPECT_EQ(opener_.Opened[0], "url:http://www.orvella.pl");
@@ -521,7 +521,7 @@ TEST_F(LirnaDocumentViewTest, OtherTargetsAskFirstAndProgramsNeverOpen)
     QTest::keyClick(&editor, Qt::Key_End);
     editor.InsertHyperlink(u"instalator", "file:///tmp/instaluj.sh");
     QTest::qWait(50);
-    const std::u16string text = editor.TextCursor().CaretPar()->Text();
+    const std::u16string text(editor.TextCursor().CaretPar()->Text());
 
     dialogs_.AnswerMessage(TMsgResult::No);
     ClickCharacter(editor, int32_t(text.find(u"notatki")) + 2);

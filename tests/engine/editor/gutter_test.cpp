@@ -555,7 +555,7 @@ TEST(Gutter, AFoldedBranchKeepsItsTextWhenSaved)
     TWPRichText copy;
     ASSERT_TRUE(copy.LoadFromString(rtf, "RTF"));
     std::u16string all;
-    for (TParagraph* p = copy.BodyText()->PeekFirstPar(); p; p = p->NextInTree()) all += p->Text() + u"|";
+    for (TParagraph* p = copy.BodyText()->PeekFirstPar(); p; p = p->NextInTree()) all.append(p->Text()).append(u"|");
     for (const char16_t* text : {u"dziecko jeden", u"dziecko dwa", u"wnuk", u"po gałęzi"})
         EXPECT_NE(all.find(text), std::u16string::npos) << Utf16ToUtf8(text);
 }

@@ -197,7 +197,7 @@ TEST_F(SelectionTest, RowsColumnsAndRectanglesOfCells)
         std::vector<std::u16string> texts;
         TWPSelectionEnum cb;
         cb.Paragraph = [&](TParagraph& p, int32_t, int32_t, bool structural, bool&) {
-            if (structural && p.IsCell()) texts.push_back(p.Text());
+            if (structural && p.IsCell()) texts.emplace_back(p.Text());
         };
         cursor.EnumSelection(0, cb);
         EXPECT_EQ(int32_t(texts.size()), c.cells);

@@ -84,7 +84,7 @@ std::string DumpParagraph(const TParagraph& par, TWPRTFProps& props, int32_t dep
     if (par.HasOwnState(wpps::MergedLeft)) line += " merged-left";
     if (par.HasOwnState(wpps::MergedAbove)) line += " merged-above";
     line += ":";
-    const std::u16string& text = par.Text();
+    const std::u16string_view text = par.Text();
     std::string look = "{}";
     std::u16string run;
     const auto flush = [&] {

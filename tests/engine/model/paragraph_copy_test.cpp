@@ -46,7 +46,7 @@ int FirstChildDepth(const TParagraph* p)
 std::u16string Texts(const TParagraph* first)
 {
     std::u16string out;
-    for (const TParagraph* p = first; p; p = p->Next()) out += p->Text() + u"|";
+    for (const TParagraph* p = first; p; p = p->Next()) out.append(p->Text()).append(u"|");
     return out;
 }
 

@@ -109,7 +109,7 @@ TEST_F(PolishDocumentTest, EveryParagraphAndCharacterInheritsWhatItShould)
     };
     std::vector<std::vector<Span>> spans(pars.size());
     for (const CharRun& run : runs) {
-        std::u16string text = pars[size_t(run.paragraph)]->Text();
+        std::u16string text(pars[size_t(run.paragraph)]->Text());
         size_t at = text.find(Utf8ToUtf16(run.word));
         ASSERT_NE(at, std::u16string::npos) << run.word;
         uint32_t word = uint32_t(cache.AddRecord(run.look));

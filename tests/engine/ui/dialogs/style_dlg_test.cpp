@@ -170,7 +170,7 @@ TEST_F(StyleManager, ListsTheStylesUnderThePolishCaptionAndShowsTheCurrentOne)
         int32_t size = 0;
         EXPECT_TRUE(preview->GetOwnAttr(WPAT::CharFontSize, size));
         EXPECT_EQ(size, test::OracleInt(oracle, "Podtytuł.size"));
-        EXPECT_EQ(QString::fromStdU16String(preview->Text()), f.labPreviewText->text());
+        EXPECT_EQ(QString::fromStdU16String(std::u16string(preview->Text())), f.labPreviewText->text());
         EXPECT_EQ(f.labPreviewText->text(), QString::fromUtf8("Orvella - LIRNA - edytor tekstu"));
         test::Shot(f, "style_manager");
         // Nothing selected: OK is the default again.
