@@ -81,8 +81,9 @@ void TWPCustomTextReader::FlushChars()
         TParagraph& par = *currentPar_;
         const int32_t base = par.CharCount();
         // Room for exactly what arrives (EnsureCapacity keeps one more than it is asked for): the
-        // trim when reading leaves the paragraph then has nothing to copy.
-        par.EnsureCapacity(base + int32_t(run_.size()) - 1);
+        // trim when reading leaves the paragraph then has nothing to copy. A paragraph's one
+        // character needs none: it is held without a text record.
+        if (base > 0 || run_.size() > 1) par.EnsureCapacity(base + int32_t(run_.size()) - 1);
         const std::u16string_view text = run_;
         int32_t start = 0;
         for (const RunEnd& run : runEnds_) {

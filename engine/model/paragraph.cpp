@@ -147,11 +147,12 @@ void TParagraph::SideLink::FoldSingleChar()
     if ((word_ & kTags) != kText) return;
     const TextPart* text = Text();
     if (text == nullptr || text->Text.size() != 1) return;
-    const uintptr_t hasWord = text->Runs.Empty() ? 0 : kHasWord;
-    const uint32_t attrWord = text->Runs.Empty() ? 0 : text->Runs.At(0);
-    const uintptr_t word = uintptr_t(attrWord) << kWordShift | uintptr_t(text->Text[0]) << kCharShift | hasWord | kChar;
+    const char16_t ch = text->Text[0];
+    const bool hasWord = !text->Runs.Empty();
+    const uint32_t attrWord = hasWord ? text->Runs.At(0) : 0;
     delete text;
-    word_ = word;
+    word_ = 0;
+    HoldChar(ch, hasWord, attrWord);
 }
 
 const char16_t* TParagraph::SideLink::StableChar(char16_t ch)

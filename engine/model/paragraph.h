@@ -769,6 +769,13 @@ private:
         void DropText();
         // Moves a text of one character and its word out of its record into the link.
         void FoldSingleChar();
+        // No record and no character: a paragraph never written to.
+        bool Empty() const { return word_ == 0; }
+        // Holds ch in the link (the link must be empty), with an attribute word or none.
+        void HoldChar(char16_t ch, bool hasWord, uint32_t word)
+        {
+            word_ = uintptr_t(word) << kWordShift | uintptr_t(ch) << kCharShift | (hasWord ? kHasWord : 0) | kChar;
+        }
         bool HoldsChar() const { return (word_ & kTags) == kChar; }
         // Whether the character held in the link has an attribute word (as a text record has
         // runs or none), and the word.

@@ -25,6 +25,12 @@ void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)
     if (text.empty()) return;
     // No words means all words are 0: they are made once a character needs another.
     bool words = HasCharAttrArray() || attrWord != 0;
+    if (text.size() == 1 && side_.Empty()) {
+        // The first character of a paragraph that is not laid out needs no text record yet.
+        side_.HoldChar(text[0], words, attrWord);
+        IncludeState(wpps::NeedsReformat);
+        return;
+    }
     MutableText().append(text);
     if (words) {
         MutableRuns().Resize(int32_t(Text().size() - text.size()), 0);
@@ -68,7 +74,8 @@ uint32_t TParagraph::CharAttrAt(int32_t position) const
 
 std::vector<uint32_t> TParagraph::CharAttrWords() const
 {
-    if (side_.HoldsChar()) return side_.CharHasWord() ? std::vector<uint32_t> {side_.CharWord()} : std::vector<uint32_t> {};
+    if (side_.HoldsChar())
+        return side_.CharHasWord() ? std::vector<uint32_t> {side_.CharWord()} : std::vector<uint32_t> {};
     return Runs().Words();
 }
 

@@ -87,7 +87,8 @@ protected:
     }
     static std::string Text(TWPRichText& editor)
     {
-        return QString::fromStdU16String(std::u16string(editor.Memo().BodyText()->PeekFirstPar()->Text())).toStdString();
+        return QString::fromStdU16String(std::u16string(editor.Memo().BodyText()->PeekFirstPar()->Text()))
+            .toStdString();
     }
     // Puts the insertion point inside the first occurrence of the word.
     static void CaretInto(TWPRichText& editor, const std::u16string& word)

@@ -708,7 +708,8 @@ TEST(RtfEditClipboard, PayloadsOfOtherProgramsPasteAsTheTextTheyReadFromThem)
         ASSERT_TRUE(ed->Paste());
         Settle();
         std::u16string ours;
-        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree()) ours.append(p->Text()).append(u" ");
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+            ours.append(p->Text()).append(u" ");
         const auto got = Words(ours);
         const auto expected =
             Words(ExpectedText(ReadDataFile(std::string(c.file) + ".txt"), c.format == TClipFormat::Rtf));

@@ -148,13 +148,14 @@ TEST(ParagraphLinksTest, SideRecordsKeepTheirValuesAsTheyGrow)
 }
 
 // A paragraph of one character holds it, and its attribute word, in its link instead of a text
-// record once trimmed. Every operation on it must give what it gives on a twin that keeps its
-// record; a view of the text taken before the first layout write stays good after it.
+// record: from its first character on, or once trimmed. Every operation on it must give what it
+// gives on a twin that keeps its record; a view of the text taken before the first layout write
+// stays good after it.
 TEST(ParagraphLinksTest, AOneCharacterParagraphBehavesAsOneWithATextRecord)
 {
     TWPRTFProps props;
     test::TestBlock block(&props);
-    using Operation = std::function<void(TParagraph&, TParagraph& other)>;
+    using Operation = std::function<void(TParagraph&, TParagraph&)>;
     struct Case {
         const char* name;
         Operation run;
@@ -178,46 +179,52 @@ TEST(ParagraphLinksTest, AOneCharacterParagraphBehavesAsOneWithATextRecord)
              p.DeleteMarkedChars();
          }},
         {"placed", [](TParagraph& p, TParagraph&) { p.SetWidth(250); }},
-        {"laid out", [](TParagraph& p, TParagraph&) { p.MutableLines().push_back(TWPLineRecord {0, 1, 4, 100, 12, 1}); }},
+        {"laid out",
+         [](TParagraph& p, TParagraph&) {
+             p.MutableLines().push_back(TWPLineRecord {0, 1, 4, 100, 12, 1});
+         }},
         {"copied over another", [](TParagraph& p, TParagraph& other) { other.AssignParagraph(p, true); }},
         {"another copied over it", [](TParagraph& p, TParagraph& other) { p.AssignParagraph(other, true); }},
         {"appended to another", [](TParagraph& p, TParagraph& other) { other.AppendParagraphContent(p); }},
         {"another appended to it", [](TParagraph& p, TParagraph& other) { p.AppendParagraphContent(other); }},
     };
-    auto fill = [](TParagraph& par, TParagraph& other, uint32_t word) {
+    // With room reserved first the character goes into a text record.
+    auto fill = [](TParagraph& par, TParagraph& other, uint32_t word, bool reserve) {
+        if (reserve) par.EnsureCapacity(4);
         par.AppendText(u"x", word);
         other.AppendText(u"ok", 11);
     };
-    for (const uint32_t word : {0u, 0x123456u})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", word " << word);
-            TParagraph* folded = block.Add();
-            TParagraph* foldedOther = block.Add();
-            TParagraph* kept = block.Add();
-            TParagraph* keptOther = block.Add();
-            fill(*folded, *foldedOther, word);
-            fill(*kept, *keptOther, word);
-            folded->TrimCapacity();
-            ASSERT_EQ(folded->Capacity(), 0) << "the character is held in the link";
-            ASSERT_NE(kept->Capacity(), 0);
-            const std::u16string_view before = folded->Text();
-            c.run(*folded, *foldedOther);
-            c.run(*kept, *keptOther);
-            for (auto [a, b] : {std::pair {folded, kept}, std::pair {foldedOther, keptOther}}) {
-                EXPECT_EQ(a->Text(), b->Text());
-                EXPECT_EQ(a->CharCount(), b->CharCount());
-                EXPECT_EQ(a->CharAttrWords(), b->CharAttrWords());
-                EXPECT_EQ(a->HasCharAttrArray(), b->HasCharAttrArray());
-                for (int32_t i = -1; i <= b->CharCount(); ++i) {
-                    EXPECT_EQ(a->CharAttrAt(i), b->CharAttrAt(i)) << "at " << i;
-                    EXPECT_EQ(a->CharAttrRunEnd(i), b->CharAttrRunEnd(i)) << "at " << i;
+    for (const bool trimmed : {false, true})
+        for (const uint32_t word : {0u, 0x123456u})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << ", word " << word << ", trimmed " << trimmed);
+                TParagraph* folded = block.Add();
+                TParagraph* foldedOther = block.Add();
+                TParagraph* kept = block.Add();
+                TParagraph* keptOther = block.Add();
+                fill(*folded, *foldedOther, word, trimmed);
+                fill(*kept, *keptOther, word, true);
+                if (trimmed) folded->TrimCapacity();
+                ASSERT_EQ(folded->Capacity(), 0) << "the character is held in the link";
+                ASSERT_NE(kept->Capacity(), 0);
+                const std::u16string_view before = folded->Text();
+                c.run(*folded, *foldedOther);
+                c.run(*kept, *keptOther);
+                for (auto [a, b] : {std::pair {folded, kept}, std::pair {foldedOther, keptOther}}) {
+                    EXPECT_EQ(a->Text(), b->Text());
+                    EXPECT_EQ(a->CharCount(), b->CharCount());
+                    EXPECT_EQ(a->CharAttrWords(), b->CharAttrWords());
+                    EXPECT_EQ(a->HasCharAttrArray(), b->HasCharAttrArray());
+                    for (int32_t i = -1; i <= b->CharCount(); ++i) {
+                        EXPECT_EQ(a->CharAttrAt(i), b->CharAttrAt(i)) << "at " << i;
+                        EXPECT_EQ(a->CharAttrRunEnd(i), b->CharAttrRunEnd(i)) << "at " << i;
+                    }
+                    EXPECT_EQ(a->Width(), b->Width());
+                    EXPECT_EQ(a->LineCount(), b->LineCount());
+                    EXPECT_NO_THROW(a->Check());
                 }
-                EXPECT_EQ(a->Width(), b->Width());
-                EXPECT_EQ(a->LineCount(), b->LineCount());
-                EXPECT_NO_THROW(a->Check());
+                if (folded->Text() == u"x") EXPECT_EQ(before, u"x") << "a view of the text outlives a layout write";
             }
-            if (folded->Text() == u"x") EXPECT_EQ(before, u"x") << "a view of the text outlives a layout write";
-        }
 }
 
 }  // namespace
