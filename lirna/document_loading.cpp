@@ -184,8 +184,9 @@ void FixBorderTypes(TWPCustomRtfEdit& editor)
 void ConvertToAnsi(TWPCustomRtfEdit& editor)
 {
     ForEachBodyParagraph(editor, [](TParagraph& par) {
-        const std::u16string_view text = par.Text();
         for (int32_t i = 0; i < par.CharCount(); ++i) {
+            // Read again after each replacement, which may shorten the text.
+            const std::u16string_view text = par.Text();
             const char16_t c = text[size_t(i)];
             // Plain ASCII, and the codes below 9 that stand for objects, stay as they are.
             if (c < 0x80) continue;
