@@ -653,7 +653,6 @@ private:
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);
     };
-    static const std::u16string kNoText;
     static const TWPCharAttrRuns kNoRuns;
     // The runs of the text record. A character held in the link has none here: its word is
     // read with CharAttrAt and HasCharAttrArray, and MutableRuns moves it into the record.
@@ -721,7 +720,8 @@ private:
     // paragraph of one character that was never laid out (a number in a cell, the one letter
     // of a section's header), that character and its attribute word themselves. A laid-out
     // paragraph pays for the links in its layout record, and a paragraph never laid out (the
-    // whole tree while a file loads) not at all.
+    // whole tree while a file loads) not at all. A text record once made stays where it is, so
+    // a view of the text stays good while the records around it grow.
     class SideLink {
     public:
         SideLink() = default;
