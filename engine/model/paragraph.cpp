@@ -155,14 +155,21 @@ void TParagraph::SideLink::FoldSingleChar()
     HoldChar(ch, hasWord, attrWord);
 }
 
+namespace {
+constexpr std::array<char16_t, 0x10000> MakeCodeUnits()
+{
+    std::array<char16_t, 0x10000> units {};
+    for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(i);
+    return units;
+}
+// Made by the compiler into the program's read-only data: only the pages of the characters
+// that documents use are ever read in, where a table filled at run time would take all 128 KB.
+constexpr std::array<char16_t, 0x10000> kCodeUnits = MakeCodeUnits();
+}  // namespace
+
 const char16_t* TParagraph::SideLink::StableChar(char16_t ch)
 {
-    static const std::array<char16_t, 0x10000> table = [] {
-        std::array<char16_t, 0x10000> units {};
-        for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(i);
-        return units;
-    }();
-    return &table[ch];
+    return &kCodeUnits[ch];
 }
 
 void* TParagraph::PlacePart::operator new(size_t size)
