@@ -801,8 +801,6 @@ void TParagraph::Check() const
 // --- layout part ---
 
 constinit const TParagraph::LayoutPart TParagraph::kNoLayout {};
-// Not constinit: clang 14 cannot run libstdc++'s string constructor at compile time (g++ still
-// initializes it before any code runs, and no static initializer reads a paragraph's text).
 constinit const TWPCharAttrRuns TParagraph::kNoRuns;
 
 void TParagraph::SetMinMaxWidth(int32_t minimum, int32_t maximum)
