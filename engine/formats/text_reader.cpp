@@ -108,13 +108,7 @@ void TWPCustomTextReader::LeaveParagraph()
     // to it, so the room it will not use goes back now, for the next paragraphs to take. Only
     // the newest paragraph is trimmed: one that reading returns to and leaves again (a cell
     // around nested tables) would otherwise be copied whole at every return.
-    // Others still give up a record they need not have, which costs nothing to find.
-    if (currentPar_ != nullptr) {
-        if (currentPar_ == newestPar_)
-            currentPar_->TrimCapacity();
-        else
-            currentPar_->FoldSingleChar();
-    }
+    if (currentPar_ != nullptr && currentPar_ == newestPar_) currentPar_->TrimCapacity();
     newestPar_ = nullptr;
 }
 
@@ -166,12 +160,7 @@ bool TWPCustomTextReader::GoToParent()
 
 void TWPCustomTextReader::SetCurrentParagraph(TParagraph* par)
 {
-    // Going back to the text around a header leaves the header's paragraph as a new paragraph
-    // would.
-    if (par != currentPar_)
-        LeaveParagraph();
-    else
-        FlushChars();
+    FlushChars();
     currentPar_ = par;
     nestingLevel_ = 0;
     for (TParagraph* p = par ? par->Parent() : nullptr; p != nullptr; p = p->Parent()) ++nestingLevel_;
@@ -326,7 +315,7 @@ bool TWPCustomTextReader::SelectBlock(TWPPagePropertyKind kind, TWPPagePropertyR
 
 bool TWPCustomTextReader::SetCurrentBlock(TWPRTFDataBlock* block)
 {
-    LeaveParagraph();
+    FlushChars();
     currentBlock_ = block;
     currentPar_ = nullptr;
     nestingLevel_ = 0;

@@ -317,9 +317,6 @@ public:
     // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
     void EnsureCapacity(int32_t length);
     void TrimCapacity();
-    // Keeps a text of one character in the paragraph's own link word instead of a record of
-    // its own (TrimCapacity does it too); writing the text makes the record again.
-    void FoldSingleChar() { side_.FoldSingleChar(); }
     bool EnsureCharAttrArray();
     bool HasCharAttrArray() const { return side_.HoldsChar() ? side_.CharHasWord() : !Runs().Empty(); }
     bool EnsureLayoutArray();
