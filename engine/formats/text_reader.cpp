@@ -119,15 +119,19 @@ TParagraph* TWPCustomTextReader::NewParagraph(int32_t capacity)
     // The characters are collected in runs and arrive a run at a time, so the paragraph
     // needs no reserved room (capacity).
     (void)capacity;
-    auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
-    if (currentPar_ != nullptr) {
-        currentPar_->InsertNextPar(par.get());
-    } else if (currentBlock_->PeekFirstPar() != nullptr) {
-        currentBlock_->GetLastPar()->InsertNextPar(par.get());
+    TParagraph* anchor = currentPar_;
+    if (anchor == nullptr && currentBlock_->PeekFirstPar() != nullptr) anchor = currentBlock_->GetLastPar();
+    TParagraph* p = nullptr;
+    if (anchor != nullptr && anchor->RTFProps() == RTFProps()) {
+        p = anchor->InsertNewNextPar();
     } else {
-        currentBlock_->SetFirstPar(par.get());
+        auto par = std::make_unique<TParagraph>(currentBlock_, RTFProps());
+        if (anchor != nullptr)
+            anchor->InsertNextPar(par.get());  // refuses a paragraph of other properties
+        else
+            currentBlock_->SetFirstPar(par.get());
+        p = par.release();
     }
-    TParagraph* p = par.release();
     p->MarkAttr = CurrentAttrIndex & kCharIndexMask;
     LinkNew(p);
     return p;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "platform/core/large_buffer.h"
@@ -118,7 +119,7 @@ void TObjectPool::UnlinkPartial(Slab* slab)
 
 void* TObjectPool::Allocate()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<TSpinLock> lock(lock_);
     if (partial_ == nullptr) {
         Slab* slab = spare_ != nullptr ? spare_ : NewSlab();
         spare_ = nullptr;
@@ -153,7 +154,7 @@ void* TObjectPool::Allocate()
 void TObjectPool::Free(void* slot)
 {
     if (slot == nullptr) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<TSpinLock> lock(lock_);
     if (quarantineSlots_ > 0) {
         OV_POISON(slot, slotSize_);
         quarantine_.push_back(slot);
@@ -189,13 +190,13 @@ void TObjectPool::Release(void* slot)
 
 size_t TObjectPool::SlabCount() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<TSpinLock> lock(lock_);
     return slabCount_;
 }
 
 size_t TObjectPool::LiveCount() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<TSpinLock> lock(lock_);
     return liveCount_;
 }
 

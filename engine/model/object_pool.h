@@ -3,8 +3,9 @@
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <new>
+
+#include "platform/core/spin_lock.h"
 
 namespace ov {
 
@@ -66,7 +67,7 @@ private:
     size_t slotSize_;
     size_t firstSlot_;  // offset of the first slot past the slab's header
     size_t slotsPerSlab_;
-    mutable std::mutex mutex_;
+    mutable TSpinLock lock_;
     Slab* partial_ = nullptr;  // slabs with a free slot, the one in use first
     Slab* spare_ = nullptr;  // an empty slab kept for the next objects
     size_t slabCount_ = 0;

@@ -266,13 +266,19 @@ void TParagraph::SetParagraphType(uint8_t type)
 }
 
 // Walks with its own stack, so that depth costs no call stack; a paragraph without children
-// (the common case) needs no stack at all.
+// (the common case) needs no stack at all, and the walk is kept out of line so that the test
+// for that is made where the visit is.
 template <class Visit> void TParagraph::ForEachInSubtree(Visit visit)
 {
     if (!firstChild_) {
         visit(*this);
         return;
     }
+    WalkSubtree(visit);
+}
+
+template <class Visit> [[gnu::noinline]] void TParagraph::WalkSubtree(Visit visit)
+{
     std::vector<TParagraph*> pending {this};
     while (!pending.empty()) {
         TParagraph* p = pending.back();
@@ -412,6 +418,22 @@ TParagraph* TParagraph::InsertNextPar(TParagraph* par)
     last->next_ = next_;
     if (next_) next_->prev_ = last;
     else if (parent_) CloseRing(parent_->firstChild_, last);
+    next_ = par;
+    par->prev_ = this;
+    return par;
+}
+
+TParagraph* TParagraph::InsertNewNextPar()
+{
+    auto* par = new TParagraph(Owner(), RTFProps());
+    par->parent_ = parent_;
+    par->depth_ = depth_;
+    StructureChanged(this);
+    par->next_ = next_;
+    if (next_)
+        next_->prev_ = par;
+    else if (parent_)
+        CloseRing(parent_->firstChild_, par);
     next_ = par;
     par->prev_ = this;
     return par;

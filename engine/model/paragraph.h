@@ -179,6 +179,10 @@ public:
     // placed at depth, or their descendants would lie deeper than kMaxParagraphDepth.
     static void RefuseTooDeep(const TParagraph* chain, bool wholeChain, int32_t depth);
     TParagraph* InsertNextPar(TParagraph* par);
+    // A new empty paragraph of this one's block and properties, linked after it. Being new, it
+    // needs none of the checks InsertNextPar makes of a paragraph linked before (a reader
+    // makes one for every paragraph it reads).
+    TParagraph* InsertNewNextPar();
     TParagraph* InsertPrevPar(TParagraph* par);
     TParagraph* InsertFirstChild(TParagraph* chain);
     // Appends par after the last child; a detached chain comes whole. Nil appends a new
@@ -602,6 +606,7 @@ private:
     void AdoptChain(TParagraph* chain, TParagraph* parent);
     // Calls visit for this node and every descendant, parents before children.
     template <class Visit> void ForEachInSubtree(Visit visit);
+    template <class Visit> void WalkSubtree(Visit visit);  // ForEachInSubtree of a node with children
     // A copy of this node alone (no links, no children) for the given block and properties.
     std::unique_ptr<TParagraph> CopyAlone(IWPParagraphOwner* block, TWPRTFProps* props, bool copyText) const;
     // Copies the chain from first to last (nil: its end) with every subtree; copyOne makes

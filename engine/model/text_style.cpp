@@ -454,6 +454,12 @@ void TWPTextStyle::AssignRemapped(const TWPTextStyle& source)
 void TWPTextStyle::Assign(const TWPTextStyle* source)
 {
     if (!source || source == this) return;
+    // An empty set over an empty one, the most common case by far: a reader gives every group
+    // and every paragraph the attributes of the group around it.
+    if (attrs_.empty() && source->attrs_.empty() && !RarePtr() && !source->RarePtr()) {
+        Changed();
+        return;
+    }
     if (RTFProps() && source->RTFProps() && RTFProps() != source->RTFProps()) {
         AssignRemapped(*source);
         return;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <thread>
+#include <mutex>
 
 namespace ov {
 
@@ -19,12 +19,6 @@ constexpr size_t kPoolLargePage = size_t(2) << 20;
 void TSmallObjectPool::TBlockFree::operator()(char* block) const
 {
     std::free(block);
-}
-
-TSmallObjectPool::TLock::TLock(std::atomic_flag& flag) : flag_(flag)
-{
-    while (flag_.test_and_set(std::memory_order_acquire))
-        while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
 }
 
 TSmallObjectPool::~TSmallObjectPool() = default;
@@ -62,7 +56,7 @@ void* TSmallObjectPool::Allocate(size_t size)
 {
     if (size > kLargest) return ::operator new(size);
     const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;
-    TLock lock(busy_);
+    std::lock_guard<TSpinLock> lock(busy_);
     TSizeClass& room = classes_[rounded / kGrain - 1];
     if (room.Free) {
         TFreeRoom* free = room.Free;
@@ -89,7 +83,7 @@ void TSmallObjectPool::Free(void* room, size_t size) noexcept
         return;
     }
     const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;
-    TLock lock(busy_);
+    std::lock_guard<TSpinLock> lock(busy_);
     TSizeClass& sizeClass = classes_[rounded / kGrain - 1];
     auto* free = new (room) TFreeRoom {sizeClass.Free};
     sizeClass.Free = free;
@@ -97,7 +91,7 @@ void TSmallObjectPool::Free(void* room, size_t size) noexcept
 
 size_t TSmallObjectPool::BlockBytes() const
 {
-    TLock lock(busy_);
+    std::lock_guard<TSpinLock> lock(busy_);
     return blockBytes_;
 }
 

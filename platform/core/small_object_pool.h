@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <atomic>
 #include <vector>
+
+#include "platform/core/spin_lock.h"
 
 namespace ov {
 
@@ -45,21 +46,10 @@ private:
         void operator()(char* block) const;
     };
 
-    // Held for a few instructions at a time: a spin costs less than a system lock.
-    class TLock {
-    public:
-        explicit TLock(std::atomic_flag& flag);
-        ~TLock() { flag_.clear(std::memory_order_release); }
-        TLock(const TLock&) = delete;
-        TLock& operator=(const TLock&) = delete;
-
-    private:
-        std::atomic_flag& flag_;
-    };
-
     char* NewBlock(size_t& size);
 
-    mutable std::atomic_flag busy_;
+    // Held for a few instructions at a time.
+    mutable TSpinLock busy_;
     std::array<TSizeClass, kLargest / kGrain> classes_ {};
     std::vector<std::unique_ptr<char, TBlockFree>> blocks_;
     size_t blockBytes_ = 0;

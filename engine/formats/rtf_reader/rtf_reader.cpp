@@ -758,7 +758,9 @@ void TWPRTFReader::OpenGroup()
     if (!pendingPar_ && par_ != nullptr && parent.Dest == wprdText && !IsTableOrRowParagraph(par_) &&
         !par_->HasChildren()) {
         parent.ParAttrs.Assign(par_);
-        parent.ParAttrs.DeleteAttr(WPAT::ParProtected);
+        // Asked first: a deletion request records an undo step even when there is nothing to
+        // delete, and most paragraphs are not protected.
+        if (parent.ParAttrs.HasOwnAttr(WPAT::ParProtected)) parent.ParAttrs.DeleteAttr(WPAT::ParProtected);
         parent.StyleNumber = par_->StyleNumber();
     }
     TWPRTFReaderGroup& g = PushGroup();

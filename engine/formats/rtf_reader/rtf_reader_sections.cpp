@@ -110,6 +110,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             DataCollection()->FindBlock(kind, wpraOnAllPages, name, sectionId_) == nullptr)
             range = wpraOnAllPages;
         TWPRTFDataBlock* block = nullptr;
+        bool made = false;
         if (sectionId_ == 0) {
             block = DataCollection()->GetOrAddBlock(kind, TWPPagePropertyRange(range), name);
             if (readBlockSet_.insert(block).second) readBlocks_.push_back(block);
@@ -117,7 +118,10 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
             // A section's own block is new when first named in it, and listed then: a file of many
             // sections costs no look-up in the list of blocks read.
             TWPRTFDataBlock*& known = SectionBlock(kind, range, name);
-            if (known == nullptr) known = AddSectionBlock(kind, TWPPagePropertyRange(range), name);
+            if (known == nullptr) {
+                known = AddSectionBlock(kind, TWPPagePropertyRange(range), name);
+                made = true;
+            }
             block = known;
         }
         FlushChars();
@@ -125,7 +129,7 @@ bool TWPRTFReader::BeginSectionDestination(int32_t id, int32_t value)
         tables_.clear();
         level_ = 0;
         pageBreakPending_ = false;
-        block->Clear(true);
+        if (!made) block->Clear(true);  // a block just made is as empty as a cleared one
         bareMerge_ = nullptr;
         SetCurrentBlock(block);
         par_ = nullptr;

@@ -47,7 +47,11 @@ TEST(ParagraphTreeRandom, InvariantsHoldAfterEveryOperation)
             try {
                 switch (rng() % 9) {
                 case 0:
-                    a->InsertNextPar(new TParagraph(&block, &props));
+                    // A new paragraph after a, checked as a moved one or linked as a new one.
+                    if (rng() % 2)
+                        a->InsertNextPar(new TParagraph(&block, &props));
+                    else
+                        a->InsertNewNextPar();
                     break;
                 case 1:
                     a->AppendChild(nullptr);
