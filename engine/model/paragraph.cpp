@@ -29,9 +29,21 @@ void StructureChanged(const TParagraph* par)
 
 uint32_t IWPParagraphOwner::NewStructureStamp()
 {
+    // Each thread takes the stamps in batches from the shared counter: an atomic operation for
+    // every paragraph linked is a good part of reading a document of many sections. No batch
+    // is handed out twice, so no stamp is (until the counter wraps, as before); 0 is none.
     static std::atomic<uint32_t> counter {0};
-    uint32_t stamp = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    return stamp ? stamp : counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    constexpr uint32_t kBatch = 1024;  // divides 2^32: a batch ends at 0 when the counter wraps
+    thread_local uint32_t last = 0, end = 0;
+    uint32_t stamp = 0;
+    while (stamp == 0) {
+        if (last == end) {
+            last = counter.fetch_add(kBatch, std::memory_order_relaxed);
+            end = last + kBatch;
+        }
+        stamp = ++last;
+    }
+    return stamp;
 }
 
 const char* ParagraphTypeName(uint8_t type)

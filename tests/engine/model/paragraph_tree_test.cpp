@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "engine/model/style_collection.h"
 #include "model_test_support.h"
 #include "platform/core/exception.h"
@@ -174,6 +178,32 @@ TEST_F(ParagraphTreeTest, WalksAndPositions)
     cell1->SetHTMLTagName("li");
     EXPECT_EQ(cell1->ParagraphType(), wpptDiv);
     CheckAll();
+}
+
+// A position among siblings is remembered under its block's structure stamp: no two changes
+// anywhere may share a stamp, whichever thread makes them, or a paragraph moved to another
+// block could meet its old stamp there.
+TEST(ParagraphStructureStamp, NoStampIsHandedOutTwiceAcrossThreads)
+{
+    constexpr int kThreads = 4, kChanges = 5000;  // several batches a thread
+    std::vector<std::vector<uint32_t>> stamps(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&stamps, t] {
+            TWPRTFProps props;
+            test::TestBlock block(&props);
+            for (int i = 0; i < kChanges; ++i) {
+                block.StructureChanged();
+                stamps[size_t(t)].push_back(block.StructureStamp());
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<uint32_t> all;
+    for (const auto& some : stamps) all.insert(all.end(), some.begin(), some.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_NE(all.front(), 0u);
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kChanges));
 }
 
 TEST_F(ParagraphTreeTest, InsertParChainIntoACellReplacesItsEmptyParagraph)
