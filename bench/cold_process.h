@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -72,23 +73,35 @@ inline ColdLoad RunColdLoad(const std::string& path)
     return result;
 }
 
+// Writes contents to a new temporary file with the given extension; empty when that failed.
+inline std::string WriteTemporary(const std::string& contents, const char* extension)
+{
+    std::string path = std::string(P_tmpdir) + "/ov-cold-load-XXXXXX" + extension;
+    const int fd = mkstemps(path.data(), int(std::char_traits<char>::length(extension)));
+    if (fd < 0) return std::string();
+    const bool written = write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    close(fd);
+    if (!written) {
+        unlink(path.c_str());
+        return std::string();
+    }
+    return path;
+}
+
 // Times opening contents, saved with the given extension (".rtf", ".html"), in a new process per
 // iteration. Use with UseManualTime().
 inline void TimeColdProcess(benchmark::State& state, const std::string& contents, const char* extension)
 {
-    std::string path = std::string(P_tmpdir) + "/ov-cold-load-XXXXXX" + extension;
-    const int fd = mkstemps(path.data(), int(std::char_traits<char>::length(extension)));
-    if (fd < 0) {
+    const std::string path = WriteTemporary(contents, extension);
+    if (path.empty()) {
         state.SkipWithError("no temporary file");
         return;
     }
-    const bool written = write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
-    close(fd);
     double peakRise = 0;
     double cpuSeconds = 0;
     double teardownSeconds = 0;
     for (auto _ : state) {
-        const ColdLoad load = written ? RunColdLoad(path) : ColdLoad {};
+        const ColdLoad load = RunColdLoad(path);
         if (!load.ok) {
             state.SkipWithError("load failed");
             break;
@@ -105,6 +118,37 @@ inline void TimeColdProcess(benchmark::State& state, const std::string& contents
     state.counters["child_cpu_MB_per_s"] =
         cpuSeconds > 0 ? double(state.iterations()) * double(contents.size()) / (1 << 20) / cpuSeconds : 0;
     state.counters["teardown_ms"] = teardownSeconds * 1000 / iterations;
+}
+
+// Times opening contents as TimeColdProcess does, each iteration beside an open of baseline
+// right before or after it (by turns), and reports the time per byte of contents over that of
+// baseline: the median pair and the worst. On a shared machine the speed drifts from one second to
+// the next; loads taken side by side compare the code, not the moment each was run at.
+inline void TimeColdPairs(benchmark::State& state, const std::string& contents, const std::string& baseline,
+                          const char* extension)
+{
+    const std::string path = WriteTemporary(contents, extension);
+    const std::string basePath = WriteTemporary(baseline, extension);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool baseFirst = ratios.size() % 2 == 0;
+        ColdLoad base = baseFirst ? RunColdLoad(basePath) : ColdLoad {};
+        const ColdLoad load = RunColdLoad(path);
+        if (!baseFirst) base = RunColdLoad(basePath);
+        if (!load.ok || !base.ok) {
+            state.SkipWithError(path.empty() || basePath.empty() ? "no temporary file" : "load failed");
+            break;
+        }
+        state.SetIterationTime(load.seconds);
+        ratios.push_back(load.seconds / double(contents.size()) / (base.seconds / double(baseline.size())));
+    }
+    if (!path.empty()) unlink(path.c_str());
+    if (!basePath.empty()) unlink(basePath.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(contents.size()));
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["per_byte_x_baseline_median"] = ratios[ratios.size() / 2];
+    state.counters["per_byte_x_baseline_worst"] = ratios.back();
 }
 
 }  // namespace ov::bench

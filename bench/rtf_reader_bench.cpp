@@ -255,5 +255,12 @@ void BM_LoadColdProcess(benchmark::State& state)
 }
 BENCHMARK(BM_LoadColdProcess)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
+// The costly hostile inputs against the flat document per byte, each opened beside it.
+void BM_LoadColdProcessOverFlat(benchmark::State& state)
+{
+    bench::TimeColdPairs(state, MakeHostile(int(state.range(0)), 5 * kMB), MakeDocument(5 * kMB), ".rtf");
+}
+BENCHMARK(BM_LoadColdProcessOverFlat)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace ov
