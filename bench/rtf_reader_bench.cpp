@@ -260,7 +260,13 @@ void BM_LoadColdProcessOverFlat(benchmark::State& state)
 {
     bench::TimeColdPairs(state, MakeHostile(int(state.range(0)), 5 * kMB), MakeDocument(5 * kMB), ".rtf");
 }
-BENCHMARK(BM_LoadColdProcessOverFlat)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadColdProcessOverFlat)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(7)
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ov
