@@ -313,22 +313,35 @@ void TWPRTFDataCollection::BeginBlockLoad()
 void TWPRTFDataCollection::EndBlockLoad(bool removeReplaced, bool removeNew)
 {
     if (!blockLoading_) return;
+    // Every block the load made or read loses its mark. The walk that removes blocks unmarks
+    // those it keeps, so that a file of many sections, with a block for each, is walked once;
+    // after any other ending every block is looked at again.
     struct Done {
         TWPRTFDataCollection* self;
+        bool unmarked = false;
         ~Done()
         {
-            for (const auto& b : self->blocks_)
-                if (b->LoadGeneration == self->loadGeneration_) b->LoadGeneration = 0;
+            if (!unmarked)
+                for (const auto& b : self->blocks_)
+                    if (b->LoadGeneration == self->loadGeneration_) b->LoadGeneration = 0;
             self->blockLoading_ = false;
         }
     } done {this};
     if (!removeReplaced) return;
+    bool walkedAll = true;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         if (i >= Count()) continue;
         TWPRTFDataBlock* b = blocks_[size_t(i)].get();
-        if ((b->Kind() != wpIsHeader && b->Kind() != wpIsFooter) || !b->Name().empty()) continue;
-        if (b->LoadGeneration != loadGeneration_ || removeNew) DeleteBlock(*b);
+        const bool loaded = b->LoadGeneration == loadGeneration_;
+        if ((b->Kind() == wpIsHeader || b->Kind() == wpIsFooter) && b->Name().empty() && (!loaded || removeNew)) {
+            const int32_t before = Count();
+            DeleteBlock(*b);
+            if (Count() != before - 1) walkedAll = false;  // others went too: the indexes moved
+        } else if (loaded) {
+            b->LoadGeneration = 0;
+        }
     }
+    done.unmarked = walkedAll;
 }
 
 void TWPRTFDataCollection::CancelBlockLoad()

@@ -242,7 +242,11 @@ private:
     // Visits the body, then each header and footer block once, in the order they were first
     // made or read: the document's own, then those of the sections.
     template <class Visit> void ForEachReadBlock(Visit&& visit);
-    void CleanUpAttributes();
+    // Gives back the room each paragraph read does not use, and when clean, drops the
+    // attributes that its style or the document's defaults already give. One walk does both: a
+    // file of many small paragraphs is far larger than the caches, and every walk over it
+    // fetches each paragraph from memory again.
+    void CleanUpParagraphs(bool clean);
 
     // --- tables (rtf_reader_tables.cpp) ---
     void HandleTableWord(int32_t id, int32_t value);

@@ -635,19 +635,16 @@ void TWPRTFReader::FinishText()
         gone->DeleteParagraph();
     }
     FinishStyleSheet();
-    if (!DontFixAttr && !(FormatOptions & kNoAttrCleanup)) CleanUpAttributes();
+    CleanUpParagraphs(!DontFixAttr && !(FormatOptions & kNoAttrCleanup));
     if (groupBandsRead_) FixGroupParagraphs();
-    ForEachReadBlock([](TWPRTFDataBlock& block) {
-        for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) p->TrimCapacity();
-    });
 }
 
-void TWPRTFReader::CleanUpAttributes()
+void TWPRTFReader::CleanUpParagraphs(bool clean)
 {
     // The document's defaults take the default font and size of the text (not when pasting or
     // loading only a body into a document that keeps its own).
     TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
-    if (!ClipboardOperation && !OnlyBody) {
+    if (clean && !ClipboardOperation && !OnlyBody) {
         // Without "deff" the text is in the program's default font, not the one of the document
         // the file replaces.
         defaults.SetAttr(WPAT::CharFont, hasDefaultFont_ ? defaultFont_.Index : -1);
@@ -677,35 +674,39 @@ void TWPRTFReader::CleanUpAttributes()
         memo.UseStyle(uint64_t(uint32_t(number)) << 1 | uint64_t(styled));
         p.RemoveStyleCharAttrs(&set, true, nullptr, &memo);
     };
+    const auto cleanUp = [&](TParagraph& p) {
+        const int32_t number = p.StyleNumber();
+        if (number == 0) {
+            if (haveDefaults) removeEqual(p, defaultSet, 0, true);
+            return;
+        }
+        if (IsTableOrRow(&p)) {
+            p.SetStyleID(0);
+            return;
+        }
+        TWPTextStyle* style = nullptr;
+        if (TWPRTFReadStyleEntry* entry = styleSheet_.EntryOfStyle(number); entry != nullptr)
+            style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? entry->Attrs.get()
+                                                                                 : &entry->Element->TextStyle();
+        else
+            style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
+        // Paragraphs drop what their style already says.
+        if (style != nullptr) removeEqual(p, *style, number, false);
+        if (!haveDefaults) return;
+        if (styledSetFor != number) {
+            styledSet.Assign(&defaultSet);
+            int32_t value = 0, own = 0;
+            for (uint8_t id : {WPAT::CharFont, WPAT::CharFontSize})
+                if (style != nullptr && style->GetAttr(id, value) && defaultSet.GetOwnAttr(id, own) && value != own)
+                    styledSet.DeleteAttr(id);
+            styledSetFor = number;
+        }
+        removeEqual(p, styledSet, number, true);
+    };
     ForEachReadBlock([&](TWPRTFDataBlock& block) {
         for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-            const int32_t number = p->StyleNumber();
-            if (number == 0) {
-                if (haveDefaults) removeEqual(*p, defaultSet, 0, true);
-                continue;
-            }
-            if (IsTableOrRow(p)) {
-                p->SetStyleID(0);
-                continue;
-            }
-            TWPTextStyle* style = nullptr;
-            if (TWPRTFReadStyleEntry* entry = styleSheet_.EntryOfStyle(number); entry != nullptr)
-                style = DontOverwriteStyles || (FormatOptions & kKeepExistingStyles) ? entry->Attrs.get()
-                                                                                     : &entry->Element->TextStyle();
-            else
-                style = RTFProps()->ParStyles().GetTextStyleByNumber(number);
-            // Paragraphs drop what their style already says.
-            if (style != nullptr) removeEqual(*p, *style, number, false);
-            if (!haveDefaults) continue;
-            if (styledSetFor != number) {
-                styledSet.Assign(&defaultSet);
-                int32_t value = 0, own = 0;
-                for (uint8_t id : {WPAT::CharFont, WPAT::CharFontSize})
-                    if (style != nullptr && style->GetAttr(id, value) && defaultSet.GetOwnAttr(id, own) && value != own)
-                        styledSet.DeleteAttr(id);
-                styledSetFor = number;
-            }
-            removeEqual(*p, styledSet, number, true);
+            if (clean) cleanUp(*p);
+            p->TrimCapacity();
         }
     });
 }

@@ -115,6 +115,7 @@ TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked)
         TWPRTFDataBlock* named = doc.AddBlock(wpIsFooter, wpraNamed, "n");
         doc.BeginBlockLoad();
         TWPRTFDataBlock* made = doc.AddBlock(wpIsHeader, wpraOnAllPages, "");
+        TWPRTFDataBlock* madeNamed = doc.AddBlock(wpIsFooter, wpraNamed, "m");  // never removed as replaced
         EXPECT_NE(made->LoadGeneration, 0);
         if (c.cancel)
             doc.CancelBlockLoad();
@@ -126,6 +127,11 @@ TEST(DataCollectionTest, BlockLoadsRemoveReplacedOrNewHeadersOnlyWhenAsked)
         EXPECT_EQ(doc.HasBlock(named), c.namedStays);
         if (c.newStays) {
             EXPECT_EQ(made->LoadGeneration, 0);
+        }
+        // Every block the load made and kept loses its mark, whatever else went.
+        EXPECT_EQ(doc.HasBlock(madeNamed), !c.cancel);
+        if (!c.cancel) {
+            EXPECT_EQ(madeNamed->LoadGeneration, 0);
         }
     }
 }
