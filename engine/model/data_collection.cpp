@@ -223,10 +223,9 @@ TWPRTFDataBlock* TWPRTFDataCollection::BlockAfter(const TWPRTFDataBlock& block) 
     return at + 1 < blocks_.size() ? blocks_[at + 1].get() : nullptr;
 }
 
-TWPRTFDataBlock* TWPRTFDataCollection::GetItem(int32_t index) const
+void TWPRTFDataCollection::ThrowBlockIndex(int32_t index)
 {
-    if (index < 0 || index >= Count()) throw Exception("Block index out of range: " + std::to_string(index));
-    return blocks_[size_t(index)].get();
+    throw Exception("Block index out of range: " + std::to_string(index));
 }
 
 bool TWPRTFDataCollection::HasBlock(const TWPRTFDataBlock* block) const
@@ -413,6 +412,11 @@ TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProps(int32_t sectionID)
 {
     if (sectionID <= 0) return header_.get();
     if (TWPRTFSectionProps* known = FindSectionProps(sectionID)) return known;
+    return MakeSectionProps(sectionID);
+}
+
+TWPRTFSectionProps* TWPRTFDataCollection::MakeSectionProps(int32_t sectionID)
+{
     auto props = std::make_unique<TWPRTFSectionProps>(this);
     props->SetParent(header_.get());
     props->SectionID = sectionID;
@@ -431,7 +435,7 @@ TWPRTFSectionProps* TWPRTFDataCollection::AddSectionProps()
 {
     int32_t id = sectionCounter_ + 1;
     while (FindSectionProps(id) != nullptr) ++id;
-    return GetSectionProps(id);
+    return MakeSectionProps(id);
 }
 
 TWPRTFSectionProps* TWPRTFDataCollection::GetSectionProperty(int32_t index) const

@@ -124,7 +124,12 @@ public:
 
     // --- blocks ---
     int32_t Count() const { return int32_t(blocks_.size()); }
-    TWPRTFDataBlock* GetItem(int32_t index) const;
+    // Inline: walks over every block of a document of many sections call it once a block.
+    TWPRTFDataBlock* GetItem(int32_t index) const
+    {
+        if (index < 0 || index >= Count()) ThrowBlockIndex(index);
+        return blocks_[size_t(index)].get();
+    }
     TWPRTFDataBlock* AddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
     TWPRTFDataBlock* GetOrAddBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name);
     TWPRTFDataBlock* FindBlock(TWPPagePropertyKind kind, TWPPagePropertyRange range, const std::string& name,
@@ -413,6 +418,9 @@ private:
     // every section into this map, which serves from then on.
     std::unordered_map<int32_t, TWPRTFSectionProps*> sectionsById_;
     TWPRTFSectionProps* FindSectionProps(int32_t sectionID) const;
+    [[noreturn]] static void ThrowBlockIndex(int32_t index);
+    // A new section of a number no section has.
+    TWPRTFSectionProps* MakeSectionProps(int32_t sectionID);
     int32_t sectionCounter_ = 0;
     std::unique_ptr<TWPRTFExtraDataCollection> variables_;
     class ObjectHost;  // the document as the object operations see it

@@ -247,6 +247,38 @@ uint8_t TWPRTFSectionProps::GetPageNumberingMode() const
     return &s != this ? s.GetPageNumberingMode() : Values().PageNumberingMode;
 }
 
+void TWPRTFSectionProps::SetPage(const TWPSectionPage& page)
+{
+    if (Forward(wpsecPaper) || Forward(wpsecMargins) || Forward(wpsecDefaultTab)) {
+        // Some of it goes to the parent: each setter knows where.
+        SetLandscape(page.Landscape);
+        SetPageWidth(page.PageWidth);
+        SetPageHeight(page.PageHeight);
+        SetLeftMargin(page.LeftMargin);
+        SetRightMargin(page.RightMargin);
+        SetTopMargin(page.TopMargin);
+        SetBottomMargin(page.BottomMargin);
+        SetMarginHeader(page.MarginHeader);
+        SetMarginFooter(page.MarginFooter);
+        SetDefaultTabstop(page.DefaultTabstop);
+        return;
+    }
+    TWPSectionValues v = Values();
+    v.Landscape = page.Landscape;
+    (v.Landscape ? v.PaperHeight : v.PaperWidth) = PaperLimit(page.PageWidth);
+    (v.Landscape ? v.PaperWidth : v.PaperHeight) = PaperLimit(page.PageHeight);
+    v.LeftMargin = page.LeftMargin;
+    v.RightMargin = page.RightMargin;
+    v.TopMargin = page.TopMargin;
+    v.BottomMargin = page.BottomMargin;
+    v.MarginHeader = page.MarginHeader;
+    v.MarginFooter = page.MarginFooter;
+    v.DefaultTabstop = page.DefaultTabstop;
+    StoreValues(v);
+    // The page width's setter signals whether or not its value changed.
+    Signal();
+}
+
 // --- whole objects ---
 
 void TWPRTFSectionProps::RecalcWhenOwned()

@@ -63,6 +63,21 @@ struct TWPSectionValues {
     bool operator==(const TWPSectionValues&) const = default;
 };
 
+// A page as a reader finds it for a new section, in twips: the paper as shown, its
+// orientation, the margins, the header and footer distances and the default tab stop.
+struct TWPSectionPage {
+    int32_t PageWidth = 0;
+    int32_t PageHeight = 0;
+    bool Landscape = false;
+    int32_t LeftMargin = 0;
+    int32_t RightMargin = 0;
+    int32_t TopMargin = 0;
+    int32_t BottomMargin = 0;
+    int32_t MarginHeader = 0;
+    int32_t MarginFooter = 0;
+    int32_t DefaultTabstop = 0;
+};
+
 class TWPRTFSectionProps {
 public:
     // Paper width and height never exceed this.
@@ -127,6 +142,10 @@ public:
     void SetMarginMirror(bool value);
     // Group 16: 0 the field decides, 1 decimal, 2 lower-case roman, 3 upper-case roman.
     uint8_t GetPageNumberingMode() const;
+    // Groups 1, 2 and 4 at once: what SetLandscape, SetPageWidth, SetPageHeight, the margin
+    // setters and SetDefaultTabstop give one after another, signalled once. A file may start a
+    // new section every few bytes, each with its whole page.
+    void SetPage(const TWPSectionPage& page);
 
     // The paper upright, as stored.
     int32_t PaperWidth() const { return Values().PaperWidth; }

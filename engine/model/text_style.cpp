@@ -515,7 +515,7 @@ void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, in
 
 void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other)
 {
-    if (!other || other->attrs_.empty()) return;
+    if (!other || attrs_.empty() || other->attrs_.empty()) return;
     erase_if(attrs_, [&](uint32_t e) {
         return std::find(other->attrs_.begin(), other->attrs_.end(), e) != other->attrs_.end();
     });

@@ -24,6 +24,7 @@ namespace ov {
 
 class TVOZadezBasicEnviroment;
 class TWPRTFSectionProps;
+struct TWPSectionPage;
 class TWPTextObj;
 class TWPRTFStyleElement;
 
@@ -350,6 +351,8 @@ private:
     void HandleSectionWord(int32_t id, int32_t value);
     TWPRTFSectionProps* CurrentSectionProps();
     void ApplyPaper();
+    // The page the words read so far give a section.
+    TWPSectionPage PageRead() const;
     void KeepDocumentDistances(TWPRTFSectionProps* props);
     void Sect();
     void ApplyPendingSection();

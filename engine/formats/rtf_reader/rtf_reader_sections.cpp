@@ -70,14 +70,30 @@ void TWPRTFReader::ApplyPaper()
 {
     TWPRTFSectionProps* props = CurrentSectionProps();
     if (props == nullptr) return;
+    const TWPSectionPage page = PageRead();
+    props->SetLandscape(page.Landscape);
+    props->SetPageWidth(page.PageWidth);
+    props->SetPageHeight(page.PageHeight);
+    KeepDocumentDistances(props);
+}
+
+TWPSectionPage TWPRTFReader::PageRead() const
+{
+    TWPSectionPage page;
     // A landscape section shows the wide side whether its flag came before its sizes or after.
     // A page wider than tall is a landscape page too.
-    int32_t w = paperW_, h = paperH_;
-    if (landscape_ && w < h) std::swap(w, h);
-    props->SetLandscape(landscape_ || w > h);
-    props->SetPageWidth(w);
-    props->SetPageHeight(h);
-    KeepDocumentDistances(props);
+    page.PageWidth = paperW_;
+    page.PageHeight = paperH_;
+    if (landscape_ && page.PageWidth < page.PageHeight) std::swap(page.PageWidth, page.PageHeight);
+    page.Landscape = landscape_ || page.PageWidth > page.PageHeight;
+    page.LeftMargin = margins_[0];
+    page.RightMargin = margins_[1];
+    page.TopMargin = margins_[2];
+    page.BottomMargin = margins_[3];
+    page.MarginHeader = margins_[4];
+    page.MarginFooter = margins_[5];
+    page.DefaultTabstop = margins_[6];
+    return page;
 }
 
 void TWPRTFReader::KeepDocumentDistances(TWPRTFSectionProps* props)
@@ -337,16 +353,7 @@ void TWPRTFReader::Sect()
     // value differs.
     props->BeginUpdate();
     if (previous != nullptr && CurrentSectionProps() == props) props->StartFromPageOf(*previous);
-    ApplyPaper();
-    if (TWPRTFSectionProps* current = CurrentSectionProps()) {
-        current->SetLeftMargin(margins_[0]);
-        current->SetRightMargin(margins_[1]);
-        current->SetTopMargin(margins_[2]);
-        current->SetBottomMargin(margins_[3]);
-        current->SetMarginHeader(margins_[4]);
-        current->SetMarginFooter(margins_[5]);
-        current->SetDefaultTabstop(margins_[6]);
-    }
+    if (TWPRTFSectionProps* current = CurrentSectionProps()) current->SetPage(PageRead());
     props->EndUpdate();
     // Sections one after another mostly have the same page: they keep one record of it.
     if (previous != nullptr) props->ShareValuesWith(*previous);

@@ -233,6 +233,86 @@ TEST(SectionPropsTest, SectionsWithTheSameValuesShareThemUntilOneChanges)
     EXPECT_EQ(b->LeftMargin(), 900);
 }
 
+// SetPage gives what the setters give one after another (landscape first, then the page, the
+// margins, the distances and the tab stop), for a section of its own, one that shares its
+// record and one that writes to the header; and it signals once.
+TEST(SectionPropsTest, SetPageIsTheSettersInOne)
+{
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        bool shareFirst;
+        TWPSectionPage page;
+    };
+    constexpr uint8_t kOwn = wpsecPaper | wpsecMargins | wpsecDefaultTab;
+    const Case cases[] = {
+        {"portrait", kOwn, false, {11906, 16838, false, 1000, 1100, 1200, 1300, 100, 900, 360}},
+        {"landscape", kOwn, false, {16838, 11906, true, 1000, 1100, 1200, 1300, 700, 700, 720}},
+        {"paper past the limits", kOwn, false, {20000000, -5, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"shared record, same page", kOwn, true, {12240, 15840, false, 1880, 1880, 1440, 1440, 720, 720, 720}},
+        {"shared record, other page", kOwn, true, {12240, 15840, true, 1880, 1880, 1440, 1440, 720, 720, 500}},
+        {"margins go to the header", wpsecPaper, false, {11906, 16838, false, 1000, 1100, 1200, 1300, 100, 900, 360}},
+        {"all goes to the header", 0, false, {16838, 11906, true, 1000, 1100, 1200, 1300, 100, 900, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Result {
+            std::string section, header;
+            int32_t changes = 0;
+            bool shares = false;
+            int32_t leftPx = 0, headerPx = 0;
+        };
+        auto run = [&](bool inOne) {
+            TWPRTFProps props;
+            Owner owner;
+            owner.props = &props;
+            TTextHeader h(&owner);
+            auto first = MakeSection(h, &owner, 1);
+            first->SetLocalFlags(wpsecPaper | wpsecMargins | wpsecDefaultTab);
+            first->SetLeftMargin(1880);
+            auto s = MakeSection(h, &owner, 2);
+            s->SetLocalFlags(c.flags);
+            s->BeginUpdate();
+            if (c.shareFirst) s->StartFromPageOf(*first);
+            const int32_t before = owner.changes;
+            const TWPSectionPage& p = c.page;
+            if (inOne) {
+                s->SetPage(p);
+            } else {
+                s->SetLandscape(p.Landscape);
+                s->SetPageWidth(p.PageWidth);
+                s->SetPageHeight(p.PageHeight);
+                s->SetLeftMargin(p.LeftMargin);
+                s->SetRightMargin(p.RightMargin);
+                s->SetTopMargin(p.TopMargin);
+                s->SetBottomMargin(p.BottomMargin);
+                s->SetMarginHeader(p.MarginHeader);
+                s->SetMarginFooter(p.MarginFooter);
+                s->SetDefaultTabstop(p.DefaultTabstop);
+            }
+            s->EndUpdate();
+            Result r;
+            r.changes = owner.changes - before;
+            r.section = s->GetAsString() + "w" + std::to_string(s->PageWidth()) + "h" +
+                std::to_string(s->PageHeight()) + "l" + std::to_string(s->LeftMargin()) + "t" +
+                std::to_string(s->DefaultTabstop()) + "d" + std::to_string(s->MarginHeader());
+            r.header = h.GetAsString();
+            r.shares = s->SharesValuesWith(*first);
+            r.leftPx = s->LeftMarginPx();
+            r.headerPx = s->MarginHeaderPx();
+            return r;
+        };
+        const Result inOne = run(true), oneByOne = run(false);
+        EXPECT_EQ(inOne.section, oneByOne.section);
+        EXPECT_EQ(inOne.header, oneByOne.header);
+        EXPECT_EQ(inOne.shares, oneByOne.shares);
+        EXPECT_EQ(inOne.leftPx, oneByOne.leftPx);
+        EXPECT_EQ(inOne.headerPx, oneByOne.headerPx);
+        EXPECT_GE(oneByOne.changes, 1);
+        EXPECT_EQ(inOne.changes, oneByOne.changes);
+    }
+}
+
 TEST(SectionPropsTest, CountPagesKeepsTheCountBeforeTheFirstLayout)
 {
     Owner owner;
