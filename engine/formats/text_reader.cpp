@@ -74,9 +74,8 @@ void TWPCustomTextReader::LinkNew(TParagraph* par)
     if (firstPar_ == nullptr) firstPar_ = par;
 }
 
-void TWPCustomTextReader::FlushChars()
+void TWPCustomTextReader::FlushRun()
 {
-    if (run_.empty()) return;
     if (currentPar_ != nullptr) {
         TParagraph& par = *currentPar_;
         const int32_t base = par.CharCount();

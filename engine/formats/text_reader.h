@@ -67,8 +67,12 @@ public:
         return currentPar_;
     }
     // Moves the characters collected for the current paragraph into it. Everything that
-    // reads or changes the current paragraph calls it first.
-    void FlushChars();
+    // reads or changes the current paragraph calls it first, mostly with nothing collected:
+    // that case stays inline.
+    void FlushChars()
+    {
+        if (!run_.empty()) FlushRun();
+    }
     // Appends one character with the current attributes; 0 only flushes a pending character.
     void AddChar(char16_t c)
     {
@@ -171,6 +175,7 @@ public:
     int32_t NestingLevel() const { return nestingLevel_; }
 
 private:
+    void FlushRun();
     void LinkNew(TParagraph* par);
     // Moves the collected characters into the current paragraph and gives back its unused room.
     void LeaveParagraph();

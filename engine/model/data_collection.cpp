@@ -360,10 +360,8 @@ void TWPRTFDataCollection::AttachEngine(IWPDocumentEngine* engine, bool attach)
     if (!attach && it != engines_.end()) engines_.erase(it);
 }
 
-void TWPRTFDataCollection::NotifyEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except)
+void TWPRTFDataCollection::TellEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except)
 {
-    // A document being loaded with no window yet is told of every block and section it reads.
-    if (engines_.empty()) return;
     // A copy: an engine may detach itself while it is told.
     const std::vector<IWPDocumentEngine*> engines = engines_;
     for (IWPDocumentEngine* e : engines)

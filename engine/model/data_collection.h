@@ -148,7 +148,12 @@ public:
 
     // --- engines ---
     void AttachEngine(IWPDocumentEngine* engine, bool attach);
-    void NotifyEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except = nullptr);
+    // A document being loaded with no window yet is told of every block and section it reads:
+    // without engines the notice costs no call.
+    void NotifyEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except = nullptr)
+    {
+        if (!engines_.empty()) TellEngines(code, param, except);
+    }
     void Notify(TWPNotifyCode code) { NotifyEngines(code, TWPNotifyParam()); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
@@ -419,6 +424,7 @@ private:
     std::unordered_map<int32_t, TWPRTFSectionProps*> sectionsById_;
     TWPRTFSectionProps* FindSectionProps(int32_t sectionID) const;
     [[noreturn]] static void ThrowBlockIndex(int32_t index);
+    void TellEngines(TWPNotifyCode code, const TWPNotifyParam& param, IWPDocumentEngine* except);
     // A new section of a number no section has.
     TWPRTFSectionProps* MakeSectionProps(int32_t sectionID);
     int32_t sectionCounter_ = 0;

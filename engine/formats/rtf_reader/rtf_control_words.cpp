@@ -28,6 +28,15 @@ uint32_t WordHash(std::string_view word)
     return hash;
 }
 
+// Control words are a few letters long: compared in place, they cost less than a call to the
+// library's comparison, and every word a reader reads is looked up.
+bool SameBytes(const char* a, const char* b, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 TWPRTFTagIndex::TWPRTFTagIndex()
@@ -56,7 +65,7 @@ const TWPRTFTagParams* TWPRTFTagIndex::Lookup(std::string_view word) const
     for (size_t i = WordHash(word) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
         const TWPRTFTagParams* row = slots_[i];
         if (row == nullptr) return nullptr;
-        if (row->Name.size() == word.size() && row->Name == word) return row;
+        if (row->Name.size() == word.size() && SameBytes(row->Name.data(), word.data(), word.size())) return row;
     }
 }
 
