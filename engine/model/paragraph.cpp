@@ -753,7 +753,7 @@ bool TParagraph::InCell() const
 
 // --- state ---
 
-bool TParagraph::IncludeState(int bit)
+bool TParagraph::IncludeSubtreeState(int bit)
 {
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;
@@ -765,7 +765,7 @@ bool TParagraph::IncludeState(int bit)
     return changed;
 }
 
-bool TParagraph::ExcludeState(int bit)
+bool TParagraph::ExcludeSubtreeState(int bit)
 {
     if (bit < 0 || bit >= wpps::Count) return false;
     bool changed = false;

@@ -232,12 +232,33 @@ public:
     bool IsTableOrRow() const { return ParagraphType() == wpptTable || ParagraphType() == wpptRow; }
 
     // --- state ---
-    bool IncludeState(int bit);
-    bool ExcludeState(int bit);
+    // Whether the bit changed anywhere. Inline for a paragraph without children: a reader sets
+    // and clears bits of every paragraph it makes, and most have none.
+    bool IncludeState(int bit)
+    {
+        if (firstChild_ != nullptr || bit < 0 || bit >= wpps::Count) return IncludeSubtreeState(bit);
+        const uint64_t before = StateBits();
+        SetStateBits(before | 1ull << bit);
+        return (before >> bit & 1u) == 0;
+    }
+    bool ExcludeState(int bit)
+    {
+        if (firstChild_ != nullptr || bit < 0 || bit >= wpps::Count) return ExcludeSubtreeState(bit);
+        const uint64_t before = StateBits();
+        SetStateBits(before & ~(1ull << bit));
+        return (before >> bit & 1u) != 0;
+    }
     void IncludeStates(uint64_t states);
     bool HasState(int bit) const;
     // The state bit of this node alone (IncludeState and ExcludeState reach the subtree).
-    void SetOwnState(int bit, bool on);
+    void SetOwnState(int bit, bool on)
+    {
+        if (bit < 0 || bit >= wpps::Count) return;
+        if (on)
+            SetStateBits(StateBits() | 1ull << bit);
+        else
+            SetStateBits(StateBits() & ~(1ull << bit));
+    }
     bool HasOwnState(int bit) const { return bit >= 0 && bit < wpps::Count && (StateBits() >> bit) & 1u; }
     uint64_t State() const { return StateBits(); }
     void GetHTMLTagName(std::string& tag) const;
@@ -320,7 +341,12 @@ public:
 
     // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
     void EnsureCapacity(int32_t length);
-    void TrimCapacity();
+    // Inline when there is nothing to trim: a paragraph without records or holding its one
+    // character in its link, as most paragraphs a reader makes of a file of many sections.
+    void TrimCapacity()
+    {
+        if (!side_.Empty() && !side_.HoldsChar()) TrimRecords();
+    }
     bool EnsureCharAttrArray();
     bool HasCharAttrArray() const { return side_.HoldsChar() ? side_.CharHasWord() : !Runs().Empty(); }
     bool EnsureLayoutArray();
@@ -605,6 +631,9 @@ private:
     static bool IsDetachedChain(const TParagraph* par);
     void AdoptChain(TParagraph* chain, TParagraph* parent);
     // Calls visit for this node and every descendant, parents before children.
+    void TrimRecords();
+    bool IncludeSubtreeState(int bit);
+    bool ExcludeSubtreeState(int bit);
     template <class Visit> void ForEachInSubtree(Visit visit);
     template <class Visit> void WalkSubtree(Visit visit);  // ForEachInSubtree of a node with children
     // A copy of this node alone (no links, no children) for the given block and properties.

@@ -206,7 +206,7 @@ void TParagraph::EnsureCapacity(int32_t length)
     if (LayoutPtr() && !LayoutPtr()->CharLayout.empty()) LayoutPtr()->CharLayout.reserve(size_t(length) + 1);
 }
 
-void TParagraph::TrimCapacity()
+void TParagraph::TrimRecords()
 {
     if (TextPtr()) {
         // A paragraph left without characters gives its text part back: an empty string has

@@ -470,33 +470,21 @@ void TParagraph::ApplyStyle(TWPRTFStyleElement* element, bool removeEqualPar, bo
     IncludeState(wpps::LinesInvalid);
 }
 
-void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other,
-                                      TStyleCharAttrMemo* memo)
-{
-    if (!style || !RTFProps()) return;
-    TWPAttrCache& cache = RTFProps()->AttrCache();
-    // Which attributes the style takes over, asked once and only when a record needs it: most
-    // paragraphs of a long document have no record of their own to clean.
-    uint32_t appliesMask = 0;
-    bool appliesKnown = false;
-    auto applies = [&](int32_t id) {
-        if (!appliesKnown) {
-            for (int32_t each : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor,
-                                 WPAT::CharBGColor, WPAT::CharStyleMask})
-                if (style->HasOwnAttr(each) && !(other && other->HasOwnAttr(each))) appliesMask |= 1u << each;
-            appliesKnown = true;
-        }
-        return (appliesMask >> id & 1u) != 0;
-    };
-    int32_t white = -1;
-    uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
-    auto clean = [&](uint32_t word) -> uint32_t {
-        uint32_t index = word & kCharIndexMask;
-        if (index == lastIn) return (word & kCharFlagMask) | lastOut;
-        if (memo != nullptr && memo->Find(index, lastOut)) {
-            lastIn = index;
-            return (word & kCharFlagMask) | lastOut;
-        }
+namespace {
+
+// Removes a style's character attributes from attribute records, one record at a time.
+class TStyleCharAttrRemover {
+public:
+    TStyleCharAttrRemover(TWPRTFProps& props, const TWPTextStyle& style, bool onlyEqual, const TWPTextStyle* other)
+        : props_(props), style_(style), other_(other), onlyEqual_(onlyEqual)
+    {
+    }
+
+    // The record the style's attributes leave of record index, added to the cache. Out of line,
+    // so that the lookups before it, which mostly find the answer, stay cheap.
+    [[gnu::noinline]] uint32_t Clean(uint32_t index)
+    {
+        TWPAttrCache& cache = props_.AttrCache();
         TWPCharAttrRecord r;
         cache.GetRecord(index, r);
         auto remove = [&](int32_t id) {
@@ -504,24 +492,24 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
             r.Values[id - 1] = 0;
         };
         for (int32_t id : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor})
-            if (applies(id) && r.Has(id) && (!onlyEqual || r.Value(id) == uint16_t(style->GetOwnAttrDef(id, 0))))
+            if (Applies(id) && r.Has(id) && (!onlyEqual_ || r.Value(id) == uint16_t(style_.GetOwnAttrDef(id, 0))))
                 remove(id);
-        if (applies(WPAT::CharBGColor)) {
+        if (Applies(WPAT::CharBGColor)) {
             if (!r.Has(WPAT::CharBGColor)) {
                 // Without its own background the character would show the style's: it gets
                 // white, as a palette entry.
-                if (!onlyEqual) {
-                    if (white < 0) white = RTFProps()->ColorToIndex(0xFFFFFF);
-                    r.Set(WPAT::CharBGColor, uint16_t(white));
+                if (!onlyEqual_) {
+                    if (white_ < 0) white_ = props_.ColorToIndex(0xFFFFFF);
+                    r.Set(WPAT::CharBGColor, uint16_t(white_));
                 }
-            } else if (!onlyEqual ||
-                       r.Value(WPAT::CharBGColor) == uint16_t(style->GetOwnAttrDef(WPAT::CharBGColor, 0))) {
+            } else if (!onlyEqual_ ||
+                       r.Value(WPAT::CharBGColor) == uint16_t(style_.GetOwnAttrDef(WPAT::CharBGColor, 0))) {
                 remove(WPAT::CharBGColor);
             }
         }
-        if (applies(WPAT::CharStyleMask) && r.Has(WPAT::CharStyleMask)) {
-            uint16_t bits = uint16_t(style->GetOwnAttrDef(WPAT::CharStyleMask, 0));
-            if (onlyEqual) bits &= uint16_t(style->GetOwnAttrDef(WPAT::CharStyleON, 0)) & r.Value(WPAT::CharStyleON);
+        if (Applies(WPAT::CharStyleMask) && r.Has(WPAT::CharStyleMask)) {
+            uint16_t bits = uint16_t(style_.GetOwnAttrDef(WPAT::CharStyleMask, 0));
+            if (onlyEqual_) bits &= uint16_t(style_.GetOwnAttrDef(WPAT::CharStyleON, 0)) & r.Value(WPAT::CharStyleON);
             r.Values[WPAT::CharStyleMask - 1] &= uint16_t(~bits);
             r.Values[WPAT::CharStyleON - 1] &= uint16_t(~bits);
             if (r.Value(WPAT::CharStyleMask) == 0) {
@@ -529,9 +517,49 @@ void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual,
                 remove(WPAT::CharStyleON);
             }
         }
-        lastIn = index;
-        lastOut = uint32_t(cache.AddRecord(r));
-        if (memo != nullptr) memo->Keep(index, lastOut);
+        return uint32_t(cache.AddRecord(r));
+    }
+
+private:
+    // Which attributes the style takes over, asked once and only when a record needs it: most
+    // paragraphs of a long document have no record of their own to clean.
+    bool Applies(int32_t id)
+    {
+        if (!appliesKnown_) {
+            for (int32_t each : {WPAT::CharFont, WPAT::CharCharset, WPAT::CharFontSize, WPAT::CharColor,
+                                 WPAT::CharBGColor, WPAT::CharStyleMask})
+                if (style_.HasOwnAttr(each) && !(other_ && other_->HasOwnAttr(each))) appliesMask_ |= 1u << each;
+            appliesKnown_ = true;
+        }
+        return (appliesMask_ >> id & 1u) != 0;
+    }
+
+    TWPRTFProps& props_;
+    const TWPTextStyle& style_;
+    const TWPTextStyle* other_;
+    bool onlyEqual_;
+    bool appliesKnown_ = false;
+    uint32_t appliesMask_ = 0;
+    int32_t white_ = -1;
+};
+
+}  // namespace
+
+void TParagraph::RemoveStyleCharAttrs(const TWPTextStyle* style, bool onlyEqual, const TWPTextStyle* other,
+                                      TStyleCharAttrMemo* memo)
+{
+    if (!style || !RTFProps()) return;
+    TStyleCharAttrRemover remover(*RTFProps(), *style, onlyEqual, other);
+    uint32_t lastIn = 0xFFFFFFFFu, lastOut = 0;
+    auto clean = [&](uint32_t word) -> uint32_t {
+        const uint32_t index = word & kCharIndexMask;
+        if (index != lastIn) {
+            if (memo == nullptr || !memo->Find(index, lastOut)) {
+                lastOut = remover.Clean(index);
+                if (memo != nullptr) memo->Keep(index, lastOut);
+            }
+            lastIn = index;
+        }
         return (word & kCharFlagMask) | lastOut;
     };
     MarkAttr = clean(MarkAttr);

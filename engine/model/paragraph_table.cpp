@@ -71,15 +71,6 @@ void RecordRowUndo(TParagraph& row)
 
 }  // namespace
 
-void TParagraph::SetOwnState(int bit, bool on)
-{
-    if (bit < 0 || bit >= wpps::Count) return;
-    if (on)
-        SetStateBits(StateBits() | 1ull << bit);
-    else
-        SetStateBits(StateBits() & ~(1ull << bit));
-}
-
 // --- building ---
 
 TParagraph* TParagraph::CreateTable(TParagraph* par)

@@ -263,18 +263,28 @@ void TWPRTFSectionProps::SetPage(const TWPSectionPage& page)
         SetDefaultTabstop(page.DefaultTabstop);
         return;
     }
-    TWPSectionValues v = Values();
-    v.Landscape = page.Landscape;
-    (v.Landscape ? v.PaperHeight : v.PaperWidth) = PaperLimit(page.PageWidth);
-    (v.Landscape ? v.PaperWidth : v.PaperHeight) = PaperLimit(page.PageHeight);
-    v.LeftMargin = page.LeftMargin;
-    v.RightMargin = page.RightMargin;
-    v.TopMargin = page.TopMargin;
-    v.BottomMargin = page.BottomMargin;
-    v.MarginHeader = page.MarginHeader;
-    v.MarginFooter = page.MarginFooter;
-    v.DefaultTabstop = page.DefaultTabstop;
-    StoreValues(v);
+    const TWPSectionValues& now = Values();
+    const int32_t paperWidth = PaperLimit(page.Landscape ? page.PageHeight : page.PageWidth);
+    const int32_t paperHeight = PaperLimit(page.Landscape ? page.PageWidth : page.PageHeight);
+    // Mostly the page the section started from: then nothing is written, and a record shared
+    // with the last section stays shared.
+    if (now.Landscape != page.Landscape || now.PaperWidth != paperWidth || now.PaperHeight != paperHeight ||
+        now.LeftMargin != page.LeftMargin || now.RightMargin != page.RightMargin || now.TopMargin != page.TopMargin ||
+        now.BottomMargin != page.BottomMargin || now.MarginHeader != page.MarginHeader ||
+        now.MarginFooter != page.MarginFooter || now.DefaultTabstop != page.DefaultTabstop) {
+        TWPSectionValues v = now;
+        v.Landscape = page.Landscape;
+        v.PaperWidth = paperWidth;
+        v.PaperHeight = paperHeight;
+        v.LeftMargin = page.LeftMargin;
+        v.RightMargin = page.RightMargin;
+        v.TopMargin = page.TopMargin;
+        v.BottomMargin = page.BottomMargin;
+        v.MarginHeader = page.MarginHeader;
+        v.MarginFooter = page.MarginFooter;
+        v.DefaultTabstop = page.DefaultTabstop;
+        StoreValues(v);
+    }
     // The page width's setter signals whether or not its value changed.
     Signal();
 }

@@ -460,12 +460,17 @@ void TWPTextStyle::Assign(const TWPTextStyle* source)
         Changed();
         return;
     }
-    if (RTFProps() && source->RTFProps() && RTFProps() != source->RTFProps()) {
-        AssignRemapped(*source);
+    AssignAttrs(*source);
+}
+
+[[gnu::noinline]] void TWPTextStyle::AssignAttrs(const TWPTextStyle& source)
+{
+    if (RTFProps() && source.RTFProps() && RTFProps() != source.RTFProps()) {
+        AssignRemapped(source);
         return;
     }
-    attrs_ = source->attrs_;
-    if (!SharedTabs()) CopyTabs(source->TabList());
+    attrs_ = source.attrs_;
+    if (!SharedTabs()) CopyTabs(source.TabList());
     Changed();
 }
 
@@ -515,10 +520,13 @@ void TWPTextStyle::MergeAttrRange(const TWPTextStyle* source, bool overwrite, in
 
 void TWPTextStyle::RemoveEqualAttrs(const TWPTextStyle* other)
 {
-    if (!other || attrs_.empty() || other->attrs_.empty()) return;
-    erase_if(attrs_, [&](uint32_t e) {
-        return std::find(other->attrs_.begin(), other->attrs_.end(), e) != other->attrs_.end();
-    });
+    if (other && !attrs_.empty() && !other->attrs_.empty()) EraseEqualAttrs(*other);
+}
+
+[[gnu::noinline]] void TWPTextStyle::EraseEqualAttrs(const TWPTextStyle& other)
+{
+    erase_if(attrs_,
+             [&](uint32_t e) { return std::find(other.attrs_.begin(), other.attrs_.end(), e) != other.attrs_.end(); });
 }
 
 void TWPTextStyle::IntersectAttrs(const TWPTextStyle* other)

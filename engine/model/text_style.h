@@ -238,6 +238,10 @@ protected:
     TWPTextStyle* StyleByNumber(int32_t number) const;
 
 private:
+    // The parts of Assign and RemoveEqualAttrs past their common cases, which a reader meets
+    // for nearly every group and paragraph: out of line, those stay cheap.
+    void AssignAttrs(const TWPTextStyle& source);
+    void EraseEqualAttrs(const TWPTextStyle& other);
     void RemoveEntryAt(size_t index);
     void ApplyOwnCharAttrs(TWPCharAttrRecord& record, bool overwrite, bool reduceMask, bool& stored) const;
     std::vector<TWPTextStyle*> CollectBaseChain(bool withBlockDefault);
