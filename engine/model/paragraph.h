@@ -630,10 +630,11 @@ private:
     void ShiftDepth(int32_t delta);
     static bool IsDetachedChain(const TParagraph* par);
     void AdoptChain(TParagraph* chain, TParagraph* parent);
-    // Calls visit for this node and every descendant, parents before children.
+    // The out-of-line parts of TrimCapacity, IncludeState and ExcludeState.
     void TrimRecords();
     bool IncludeSubtreeState(int bit);
     bool ExcludeSubtreeState(int bit);
+    // Calls visit for this node and every descendant, parents before children.
     template <class Visit> void ForEachInSubtree(Visit visit);
     template <class Visit> void WalkSubtree(Visit visit);  // ForEachInSubtree of a node with children
     // A copy of this node alone (no links, no children) for the given block and properties.
