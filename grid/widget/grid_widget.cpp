@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -836,10 +837,21 @@ bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
 void TGridWidget::keyPressEvent(QKeyEvent* event)
 {
     if (book_.IsEditing()) {
-        // Keys that reach the grid while a cell is edited belong to the edit.
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+        // Keys that reach the grid while a cell is edited belong to the edit. A key the editor
+        // does not take (Shift on its own, a key without text) goes on to the editor's parents,
+        // that is back here: it is not sent again, but left to the window around the grid.
+        if (forwardingKey_) {
+            event->ignore();
+            return;
+        }
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                        ushort(event->count()));
-        QApplication::sendEvent(editor_, &copy);
+        {
+            const QScopedValueRollback<bool> forwarding(forwardingKey_, true);
+            QApplication::sendEvent(editor_, &copy);
+        }
+        event->setAccepted(copy.isAccepted());
         return;
     }
     const TKeyPress press = TranslateKey(*event);

@@ -138,6 +138,8 @@ private:
     int32_t resizeStartY_ = 0;
     int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
+    // A key is being handed to the cell's editor: one that comes back is not handed again.
+    bool forwardingKey_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).

@@ -90,6 +90,50 @@ TEST_F(GridWidgetTest, TypingEntersThroughTheEntryRulesAndMovesOn)
     EXPECT_TRUE(book.GetModified());
 }
 
+// Keys reach the grid while its editor is open (the window keeps the focus on the grid): each is
+// handed to the editor once, and one the editor does not take (Shift on its own) goes no further
+// than the grid instead of being handed round again.
+TEST_F(GridWidgetTest, FormulasTypedKeyByKeyWithShiftAreEnteredAndCalculated)
+{
+    struct Entry {
+        int32_t Row;
+        const char* Typed;
+        const char16_t* Formula;
+        double Value;
+    };
+    const Entry entries[] = {
+        {1, "=1+2", u"=1+2", 3},
+        {2, "=A1*2", u"=A1*2", 6},
+        {3, "=SUM(A1:A2)", u"=SUM(A1:A2)", 9},
+    };
+    for (const Entry& e : entries) {
+        book.SetActiveCell(e.Row, 1);
+        test::TypeKeys(widget.get(), QString::fromUtf8(e.Typed));
+        ASSERT_TRUE(widget->IsEditing()) << e.Typed;
+        EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8(e.Typed));
+        QTest::keyClick(widget.get(), Qt::Key_Return);
+        EXPECT_FALSE(widget->IsEditing()) << e.Typed;
+        EXPECT_EQ(book.GetCellFormula(e.Row, 1), e.Formula);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(e.Row, 1), e.Value) << e.Typed;
+    }
+    EXPECT_TRUE(errors.empty());
+    // F2 first, then more of the formula typed with Shift.
+    book.SetActiveCell(1, 1);
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    test::TypeKeys(widget.get(), "*(4)");
+    QTest::keyClick(widget.get(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 9);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 27);
+    // A key the editor refuses, sent to the editor itself, is not handed back to it either.
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(widget->Editor(), &shift);
+    EXPECT_TRUE(widget->IsEditing());
+    QTest::keyClick(widget.get(), Qt::Key_Escape);
+    EXPECT_FALSE(widget->IsEditing());
+    KeepShot(Shot(), "grid_widget_typed_formulas.png");
+}
+
 TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
 {
     book.SetCellText(1, 1, u"ala");
