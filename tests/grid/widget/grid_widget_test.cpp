@@ -392,6 +392,37 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
 }
 
+// A paste whose fields hold formulas the workbook cannot read enters every other field and
+// names the cells it left as they were.
+TEST_F(GridWidgetTest, APasteEntersWhatItCanAndNamesTheCellsItCouldNotTake)
+{
+    struct TCase {
+        const char* Text;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"1\t=BRAK+1\t3\n=A1*2\tx\t4\n", "Nie wklejono komórki B1: Error in formula: Unknown name BRAK"},
+        {"1\t=1+(\t3\n=A1*2\tx\t=SUM(\n", "Nie wklejono komórek B1, C2: Error in formula"},
+    };
+    for (const TCase& c : cases) {
+        errors.clear();
+        book.SetCellText(1, 2, u"było");
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Text));
+        book.SetActiveCell(1, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 1);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 3), 3);
+        EXPECT_EQ(book.GetCellFormula(2, 1), u"=A1*2");
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 1), 2);
+        EXPECT_EQ(book.GetCellText(2, 2), u"x");
+        EXPECT_EQ(book.GetCellText(1, 2), u"było") << "the refused cell stays as it was";
+        ASSERT_EQ(errors.size(), 1u) << c.Text;
+        EXPECT_TRUE(errors[0].starts_with(c.Message)) << errors[0];
+        EXPECT_EQ(book.GetRow(), 1);
+        EXPECT_EQ(book.GetCol(), 1);
+    }
+}
+
 TEST_F(GridWidgetTest, WithoutAnErrorHandlerTheMessageGoesThroughTheCommonDialogs)
 {
     TFakeCommonDialogs dialogs;
