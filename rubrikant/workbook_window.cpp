@@ -10,6 +10,7 @@
 #include "grid/widget/grid_printer.h"
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/file_types.h"
+#include "rubrikant/ocx_translator.h"
 
 namespace ov::rubrikant {
 
@@ -33,7 +34,12 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     control_ = new grid::TGridControl(book_, this);
     control_->setObjectName("Grid");
     layout->addWidget(control_);
-    control_->SetErrorHandler([this](const std::string& message) { ShowError(message); });
+    control_->SetErrorHandler([this](const std::string& message) {
+        // The grid reports the formula engine's messages in English; the dictionary of its
+        // dialogs puts them into Polish.
+        const TOcxTranslator* translator = TOcxTranslator::Current();
+        ShowError(translator ? translator->Dict().TranslateMessage(message) : message);
+    });
     printer_ = std::make_unique<grid::TGridPrinter>(book_, printer, this);
     book_.SetPrintTarget(printer_.get());
     book_.OnSelChange = [this] { GridSelChange(); };
@@ -324,7 +330,7 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         return;
     }
     while (modifiedMark_) {
-        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"", kAppTitle,
+        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle,
                                                        TMsgIcon::Question, TMsgButtons::YesNoCancel);
         if (answer == TMsgResult::Yes) {
             Save();

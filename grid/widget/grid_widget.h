@@ -70,6 +70,8 @@ public:
 
     // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
     void SyncFromBook();
+    // Moves the active cell by rows and columns as Enter and Tab do after an entry, and shows it.
+    void StepActive(int32_t dRow, int32_t dCol) { MoveActive(dRow, dCol, false); }
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
     // default size; a polygon takes a click at each corner and a double click at the last);
@@ -138,6 +140,8 @@ private:
     int32_t resizeStartY_ = 0;
     int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
+    // A key is being handed to the cell's editor: one that comes back is not handed again.
+    bool forwardingKey_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).

@@ -35,14 +35,17 @@
 #include "platform/qt/printer_service.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/main_form.h"
+#include "rubrikant/ocx_translator.h"
 #include "rubrikant/start_up.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/one_instance.h"
+#include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
+#include "tests/grid/widget/widget_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
@@ -126,7 +129,8 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
     QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
-    QTest::keySequence(grid, QKeySequence::Redo);
+    // Ctrl+Y redoes, as the desktop's own redo keys do.
+    QTest::keySequence(grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
     QTest::keySequence(grid, QKeySequence::Redo);
@@ -234,6 +238,41 @@ TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDial
     EXPECT_EQ(reread.GetNumSheets(), 2);
 }
 
+// Formulas typed key by key into the workbook window (Shift pressed on its own before + ( : *)
+// are entered and their results shown; one the grid refuses is reported in Polish and the
+// edit stays open with what was typed.
+TEST_F(RubrikantWindowTest, FormulasTypedKeyByKeyAreShownAndARefusedOneIsReportedInPolish)
+{
+    const TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    Click(child, 1, 1);
+    for (const char* typed : {"=1+2", "=A1*2", "=SUM(A1:A2)"}) {
+        ov::test::TypeKeys(grid, typed);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    EXPECT_EQ(book.GetCellFormula(3, 1), u"=SUM(A1:A2)");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"3");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 2, 1), u"6");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 3, 1), u"9");
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_TRUE(child->ModifiedMark());
+    KeepShot(*form_, "rubrikant_typed_formulas.png");
+
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    ov::test::TypeKeys(grid, "=BRAK*2");
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_FALSE(dialogs_.Questions().empty());
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Błąd w formule: Nieznana nazwa BRAK");
+    EXPECT_EQ(dialogs_.Questions().back().Caption, kAppTitle);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "=BRAK*2");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(book.GetCellText(4, 1), u"");
+}
+
 TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
 {
     const ov::test::TempFolder folder("rubrikant_close");
@@ -249,7 +288,7 @@ TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
     Enter(child, 1, 1, "1");
     dialogs_.AnswerMessage(TMsgResult::Cancel);
     EXPECT_FALSE(sub->close());
-    EXPECT_EQ(dialogs_.Questions().back().Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"");
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"?");
     EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::YesNoCancel);
     // Yes with a cancelled save dialog asks again; then Yes with a name saves and closes.
     dialogs_.AnswerMessage(TMsgResult::Yes);
