@@ -286,6 +286,7 @@ bool TMDIChild::Save()
 bool TMDIChild::SaveAsDialog()
 {
     TFileQuestion question;
+    question.Title = "Zapisz jako";
     question.Filter = kSaveFilter;
     question.FilterIndex = FileTypeFromExt(FileName);
     const std::string ext = ExtractExt(FileName);
