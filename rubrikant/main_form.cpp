@@ -535,6 +535,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
         ShowSelectionFont();
     };
     child->AttachGrid();
+    child->CreateContextMenu([this](const char* name) { return Action(name); });
     sub->showMaximized();
 
     // The opening lets events run: the window stays open until it ends.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -916,11 +917,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         }
         return;
     case VK_F1 + 1:  // F2
-        // On a selected text box F2 edits its text, else the active cell's.
-        if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
-            StartTextEdit(book_.SelectedObjects().front());
-        else
-            StartEdit();
+        EditSelection();
         return;
     case VK_ESCAPE:
         // Esc leaves a drawing mode and lets go of the selected objects.
@@ -948,13 +945,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
             Paste();
         return;
     case VK_DELETE:
-        try {
-            book_.ClearSelection();
-        } catch (const EGridError& e) {
-            Report(e.what());
-        }
-        viewport()->update();
-        Notify();
+        DeleteSelection();
         return;
     default:
         break;
@@ -967,8 +958,52 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+void TGridWidget::EditSelection()
+{
+    // On a selected text box its text, else the active cell's.
+    if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
+        StartTextEdit(book_.SelectedObjects().front());
+    else if (!book_.IsEditing())
+        StartEdit();
+}
+
+void TGridWidget::DeleteSelection()
+{
+    if (IsEditing() && !CommitEdit()) return;
+    try {
+        book_.ClearSelection();
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
+}
+
+void TGridWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!ContextMenu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    ContextMenu(event->globalPos());
+}
+
 void TGridWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        // The menu that follows acts on the cell clicked, unless it is part of the selection.
+        if (IsEditing() && !CommitEdit()) return;
+        setFocus();
+        int32_t row = 0, col = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        if (!CellAt(event->position().toPoint(), row, col)) return;
+        book_.GetSelectionRange(0, r1, c1, r2, c2);
+        if (row >= r1 && row <= r2 && col >= c1 && col <= c2) return;
+        book_.SetActiveCell(row, col);
+        anchorRow_ = row, anchorCol_ = col;
+        viewport()->update();
+        Notify();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     if (IsEditing() && !CommitEdit()) return;
     setFocus();

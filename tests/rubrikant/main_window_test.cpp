@@ -10,6 +10,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
@@ -271,6 +274,104 @@ TEST_F(RubrikantWindowTest, FormulasTypedKeyByKeyAreShownAndARefusedOneIsReporte
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(grid->IsEditing());
     EXPECT_EQ(book.GetCellText(4, 1), u"");
+}
+
+// A right click on the grid selects the cell under it and opens the window's context menu with
+// the main window's commands; "Obiekt" shows only while a drawing object is selected.
+TEST_F(RubrikantWindowTest, TheGridsContextMenuActsOnTheCellClickedAndOnSelectedObjects)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    book.SetCellText(3, 3, u"tekst");
+    book.SetCellText(4, 1, u"wiersz 4");
+    book.SetCellText(5, 1, u"wiersz 5");
+    child->RefreshGrid();
+    QMenu* pm = child->ContextMenu();
+    ASSERT_NE(pm, nullptr);
+    auto texts = [pm] {
+        QStringList shown;
+        for (QAction* a : pm->actions())
+            if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return shown;
+    };
+    auto rightClick = [&](int32_t row, int32_t col) {
+        const QPoint at = grid->CellRect(row, col).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+    };
+    auto choose = [pm](const QString& text) {
+        QAction* found = nullptr;
+        for (QMenu* menu : {pm, pm->findChild<QMenu*>("pmObject")})
+            for (QAction* a : menu->actions())
+                if (a->text() == text) found = a;
+        ASSERT_NE(found, nullptr) << text.toStdString();
+        pm->hide();
+        found->trigger();
+    };
+
+    rightClick(3, 3);
+    ASSERT_TRUE(QTest::qWaitFor([pm] { return pm->isVisible(); }, 2000));
+    EXPECT_EQ(book.GetRow(), 3);
+    EXPECT_EQ(book.GetCol(), 3);
+    KeepShot(*form_, "rubrikant_context_menu.png");
+    EXPECT_EQ(texts(), QStringList({"Edytuj tekst komórki", "-", "Formuła...", "Zaznacz wszystko", "-", "Wytnij",
+                                    "&Kopiuj", "&Wklej", "Wyczyść...", "-", "Usuń wiersze", "Usuń kolumny"}));
+    // "Edytuj tekst komórki" opens the cell's entry for editing.
+    choose("Edytuj tekst komórki");
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "tekst");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    // "Usuń wiersze" on row 4 deletes it: row 5 moves up.
+    rightClick(4, 1);
+    EXPECT_EQ(book.GetRow(), 4);
+    choose("Usuń wiersze");
+    EXPECT_EQ(book.GetCellText(4, 1), u"wiersz 5");
+    // With an object selected the "Obiekt" submenu shows; its "Usuń" deletes the object.
+    const int32_t id = book.CreateObject(grid::goRectangle, 6.2f, 8.2f, 7.5f, 10.5f);
+    book.SelectObject(id);
+    child->PreparePopup();
+    EXPECT_EQ(texts().front(), "Obiekt");
+    auto* objectMenu = pm->findChild<QMenu*>("pmObject");
+    ASSERT_NE(objectMenu, nullptr);
+    QStringList objectItems;
+    for (QAction* a : objectMenu->actions()) objectItems << a->text();
+    EXPECT_EQ(objectItems, QStringList({"Nazwa obiektu...", "Właściwości obiektu...", "Usuń"}));
+    choose("Usuń");
+    EXPECT_EQ(book.GetFirstObject(), 0);
+    child->PreparePopup();
+    EXPECT_EQ(texts().front(), "Edytuj tekst komórki");
+}
+
+// The mouse wheel moves the active cell five rows a notch (fine-stepping wheels add up to a
+// notch), within the sheet, and the grid scrolls to it.
+TEST_F(RubrikantWindowTest, TheMouseWheelMovesTheActiveCellFiveRowsANotch)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    book.SetActiveCell(2, 3);
+    auto wheel = [grid](int delta) {
+        const QPointF at = grid->CellRect(2, 2).center();
+        QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &event);
+    };
+    struct TStep {
+        int Delta;
+        int32_t Row;
+    };
+    const TStep steps[] = {{-120, 7}, {-360, 22}, {120, 17}, {60, 17}, {60, 12}, {1200, 1}, {-120 * 20000, grid::kMaxRows}};
+    for (const TStep& step : steps) {
+        wheel(step.Delta);
+        EXPECT_EQ(book.GetRow(), step.Row) << step.Delta;
+        EXPECT_EQ(book.GetCol(), 3);
+    }
+    // The grid shows the active cell.
+    EXPECT_GE(grid->CellRect(grid::kMaxRows, 3).top(), grid->HeaderHeight());
+    EXPECT_LE(grid->CellRect(grid::kMaxRows, 3).bottom(), grid->viewport()->height());
 }
 
 TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
