@@ -767,16 +767,20 @@ void TGridWidget::PasteText(const QString& text)
     book_.GetActiveCell(row0, col0);
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    int64_t cells = 0;
-    for (const QString& line : lines) cells += line.count(u'\t') + 1;
-    if (row0 + lines.size() - 1 > kMaxRows || cells > kMaxPastedCells)
+    // Checked whole before any cell is written: a paste that does not fit changes nothing.
+    int64_t cells = 0, widest = 0;
+    for (const QString& line : lines) {
+        const int64_t fields = line.count(u'\t') + 1;
+        cells += fields;
+        widest = std::max(widest, fields);
+    }
+    if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     // Each field is an entry of its cell, as if typed there.
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(u'\r')) line.chop(1);
         const QStringList fields = line.split(u'\t');
-        if (col0 + fields.size() - 1 > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
         for (qsizetype j = 0; j < fields.size(); ++j) {
             if (fields[j].isEmpty()) continue;
             book_.SetActiveCell(row0 + int32_t(i), col0 + int32_t(j));
