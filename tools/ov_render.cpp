@@ -44,6 +44,7 @@
 #include "platform/gfx/installed_fonts.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_image_canvas.h"
+#include "platform/sys/process.h"
 
 using namespace ov;
 
@@ -150,8 +151,9 @@ bool PageHoldsText(TWPVirtPage& page)
 int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& pages)
 {
     const std::string html = pdf + ".bbox.html";
-    const std::string command = "pdftotext -bbox '" + pdf + "' '" + html + "'";
-    if (std::system(command.c_str()) != 0) {
+    // The names go as arguments, never through a shell: a folder may be called anything.
+    const TProcessResult run = RunProcess({"pdftotext", "-bbox", pdf, html}, 120000, {.EndGroupOnTimeout = true});
+    if (!run.Finished || run.ExitCode != 0) {
         std::fprintf(stderr, "pdftotext failed\n");
         return 1;
     }
