@@ -1,5 +1,5 @@
 // ov_render: lays a document out on the Qt canvas at 600 dpi and writes what the layout makes
-// of it - PNG pages at a chosen resolution, a PDF file and the text dump of the pages - so that
+// of it - PNG pages painted at a chosen resolution, a PDF file and the text dump of the pages - so that
 // a person (or pdftotext) can look at it. Not a benchmark and not run by the tests; it sits
 // here because it reaches across the layers (readers, layout, Qt).
 //
@@ -305,17 +305,14 @@ int main(int argc, char** argv)
     int failures = 0;
     for (size_t k = 0; k < pages.size(); ++k) {
         TWPVirtPage& page = *pages[k];
-        // Painted at the layout's own 600 dpi, one layout pixel to one image pixel, and
-        // scaled to the resolution asked for.
-        TQtImageCanvas image(TSize {page.WidthPx, page.HeightPx}, page.ResX, page.ResY);
-        engine.PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, image, 0, page.ResX, page.ResY, -1, -1, 16, &page);
-        failures += engine.LastPaintLineExceptions;
+        // Painted straight at the resolution asked for, as a screen or printer page is.
         const int32_t w = MulDiv(page.PageWidth, dpi, 1440), h = MulDiv(page.PageHeight, dpi, 1440);
+        TQtImageCanvas image(TSize {w, h}, dpi, dpi);
+        engine.PaintPage(-1, 0, 0, w, h, image, 0, dpi, dpi, -1, -1, 16, &page);
+        failures += engine.LastPaintLineExceptions;
         char name[32];
         std::snprintf(name, sizeof name, "page-%03zu.png", k + 1);
-        image.Image()
-            .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .save(QString::fromStdString((outDir / name).string()));
+        image.Image().save(QString::fromStdString((outDir / name).string()));
     }
     const std::string pdfPath = (outDir / "document.pdf").string();
     {
