@@ -1,7 +1,8 @@
 # Rubrikant opens a new workbook and formulas are typed by keys into its first cells, Shift and
 # all ("=1+2", "=A1*2", "=SUM(A1:A2)"), once straight in the cell and once after F2; Ctrl+S saves
 # to .xls through the save dialog and Ctrl+Q quits: the program lives through the typing, the
-# saved formulas read back with their results, and it ends with status 0.
+# saved formulas read back with their results, the title names the program once, and it ends
+# with status 0.
 source "$(dirname "$0")/driver.sh"
 
 saved=$E2E_HOME/Dokumenty/formuly.xls
@@ -9,6 +10,9 @@ e2e_start rubrikant
 e2e_wait_window 'RUBRIKANT' 60 >/dev/null
 e2e_key ctrl+n
 e2e_wait_window 'RUBRIKANT - \[Bez nazwy 1\]' 30 >/dev/null
+# The title names the program once, before the workbook's name.
+title=$(xdotool getwindowname "$E2E_WIN")
+[ "$title" = "Orvella™ RUBRIKANT - [Bez nazwy 1]" ] || e2e_fail "the window's title is \"$title\""
 # A new workbook starts at A1 with the keys on the grid.
 e2e_type '=1+2'
 e2e_key Return
