@@ -1,5 +1,6 @@
 # Rubrikant opens a new workbook and formulas are typed by keys into its first cells, Shift and
-# all ("=1+2", "=A1*2", "=SUM(A1:A2)"), once straight in the cell and once after F2; Ctrl+S saves
+# all ("=1+2", "=A1*2", "=SUM(A1:A2)"), once straight in the cell and once after F2, which Ctrl+Z
+# takes back and Ctrl+Y puts in again; Ctrl+S saves
 # to .xls through the save dialog and Ctrl+Q quits: the program lives through the typing, the
 # saved formulas read back with their results, the title names the program once, and it ends
 # with status 0.
@@ -25,6 +26,12 @@ e2e_type '=7'
 e2e_key Return Up F2
 e2e_type '*(A3-1)'
 e2e_key Return
+# Ctrl+Z takes the last entry back and Ctrl+Y puts it in again.
+sleep 0.5
+e2e_key ctrl+z
+sleep 0.3
+e2e_shot undone
+e2e_key ctrl+y
 e2e_alive
 e2e_shot typed
 e2e_key ctrl+s

@@ -134,7 +134,9 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
     QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
-    // Ctrl+Y redoes, as the desktop's own redo keys do.
+    // Ctrl+Y redoes whatever keys the desktop gives redo, and the menu names it.
+    EXPECT_EQ(form_->Action("Redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_TRUE(form_->Action("Redo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     QTest::keySequence(grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
