@@ -770,9 +770,14 @@ void TGridWidget::PasteText(const QString& text)
     book_.GetActiveCell(row0, col0);
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    int64_t cells = 0;
-    for (const QString& line : lines) cells += line.count(u'\t') + 1;
-    if (row0 + lines.size() - 1 > kMaxRows || cells > kMaxPastedCells)
+    // Checked whole before any cell is written: a paste that does not fit changes nothing.
+    int64_t cells = 0, widest = 0;
+    for (const QString& line : lines) {
+        const int64_t fields = line.count(u'\t') + 1;
+        cells += fields;
+        widest = std::max(widest, fields);
+    }
+    if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     for (const QString& line : lines)
         if (col0 + line.count(u'\t') > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");

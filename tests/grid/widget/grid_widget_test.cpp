@@ -390,6 +390,15 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+    // Nor does text whose later line is the one too wide: the first line is not written either.
+    QApplication::clipboard()->setText("a\nb\tc\n");
+    book.SetActiveCell(1, kMaxCols);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+    EXPECT_EQ(book.GetCellText(2, kMaxCols), u"");
+    EXPECT_EQ(book.GetRow(), 1);
+    EXPECT_EQ(book.GetCol(), kMaxCols);
 }
 
 // A paste whose fields hold formulas the workbook cannot read enters every other field and
