@@ -13,6 +13,7 @@
 
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -78,6 +79,7 @@ public:
     QToolBar* ToolBar(const std::string& name) const;
     QComboBox* ScaleBox() const { return cbScale_; }
     QMdiArea* MdiArea() const { return mdi_; }
+    QLabel* Logo() const { return background_; }
     QMenu* RecentMenu() const { return mRecent_; }
     ov::TRecent& Recent() { return *recent_; }
     // Checks the drawing-mode action of the active workbook's Mode.
@@ -93,6 +95,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Adds the dialog commands through AddCommand.
@@ -120,6 +123,9 @@ private:
     void InsertPicture(TMDIChild& child);
     void DefaultFont(TMDIChild& child);
     void CreateToolBars();
+    // The logo IBG_OV in the empty workspace, kept near its bottom right corner.
+    void CreateBackground();
+    void PlaceBackground();
     void ReadToolBars();
     void WriteToolBars();
     void OpenCommand();
@@ -132,6 +138,7 @@ private:
     QMenu* mRecent_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QComboBox* cbScale_ = nullptr;
+    QLabel* background_ = nullptr;
     ov::TWPComboBox* cbFontName_ = nullptr;
     ov::TWPComboBox* cbFontSize_ = nullptr;
     // Set while the boxes are filled from the selection or a font change runs: their change

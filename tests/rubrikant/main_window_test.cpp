@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QWheelEvent>
@@ -132,7 +134,9 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
     QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
-    // Ctrl+Y redoes, as the desktop's own redo keys do.
+    // Ctrl+Y redoes whatever keys the desktop gives redo, and the menu names it.
+    EXPECT_EQ(form_->Action("Redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_TRUE(form_->Action("Redo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     QTest::keySequence(grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
@@ -445,6 +449,46 @@ TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
     form_->insertToolBarBreak(form_->ToolBar("TBFormat"));
     QTest::qWait(50);  // laid out again before the window stores the places
     EXPECT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
+}
+
+// Every tool-bar button shows a picture of its own and no caption; the caption is its hint. The
+// empty workspace shows the logo near its bottom right corner, behind the workbook windows.
+TEST_F(RubrikantWindowTest, ToolButtonsShowPicturesWithHintsAndTheEmptyWindowItsLogo)
+{
+    std::vector<QImage> pictures;
+    int buttons = 0;
+    for (const char* name : {"TBStandard", "TBTable", "TBFormat", "TBDraw", "TBObjects"}) {
+        QToolBar* bar = form_->ToolBar(name);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
+            ++buttons;
+            const std::string what = action->objectName().toStdString();
+            ASSERT_FALSE(action->icon().isNull()) << what;
+            EXPECT_FALSE(action->toolTip().isEmpty()) << what;
+            EXPECT_EQ(action->toolTip(), action->text().remove('&')) << what;
+            const QImage image = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 64;
+            EXPECT_GT(inked, 12) << what << " shows next to nothing";
+            for (const QImage& other : pictures) EXPECT_NE(image, other) << what << " looks like another button";
+            pictures.push_back(image);
+        }
+    }
+    EXPECT_EQ(buttons, 38);
+    QLabel* logo = form_->Logo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isVisible());
+    ASSERT_FALSE(logo->pixmap().isNull());
+    const QPoint corner = logo->mapTo(form_.get(), QPoint(0, 0));
+    EXPECT_EQ(corner, QPoint(form_->width() - logo->width() - 40, form_->height() - logo->height() - 90));
+    KeepShot(*form_, "rubrikant_empty_window.png");
+    form_->resize(800, 600);
+    QTest::qWait(20);
+    EXPECT_EQ(logo->mapTo(form_.get(), QPoint(0, 0)),
+              QPoint(form_->width() - logo->width() - 40, form_->height() - logo->height() - 90));
 }
 
 TEST_F(RubrikantWindowTest, ZoomBoxTakesDigitsOnlyAndKeepsWithinRange)

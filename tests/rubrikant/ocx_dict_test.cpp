@@ -78,7 +78,9 @@ TEST(OcxDictTest, TheShippedDictionaryPutsEveryFormulaErrorIntoPolish)
         EXPECT_TRUE(polish.starts_with("Błąd w formule: ")) << shown;
         const std::string detail = polish.substr(std::string("Błąd w formule: ").size());
         EXPECT_NE(detail, engine.substr(engine.find('\r') + 1)) << shown << " has no translation";
-        if (engine.find("ABC") != std::string::npos) EXPECT_NE(detail.find("ABC"), std::string::npos) << shown;
+        if (engine.find("ABC") != std::string::npos) {
+            EXPECT_NE(detail.find("ABC"), std::string::npos) << shown;
+        }
     }
     struct TCase {
         const char16_t* Typed;
