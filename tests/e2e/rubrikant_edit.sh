@@ -56,6 +56,6 @@ e2e_expect "$(cell B3)" 'formula =A2*2 -> 20' "B3 is not the typed formula follo
 e2e_expect "$(cell C2)" 'number 45657' "C2 is not the date 31.12.2024"
 [ -z "$(cell A1)" ] || e2e_fail "the inserted row is not empty: $(cell A1)"
 
-e2e_key alt+F4
+e2e_key ctrl+q
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
