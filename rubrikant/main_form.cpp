@@ -503,7 +503,26 @@ void TMainForm::HandleParamLine(const std::string& cmdLine)
     std::string_view rest = GetNextParam(cmdLine, program);
     GetNextParam(rest, fileName);
     // A start without a file only brings the program forward.
-    if (!fileName.empty()) CreateMDIChild(AbsoluteFileName(fileName));
+    if (!fileName.empty()) OpenWhenFree(AbsoluteFileName(fileName));
+}
+
+void TMainForm::OpenWhenFree(const std::string& fileName)
+{
+    waitingFiles_.push_back(fileName);
+    OpenWaiting();
+}
+
+void TMainForm::OpenWaiting()
+{
+    // The opening in progress calls again when it ends.
+    if (loading_ > 0 || waitingFiles_.empty()) return;
+    const std::string fileName = waitingFiles_.front();
+    waitingFiles_.pop_front();
+    try {
+        CreateMDIChild(fileName);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -542,7 +561,7 @@ void TMainForm::dropEvent(QDropEvent* event)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
         const std::string name = url.toLocalFile().toStdString();
-        QMetaObject::invokeMethod(this, [this, name] { CreateMDIChild(name); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, name] { OpenWhenFree(name); }, Qt::QueuedConnection);
         break;
     }
 }
@@ -571,10 +590,20 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->CreateContextMenu([this](const char* name) { return Action(name); });
     sub->showMaximized();
 
-    // The opening lets events run: the window stays open until it ends.
+    // The opening lets events run: the window stays open until it ends, and files handed over
+    // meanwhile wait for it.
     TChildOpening window(*this, *child);
     TOpeningResult result;
     child->Opening = true;
+    ++loading_;
+    struct TLoadEnd {
+        TMainForm& form;
+        ~TLoadEnd()
+        {
+            if (--form.loading_ == 0 && !form.waitingFiles_.empty())
+                QMetaObject::invokeMethod(&form, [f = &form] { f->OpenWaiting(); }, Qt::QueuedConnection);
+        }
+    } loadEnd {*this};
     try {
         result = TWorkbookOpening(child->Grid(), window).Open(fileName, int32_t(Children().size()));
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -130,6 +131,11 @@ private:
     void WriteToolBars();
     void OpenCommand();
     void HandleParamLine(const std::string& cmdLine);
+    // Opens a file handed over from outside (a second start, a drop) now, or, while a workbook
+    // is loading, once the loads end: an opening lets events run, and one must not start inside
+    // another.
+    void OpenWhenFree(const std::string& fileName);
+    void OpenWaiting();
     void FillWindowMenu();
     void ShowError(const std::string& message);
 
@@ -154,6 +160,9 @@ private:
     std::vector<std::string> startFiles_;
     bool activated_ = false;
     int32_t untitled_ = 0;
+    // Openings in progress, and the files that wait for them to end, oldest first.
+    int32_t loading_ = 0;
+    std::deque<std::string> waitingFiles_;
 };
 
 }  // namespace ov::rubrikant

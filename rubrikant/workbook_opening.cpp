@@ -244,7 +244,7 @@ public:
         {
             TEscapeFilter::Suspend asking(escape_);
             answer = Dialogs().MessageBox(window_.DialogParent(), kCancelQuestion, kCancelCaption, TMsgIcon::Question,
-                                          TMsgButtons::YesNo);
+                                          TMsgButtons::YesNoDefaultNo);
         }
         escape_.Clear();
         if (answer == TMsgResult::Yes) return true;
@@ -277,11 +277,13 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     result.Caption = exists ? NameWithoutFolder(path) : untitled;
     result.SaveAsksName = !exists;
 
-    // Hidden, the grid does not draw per cell; the window paints the progress instead.
+    // Hidden, the grid does not draw per cell, nor look like an empty workbook while the file
+    // is read or converted; the window paints the progress instead.
     grid_.SetVisible(false);
     grid_.SetMousePointer(11);
     grid_.SetShowEditBar(true);
     window_.ShowStatus(kOpeningStatus);
+    window_.ShowProgress(kOpeningStatus);
     ProcessEvents();
     grid_.SetRepaint(false);
 

@@ -464,7 +464,7 @@ void TGridWidget::UpdateScrollBars()
     const double f = PixelsPerTwip();
     const int32_t pageRows = std::max(1, int32_t((viewport()->height() - HeaderHeight()) / (255 * f)));
     const int32_t pageCols =
-        std::max(1, int32_t((viewport()->width() - HeaderWidth()) / (2340 * kTwipsPerChar / 256 * f)));
+        std::max(1, int32_t((viewport()->width() - HeaderWidth()) / (2340 * CharTwips(book_) / 256 * f)));
     verticalScrollBar()->setPageStep(pageRows);
     horizontalScrollBar()->setPageStep(pageCols);
 }
@@ -1261,7 +1261,7 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (resizingCol_ > 0) {
         // Pixels back to 1/256 of a character at the current zoom.
-        const double perPixel = 256.0 / (kTwipsPerChar * PixelsPerTwip());
+        const double perPixel = 256.0 / (CharTwips(book_) * PixelsPerTwip());
         const int32_t width =
             std::clamp(int32_t(resizeStartWidth_ + std::lround((p.x() - resizeStartX_) * perPixel)), 0, 255 * 256);
         book_.SetColWidth(resizingCol_, int16_t(width));

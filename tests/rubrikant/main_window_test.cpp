@@ -629,8 +629,8 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
         book.SaveFile(folder / "druga.vts", grid::kFileVts);
     }
     TOneInstance instance("rubrikant");
-    ASSERT_EQ(instance.Start({"rubrikant"}), irFirst);
     instance.OnParamLine = [this](const std::string& line) { form_->OnSecondInstance(line); };
+    ASSERT_EQ(instance.Start({"rubrikant"}), irFirst);
     QProcess second;
     second.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -644,6 +644,32 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     ASSERT_EQ(form_->Children().size(), 1u);
     EXPECT_EQ(form_->Children()[0]->FileName, folder / "druga.vts");
     EXPECT_EQ(form_->Children()[0]->Grid().GetCellText(1, 1), u"druga");
+}
+
+// Files handed over while a workbook loads (the opening lets events run) wait for it: each
+// opens after it, in the order they came, never inside it.
+TEST_F(RubrikantWindowTest, FilesHandedOverDuringALoadOpenWhenItEnds)
+{
+    const ov::test::TempFolder folder("rubrikant_queue");
+    for (const char* name : {"pierwszy.vts", "drugi.vts", "trzeci.vts"}) {
+        grid::TGridWorkbook book;
+        book.SetCellText(1, 1, Utf8ToUtf16(name));
+        book.SaveFile(folder / name, grid::kFileVts);
+    }
+    // Both are taken by the first events the loading lets run.
+    form_->OnSecondInstance("\"rubrikant\" \"" + (folder / "drugi.vts") + "\"");
+    form_->OnSecondInstance("\"rubrikant\" \"" + (folder / "trzeci.vts") + "\"");
+    TMDIChild* first = form_->CreateMDIChild(folder / "pierwszy.vts");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(form_->Children().size(), 1u);
+    for (int i = 0; i < 200 && form_->Children().size() < 3; ++i) QTest::qWait(10);
+    const std::vector<TMDIChild*> children = form_->Children();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0]->FileName, folder / "pierwszy.vts");
+    EXPECT_EQ(children[1]->FileName, folder / "drugi.vts");
+    EXPECT_EQ(children[2]->FileName, folder / "trzeci.vts");
+    for (TMDIChild* child : children) EXPECT_FALSE(child->Opening);
+    EXPECT_EQ(children[2]->Grid().GetCellText(1, 1), u"trzeci.vts");
 }
 
 struct TReadBack {
