@@ -14,9 +14,13 @@
 #include "platform/gfx/metafile.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/number_format_locale.h"
+#include "workbook/adapter/format_records.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
+#include "workbook/reader/cell_format.h"
 #include "workbook/reader/drawing_objects.h"
+#include "workbook/reader/formula_handler.h"
+#include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
@@ -100,7 +104,33 @@ private:
             total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
         }
         AlignSheets(sheets);
+        grid_.SetDate1904(xls::TWorkbookData(reader_.Store()).GetDate1904());
+        CopyNames(sheets);
         return sheets;
+    }
+
+    // The defined names, before any formula that may use them. Built-in names (print areas and
+    // titles, filters) and the names of macro functions are not names a grid formula uses.
+    void CopyNames(int32_t sheets)
+    {
+        xls::TFormulaHandler& handler = reader_.FormulaHandler();
+        const xls::TInternalNames& names = handler.InternalNames();
+        for (int32_t i = 0; i < names.Count(); ++i) {
+            const xls::TInternalName& name = names.Item(i);
+            if (name.BuiltIn() || (name.Options & xls::nameFunction) || name.Name.empty()) continue;
+            if (name.SheetIndex > sheets) continue;
+            std::u16string text;
+            try {
+                text = handler.DecodeFormula(name.Formula, name.TokenLength);
+            } catch (const std::exception&) {
+                continue;  // tokens no reader understands name nothing a formula could use
+            }
+            try {
+                grid_.DefineName(name.Name, u"=" + text, name.SheetIndex);
+            } catch (const EGridError&) {
+                // A name the grid refuses leaves its formulas with #NAME?; the cells still come.
+            }
+        }
     }
 
     // The reader keeps no sheet of some kinds the import component counts: an empty sheet put
@@ -123,7 +153,8 @@ private:
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
         const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
         const int32_t maxCol = std::min(fci_.GetMaxCol(), grid::kMaxCols);
-        const int32_t lastCol = std::min(sheet ? sheet->GetLastCol() + 1 : maxCol, grid::kMaxCols);
+        // The cells decide how far a row goes: a file may declare fewer columns than it holds.
+        const int32_t lastCol = std::min(std::max(sheet ? sheet->GetLastCol() + 1 : 0, maxCol), grid::kMaxCols);
         for (int32_t r = 1; r <= maxRow; ++r) {
             rowWantsAutoHeight_ = false;
             rowEmpty_ = true;
@@ -219,12 +250,24 @@ private:
 
     void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)
     {
+        grid::TGridBook::TCachedResult result;
+        if (const bool* b = std::get_if<bool>(&cached)) {
+            result.Kind = grid::ECellKind::Boolean;
+            result.Boolean = *b;
+        } else if (const double* d = std::get_if<double>(&cached)) {
+            result.Kind = grid::ECellKind::Number;
+            result.Number = *d;
+        } else if (const std::u16string* t = std::get_if<std::u16string>(&cached)) {
+            result.Kind = kind == xls::ckErrorFormula ? grid::ECellKind::Error : grid::ECellKind::Text;
+            result.Text = *t;
+        }
         try {
             if (!sheet) throw EGridError("no formula text");
-            grid_.SetFormula(sheet->GetFormulaText(c - 1, r - 1));
+            // A formula the grid cannot calculate keeps its text and the result the file holds.
+            grid_.SetImportedFormula(sheet->GetFormulaText(c - 1, r - 1), result);
             return;
         } catch (const std::exception&) {
-            // A formula the grid cannot read keeps the result the file holds.
+            // Not even its text can be kept: the result the file holds stays.
         }
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
     }
@@ -249,7 +292,9 @@ private:
     void EnterText(const std::u16string& text, bool isError)
     {
         try {
-            if (isError)
+            if (text.empty())
+                grid_.SetEmptyText();
+            else if (isError)
                 grid_.SetEntry(text);
             else
                 grid_.SetText(text);
@@ -263,6 +308,11 @@ private:
     {
         TAdapterFormat f;
         fci_.GetFormatList(xf, f);
+        // The built-in dates and times (14-22) show in the system's form whatever code the
+        // writing program put beside them; the grid's save writes that form back by its number.
+        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
+        const int32_t index = cell ? cell->Format().GetNumberFormatIndex() : -1;
+        if (index >= 14 && index <= 22) f.Format = xlsrec::BuiltInFormat(index);
         if (!f.Format.empty()) {
             try {
                 grid_.SetNumberFormat(NumberFormatForLocale(f.Format, settings_));

@@ -67,12 +67,13 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 }  // namespace
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                                       const std::vector<TGridName>& names, bool keepTokens)
+                                       const std::vector<TGridName>& names, bool keepTokens, bool date1904)
     : keepTokens_(keepTokens)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
     context_ = std::make_unique<TFormulaContext>(settings, sheetNames, names);
+    if (date1904) context_->Book().Store().SetWord(xls::BIFF_DATEMODE, 0, 1);
     caches_ = functions::InstallFunctions(context_->Book());
     // Room for every formula at once: the indexes grow without rehashing.
     size_t count = 0;
@@ -128,7 +129,27 @@ void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t 
         mirror.AddError(c, r, ErrorNumberOfText(cell->Text), format);
         break;
     case ECellKind::Formula:
-        AddFormula(sheetIndex, r, c, *cell);
+        if (!cell->KeepsResult) {
+            AddFormula(sheetIndex, r, c, *cell);
+            break;
+        }
+        // A result from a file that nothing here calculates: formulas reading the cell read it.
+        switch (cell->ResultKind) {
+        case ECellKind::Number:
+            mirror.AddFloat(c, r, cell->Number, format);
+            break;
+        case ECellKind::Text:
+            mirror.AddString(c, r, cell->Result, format);
+            break;
+        case ECellKind::Boolean:
+            mirror.AddBoolean(c, r, cell->Boolean, format);
+            break;
+        case ECellKind::Error:
+            mirror.AddError(c, r, ErrorNumberOfText(cell->Result), format);
+            break;
+        default:
+            break;
+        }
         break;
     case ECellKind::Empty:
         break;

@@ -55,6 +55,9 @@ struct TCell {
     // calculation need not read its text again; it carries what it was made from and is
     // used only while that still holds.
     std::shared_ptr<const TKeptFormula> Kept;
+    // A formula read from a file that the engine cannot read or that calls a function the grid
+    // does not compute: its result is the one the file gave it, never calculated.
+    bool KeepsResult = false;
 
     // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const
