@@ -149,6 +149,7 @@ private:
     {
         fci_.SetActiveSheet(s);
         grid_.SetSheet(s);
+        arrays_.clear();
         CopySheetSettings();
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
         const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
@@ -261,6 +262,7 @@ private:
             result.Kind = kind == xls::ckErrorFormula ? grid::ECellKind::Error : grid::ECellKind::Text;
             result.Text = *t;
         }
+        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
         try {
             if (!sheet) throw EGridError("no formula text");
             // A formula the grid cannot calculate keeps its text and the result the file holds.
@@ -270,6 +272,31 @@ private:
             // Not even its text can be kept: the result the file holds stays.
         }
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
+    }
+
+    // A cell of an array formula: its range is made an array at its first cell (which comes first
+    // in the walk); true when the cell is part of an array the grid holds.
+    bool CopyArrayFormula(xls::TSheet& sheet, int32_t r, int32_t c)
+    {
+        const auto* cell = static_cast<const xls::TArrayFormulaCell*>(sheet.GetCell(c - 1, r - 1));
+        const std::vector<uint8_t>& record = cell->ArrayRecord();
+        if (record.size() < 6) return false;
+        const int32_t row1 = (record[0] | (record[1] << 8)) + 1, row2 = (record[2] | (record[3] << 8)) + 1;
+        const int32_t col1 = record[4] + 1, col2 = record[5] + 1;
+        if (r < row1 || r > row2 || c < col1 || c > col2 || row2 > grid::kMaxRows || col2 > grid::kMaxCols)
+            return false;
+        if (r != row1 || c != col1) {
+            for (const xlsrec::TXlsRect& a : arrays_)
+                if (a.Top == row1 && a.Left == col1 && a.Bottom == row2 && a.Right == col2) return true;
+            return false;
+        }
+        try {
+            grid_.SetArrayFormula(row2, col2, sheet.GetFormulaText(c - 1, r - 1));
+        } catch (const EGridError&) {
+            return false;  // each cell goes in as a formula of its own
+        }
+        arrays_.push_back({col1, row1, col2, row2});
+        return true;
     }
 
     // Each kind through the member that keeps it as it is: a text stays a text even when it
@@ -464,6 +491,7 @@ private:
     int64_t lastTick_ = 0;
     bool rowWantsAutoHeight_ = false;
     bool rowEmpty_ = true;
+    std::vector<xlsrec::TXlsRect> arrays_;  // the array ranges of the sheet being copied
 };
 
 TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reader, xlsrec::TXLSImport& fci,

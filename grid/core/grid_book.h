@@ -158,6 +158,9 @@ public:
         std::u16string Text;
     };
     virtual void SetImportedFormula(const std::u16string& formula, const TCachedResult& cached) = 0;
+    // An array formula over the range from the active cell to (row2, col2): each cell of it
+    // shows its element of the formula's result. Raises as SetFormula.
+    virtual void SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula) = 0;
     // The active cell holds a text of no letters, as a file may keep one: not an empty cell.
     virtual void SetEmptyText() = 0;
     // Defines or changes the name of the 1-based sheet (0: the workbook's), standing for a

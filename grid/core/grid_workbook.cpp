@@ -531,6 +531,42 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
     cell.Result = cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string();
 }
 
+void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
+{
+    const int32_t row1 = Active().ActiveRow, col1 = Active().ActiveCol;
+    CheckCell(row2, col2);
+    if (row2 < row1 || col2 < col1) throw EGridError("Nieprawidłowy zakres formuły tablicowej");
+    if (formula.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    std::u16string_view body = formula;
+    if (!body.empty() && body[0] == u'=') body.remove_prefix(1);
+    if (body.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
+    importing_ = true;
+    std::u16string text;
+    try {
+        text = u"=" + NormalizeFormula(body, row1, col1);
+    } catch (...) {
+        importing_ = false;
+        throw;
+    }
+    importing_ = false;
+    auto& s = Active();
+    for (int32_t r = row1; r <= row2; ++r) {
+        for (int32_t c = col1; c <= col2; ++c) {
+            TCell& cell = s.At(r, c);
+            TCell fresh;
+            fresh.Kind = ECellKind::Formula;
+            fresh.Text = text;
+            fresh.Format = cell.Format;
+            fresh.Array = {r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1};
+            cell = std::move(fresh);
+            if (recalculation_) edited_.push_back({active_, r, c});
+        }
+    }
+    hasFormulas_ = true;
+    formulaTyped_ = true;
+    Changed();
+}
+
 void TGridWorkbook::SetEmptyText()
 {
     TCellEntry e;

@@ -191,8 +191,10 @@ void CellXF(TRecordWriter& w, const TCellFormat& f, uint16_t font, uint16_t numb
 }
 
 // The value a formula's result takes in its record, with a STRING record after it for a text.
+// The first cell of an array formula has the ARRAY record of the range with the formula's
+// tokens (array) after its own; every cell of the range points at that first cell.
 void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell,
-                   const TFormulaTokens& tokens)
+                   const TFormulaTokens& tokens, const TFormulaTokens* array = nullptr)
 {
     w.Begin(0x0006);
     w.U16(uint16_t(row - 1));
@@ -227,6 +229,19 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
     w.U16(tokens.TokenLength);  // the data of array constants follows, uncounted
     w.Bytes(tokens.Bytes);
     w.End();
+    if (array) {
+        const int32_t row2 = row - 1 + cell.Array.Rows - 1, col2 = col - 1 + cell.Array.Cols - 1;
+        w.Begin(0x0221);
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(row2));
+        w.U8(uint8_t(col - 1));
+        w.U8(uint8_t(col2));
+        w.U16(0);  // options
+        w.U32(0);
+        w.U16(array->TokenLength);
+        w.Bytes(array->Bytes);
+        w.End();
+    }
     if (text && !cell.Result.empty()) {
         w.Begin(0x0207);
         w.Text(cell.Result.substr(0, kMaxCachedText), false);
@@ -868,9 +883,26 @@ public:
             for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
                 for (const auto& [c, cell] : cells)
                     if (cell.Kind == ECellKind::Formula) {
+                        const bool array = cell.Array.Rows > 0;
+                        const bool first = array && cell.Array.Row == 0 && cell.Array.Col == 0;
+                        // A cell whose array lost its first cell is written as a formula of its own.
+                        const TCell* anchor =
+                            array ? sheets_[size_t(s)]->Find(r - cell.Array.Row, c - cell.Array.Col) : nullptr;
+                        const bool whole = anchor && anchor->Kind == ECellKind::Formula && anchor->Array.Row == 0 &&
+                            anchor->Array.Col == 0 && anchor->Array.Rows == cell.Array.Rows &&
+                            anchor->Array.Cols == cell.Array.Cols;
+                        if (array && !first && whole) {
+                            formulaTokens[{s, {r, c}}] = ArrayPointer(r - cell.Array.Row, c - cell.Array.Col);
+                            continue;
+                        }
                         auto tokens = TokensOf(cell.Text, s, s);
                         // A formula the engine no longer reads is kept as its #VALUE! result.
-                        formulaTokens[{s, {r, c}}] = tokens ? *tokens : TFormulaTokens {{0x1C, 0x0F}, 2};
+                        if (!tokens) tokens = TFormulaTokens {{0x1C, 0x0F}, 2};
+                        if (first) {
+                            arrayTokens[{s, {r, c}}] = *tokens;
+                            tokens = ArrayPointer(r, c);
+                        }
+                        formulaTokens[{s, {r, c}}] = *tokens;
                     }
         // The file's names are the context's, in its order, so that the name numbers in the tokens
         // stay right; print areas follow them. A name of a sheet left out of the file belongs to
@@ -1043,6 +1075,12 @@ public:
     }
 
 private:
+    // The token of a cell of an array formula: the array's first cell (1-based row and column).
+    static TFormulaTokens ArrayPointer(int32_t row, int32_t col)
+    {
+        return {{0x01, uint8_t(row - 1), uint8_t((row - 1) >> 8), uint8_t(col - 1), uint8_t((col - 1) >> 8)}, 5};
+    }
+
     // sheet: the formula's own (-1 for a name); scope: the sheet whose names it sees.
     std::optional<TFormulaTokens> TokensOf(std::u16string_view text, int32_t sheet, int32_t scope)
     {
@@ -1306,7 +1344,9 @@ private:
         for (const auto& [r, cells] : s.Rows) {
             for (const auto& [c, cell] : cells) {
                 if (cell.Kind == ECellKind::Formula) {
-                    FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}]);
+                    auto array = arrayTokens.find({written[i], {r, c}});
+                    FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}],
+                                  array == arrayTokens.end() ? nullptr : &array->second);
                 } else if (cell.Kind == ECellKind::Error) {
                     // BOOLERR: the error's code, flagged as an error.
                     uint8_t code = xls::ErrorNumberToCode(xls::errValue);
@@ -1363,6 +1403,7 @@ private:
     std::vector<int32_t> written;  // sheet indexes in the file's order
     std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> formulaTokens;
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> arrayTokens;  // first cells
     std::vector<TXlsName> names;
     std::map<const TGridObject*, std::vector<uint8_t>> charts;
     std::vector<TExtEntry> extSheets;

@@ -183,6 +183,33 @@ void WriteRange(TOut& o, const TCellRange& r)
     o.I32(r.Row1), o.I32(r.Col1), o.I32(r.Row2), o.I32(r.Col2);
 }
 
+// The cells of a sheet's array formulas (chunk ARRY).
+bool HasArrays(const TGridSheet& s)
+{
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells)
+            if (cell.Kind == ECellKind::Formula && cell.Array.Rows > 0) return true;
+    return false;
+}
+
+std::string WriteArrays(const TGridSheet& s)
+{
+    TOut o;
+    uint32_t count = 0;
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.Array.Rows > 0;
+    o.U32(count);
+    for (const auto& [r, cells] : s.Rows) {
+        for (const auto& [c, cell] : cells) {
+            if (cell.Kind != ECellKind::Formula || cell.Array.Rows <= 0) continue;
+            o.I32(r);
+            o.I32(c);
+            o.I32(cell.Array.Row), o.I32(cell.Array.Col), o.I32(cell.Array.Rows), o.I32(cell.Array.Cols);
+        }
+    }
+    return o.Bytes();
+}
+
 // The formulas of a sheet that keep the result their file gave them (chunk KEPT).
 bool HasKeptResults(const TGridSheet& s)
 {
@@ -439,6 +466,30 @@ TCellRange ReadRange(TIn& in)
     return r;
 }
 
+void ReadArrays(TIn& in, TGridSheet& s)
+{
+    for (uint32_t n = in.Count(24); n > 0; --n) {
+        const int32_t r = in.Index(1, kMaxRows, "row");
+        const int32_t c = in.Index(1, kMaxCols, "column");
+        TArrayPlace place;
+        place.Row = in.Index(0, kMaxRows - 1, "array row");
+        place.Col = in.Index(0, kMaxCols - 1, "array column");
+        place.Rows = in.Index(1, kMaxRows, "array rows");
+        place.Cols = in.Index(1, kMaxCols, "array columns");
+        in.Check();
+        if (place.Row >= place.Rows || place.Col >= place.Cols || r - place.Row < 1 || c - place.Col < 1 ||
+            r - place.Row + place.Rows - 1 > kMaxRows || c - place.Col + place.Cols - 1 > kMaxCols)
+            in.Fail("an array range beyond the sheet");
+        auto row = s.Rows.find(r);
+        if (row == s.Rows.end()) in.Fail("an array cell the sheet does not hold");
+        auto cell = row->second.find(c);
+        if (cell == row->second.end() || cell->second.Kind != ECellKind::Formula)
+            in.Fail("an array cell that holds no formula");
+        cell->second.Array = place;
+    }
+    in.Check();
+}
+
 void ReadKeptResults(TIn& in, TGridSheet& s)
 {
     for (uint32_t n = in.Count(22); n > 0; --n) {
@@ -559,6 +610,7 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
         Chunk(file, "SHET", WriteSheet(*s));
         if (!s->Objects.empty()) Chunk(file, "OBJP", WriteObjectProperties(*s));
         if (HasKeptResults(*s)) Chunk(file, "KEPT", WriteKeptResults(*s));
+        if (HasArrays(*s)) Chunk(file, "ARRY", WriteArrays(*s));
     }
     Chunk(file, "END ", "");
     return file;
@@ -635,6 +687,9 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             if (!haveFormats) in.Fail("a sheet before the format table");
             if (data.Sheets.size() >= 255) in.Fail("more than 255 sheets");
             data.Sheets.push_back(ReadSheet(in, data.Formats.size()));
+        } else if (id == "ARRY") {
+            if (data.Sheets.empty()) in.Fail("array cells before any sheet");
+            ReadArrays(in, *data.Sheets.back());
         } else if (id == "KEPT") {
             if (data.Sheets.empty()) in.Fail("kept results before any sheet");
             ReadKeptResults(in, *data.Sheets.back());

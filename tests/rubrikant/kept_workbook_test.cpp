@@ -144,18 +144,18 @@ TEST_P(KeptWorkbook, EveryCellAndFormulaReadsBackAsTheFileHeldIt)
     TRead before(path), after(trip.saved);
     EXPECT_EQ(xls::TWorkbookData(after.reader.Store()).GetDate1904(),
               xls::TWorkbookData(before.reader.Store()).GetDate1904());
-    const auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
+    auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
     auto saved = Values(ov::test::DumpWorkbook(after.reader, Options()));
-    // Array ranges are not imported yet: their cells are left out until they are.
-    auto expectedCells = expected;
-    for (const char* key : {"0!E1", "0!E2", "0!E3"}) expectedCells.erase(key), saved.erase(key);
+    // LOOKUP over an unsorted vector: each program answers its own (LibreOffice 1, Gnumeric #N/A).
+    if (std::string(GetParam()).find("arrays_") != std::string::npos) expected.erase("0!I2"), saved.erase("0!I2");
     EXPECT_GT(expected.size(), 20u);
-    EXPECT_TRUE(Differences(expectedCells, saved).empty()) << Differences(expectedCells, saved);
+    EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
     EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptWorkbook,
-                         ::testing::Values("rubrikant/kept_lo.xls", "rubrikant/kept_lo_1904.xls", "xls/ErrorTypes.xls"));
+                         ::testing::Values("rubrikant/kept_lo.xls", "rubrikant/kept_lo_1904.xls", "xls/ErrorTypes.xls",
+                                           "xls/arrays_gnumeric_biff8.xls"));
 
 std::u16string FormulaText(xls::TXLSWorkbook& book, int32_t sheet, int32_t col, int32_t row)
 {
@@ -219,6 +219,32 @@ TEST(KeptFormulas, NamesFunctionsAndIntersectionsStayFormulas)
     EXPECT_EQ(names.Item(rate).SheetIndex, 1);
 }
 
+// An array formula's range comes in as an array: each cell shows its element of the result, is
+// saved as a cell of the array, and survives a snapshot (the undo's).
+TEST(KeptFormulas, ArrayFormulasSpreadOverTheirRange)
+{
+    TRoundTrip trip(Data("rubrikant/kept_lo.xls"));
+    ASSERT_TRUE(trip.written);
+    grid::TGridWorkbook& grid = trip.grid;
+    grid.SetSheet(1);
+    for (int32_t row = 1; row <= 3; ++row) {
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(row, 5)), "=TRANSPOSE(Dane!A1:C1)");
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(row, 5)), std::to_string(row)) << "E" << row;
+    }
+    std::vector<uint8_t> snapshot;
+    grid.SaveToHandle(snapshot, 0);
+    grid::TGridWorkbook again;
+    again.LoadFromHandle(snapshot, 0);
+    again.SetSheet(1);
+    EXPECT_EQ(Utf16ToUtf8(again.GetCellText(3, 5)), "3");
+
+    TRead after(trip.saved);
+    for (int32_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(after.reader.GetSheet(0).GetCellType(4, row), xls::ckArrayFormula) << "E" << row + 1;
+        EXPECT_EQ(Utf16ToUtf8(FormulaText(after.reader, 0, 4, row)), "TRANSPOSE(Dane!A1:C1)");
+    }
+}
+
 // A formula calling a function nothing here computes keeps its text and the value the file
 // holds, shows that value, and is saved as the formula it was.
 TEST(KeptFormulas, AnUnknownFunctionKeepsItsTextAndCachedValue)
@@ -236,6 +262,14 @@ TEST(KeptFormulas, AnUnknownFunctionKeepsItsTextAndCachedValue)
     EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(1, 2)), "43");
     EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(2, 1)), "=SUM(A1:A2");
     EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(2, 1)), "tekst");
+    // A snapshot (the undo's) keeps both.
+    std::vector<uint8_t> snapshot;
+    grid.SaveToHandle(snapshot, 0);
+    grid::TGridWorkbook restored;
+    restored.LoadFromHandle(snapshot, 0);
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(1, 1)), "42");
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(1, 2)), "43");
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(2, 1)), "tekst");
     // Typed, the formula is refused: nothing here computes that function.
     EXPECT_THROW(grid.SetCellFormula(3, 1, u"=NIEZNANA(2)*3"), grid::EGridError);
 

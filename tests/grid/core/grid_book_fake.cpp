@@ -355,6 +355,12 @@ void TGridBookFake::SetImportedFormula(const std::u16string& formula, const TCac
     TGridWorkbook::SetImportedFormula(formula, cached);
 }
 
+void TGridBookFake::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
+{
+    TCallScope scope(*this, "SetArrayFormula", Arg(row2) + ", " + Arg(col2) + ", " + Arg(formula));
+    TGridWorkbook::SetArrayFormula(row2, col2, formula);
+}
+
 void TGridBookFake::SetEmptyText()
 {
     TCallScope scope(*this, "SetEmptyText", "");

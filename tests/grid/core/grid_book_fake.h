@@ -66,6 +66,7 @@ public:
     std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const override;
     void SetImportedFormula(const std::u16string& formula, const TCachedResult& cached) override;
     void SetEmptyText() override;
+    void SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula) override;
     void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
     bool GetDate1904() const override;
     void SetDate1904(bool date1904) override;
