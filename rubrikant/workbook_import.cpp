@@ -72,7 +72,8 @@ public:
           reader_(owner.reader_),
           fci_(owner.fci_),
           progress_(owner.progress_),
-          settings_(owner.Settings)
+          settings_(owner.Settings),
+          skipped_(owner.skippedSheets_)
     {
     }
 
@@ -81,8 +82,10 @@ public:
         fci_.OpenFile(fileName);
         if (!fci_.GetIsLoaded()) return;
         const int32_t sheets = SetUpWorkbook();
-        for (int32_t s = 1; s <= sheets; ++s) CopySheet(s);
-        grid_.SetSheet(std::clamp(activeSheet_, 1, std::max(1, sheets)));
+        for (int32_t s = 1; s <= sheets; ++s)
+            if (gridSheet_[size_t(s)] > 0) CopySheet(s);
+        const int32_t active = activeSheet_ >= 1 && activeSheet_ <= sheets ? gridSheet_[size_t(activeSheet_)] : 0;
+        grid_.SetSheet(std::max(1, active));
     }
 
 private:
@@ -92,7 +95,16 @@ private:
         // The grid's 56 positions are the file's colours 8-63; 0-7 are fixed ones it has not.
         for (int32_t i = 1; i <= grid::kPaletteSize; ++i) grid_.SetPaletteEntry(i, int32_t(reader_.GetPalette(i + 7)));
         const int32_t sheets = std::max(0, fci_.GetSheetCount());
-        grid_.SetNumSheets(std::max(1, sheets));
+        // Chart, macro and dialog sheets hold nothing the grid can: they stay out of it (and so
+        // out of what it saves), and the opening says which. A file of no worksheet at all
+        // keeps them as empty sheets rather than open as nothing.
+        gridSheet_.assign(size_t(sheets) + 1, 0);
+        int32_t kept = 0;
+        for (int32_t s = 1; s <= sheets; ++s)
+            if (fci_.File().IsWorksheet(s)) gridSheet_[size_t(s)] = ++kept;
+        if (kept == 0)
+            for (int32_t s = 1; s <= sheets; ++s) gridSheet_[size_t(s)] = ++kept;
+        grid_.SetNumSheets(std::max(1, kept));
         activeSheet_ = fci_.GetActiveSheet();
         formatCount_ = fci_.GetFormatListCount();
         if (formatCount_ > 0) {
@@ -104,7 +116,11 @@ private:
         // Every sheet has its name before the first cell: a formula may refer to a later sheet.
         for (int32_t s = 1; s <= sheets; ++s) {
             fci_.SetActiveSheet(s);
-            grid_.SetSheetName(s, fci_.GetActiveSheetName());
+            if (gridSheet_[size_t(s)] == 0) {
+                skipped_.push_back(fci_.GetActiveSheetName());
+                continue;
+            }
+            grid_.SetSheetName(gridSheet_[size_t(s)], fci_.GetActiveSheetName());
             total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
         }
         AlignSheets(sheets);
@@ -122,7 +138,8 @@ private:
         for (int32_t i = 0; i < names.Count(); ++i) {
             const xls::TInternalName& name = names.Item(i);
             if (name.BuiltIn() || (name.Options & xls::nameFunction) || name.Name.empty()) continue;
-            if (name.SheetIndex > sheets) continue;
+            // A name of a sheet left out goes with it.
+            if (name.SheetIndex > sheets || (name.SheetIndex > 0 && gridSheet_[name.SheetIndex] == 0)) continue;
             std::u16string text;
             try {
                 text = handler.DecodeFormula(name.Formula, name.TokenLength);
@@ -130,7 +147,7 @@ private:
                 continue;  // tokens no reader understands name nothing a formula could use
             }
             try {
-                grid_.DefineName(name.Name, u"=" + text, name.SheetIndex);
+                grid_.DefineName(name.Name, u"=" + text, name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
             } catch (const EGridError&) {
                 // A name the grid refuses leaves its formulas with #NAME?; the cells still come.
             }
@@ -152,7 +169,7 @@ private:
     void CopySheet(int32_t s)
     {
         fci_.SetActiveSheet(s);
-        grid_.SetSheet(s);
+        grid_.SetSheet(gridSheet_[size_t(s)]);
         arrays_.clear();
         CopySheetSettings();
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
@@ -167,7 +184,7 @@ private:
             if (rowWantsAutoHeight_ && !rowEmpty_) FitRowHeight(r, maxCol);
         }
         CopyOtherColumnWidths(maxRow >= 1 ? lastCol + 1 : 1);
-        if (s == 1) ShowGrid();
+        if (gridSheet_[size_t(s)] == 1) ShowGrid();
         if (sheet) CopyPictures(*sheet);
     }
 
@@ -226,12 +243,12 @@ private:
         int32_t percent = -1;
         if (total_ > 0)
             percent = int32_t(std::clamp<int64_t>(std::llround(double(counter_) * 100.0 / double(total_)), 0, 100));
-        progress_.Progress(ProgressText(percent), percent, s == 1);
+        progress_.Progress(ProgressText(percent), percent, gridSheet_[size_t(s)] == 1);
     }
 
     void CopyCell(int32_t s, xls::TSheet* sheet, int32_t r, int32_t c)
     {
-        if (s == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
+        if (gridSheet_[size_t(s)] == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
         CountCell(s);
         if (progress_.CancelRequested()) throw EImportCancelled();
         const xlsrec::TXlsCellValue cell = fci_.GetCellValueX(r, c);
@@ -496,6 +513,8 @@ private:
     bool rowWantsAutoHeight_ = false;
     bool rowEmpty_ = true;
     std::vector<xlsrec::TXlsRect> arrays_;  // the array ranges of the sheet being copied
+    std::vector<int32_t> gridSheet_;  // the grid's sheet of each of the file's (from 1), 0 left out
+    std::vector<std::u16string>& skipped_;
 };
 
 TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reader, xlsrec::TXLSImport& fci,
@@ -506,6 +525,7 @@ TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reade
 
 void TWorkbookImport::Run(const std::string& fileName)
 {
+    skippedSheets_.clear();
     try {
         TCopy(*this).Run(fileName);
     } catch (const EImportFailed&) {

@@ -365,6 +365,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         result.SaveAsksName = true;
     }
 
+    std::string skippedSheets;
     try {
         xlsrec::TXLSAdapter adapter;
         xlsrec::TXLSImport fci;
@@ -373,6 +374,8 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
         import.Run(source);
+        for (const std::u16string& name : import.SkippedSheets())
+            skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);
     } catch (const EImportCancelled&) {
         // The user asked for it: the window goes without a word.
         return closed();
@@ -389,6 +392,9 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    if (!skippedSheets.empty())
+        Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }

@@ -13,6 +13,7 @@
 
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "rubrikant/workbook_opening.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/rubrikant/import_test_support.h"
@@ -50,13 +51,16 @@ struct TRead {
     xls::TXLSWorkbook reader;
 };
 
-// A file opened into a grid as the program opens it, recalculated and saved as .xls.
+// A file opened into a grid as the program opens it (its messages answered), recalculated and
+// saved as .xls.
 class TRoundTrip {
 public:
     explicit TRoundTrip(const std::string& path) : saved((folder.Path() / "saved.xls").string())
     {
         EnsureApplication();
         TOpeningWindow window;
+        dialogs.AnswerTheRest(TDialogAnswer {});
+        TDialogsOverride installed(dialogs);
         TWorkbookOpening opening(grid, window);
         result = opening.Open(path, 1);
         if (result.Close || result.FileType != grid::kFileExcel5) return;
@@ -67,6 +71,7 @@ public:
 
     ov::test::TempFolder folder {"kept"};
     grid::TGridWorkbook grid;
+    TFakeCommonDialogs dialogs;
     TOpeningResult result;
     std::string saved;
     bool written = false;
@@ -130,6 +135,25 @@ TEST(KeptCells, BuiltInFormatsAreSavedByTheirNumbers)
         ++builtIn;
     });
     EXPECT_GT(builtIn, 20);
+}
+
+// A chart sheet is no empty worksheet in the grid or in the saved file: it is left out, and the
+// opening names it.
+TEST(KeptSheets, SheetsTheGridCannotHoldAreLeftOutAndNamed)
+{
+    TRoundTrip trip(Data("xls/chartsheet_gnumeric.xls"));
+    ASSERT_TRUE(trip.written);
+    ASSERT_EQ(trip.grid.GetNumSheets(), 1);
+    EXPECT_EQ(Utf16ToUtf8(trip.grid.GetSheetName(1)), "Kontrolki");
+    ASSERT_EQ(trip.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(trip.dialogs.Questions()[0].Caption, kSkippedSheetsCaption);
+    EXPECT_NE(trip.dialogs.Questions()[0].Text.find(": Wykres"), std::string::npos) << trip.dialogs.Questions()[0].Text;
+    TRead after(trip.saved);
+    ASSERT_EQ(after.reader.Sheets().Count(), 1);
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).Name()), "Kontrolki");
+    // A workbook of worksheets alone is opened without a word.
+    TRoundTrip plain(Data("rubrikant/kept_lo.xls"));
+    EXPECT_TRUE(plain.dialogs.Questions().empty());
 }
 
 // kept_lo.xls and its 1904 twin (remake-kept-fixtures.sh): every cell, value and formula reads
