@@ -349,7 +349,7 @@ void TGridWorkbook::SetDate1904(bool date1904)
 std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double value, int32_t* colorIndex) const
 {
     const TNumberFormat format(code);
-    if (date1904_ && format.IsDateTime()) value = functions::SerialToGridDays(value, true);
+    if (date1904_ && format.IsDateTime() && !format.IsElapsed()) value = functions::SerialToGridDays(value, true);
     return format.Format(value, settings_, colorIndex);
 }
 

@@ -432,6 +432,14 @@ bool TNumberFormat::IsDateTime() const
     return !sections_.empty() && sections_[0].IsDate;
 }
 
+bool TNumberFormat::IsElapsed() const
+{
+    if (sections_.empty()) return false;
+    for (const auto& t : sections_[0].Tokens)
+        if (t.Kind == TNumberTokenKind::Date && !t.Text.empty() && t.Text[0] == u'[') return true;
+    return false;
+}
+
 std::u16string TNumberFormat::FormatText(std::u16string_view text) const
 {
     const Section* s = nullptr;

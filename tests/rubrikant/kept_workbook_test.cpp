@@ -320,6 +320,8 @@ TEST(KeptDates, The1904SystemIsShownCalculatedAndSaved)
     // LibreOffice's "mm/dd/yy", with the locale's date separator.
     EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 1, 2)), "01.31.20");
     EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 3, 2)), "02.29.24");
+    // A span of time is no date: the same hours in either system.
+    EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 4, 2)), "13:45:30");
     EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(8, 3)), "2024");
     EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(9, 3)), "2024-02-29");
     EXPECT_EQ(grid.GetCellNumber(4, 3), 43890 - 1462);

@@ -101,6 +101,8 @@ TEST(GridFormulas, EveryFunctionTheLibraryComputesIsTakenInText)
         {u"=EDATE(DATE(2020;1;31);1)", u"43890"},
         {u"=EOMONTH(DATE(2020;1;31);1)+1", u"43891"},
         {u"=_xlfn.ERROR.TYPE(#N/A)", u"7"},
+        // Elapsed time is a span, not a day of the calendar (which counts 1900-02-29).
+        {u"=TEXT(1,5;\"[h]:mm\")", u"36:00"},
     };
     int32_t row = 1;
     for (const TCase& c : cases) {
