@@ -103,6 +103,9 @@ TEST(GridFormulas, EveryFunctionTheLibraryComputesIsTakenInText)
         {u"=_xlfn.ERROR.TYPE(#N/A)", u"7"},
         // Elapsed time is a span, not a day of the calendar (which counts 1900-02-29).
         {u"=TEXT(1,5;\"[h]:mm\")", u"36:00"},
+        // A time a millionth of a day before the 1st of March 1900 shows as that day, not the next.
+        {u"=TEXT(60,999999;\"yyyy-mm-dd\")", u"1900-03-01"},
+        {u"=TEXT(45351;\"e-mm-dd\")", u"2024-02-29"},
     };
     int32_t row = 1;
     for (const TCase& c : cases) {
