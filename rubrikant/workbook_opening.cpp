@@ -367,6 +367,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         result.SaveAsksName = true;
     }
 
+    std::string skippedSheets;
     try {
         xlsrec::TXLSAdapter adapter;
         xlsrec::TXLSImport fci;
@@ -375,6 +376,8 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
         import.Run(source);
+        for (const std::u16string& name : import.SkippedSheets())
+            skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);
     } catch (const EImportCancelled&) {
         // The user asked for it: the window goes without a word.
         return closed();
@@ -391,6 +394,9 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    if (!skippedSheets.empty())
+        Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }
