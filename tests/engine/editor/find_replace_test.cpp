@@ -198,6 +198,27 @@ TEST_F(TSearchFixture, FindNextMeetsTheOracleAndWrapsThroughTheEvent)
     EXPECT_TRUE(ed->MouseBlocked());
 }
 
+TEST_F(TSearchFixture, FindNextRepeatsTheLastSearchWithoutItsDialog)
+{
+    // No search yet: Find Next opens the find dialog.
+    ed->SelectRange(0, 0, false);
+    ASSERT_TRUE(ed->OpenDialog(wpStartFindNext));
+    TWPFindDialog* dialog = FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    Type(dialog->FindEdit(), "łódź");
+    Click(dialog->FindNextButton());
+    ASSERT_TRUE(ed->TextFound);
+    const int32_t first = ed->LastFoundOffset;
+    // With the dialog closed, Find Next goes on to the next match (of the two in any case).
+    dialog->CloseDialog();
+    EXPECT_TRUE(ed->OpenDialog(wpStartFindNext));
+    EXPECT_GT(ed->LastFoundOffset, first);
+    EXPECT_EQ(Utf16ToUtf8(ed->SelText()).size(), std::string("łódź").size());
+    EXPECT_EQ(oracle["łódź"].anyCase, 2);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(TSearchFixture, FromTheVeryStartASearchDownDoesNotWrap)
 {
     int32_t wraps = 0;
