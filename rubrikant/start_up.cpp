@@ -48,7 +48,8 @@ int RunRubrikant(int argc, char* argv[])
     SetRubrikantSettingsFile();
     TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Rubrikant");
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // No display name: the platform would add it to every window title, and the main window's
+    // title names the program already.
 
     TOneInstance instance("rubrikant");
     // A second start may come while the splash shows: its file waits for the main window.

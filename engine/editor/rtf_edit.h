@@ -517,7 +517,6 @@ private:
     void InitializeDocument();
     void HandleScrollAction(bool horizontal, int action);
     void PaintNow();
-    void StopTimer() { }
     void AutoScrollStep(int32_t kind);
     void AfterScroll();
     // A selection is saved from, and inserted text goes into, the block the cursor is in: in
