@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,6 +218,29 @@ TEST_F(TSearchFixture, FindNextRepeatsTheLastSearchWithoutItsDialog)
     EXPECT_EQ(Utf16ToUtf8(ed->SelText()).size(), std::string("łódź").size());
     EXPECT_EQ(oracle["łódź"].anyCase, 2);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(TSearchFixture, EveryAltKeyOfTheDialogsReachesOneControl)
+{
+    // A letter two controls share only moves the focus between them: Alt+W would never press
+    // "Zamień wszystko".
+    ed->ShowReplaceDialog();
+    ed->ShowFindDialog();
+    for (QWidget* dialog : {static_cast<QWidget*>(ReplaceDialog()), static_cast<QWidget*>(FindDialog())}) {
+        ASSERT_NE(dialog, nullptr);
+        std::map<QChar, QString> letters;
+        std::vector<QString> texts;
+        for (auto* label : dialog->findChildren<QLabel*>()) texts.push_back(label->text());
+        for (auto* button : dialog->findChildren<QAbstractButton*>()) texts.push_back(button->text());
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf('&');
+            if (at < 0 || at + 1 >= text.size()) continue;
+            const QChar letter = text[at + 1].toLower();
+            EXPECT_FALSE(letters.count(letter)) << text.toStdString() << " and " << letters[letter].toStdString();
+            letters[letter] = text;
+        }
+        EXPECT_GE(letters.size(), 4u);
+    }
 }
 
 TEST_F(TSearchFixture, FromTheVeryStartASearchDownDoesNotWrap)
