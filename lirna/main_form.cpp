@@ -381,6 +381,9 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
     // those answered No go only once every answer is in.
     std::vector<TWPMDIChild*> dropped;
     for (TWPMDIChild* child : Children()) {
+        // The document asked about is the one shown.
+        if (child->WPRichText1().GetModified())
+            if (auto* window = qobject_cast<QMdiSubWindow*>(child->parentWidget())) mdiArea_->setActiveSubWindow(window);
         switch (child->AskToSave()) {
         case TWPMDIChild::TSaveAnswer::Saved:
             break;
