@@ -242,5 +242,27 @@ TEST_F(EverydayUseTest, PageNumberFieldsShowOnTheScreenRightAfterOpening)
         << form_->PagePanel()->text().toStdString();
 }
 
+TEST_F(EverydayUseTest, ANewBackupIntervalHoldsForTheOpenDocuments)
+{
+    TWPMDIChild* first = NewDocument();
+    TWPMDIChild* second = NewDocument();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const struct {
+        double minutes;
+        bool active;
+        int interval;
+    } cases[] = {{1, true, 60000}, {0, false, 0}, {5, true, 300000}};
+    for (const auto& c : cases) {
+        form_->AutoSaveTime = c.minutes;
+        form_->SettingsConfirmed();
+        for (TWPMDIChild* child : {first, second}) {
+            auto* timer = child->findChild<QTimer*>("TimAutoSave");
+            ASSERT_NE(timer, nullptr);
+            EXPECT_EQ(timer->isActive(), c.active) << c.minutes;
+            if (c.active) EXPECT_EQ(timer->interval(), c.interval) << c.minutes;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov::lirna
