@@ -564,7 +564,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else {
-                    ReformatPagesOf(*par, *par);
+                    ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());
                 }
             } else {
                 PaintCacheValid = false;
@@ -581,7 +581,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     return true;
 }
 
-void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last)
+void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int32_t firstPos, int32_t lastPos)
 {
     TWPRTFDataCollection* doc = HasData() ? RTFData() : nullptr;
     TWPRTFDataBlock* block = doc ? BlockOfPar(&first) : nullptr;
@@ -606,12 +606,14 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last)
             }
     }
     TParagraph* lastAnchor = lastTable ? lastTable : &last;
-    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(0) - ReformatPagesBefore;
+    // In a paragraph of many pages the pages round the changed lines (as they were laid out).
+    const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
+    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     if (lastTable) {
         TParagraph* next = lastTable->Next();
         doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
     } else {
-        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
+        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
     }
     // Text changed elsewhere whose pages still wait is laid out in the same run.
     if (TypedReformatPending) {
