@@ -69,8 +69,8 @@ protected:
     // Reads the header of data (kept in Data()) and sets the size; throws EInvalidGraphic.
     virtual void ReadHeader() = 0;
     virtual TRasterImage DecodePixels() const = 0;
-    // The pixels reduced by factor (> 1), each side rounded up; EInvalidGraphic for a kind that
-    // cannot decode reduced without decoding whole.
+    // The pixels reduced by factor (> 1) or a little more, each side rounded up; EInvalidGraphic
+    // for a kind that cannot decode reduced without decoding whole.
     virtual TRasterImage DecodeReduced(int32_t factor) const;
     void SetSize(int32_t width, int32_t height) { width_ = width, height_ = height; }
     void SetResolution(int32_t x, int32_t y) { ppiX_ = x, ppiY_ = y; }

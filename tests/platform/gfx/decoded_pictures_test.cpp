@@ -11,6 +11,7 @@
 
 #include "platform/gfx/graphic.h"
 #include "platform/gfx/graphics_error.h"
+#include "platform/gfx/jpeg_image.h"
 #include "platform/gfx/recording_canvas.h"
 #include "tests/platform/gfx/picture_test_support.h"
 #include "tests/support/thrown_message.h"
@@ -210,6 +211,16 @@ TEST(DecodedPictures, AHugePictureIsDecodedReducedRowByRow)
         EXPECT_EQ(image->Pixel(4096, 5), 0xFFFFFFFFu) << int(c.depth);  // pixel 8192
         EXPECT_EQ(image->Pixel(8191, 511), 0xFFFFFFFFu) << int(c.depth);
     }
+    // A JPEG picture is decoded smaller by its library.
+    TRasterImage photo(4096, 2100);
+    for (int32_t y = 0; y < photo.Height(); ++y)
+        for (int32_t x = photo.Width() / 2; x < photo.Width(); ++x) photo.SetPixel(x, y, 0xFFFFFFFFu);
+    auto jpeg = LoadGraphic("JPG", EncodeJPEG(photo, 90));
+    const auto reduced = jpeg->Decode();
+    ASSERT_EQ(reduced->Width(), 2048);
+    ASSERT_EQ(reduced->Height(), 1050);
+    EXPECT_LT(reduced->Pixel(100, 500) & 0xFFu, 0x10u);
+    EXPECT_GT(reduced->Pixel(2000, 500) & 0xFFu, 0xF0u);
     // Pictures within the limit are decoded whole as before.
     EXPECT_EQ(LoadGraphic("PNG", MakePng(4096, 2048, 1, 0))->Decode()->Width(), 4096);
 }
