@@ -225,6 +225,14 @@ TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page, int32_t* resumeLi
     return nullptr;
 }
 
+// The pages from `from` to `to` stand at the indices of their numbers.
+bool PagesNumbered(const TWPBlockPages& bp, int32_t from, int32_t to)
+{
+    for (int32_t k = from; k <= to && k < int32_t(bp.Pages.size()); ++k)
+        if (bp.Pages[size_t(k)]->PageNumber != k) return false;
+    return true;
+}
+
 // A header or footer row of the table holds a paragraph changed since the last layout. Such a
 // row is laid out again on every page of the table, so the change shows on all of them.
 bool RepeatedRowChanged(const TParagraph& table)
@@ -675,6 +683,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
 {
     TWPBlockPages& bp = PagesOf(block);
     const int32_t oldCount = int32_t(bp.Pages.size());
+    const bool wasUnfinished = bp.Unfinished;
     startPage = std::clamp(startPage, 0, oldCount - 1);
     const int32_t stop = stopPage >= oldCount ? -1 : stopPage;
     // The run starts at the nearest page before the edit that begins with a top-level
@@ -762,6 +771,17 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     // The names after the kept pages are those of the last run, which the active list holds.
     if (swapNames) block.ActiveNameList ^= 1;
     doc.Layout.PartialReformatRunning = false;
+    if (!consistent && !wasUnfinished && !run.Completed() && newLast > restart && engine.StepLayoutFromChars > 0 &&
+        PagesNumbered(bp, restart, newLast) && LayoutItemsOf(block) >= engine.StepLayoutFromChars) {
+        // The flow after the re-laid pages changed (a line more or less moves every page after
+        // them): a long body keeps the run's pages and lays the rest out in steps, as after
+        // it was opened, instead of all of it before the key shows. (One in steps already
+        // keeps as many pages as it had, laid out again.)
+        EndRun(block, run, stop < 0 ? newLast : stop, restart);
+        bp.RunKeptBefore = restart;
+        doc.FireProgress(4, "Reformat Body");
+        return true;
+    }
     if (!consistent) {
         // The page count or the flow after the re-laid pages changed: lay everything out.
         inPlace.Restore();

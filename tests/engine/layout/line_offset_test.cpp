@@ -337,5 +337,30 @@ TEST(LineOffsetTest, AKeyInALongParagraphLaysOutOnlyThePagesRoundIt)
     }
 }
 
+TEST(LineOffsetTest, ALineAddedInALongBodyLaysOutThePagesAfterItInSteps)
+{
+    // A line break in a paragraph moves a line onto every later page, so no page after the key
+    // is kept; in a long body only the pages round it are laid out before the key shows, the
+    // rest in steps, as after opening. Stepped to the end, the pages are those of a full layout.
+    TypingDoc t;
+    t.d.engine->StepLayoutFromChars = 2000;
+    std::vector<TParagraph*> pars;
+    for (int i = 0; i < 120; ++i) pars.push_back(t.d.Par(Words(30 + i % 7 * 5, u"słowo")));
+    t.Show();
+    const int32_t pages = t.d.PageCount();
+    ASSERT_GE(pages, 12);
+    const int32_t page = pars[30]->GetPageIndexOfLine(0);
+    t.Type(pars[30], 4, "\n");
+    EXPECT_TRUE(t.d.Pages().Unfinished);
+    EXPECT_LE(t.d.PageCount(), page + 4);
+    while (!t.d.engine->ContinueLayout(4)) {
+    }
+    EXPECT_FALSE(t.d.Pages().Unfinished);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    const std::string stepped = DumpBlockPages(*t.d.body);
+    t.d.engine->ReformatAll(false, false);
+    EXPECT_EQ(DumpBlockPages(*t.d.body), stepped);
+}
+
 }  // namespace
 }  // namespace ov
