@@ -238,6 +238,11 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     }
     result = par->DeleteChar(pos);
     c.PlaceCaret(par, pos);
+    // Only the characters round the deleted one are measured again, as round typed ones: the
+    // others kept their widths.
+    if (TWPRTFDataBlock* block = result ? BlockOfPar(par) : nullptr;
+        block && !(EditOptionsEx & (1u << wpDisableFastInitOnTyping)))
+        InitializePar(*block, *par, pos - 5, pos + 5);
     ClearWordCheckMarks(*par, pos);
     CheckWords(*par, false, false);
     if (result && BeforeInitializePar) {
