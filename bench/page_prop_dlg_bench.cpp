@@ -21,7 +21,9 @@ namespace {
 
 void OpenFillClose(benchmark::State& state)
 {
-    static std::unique_ptr<TWPRichText> editor =
+    // An editor of each benchmark's own, gone before the program ends: one kept until the exit
+    // would be destroyed after the toolkit's own objects it uses.
+    const std::unique_ptr<TWPRichText> editor =
         bench::ShownFixtureEditor(std::string(OV_TEST_DATA) + "/ui/dialogs/dialogs.rtf");
     TWPPagePropDlg dialog;
     dialog.SetEditBox(editor.get());

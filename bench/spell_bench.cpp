@@ -20,6 +20,21 @@ namespace {
 
 const std::string kDic = std::string(OV_SOURCE_DATA) + "/pl.dic";
 
+// Whether the files a benchmark reads are there; if not, the benchmark says which is missing and
+// how to get it, and the others go on.
+bool Have(benchmark::State& state, bool dictionary, bool wordList)
+{
+    if (dictionary && !std::filesystem::exists(kDic)) {
+        state.SkipWithError((kDic + " is missing: scripts/make-dictionary makes it").c_str());
+        return false;
+    }
+    if (wordList && !std::filesystem::exists(OV_WORD_LIST)) {
+        state.SkipWithError(OV_WORD_LIST " is missing: the package wpolish installs it");
+        return false;
+    }
+    return true;
+}
+
 std::string WordList()
 {
     const ov::TFileBytes list = ov::TFileBytes::Open(OV_WORD_LIST);
@@ -91,6 +106,7 @@ ov::lirna::TSpellCheck& Loaded(const std::string& dic)
 
 void BM_ColdLoadAndFirstLookup(benchmark::State& state)
 {
+    if (!Have(state, true, false)) return;
     const size_t bytes = std::filesystem::file_size(kDic);
     ov::bench::TimeForkedChild(state, bytes, [] {
         ov::lirna::TSpellCheck spell(kDic, "/nonexistent/pl-User.dic");
@@ -101,6 +117,7 @@ BENCHMARK(BM_ColdLoadAndFirstLookup)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_Lookups(benchmark::State& state)
 {
+    if (!Have(state, state.range(0) == 0, true)) return;
     const TSized& sized = DictionaryOf(state.range(0));
     ov::lirna::TSpellCheck& spell = Loaded(sized.dic);
     if (!spell.Loaded()) {
@@ -121,6 +138,7 @@ BENCHMARK(BM_Lookups)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(0)->Unit(bench
 // A 300,000-word document checked word by word, as the marking of a whole document does.
 void BM_Check300kWordDocument(benchmark::State& state)
 {
+    if (!Have(state, true, true)) return;
     ov::lirna::TSpellCheck& spell = Loaded(kDic);
     const std::vector<std::u16string>& probes = DictionaryOf(0).probes;
     for (auto _ : state) {
@@ -133,6 +151,7 @@ BENCHMARK(BM_Check300kWordDocument)->Unit(benchmark::kMillisecond);
 
 void BM_Suggest(benchmark::State& state)
 {
+    if (!Have(state, true, false)) return;
     ov::lirna::TSpellCheck& spell = Loaded(kDic);
     size_t items = 0;
     for (auto _ : state) items = spell.Suggest(u"gżegżułka").size();
@@ -143,6 +162,7 @@ BENCHMARK(BM_Suggest)->Unit(benchmark::kMillisecond);
 // The context menu for a 12-letter misspelling: three levels of variants, each looked up.
 void BM_Popup12Letters(benchmark::State& state)
 {
+    if (!Have(state, true, false)) return;
     ov::lirna::TSpellCheck& spell = Loaded(kDic);
     size_t count = 0;
     for (auto _ : state) {
@@ -155,6 +175,7 @@ BENCHMARK(BM_Popup12Letters)->Unit(benchmark::kMillisecond);
 
 void BM_BuildFullDictionary(benchmark::State& state)
 {
+    if (!Have(state, false, true)) return;
     const std::string list = WordList();
     for (auto _ : state) {
         const ov::lirna::TDictionaryBuild build = ov::lirna::BuildDictionary(list);

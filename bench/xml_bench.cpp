@@ -1,7 +1,9 @@
 // The XML reader as the localization store meets it: a 10 MB localization-shaped text read once
 // in a fresh process (the first benchmark, one iteration, cold), then again and again; and a path
-// lookup among 1k, 10k and 100k siblings, which should cost the same at each size.
-// Goals: reading at 100 MB/s or more; a lookup independent of the number of siblings.
+// lookup among 1k, 10k and 100k siblings, which should cost the same at each size; end tags that
+// close nothing under many open elements.
+// Goals: reading at 100 MB/s or more; a lookup, and a stray end tag, independent of the number
+// of siblings or open elements.
 #include <benchmark/benchmark.h>
 
 #include "engine/ui/xml_tree.h"
@@ -80,5 +82,25 @@ void PathLookup(benchmark::State& state)
         benchmark::DoNotOptimize(tree.FindPath(nullptr, path));
 }
 BENCHMARK(PathLookup)->Name("Xml/PathLookup")->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A damaged text: `count` elements opened and never closed, then as many end tags of a name that
+// is not open. Each stray end tag should cost the same at any depth (the time per tag, items/s,
+// the same at each size).
+void StrayEndTags(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "<a>";
+    for (int i = 0; i < count; ++i)
+        text += "</b>";
+    for (auto _ : state) {
+        TWPCustomXMLTree tree;
+        tree.LoadFromString(text);
+        benchmark::DoNotOptimize(tree.Root());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(StrayEndTags)->Name("Xml/StrayEndTags")->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/editor/rich_text.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "lirna/start_up.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
@@ -72,6 +73,14 @@ std::string NativeSaveFormat(const std::string& fileName, const std::string& typ
     if (upper == ".TXT") return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
     if (SameTextUtf8(Extension(fileName), type)) return "";
     return upper.substr(1);
+}
+
+// The old file is kept whole by the writers; the message says which file and why.
+void ShowSaveFailure(TWPCustomRichText& editor, const std::string& fileName, const std::string& reason)
+{
+    std::string text = "Nie można zapisać pliku \"" + fileName + "\".";
+    if (!reason.empty()) text += "\n" + reason;
+    Dialogs().MessageBox(&editor, text, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
 }
 
 void ShowConverterPageUnreachable()
@@ -159,26 +168,38 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
     const std::string kind = type.empty() ? Extension(fileName) : type;
     bool saved = false;
     bool runSaveAs = false;
+    // A write that failed: the document stays modified and the user reads why.
+    bool failed = false;
+    std::string reason;
     {
         TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
-        if (IsNativeSaveExtension(kind)) {
-            saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
-            if (saved) editor.SetModified(false);
-        } else if (SaveWithConverterHook) {
-            saved = SaveWithConverterHook(editor, false, false, fileName);
-            if (!saved) {
-                bool opened = false;
-                OfferConverterPack(opened);
-                // With the download page open the user picks another format in Save as.
-                runSaveAs = opened;
+        try {
+            if (IsNativeSaveExtension(kind)) {
+                saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
+                failed = !saved;
+            } else if (SaveWithConverterHook) {
+                saved = SaveWithConverterHook(editor, false, false, fileName);
+                if (!saved) {
+                    bool opened = false;
+                    OfferConverterPack(opened);
+                    // With the download page open the user picks another format in Save as.
+                    runSaveAs = opened;
+                }
             }
+        } catch (const std::exception& error) {
+            saved = false;
+            failed = true;
+            reason = error.what();
         }
-        if (!saved && !runSaveAs && !IsNativeSaveExtension(kind)) {
+        // The editor's own Save as dialog reports its own failures.
+        if (!saved && !failed && !runSaveAs && !IsNativeSaveExtension(kind)) {
             editor.SetLastFileName(std::filesystem::path(fileName).replace_extension(".RTF").string());
             saved = editor.SaveAsDialog();
         }
+        if (saved) editor.SetModified(false);
         if (saved && services.AddRecent) services.AddRecent(editor.LastFileName());
     }
+    if (failed) ShowSaveFailure(editor, fileName, reason);
     if (runSaveAs) return SaveFileAs(editor, settings, services);
     return saved;
 }

@@ -56,8 +56,10 @@ void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag
 
 // Saves under fileName: the engine's writers for their extensions, else the converter hook;
 // without a converter (or when the user declines to fetch one) the editor's own Save as dialog,
-// proposing the name with ".RTF". True when the document was written. Tags put in for the save
-// are taken out again also when saving fails.
+// proposing the name with ".RTF". True when the document was written, and it is then no longer
+// modified. A write that fails is shown ("Nie można zapisać pliku" with the reason) and leaves
+// the document modified; nothing is raised. Tags put in for the save are taken out again also
+// when saving fails.
 // The type, an extension with its dot (".html"), chooses the writer when given; by default the
 // file name's own extension does.
 bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,

@@ -360,12 +360,22 @@ void TWPMainForm::dropEvent(QDropEvent* event)
 void TWPMainForm::closeEvent(QCloseEvent* event)
 {
     // Every document answers the save question before the program ends; one that stays open
-    // keeps the program running.
-    for (TWPMDIChild* child : Children())
-        if (!child->QuerySave()) {
+    // keeps the program running, and then every document stays as it was: the changes of
+    // those answered No go only once every answer is in.
+    std::vector<TWPMDIChild*> dropped;
+    for (TWPMDIChild* child : Children()) {
+        switch (child->AskToSave()) {
+        case TWPMDIChild::TSaveAnswer::Saved:
+            break;
+        case TWPMDIChild::TSaveAnswer::Drop:
+            dropped.push_back(child);
+            break;
+        case TWPMDIChild::TSaveAnswer::Keep:
             event->ignore();
             return;
         }
+    }
+    for (TWPMDIChild* child : dropped) child->WPRichText1().SetModified(false);
     // Closing each window, now unmodified, removes its backups.
     mdiArea_->closeAllSubWindows();
     // The spell-check dialog has no owner: it must not outlive the program's window.

@@ -31,23 +31,43 @@ TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
 
 std::string TWPMDIChild::FileName() const { return editor_->LastFileName(); }
 
-bool TWPMDIChild::QuerySave()
+TWPMDIChild::TSaveAnswer TWPMDIChild::AskToSave()
 {
-    if (!editor_->GetModified()) return true;
+    if (!editor_->GetModified()) return TSaveAnswer::Saved;
     // The question is about the document: the body shows while it is asked, and is what is saved.
     editor_->SetWorkOnText(0);
     const std::string text = "Czy zapisać zmiany w dokumencie \"" + windowTitle().toStdString() + "\" ?";
     switch (Dialogs().MessageBox(editor_, text, kAppTitle, TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
     case TMsgResult::Yes:
-        if (Save) Save(*this);
-        break;
+        // The question comes from a close or the program's end: a failure of the save must not
+        // leave it, or the window and every other one would go with their changes.
+        try {
+            if (Save) Save(*this);
+        } catch (const std::exception& error) {
+            Dialogs().MessageBox(this, "Nie można zapisać dokumentu \"" + windowTitle().toStdString() + "\".\n" +
+                                           error.what(),
+                                 kAppTitle, TMsgIcon::Error);
+        }
+        return editor_->GetModified() ? TSaveAnswer::Keep : TSaveAnswer::Saved;
     case TMsgResult::No:
-        editor_->SetModified(false);
-        break;
+        return TSaveAnswer::Drop;
     default:
+        return TSaveAnswer::Keep;
+    }
+}
+
+bool TWPMDIChild::QuerySave()
+{
+    switch (AskToSave()) {
+    case TSaveAnswer::Saved:
+        return true;
+    case TSaveAnswer::Drop:
+        editor_->SetModified(false);
+        return true;
+    case TSaveAnswer::Keep:
         break;
     }
-    return !editor_->GetModified();
+    return false;
 }
 
 void TWPMDIChild::closeEvent(QCloseEvent* event)

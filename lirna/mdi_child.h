@@ -34,8 +34,15 @@ public:
     // The editor's file name with its folder; empty for a new document.
     std::string FileName() const;
 
-    // Asks whether to save a modified document: Yes saves (Save), No drops the changes. True
-    // when the window may close, i.e. the document is no longer modified.
+    // The answer to the save question: the document is saved (or was not modified), its
+    // changes are to be dropped, or the window stays (Cancel, or a save that failed or was
+    // cancelled).
+    enum class TSaveAnswer { Saved, Drop, Keep };
+    // Asks whether to save a modified document; Yes saves (Save), and a failure is shown, never
+    // raised. No changes nothing yet: the changes go only when the window really closes.
+    TSaveAnswer AskToSave();
+    // AskToSave for closing this window alone: No drops the changes at once. True when the
+    // window may close, i.e. the document is no longer modified.
     bool QuerySave();
     // The save command; a window without one cannot save, and Yes keeps it open.
     std::function<bool(TWPMDIChild&)> Save;

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_translation.h"
 #include "platform/sys/special_folders.h"
 #include "suite/about_box.h"
+#include "suite/guarded_application.h"
 #include "suite/one_instance.h"
 #include "suite/paths.h"
 #include "suite/store.h"
@@ -38,7 +39,7 @@ int RunInstallerMode(int argc, char* argv[])
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "ASSOCIATE" && mode != "UNASSOCIATE") return -1;
     SetLirnaSettingsFile();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Lirna");
     QApplication::setApplicationDisplayName(kAppTitle);
     SpeakPolish();
@@ -103,7 +104,7 @@ int RunLirna(int argc, char* argv[])
     // Relative names are taken against the folder the program was started in, before anything
     // could change it.
     const std::vector<std::string> files = AbsoluteArguments(argc, argv);
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Lirna");
     QApplication::setApplicationDisplayName(kAppTitle);
     std::unique_ptr<TLirnaSession> session = StartLirna(argv[0], files);

@@ -51,7 +51,8 @@ bool NameTaken(const TGridBook& book, const std::u16string& name, int32_t except
 
 std::u16string SheetName(int32_t n)
 {
-    return u"Arkusz " + Utf8ToUtf16(std::to_string(n));
+    // As the first sheet is named: "Arkusz1", "Arkusz2".
+    return u"Arkusz" + Utf8ToUtf16(std::to_string(n));
 }
 
 std::u16string NextSheetName(const TGridBook& book, int32_t except)

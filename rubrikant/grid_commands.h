@@ -44,7 +44,7 @@ void AutoNumber(grid::TGridBook& book);
 void SortSelection(grid::TGridBook& book, bool ascending);
 // Selects the used range of the sheet.
 void SelectAll(grid::TGridBook& book);
-// "Arkusz N" for the number of sheets, or the next number whose name no sheet holds yet.
+// "ArkuszN" for the number of sheets, or the next number whose name no sheet holds yet.
 std::u16string NextSheetName(const grid::TGridBook& book);
 // Inserts a sheet before the active one, makes it active and names it NextSheetName.
 void InsertNamedSheet(grid::TGridBook& book);

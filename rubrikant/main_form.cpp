@@ -203,7 +203,13 @@ void TMainForm::CreateMenus()
 
     QMenu* edit = AddMenu("&Edycja");
     AddCommand(edit, "Undo", "&Cofnij", 1, [](TMDIChild& child) { child.Undo(); }, QKeySequence::Undo);
-    AddCommand(edit, "Redo", "&Ponów", 1, [](TMDIChild& child) { child.Redo(); }, QKeySequence::Redo);
+    QAction* redo =
+        AddCommand(edit, "Redo", "&Ponów", 1, [](TMDIChild& child) { child.Redo(); }, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    // Ctrl+Y as people know it, and the desktop's own keys for redo beside it.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(keys)) redoKeys.append(keys);
+    redo->setShortcuts(redoKeys);
     edit->addSeparator();
     AddCommand(edit, "EditCut1", "Wytnij", 1, [](TMDIChild& child) { child.Control().Grid()->Cut(); },
                QKeySequence::Cut);
@@ -533,6 +539,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
         ShowSelectionFont();
     };
     child->AttachGrid();
+    child->CreateContextMenu([this](const char* name) { return Action(name); });
     sub->showMaximized();
 
     // The opening lets events run: the window stays open until it ends.

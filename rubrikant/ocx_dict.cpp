@@ -44,6 +44,8 @@ TOcxDict::TOcxDict(std::string_view contents)
         if (source.size() > kMaxText || translation.size() > kMaxText) continue;
         // The first line of a source wins, as a look-up from the top would find it.
         values_.emplace(Key(source), std::string(translation));
+        if (const size_t hole = source.find("%s"); hole != std::string_view::npos)
+            patterns_.push_back({Key(source.substr(0, hole)), Key(source.substr(hole + 2)), std::string(translation)});
     }
 }
 
@@ -79,6 +81,42 @@ std::string TOcxDict::Translate(std::string_view text) const
     if (text.empty() || values_.empty()) return {};
     const auto it = values_.find(Key(text));
     return it == values_.end() ? std::string() : it->second;
+}
+
+std::string TOcxDict::TranslatePart(std::string_view text) const
+{
+    if (std::string whole = Translate(text); !whole.empty()) return whole;
+    const std::string key = Key(text);
+    for (const TPattern& p : patterns_) {
+        if (key.size() < p.Before.size() + p.After.size() + 1 || !key.starts_with(p.Before) || !key.ends_with(p.After))
+            continue;
+        // What "%s" stands for, as the message has it (the key is as long as the text, but for
+        // an "&" the look-up dropped).
+        if (key.size() != text.size()) continue;
+        const std::string_view argument = text.substr(p.Before.size(), text.size() - p.Before.size() - p.After.size());
+        std::string translation = p.Translation;
+        if (const size_t hole = translation.find("%s"); hole != std::string::npos)
+            translation.replace(hole, 2, argument);
+        return translation;
+    }
+    return {};
+}
+
+std::string TOcxDict::TranslateMessage(std::string_view message) const
+{
+    auto part = [this](std::string_view text) {
+        std::string translation = TranslatePart(text);
+        return translation.empty() ? std::string(text) : translation;
+    };
+    if (std::string whole = Translate(message); !whole.empty()) return whole;
+    // Each part before a ": " says what went wrong in what follows it.
+    std::string translated;
+    for (;;) {
+        const size_t colon = message.find(": ");
+        if (colon == std::string_view::npos) return translated + part(message);
+        translated += part(message.substr(0, colon)) + ": ";
+        message.remove_prefix(colon + 2);
+    }
 }
 
 }  // namespace ov::rubrikant

@@ -34,13 +34,26 @@ public:
     // case is not compared); empty when the dictionary has none.
     std::string Translate(std::string_view text) const;
     size_t Size() const { return values_.size(); }
+    // The translation of a message of the grid: "<what>: <detail>" (": " may part it more than
+    // once) or a text alone, each part looked up whole, then against the entries whose source holds "%s", which stands for the
+    // name or text the message carries ("Unknown name %s=Nieznana nazwa %s"). A part without a
+    // translation stays as it is.
+    std::string TranslateMessage(std::string_view message) const;
 
 private:
+    // An entry with "%s": the key before and after it, and the translation.
+    struct TPattern {
+        std::string Before, After, Translation;
+    };
+
     static std::string Key(std::string_view text);
+    // The translation of a text whole or by a pattern; empty when there is none.
+    std::string TranslatePart(std::string_view text) const;
 
     size_t lines_ = 0;
     std::vector<std::string> titles_;
     std::unordered_map<std::string, std::string> values_;
+    std::vector<TPattern> patterns_;
 };
 
 }  // namespace ov::rubrikant

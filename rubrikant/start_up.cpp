@@ -17,6 +17,7 @@
 #include "rubrikant/ocx_translator.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
+#include "suite/guarded_application.h"
 #include "suite/one_instance.h"
 #include "suite/paths.h"
 #include "suite/store.h"
@@ -54,9 +55,10 @@ int RunRubrikant(int argc, char* argv[])
     // could change it.
     const std::vector<std::string> files = AbsoluteArguments(argc, argv);
     SetRubrikantSettingsFile();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Rubrikant");
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // No display name: the platform would add it to every window title, and the main window's
+    // title names the program already.
     SpeakPolish();
 
     TOneInstance instance("rubrikant");

@@ -56,6 +56,10 @@ EImportFailed::EImportFailed(std::string cause) : ov::Exception(kImportFailedMes
 {
 }
 
+EImportCancelled::EImportCancelled() : EImportFailed(kImportCancelled)
+{
+}
+
 // One run of the copy: the counters and the per-row flags.
 class TWorkbookImport::TCopy {
 public:
@@ -197,7 +201,7 @@ private:
     {
         if (s == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
         CountCell(s);
-        if (progress_.CancelRequested()) throw EImportFailed(kImportCancelled);
+        if (progress_.CancelRequested()) throw EImportCancelled();
         const xlsrec::TXlsCellValue cell = fci_.GetCellValueX(r, c);
         const bool hasValue = !std::holds_alternative<std::monostate>(cell.Value);
         const bool hasFormat = cell.XF >= 0 && cell.XF < formatCount_;

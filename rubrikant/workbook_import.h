@@ -31,6 +31,12 @@ private:
     std::string cause_;
 };
 
+// The user stopped the copy (Esc, then Yes): not a fault of the file.
+class EImportCancelled : public EImportFailed {
+public:
+    EImportCancelled();
+};
+
 inline constexpr const char* kImportFailedMessage =
     "Nie można załadować pliku. Skonwertuj plik do formatu Microsoft Excel 5.0 (XLS) za pomocą innego arkusza "
     "kalkulacyjnego i spróbuj otworzyć plik ponownie.";
@@ -49,8 +55,8 @@ public:
     // The separators number formats are shown with (the user's locale).
     ov::TFormatSettings Settings;
 
-    // Opens fileName in the import component and copies every sheet. Any failure, a cancel
-    // included, raises EImportFailed; the grid then holds part of the workbook.
+    // Opens fileName in the import component and copies every sheet. Any failure raises
+    // EImportFailed, a cancel EImportCancelled; the grid then holds part of the workbook.
     void Run(const std::string& fileName);
 
 private:

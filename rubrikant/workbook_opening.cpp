@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "suite/office_convert.h"
 #include "suite/paths.h"
 #include "workbook/adapter/xls_adapter.h"
+#include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
@@ -100,6 +103,75 @@ std::unique_ptr<xls::TXLSWorkbook> ReadWorkbook(const std::string& path)
     reader->Read();
     return reader;
 }
+
+// The pattern with its "%s" replaced by text.
+std::string Filled(std::string pattern, const std::string& text)
+{
+    const size_t at = pattern.find("%s");
+    if (at != std::string::npos) pattern.replace(at, 2, text);
+    return pattern;
+}
+
+uintmax_t FileSize(const std::string& path)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    return error ? 0 : size;
+}
+
+std::string LowerExtension(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return extension;
+}
+
+// Text files may be empty: an empty table.
+bool IsTextFileName(const std::string& path)
+{
+    const std::string extension = LowerExtension(path);
+    return extension == ".txt" || extension == ".csv";
+}
+
+// An .xls file goes to the suite as an .xls: left to guess, the suite reads a damaged one (or
+// anything else it does not know) as text and hands back its bytes as cells. A zip archive
+// under that name is a newer workbook the suite finds out by itself.
+std::string SuiteInputFilter(const std::string& path)
+{
+    if (LowerExtension(path) != ".xls") return {};
+    char head[4] = {};
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() == sizeof head && std::string_view(head, sizeof head) == std::string_view("PK\x03\x04", 4)) return {};
+    return kXlsInputFilter;
+}
+
+bool HoldsCells(xls::TXLSWorkbook& reader)
+{
+    bool any = false;
+    for (int32_t i = 0; i < reader.Sheets().Count() && !any; ++i)
+        reader.GetSheet(i).Cells().ForEach([&any](xls::TCell&) { any = true; });
+    return any;
+}
+
+// What each reader that tried a file said about it, in the order they tried.
+class TReaderVerdicts {
+public:
+    void Add(const std::string& reader, const std::string& said) { lines_ += "\r\n" + reader + ": " + said; }
+    bool Empty() const { return lines_.empty(); }
+
+    // The headline (its "%s" the file's name), then a line per reader.
+    std::string Message(const std::string& headline, const std::string& fileName) const
+    {
+        std::string text = Filled(headline, fileName);
+        if (!lines_.empty()) text += "\r\n" + lines_;
+        return text;
+    }
+
+private:
+    std::string lines_;
+};
 
 }  // namespace
 
@@ -219,13 +291,6 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     }
     result.RecentFile = path;
 
-    if (ReadDirectly(path, result.FileType)) {
-        AfterLoad();
-        return result;
-    }
-
-    grid_.ResetWorkbook();
-    grid_.SetAutoRecalc(false);
     QWidget* parent = window_.DialogParent();
     auto closed = [&] {
         window_.ShowStatus("");
@@ -239,22 +304,39 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         Dialogs().MessageBox(parent, text, caption, TMsgIcon::Error, TMsgButtons::Ok);
         return ending;
     };
+    const std::string shownName = NameWithoutFolder(path);
+    TReaderVerdicts verdicts;
+    auto damaged = [&] { return close(verdicts.Message(kDamagedMessage, shownName), kDamagedCaption); };
+
+    // The grid would take an empty file for empty text; only a text file may be empty.
+    const uintmax_t size = FileSize(path);
+    if (size == 0 && !IsTextFileName(path)) return close(Filled(kEmptyFileMessage, shownName), kDamagedCaption);
+
+    if (ReadDirectly(path, result.FileType)) {
+        AfterLoad();
+        return result;
+    }
+
+    grid_.ResetWorkbook();
+    grid_.SetAutoRecalc(false);
 
     // The reader knows versions 2 to 8; the import component version 8 alone. Anything else,
     // and a version the component refuses, goes through the office suite as version 8.
     std::unique_ptr<xls::TXLSWorkbook> reader;
     try {
         reader = ReadWorkbook(path);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        verdicts.Add(kXlsReaderName, e.what());
     }
     TTempFile converted;
     std::string source = path;
+    const std::string inputFilter = SuiteInputFilter(path);
+    bool recovered = false;
     if (!reader || reader->GetVersion() != xls::xvExcel97) {
         reader.reset();
         try {
             source = converted.Make();
-            ConvertViaOffice(path, source, "MS Excel 97");
-            reader = ReadWorkbook(source);
+            ConvertViaOffice(path, source, "MS Excel 97", kOfficeConvertTimeLimitMs, inputFilter);
         } catch (const EConvertOONoInstalled&) {
             TOpeningResult ending = closed();
             if (Dialogs().MessageBox(parent, kNoConvertersMessage, kNoConvertersCaption, TMsgIcon::Error,
@@ -262,11 +344,23 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
                 !DesktopOpener().OpenUrl(kConverterPackUrl))
                 Dialogs().MessageBox(parent, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
             return ending;
-        } catch (const ov::Exception& e) {
-            return close(e.Message(), kErrorCaption);
         } catch (const std::exception& e) {
-            return close(e.what(), kErrorCaption);
+            verdicts.Add(kSuiteName, e.what());
+            return damaged();
         }
+        try {
+            reader = ReadWorkbook(source);
+        } catch (const std::exception& e) {
+            verdicts.Add(kConvertedReaderName, e.what());
+            return damaged();
+        }
+        // The suite makes an empty workbook of a file it cannot make sense of; a file with
+        // bytes to read is no empty workbook.
+        if (size > 0 && !HoldsCells(*reader)) {
+            verdicts.Add(kSuiteName, kSuiteGaveNoCells);
+            return damaged();
+        }
+        recovered = !inputFilter.empty() && !verdicts.Empty();
         result.FileName = std::filesystem::path(path).replace_extension(kConvertedExt).string();
         result.SaveAsksName = true;
     }
@@ -279,13 +373,23 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
         import.Run(source);
-    } catch (const std::exception&) {
-        // Whatever stopped the copy (a cancel included) leaves part of a workbook: the window
-        // closes rather than offer it for saving over the file.
-        return close(kImportFailedMessage, kImportFailedCaption);
+    } catch (const EImportCancelled&) {
+        // The user asked for it: the window goes without a word.
+        return closed();
+    } catch (const EImportFailed& e) {
+        // Whatever stopped the copy leaves part of a workbook: the window closes rather than
+        // offer it for saving over the file.
+        verdicts.Add(kImportReaderName, e.Cause());
+        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
+    } catch (const std::exception& e) {
+        verdicts.Add(kImportReaderName, e.what());
+        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
     }
     result.FileType = grid::kFileExcel5;
     AfterLoad();
+    if (recovered)
+        Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }
 

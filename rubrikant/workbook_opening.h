@@ -24,10 +24,27 @@ namespace ov::rubrikant {
 inline constexpr const char* kUntitledPrefix = "Bez nazwy ";
 inline constexpr const char* kConvertedExt = ".converted";
 inline constexpr const char* kOpeningStatus = "Trwa ładowanie dokumentu. Inicjalizowanie konwertera...";
-inline constexpr const char* kCancelQuestion = "Czy chcesz anualować ładowanie dokumentu ?";
+inline constexpr const char* kCancelQuestion = "Czy chcesz anulować ładowanie dokumentu?";
 inline constexpr const char* kCancelCaption = "Trwa ładowanie dokumentu...";
-// The caption of errors shown as they come (a conversion that failed).
-inline constexpr const char* kErrorCaption = "Rubrikant";
+// A file no reader could make a workbook of: the message names the file, then says what each
+// reader that tried said about it, one line each.
+inline constexpr const char* kDamagedCaption = "Błąd ładowania - uszkodzony plik";
+inline constexpr const char* kDamagedMessage =
+    "Nie można otworzyć pliku \"%s\": plik jest uszkodzony albo nie jest skoroszytem.";
+inline constexpr const char* kEmptyFileMessage = "Nie można otworzyć pliku \"%s\": plik jest pusty (0 bajtów).";
+// The readers as the message names them.
+inline constexpr const char* kXlsReaderName = "Czytnik skoroszytów XLS";
+inline constexpr const char* kImportReaderName = "Moduł importu XLS";
+inline constexpr const char* kSuiteName = "Pakiet biurowy";
+inline constexpr const char* kConvertedReaderName = "Czytnik skoroszytów XLS (plik przekonwertowany)";
+inline constexpr const char* kSuiteGaveNoCells = "zwrócił skoroszyt bez żadnej komórki";
+// An .xls the reader refused that the suite could still read: it opens, with a warning first.
+inline constexpr const char* kRecoveredCaption = "Uszkodzony plik";
+inline constexpr const char* kRecoveredMessage =
+    "Plik \"%s\" jest uszkodzony. Pakiet biurowy odczytał z niego tyle, ile się dało: sprawdź dane, zanim "
+    "zapiszesz skoroszyt pod nową nazwą.";
+// The suite's import filter for .xls workbooks (all versions).
+inline constexpr const char* kXlsInputFilter = "MS Excel 97";
 
 // Sees every key press of the application while installed (on QCoreApplication) and remembers
 // an Esc press, which it keeps from reaching anything else. Pressed() is polled at every cell;

@@ -1,7 +1,9 @@
 #include "rubrikant/workbook_window.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "grid/widget/grid_printer.h"
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/file_types.h"
+#include "rubrikant/ocx_translator.h"
 
 namespace ov::rubrikant {
 
@@ -33,7 +36,12 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     control_ = new grid::TGridControl(book_, this);
     control_->setObjectName("Grid");
     layout->addWidget(control_);
-    control_->SetErrorHandler([this](const std::string& message) { ShowError(message); });
+    control_->SetErrorHandler([this](const std::string& message) {
+        // The grid reports the formula engine's messages in English; the dictionary of its
+        // dialogs puts them into Polish.
+        const TOcxTranslator* translator = TOcxTranslator::Current();
+        ShowError(translator ? translator->Dict().TranslateMessage(message) : message);
+    });
     printer_ = std::make_unique<grid::TGridPrinter>(book_, printer, this);
     book_.SetPrintTarget(printer_.get());
     book_.OnSelChange = [this] { GridSelChange(); };
@@ -42,6 +50,7 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     modTim_.setInterval(kModTimMs);
     // The control reports the next change again.
     QObject::connect(&modTim_, &QTimer::timeout, this, [this] { book_.SetModified(false); });
+    control_->Grid()->viewport()->installEventFilter(this);
     resize(640, 400);
 }
 
@@ -284,6 +293,7 @@ bool TMDIChild::Save()
 bool TMDIChild::SaveAsDialog()
 {
     TFileQuestion question;
+    question.Title = "Zapisz jako";
     question.Filter = kSaveFilter;
     question.FilterIndex = FileTypeFromExt(FileName);
     const std::string ext = ExtractExt(FileName);
@@ -319,6 +329,58 @@ void TMDIChild::GridTopLeftChanged()
     if (ZoomChanged) ZoomChanged(zoom);
 }
 
+void TMDIChild::CreateContextMenu(const std::function<QAction*(const char*)>& action)
+{
+    pm_ = new QMenu(this);
+    pm_->setObjectName("pm");
+    auto add = [&](QMenu* menu, const char* name) {
+        if (QAction* a = action(name)) menu->addAction(a);
+    };
+    pmObject_ = pm_->addMenu("Obiekt");
+    pmObject_->setObjectName("pmObject");
+    add(pmObject_, "aobjName");
+    add(pmObject_, "aobjProp");
+    grid::TGridWidget* grid = control_->Grid();
+    QAction* remove = pmObject_->addAction("Usuń", grid, [grid] { grid->DeleteSelection(); });
+    remove->setObjectName("pmDelete");
+    QAction* edit = pm_->addAction("Edytuj tekst komórki", grid, [grid] { grid->EditSelection(); });
+    edit->setObjectName("pmEditCell");
+    pm_->addSeparator();
+    add(pm_, "insertFormula");
+    add(pm_, "SelectAll");
+    pm_->addSeparator();
+    for (const char* name : {"EditCut1", "EditCopy1", "EditPaste1", "editClearDlg"}) add(pm_, name);
+    pm_->addSeparator();
+    add(pm_, "editDeleteRow");
+    add(pm_, "editDeleteCol");
+    grid->ContextMenu = [this](const QPoint& at) {
+        PreparePopup();
+        pm_->popup(at);
+    };
+}
+
+void TMDIChild::PreparePopup()
+{
+    pmObject_->menuAction()->setVisible(book_.GetSelectedObjectCount() > 0);
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || watched != control_->Grid()->viewport())
+        return QWidget::eventFilter(watched, event);
+    const int32_t delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    // A sideways turn scrolls the columns as the grid does.
+    if (delta == 0) return QWidget::eventFilter(watched, event);
+    // Fine-stepping wheels send parts of a notch: they add up to one.
+    wheelRest_ += delta;
+    const int32_t notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    // The active cell moves within the sheet and is scrolled into view.
+    grid::TGridWidget* grid = control_->Grid();
+    if (notches != 0 && !(grid->IsEditing() && !grid->CommitEdit())) grid->StepActive(-notches * 5, 0);
+    return true;
+}
+
 void TMDIChild::closeEvent(QCloseEvent* event)
 {
     if (Opening) {
@@ -331,7 +393,7 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         return;
     }
     while (modifiedMark_) {
-        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"", kAppTitle,
+        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle,
                                                        TMsgIcon::Question, TMsgButtons::YesNoCancel);
         if (answer == TMsgResult::Yes) {
             Save();

@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,9 +102,20 @@ public:
     // Shows an error as the standard error display does.
     void ShowError(const std::string& message);
 
+    // The grid's context menu: the "Obiekt" submenu (object name, object properties, "Usuń"),
+    // "Edytuj tekst komórki", insert formula, select all, cut, copy, paste, clear, delete rows
+    // and delete columns; all but "Usuń" and "Edytuj tekst komórki" are the main window's
+    // actions, found by name.
+    void CreateContextMenu(const std::function<QAction*(const char*)>& action);
+    QMenu* ContextMenu() const { return pm_; }
+    // Before the menu shows: "Obiekt" only while a drawing object is selected.
+    void PreparePopup();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The mouse wheel over the grid moves the active cell five rows a notch.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Saves under exactly this name in the type, after the warnings.
@@ -127,6 +141,10 @@ private:
     bool skipSnapshot_ = false;
     bool modifiedMark_ = false;
     int32_t lastZoom_ = -1;
+    QMenu* pm_ = nullptr;
+    QMenu* pmObject_ = nullptr;
+    // What the wheel turned short of a whole notch.
+    int32_t wheelRest_ = 0;
 };
 
 }  // namespace ov::rubrikant

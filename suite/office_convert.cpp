@@ -148,7 +148,7 @@ std::string FileUrl(const std::string& absolutePath)
 }
 
 void ConvertViaOffice(const std::string& sourceFile, const std::string& targetFile, const std::string& filterName,
-                      int32_t timeLimitMs)
+                      int32_t timeLimitMs, const std::string& inputFilterName)
 {
     // Absolute paths never start with "-", so the suite cannot take a file name for an option.
     const std::string source = AbsoluteFileName(sourceFile);
@@ -174,15 +174,16 @@ void ConvertViaOffice(const std::string& sourceFile, const std::string& targetFi
     std::string extension = fs::path(target).extension().string();
     extension = extension.size() > 1 ? extension.substr(1) : "out";
 
-    const std::vector<std::string> args = {"soffice",
-                                           "-env:UserInstallation=" + FileUrl(profile),
-                                           "--headless",
-                                           "--norestore",
-                                           "--convert-to",
-                                           extension + ":" + filterName,
-                                           "--outdir",
-                                           outFolder.string(),
-                                           source};
+    std::vector<std::string> args = {"soffice",
+                                     "-env:UserInstallation=" + FileUrl(profile),
+                                     "--headless",
+                                     "--norestore",
+                                     "--convert-to",
+                                     extension + ":" + filterName,
+                                     "--outdir",
+                                     outFolder.string()};
+    if (!inputFilterName.empty()) args.push_back("--infilter=" + inputFilterName);
+    args.push_back(source);
     TProcessOptions options;
     options.OutputFile = (work.Path() / "messages.txt").string();
     options.ErrorFile = options.OutputFile;

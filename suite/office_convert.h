@@ -55,7 +55,9 @@ std::string FileUrl(const std::string& absolutePath);
 // EConvertInputNotSupported when it cannot read the source, EConvertOutputNotSupported when it
 // wrote nothing, EConvert when it took longer than timeLimitMs (it is then ended) or the
 // result cannot be put in place. Nothing of the temporary folder is left behind.
+// inputFilterName, when given, is the only import filter the suite may read the source with:
+// without it, a source that none of its filters knows is read as text.
 void ConvertViaOffice(const std::string& sourceFile, const std::string& targetFile, const std::string& filterName,
-                      int32_t timeLimitMs = kOfficeConvertTimeLimitMs);
+                      int32_t timeLimitMs = kOfficeConvertTimeLimitMs, const std::string& inputFilterName = {});
 
 }  // namespace ov

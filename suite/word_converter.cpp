@@ -240,7 +240,7 @@ int32_t RunOne(const std::string& library, const std::string& fileName, TMemoryS
         if (result == 0) result = Transfer().Failure;
     }
     if (result != 0) {
-        const std::string text = TextConverterErrorText(result < 0 ? -result : result);
+        const std::string text = TextConverterErrorText(result);
         if (!text.empty()) AddLine(errorText, library + ":" + text);
     }
     return result;
@@ -281,23 +281,10 @@ std::string FileExtensionUpper(const std::string& fileName)
 
 std::string TextConverterErrorText(int32_t code)
 {
-    static const char* const texts[] = {"Unknown Format",
-                                        "Could not open user file",
-                                        "Error during read",
-                                        "Error opening conversion file",
-                                        "Error during write",
-                                        "Invalid data in conversion file",
-                                        "Error opening exception file",
-                                        "Error writing exception file",
-                                        "Out of memory",
-                                        "Invalid document",
-                                        "Out of space on output",
-                                        "Conversion file too large for target",
-                                        "Internal Error",
-                                        "Conversion canceled by user",
-                                        "Unknown Fileformat"};
-    if (code < 0) code = -code;
-    return code <= 14 ? texts[code] : std::string();
+    // Widened first: the most negative code has no negation in 32 bits.
+    const int64_t magnitude = code < 0 ? -int64_t(code) : int64_t(code);
+    return magnitude < int64_t(kTextConverterErrorTexts.size()) ? kTextConverterErrorTexts[size_t(magnitude)]
+                                                                  : std::string();
 }
 
 bool ConverterListsExtension(const std::string& entry, const std::string& extension)

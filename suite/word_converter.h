@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,25 @@ public:
 inline constexpr const char* kTextConvertersImportKey = "SOFTWARE\\Microsoft\\Shared Tools\\Text Converters\\Import";
 inline constexpr const char* kTextConvertersExportKey = "SOFTWARE\\Microsoft\\Shared Tools\\Text Converters\\Export";
 
-// The text of a plug-in's error code (its absolute value), empty for codes outside 1-14.
+// The texts of a plug-in's error codes 0-14.
+inline constexpr std::array<const char*, 15> kTextConverterErrorTexts = {
+    "Unknown Format",
+    "Could not open user file",
+    "Error during read",
+    "Error opening conversion file",
+    "Error during write",
+    "Invalid data in conversion file",
+    "Error opening exception file",
+    "Error writing exception file",
+    "Out of memory",
+    "Invalid document",
+    "Out of space on output",
+    "Conversion file too large for target",
+    "Internal Error",
+    "Conversion canceled by user",
+    "Unknown Fileformat"};
+
+// The text of a plug-in's error code (its absolute value), empty for codes outside 0-14.
 std::string TextConverterErrorText(int32_t code);
 
 class TWPWordConverter {

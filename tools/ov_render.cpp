@@ -1,5 +1,5 @@
 // ov_render: lays a document out on the Qt canvas at 600 dpi and writes what the layout makes
-// of it - PNG pages at a chosen resolution, a PDF file and the text dump of the pages - so that
+// of it - PNG pages painted at a chosen resolution, a PDF file and the text dump of the pages - so that
 // a person (or pdftotext) can look at it. Not a benchmark and not run by the tests; it sits
 // here because it reaches across the layers (readers, layout, Qt).
 //
@@ -44,6 +44,7 @@
 #include "platform/gfx/installed_fonts.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_image_canvas.h"
+#include "platform/sys/process.h"
 
 using namespace ov;
 
@@ -150,8 +151,9 @@ bool PageHoldsText(TWPVirtPage& page)
 int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& pages)
 {
     const std::string html = pdf + ".bbox.html";
-    const std::string command = "pdftotext -bbox '" + pdf + "' '" + html + "'";
-    if (std::system(command.c_str()) != 0) {
+    // The names go as arguments, never through a shell: a folder may be called anything.
+    const TProcessResult run = RunProcess({"pdftotext", "-bbox", pdf, html}, 120000, {.EndGroupOnTimeout = true});
+    if (!run.Finished || run.ExitCode != 0) {
         std::fprintf(stderr, "pdftotext failed\n");
         return 1;
     }
@@ -303,17 +305,14 @@ int main(int argc, char** argv)
     int failures = 0;
     for (size_t k = 0; k < pages.size(); ++k) {
         TWPVirtPage& page = *pages[k];
-        // Painted at the layout's own 600 dpi, one layout pixel to one image pixel, and
-        // scaled to the resolution asked for.
-        TQtImageCanvas image(TSize {page.WidthPx, page.HeightPx}, page.ResX, page.ResY);
-        engine.PaintPage(-1, 0, 0, page.WidthPx, page.HeightPx, image, 0, page.ResX, page.ResY, -1, -1, 16, &page);
-        failures += engine.LastPaintLineExceptions;
+        // Painted straight at the resolution asked for, as a screen or printer page is.
         const int32_t w = MulDiv(page.PageWidth, dpi, 1440), h = MulDiv(page.PageHeight, dpi, 1440);
+        TQtImageCanvas image(TSize {w, h}, dpi, dpi);
+        engine.PaintPage(-1, 0, 0, w, h, image, 0, dpi, dpi, -1, -1, 16, &page);
+        failures += engine.LastPaintLineExceptions;
         char name[32];
         std::snprintf(name, sizeof name, "page-%03zu.png", k + 1);
-        image.Image()
-            .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .save(QString::fromStdString((outDir / name).string()));
+        image.Image().save(QString::fromStdString((outDir / name).string()));
     }
     const std::string pdfPath = (outDir / "document.pdf").string();
     {

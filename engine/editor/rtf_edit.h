@@ -288,6 +288,8 @@ public:
     bool LoadFromStream(TStream& stream, const std::string& format, bool clear);
     bool InsertFromStream(TStream& stream, const std::string& format);
     // Writes through a temporary file: on failure or abort the old file and LastFileName stay.
+    // A file that cannot be made, or a write the file system refuses, raises with the reason
+    // (EFOpenError, EWriteError); False when the writer itself gave up.
     bool SaveToFile(const std::string& fileName, bool onlySelection = false, const std::string& format = "");
     bool LoadFromFile(const std::string& fileName, bool clear = true, const std::string& format = "");
     std::string SaveToString(const std::string& format, bool onlySelection = false, bool extraOption = false);
@@ -515,7 +517,6 @@ private:
     void InitializeDocument();
     void HandleScrollAction(bool horizontal, int action);
     void PaintNow();
-    void StopTimer() { }
     void AutoScrollStep(int32_t kind);
     void AfterScroll();
     // A selection is saved from, and inserted text goes into, the block the cursor is in: in

@@ -3,6 +3,7 @@
 #include "engine/editor/rtf_edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/editor/editor_environment.h"
@@ -161,6 +162,9 @@ bool TWPCustomRtfEdit::SaveToFile(const std::string& fileName, bool onlySelectio
     // The old file is replaced only when every byte of the new one was written.
     TAtomicFileStream file(fileName);
     const bool ok = SaveThrough(file, f, onlySelection);
+    // A write the file system refused (a full disk) says why, so that the user can act on it.
+    if (!ok && file.WriteErrno() != 0)
+        throw EWriteError("Cannot write file \"" + fileName + "\": " + std::strerror(file.WriteErrno()));
     if (!ok) return false;
     file.Commit();
     if (!onlySelection) SetLastFileName(fileName);

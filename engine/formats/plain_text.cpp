@@ -11,6 +11,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/format_filters.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/text_style.h"
 #include "platform/core/code_page.h"
@@ -156,7 +157,21 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
     const bool counted = !((mode >= 7 && mode <= 19) || mode == 24);
     if (counted && par.NumberValue() == 0) return true;
+    // A bullet of a symbol font is the character its glyph is.
+    int32_t font = -1;
+    if (RTFProps() != nullptr && numbering->GetOwnAttr(WPAT::CharFont, font))
+        label = SymbolTextToUnicode(SymbolFaceOf(RTFProps()->GetFontName(font)), label);
     return WriteShown(label + u" ");
+}
+
+bool TWPTextWriter::CharAttrChange(uint32_t attrIndex)
+{
+    symbolFace_ = TSymbolFace::None;
+    TWPCharAttrRecord record;
+    if (attrIndex != 0 && RTFProps() != nullptr && RTFProps()->AttrCache().GetRecord(attrIndex, record) &&
+        record.Has(WPAT::CharFont))
+        symbolFace_ = SymbolFaceOf(RTFProps()->GetFontName(int32_t(record.Value(WPAT::CharFont))));
+    return true;
 }
 
 bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool complete)
@@ -239,6 +254,7 @@ bool TWPTextWriter::WriteChar(char16_t c)
         if (!WriteTextChar(u' ')) return false;
     }
     if (!cellHasText_.empty()) cellHasText_.back() = true;
+    if (symbolFace_ != TSymbolFace::None) c = SymbolCharToUnicode(symbolFace_, c);
     return WriteTextChar(c);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
+#include "engine/model/symbol_font_text.h"
 
 namespace ov {
 
@@ -34,6 +35,8 @@ public:
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
     bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
     bool WriteChar(char16_t c) override;
+    // Text in a symbol font is written as the characters its glyphs are.
+    bool CharAttrChange(uint32_t attrIndex) override;
     // A text read as UTF-8 without a named code page is written as UTF-8 again by a save that
     // names none either, so the file goes back as it came.
     bool WriteHeader() override;
@@ -55,6 +58,7 @@ private:
     std::vector<bool> cellHasText_;  // per open cell, innermost last
     bool blankPending_ = false;
     int32_t footnotes_ = 0;  // automatically numbered footnotes written
+    TSymbolFace symbolFace_ = TSymbolFace::None;  // of the run being written
     // Byte of each character in a single-byte code page, found on first use: -1 not yet
     // known, -2 more than one byte.
     std::vector<int16_t> byteOf_;

@@ -201,6 +201,23 @@ TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page)
     return nullptr;
 }
 
+// A header or footer row of the table holds a paragraph changed since the last layout. Such a
+// row is laid out again on every page of the table, so the change shows on all of them.
+bool RepeatedRowChanged(const TParagraph& table)
+{
+    for (const TParagraph* row = table.FirstChild(); row; row = row->Next()) {
+        if (!row->HasOwnState(wpps::Header) && !row->HasOwnState(wpps::Footer)) continue;
+        const TParagraph* after = row->NextAfterChildren();
+        // Only paragraphs laid out as text lose these states; a row or a cell of only
+        // paragraphs keeps them from its making.
+        for (const TParagraph* p = row; p && p != after; p = p->NextInTree())
+            if ((p->CharCount() > 0 || !p->HasChildren()) &&
+                (p->HasOwnState(wpps::NeedsReformat) || p->HasOwnState(wpps::LinesInvalid)))
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TWPBlockPages& PagesOf(TWPRTFDataBlock& block)
@@ -620,6 +637,9 @@ void TWPBlockLayoutImpl::CenterPages(TWPBlockPages& bp, int32_t from, int32_t to
             t = std::min(t, page->Lines[size_t(i)].Y);
             b = std::max(b, page->Lines[size_t(i)].Y + page->Lines[size_t(i)].Height);
         }
+        // Text taller than the page stays where it was laid out: centred it would start
+        // above the page's top, where nothing shows it.
+        if (b - t >= page->HeightPx) continue;
         const int32_t d = (page->HeightPx - (b - t)) / 2 - t;
         for (int32_t i = 0; i < page->LineCount; ++i) page->Lines[size_t(i)].Y += d;
         for (auto& im : page->Images) im->Y += d;
@@ -637,6 +657,16 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     // paragraph, or with a row a top-level table can be resumed at.
     int32_t restart = startPage;
     TParagraph* startPar = RestartPar(bp, restart);
+    // A table resumed inside it whose repeated rows changed is laid out again from its start:
+    // its earlier pages show those rows too.
+    if (startPar && restart > 0 && bp.Pages[size_t(restart)]->FirstParagraph != startPar &&
+        RepeatedRowChanged(*startPar)) {
+        TParagraph* const table = startPar;
+        while (restart > 0 && startPar == table && bp.Pages[size_t(restart)]->FirstParagraph != table) {
+            --restart;
+            startPar = RestartPar(bp, restart);
+        }
+    }
     if (restart == 0) startPar = block.PeekFirstPar();
     if (!startPar || size_t(restart) >= bp.CarryAtPage.size()) return false;
     doc.Layout.PartialReformatRunning = true;

@@ -696,6 +696,21 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         footerHeight = t.Y - st.Y;
         RollBack(trial, st);
     }
+    // Header and footer rows are repeated only while they leave room for the table's other
+    // rows: taller together than a page, they would fill every page the table goes on to and
+    // push the rest of it past the pages' ends. They then stand once, as other rows do.
+    if (limited && (!headers.empty() || !footers.empty())) {
+        const Snapshot trial = TakeSnapshot(st);
+        TWPLayoutState t = st;
+        for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, wpvl::Repeated, single, autoWidths);
+        const int32_t headerHeight = t.Y - st.Y;
+        RollBack(trial, st);
+        if (headerHeight + footerHeight + yRes_ / 10 > Page(st).Columns[0].Height) {
+            headers.clear();
+            footers.clear();
+            footerHeight = 0;
+        }
+    }
     auto placeFooters = [&](TWPLayoutState& s) {
         for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single, autoWidths);
         Page(s).FooterPlaced = !footers.empty();

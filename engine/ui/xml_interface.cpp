@@ -25,6 +25,14 @@ char Lower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string LowerName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = Lower(c);
+    return lower;
+}
+
 bool SameText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -266,7 +274,7 @@ void TWPCustomXMLInterface::Parse()
         Error(xeOpenAtEnd);
         while (!stack_.empty()) {
             const std::string name = stack_.back().name;
-            stack_.pop_back();
+            PopOpen();
             EndTag(name);
         }
     }
@@ -323,6 +331,12 @@ void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
     while (cut < name.size() && !IsBlank(static_cast<unsigned char>(name[cut])))
         ++cut;
     name = NameWithoutSlashes(name.substr(0, cut));
+    // Without an open element of that name there is nothing to search for: end tags that close
+    // nothing cost no scan of the open elements, however many there are.
+    if (!openNames_.contains(LowerName(name))) {
+        Error(xeNotOpen);
+        return;
+    }
     std::size_t found = stack_.size();
     while (found > 0 && !SameText(stack_[found - 1].name, name))
         --found;
@@ -334,7 +348,7 @@ void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
         const std::string closed = stack_.back().name;
         if (!SameText(closed, name))
             Error(xeClosedOpenElements);
-        stack_.pop_back();
+        PopOpen();
         EndTag(closed);
     }
 }
@@ -342,6 +356,7 @@ void TWPCustomXMLInterface::HandleEndTag(std::string_view name)
 void TWPCustomXMLInterface::CloseAllSilently()
 {
     stack_.clear();
+    openNames_.clear();
 }
 
 XmlAttributes TWPCustomXMLInterface::ParseAttributes(std::string_view text, std::pmr::memory_resource* memory)
@@ -483,7 +498,7 @@ void TWPCustomXMLInterface::WriteEndTags(const std::string& name)
     if (name == "$ALL$") {
         while (!stack_.empty()) {
             output_ += "</" + stack_.back().name + ">";
-            stack_.pop_back();
+            PopOpen();
         }
         return;
     }
@@ -494,7 +509,7 @@ void TWPCustomXMLInterface::WriteEndTags(const std::string& name)
         throw EXmlTagNotWritten("Tag \"" + name + "\" has not be written!");
     while (stack_.size() >= found) {
         output_ += "</" + stack_.back().name + ">";
-        stack_.pop_back();
+        PopOpen();
     }
 }
 
@@ -505,12 +520,21 @@ void TWPCustomXMLInterface::Push(std::string_view name)
     record.number = ++runningNumber;
     record.userValue = stack_.empty() ? nullptr : stack_.back().userValue;
     stack_.push_back(std::move(record));
+    ++openNames_[LowerName(name)];
 }
 
 void TWPCustomXMLInterface::Pop()
 {
     if (!stack_.empty())
-        stack_.pop_back();
+        PopOpen();
+}
+
+void TWPCustomXMLInterface::PopOpen()
+{
+    const auto open = openNames_.find(LowerName(stack_.back().name));
+    if (open != openNames_.end() && --open->second == 0)
+        openNames_.erase(open);
+    stack_.pop_back();
 }
 
 void* TWPCustomXMLInterface::UserValue() const

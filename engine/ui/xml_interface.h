@@ -10,6 +10,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ov {
@@ -134,12 +135,16 @@ private:
     void HandleTag(std::string_view tag);
     void HandleEndTag(std::string_view name);
     void CloseAllSilently();
+    // Pops the innermost open element and counts its name off.
+    void PopOpen();
 
     std::string_view input_;  // the text being read, during Parse only
     std::string output_;
     std::string encoding_ = "windows-1250";
     TWPXMLStyleSheetCollection styleSheets_;
     std::vector<TWPXMLInterfaceStack> stack_;
+    // How many open elements have each name (lower case): an end tag naming none is known at once.
+    std::unordered_map<std::string, int> openNames_;
     std::int64_t position_ = 0;
 };
 

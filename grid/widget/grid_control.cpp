@@ -27,7 +27,7 @@ TGridControl::TGridControl(TGridWorkbook& book, QWidget* parent) : QWidget(paren
     layout->addWidget(grid_, 1);
     layout->addWidget(tabs_);
     grid_->AfterChange = [this] { Refresh(); };
-    QObject::connect(editBar_, &QLineEdit::returnPressed, [this] { CommitEditBar(); });
+    editBar_->installEventFilter(this);
     QObject::connect(tabs_, &QTabBar::currentChanged, [this](int index) { ChangeSheet(index); });
     Refresh();
 }
@@ -58,17 +58,46 @@ void TGridControl::Refresh()
     refreshing_ = false;
 }
 
-void TGridControl::CommitEditBar()
+bool TGridControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != editBar_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (CommitEditBar()) {
+            grid_->StepActive(key->modifiers() & Qt::ShiftModifier ? -1 : 1, 0);
+            // The bar shows the cell moved to, even where it keeps the focus.
+            editBar_->setText(ToQString(book_.GetEntry()));
+        }
+        return true;
+    case Qt::Key_Escape:
+        CancelEditBar();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool TGridControl::CommitEditBar()
 {
     // The bar's text is an entry of the active cell, as if typed into it.
-    if (!grid_->CommitEdit()) return;
+    if (!grid_->CommitEdit()) return false;
     try {
         book_.SetEntry(FromQString(editBar_->text()));
     } catch (const EGridError& e) {
         if (grid_->ErrorHandler) grid_->ErrorHandler(e.what());
-        return;
+        return false;
     }
     grid_->setFocus();
+    grid_->SyncFromBook();
+    return true;
+}
+
+void TGridControl::CancelEditBar()
+{
+    grid_->setFocus();
+    editBar_->setText(ToQString(book_.IsEditing() ? book_.EditText() : book_.GetEntry()));
     grid_->SyncFromBook();
 }
 

@@ -33,9 +33,14 @@ public:
 protected:
     // Closing the control's window commits the edit in progress; a refused one keeps it open.
     void closeEvent(QCloseEvent* event) override;
+    // Enter in the edit bar enters its text into the active cell and moves on as in the cell
+    // (Shift+Enter upwards); Esc puts the cell's content back. Either way the grid takes the keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CommitEditBar();
+    // False when the workbook refused the entry (the bar keeps the text).
+    bool CommitEditBar();
+    void CancelEditBar();
     void ChangeSheet(int index);
 
     TGridWorkbook& book_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include "grid/core/grid_painter.h"
 #include "grid/widget/grid_dialogs.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/cursor_table.h"
@@ -767,24 +770,47 @@ void TGridWidget::PasteText(const QString& text)
     book_.GetActiveCell(row0, col0);
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    int64_t cells = 0;
-    for (const QString& line : lines) cells += line.count(u'\t') + 1;
-    if (row0 + lines.size() - 1 > kMaxRows || cells > kMaxPastedCells)
+    // Checked whole before any cell is written: a paste that does not fit changes nothing.
+    int64_t cells = 0, widest = 0;
+    for (const QString& line : lines) {
+        const int64_t fields = line.count(u'\t') + 1;
+        cells += fields;
+        widest = std::max(widest, fields);
+    }
+    if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
-    // Each field is an entry of its cell, as if typed there.
+    for (const QString& line : lines)
+        if (col0 + line.count(u'\t') > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
+    // Each field is an entry of its cell, as if typed there. A field the workbook refuses (a
+    // formula it cannot read) leaves its cell as it was; the others go in all the same, and the
+    // message names the cells left out.
+    std::vector<std::u16string> refused;
+    std::string firstError;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(u'\r')) line.chop(1);
         const QStringList fields = line.split(u'\t');
-        if (col0 + fields.size() - 1 > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
         for (qsizetype j = 0; j < fields.size(); ++j) {
             if (fields[j].isEmpty()) continue;
-            book_.SetActiveCell(row0 + int32_t(i), col0 + int32_t(j));
-            book_.SetEntry(FromQString(fields[j]));
+            const int32_t row = row0 + int32_t(i), col = col0 + int32_t(j);
+            book_.SetActiveCell(row, col);
+            try {
+                book_.SetEntry(FromQString(fields[j]));
+            } catch (const EGridError& e) {
+                if (refused.empty()) firstError = e.what();
+                refused.push_back(book_.FormatCellRef(row, col, false));
+            }
         }
     }
     book_.SetActiveCell(row0, col0);
     anchorRow_ = row0, anchorCol_ = col0;
+    if (refused.empty()) return;
+    constexpr size_t kNamed = 5;
+    std::string names;
+    for (size_t k = 0; k < refused.size() && k < kNamed; ++k) names += (k ? ", " : "") + Utf16ToUtf8(refused[k]);
+    if (refused.size() > kNamed) names += " i " + std::to_string(refused.size() - kNamed) + " innych";
+    throw EGridError(std::string(refused.size() == 1 ? "Nie wklejono komórki " : "Nie wklejono komórek ") + names +
+                     ": " + firstError);
 }
 
 void TGridWidget::Notify()
@@ -836,10 +862,21 @@ bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
 void TGridWidget::keyPressEvent(QKeyEvent* event)
 {
     if (book_.IsEditing()) {
-        // Keys that reach the grid while a cell is edited belong to the edit.
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+        // Keys that reach the grid while a cell is edited belong to the edit. A key the editor
+        // does not take (Shift on its own, a key without text) goes on to the editor's parents,
+        // that is back here: it is not sent again, but left to the window around the grid.
+        if (forwardingKey_) {
+            event->ignore();
+            return;
+        }
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
                        ushort(event->count()));
-        QApplication::sendEvent(editor_, &copy);
+        {
+            const QScopedValueRollback<bool> forwarding(forwardingKey_, true);
+            QApplication::sendEvent(editor_, &copy);
+        }
+        event->setAccepted(copy.isAccepted());
         return;
     }
     const TKeyPress press = TranslateKey(*event);
@@ -885,11 +922,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         }
         return;
     case VK_F1 + 1:  // F2
-        // On a selected text box F2 edits its text, else the active cell's.
-        if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
-            StartTextEdit(book_.SelectedObjects().front());
-        else
-            StartEdit();
+        EditSelection();
         return;
     case VK_ESCAPE:
         // Esc leaves a drawing mode and lets go of the selected objects.
@@ -917,13 +950,7 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
             Paste();
         return;
     case VK_DELETE:
-        try {
-            book_.ClearSelection();
-        } catch (const EGridError& e) {
-            Report(e.what());
-        }
-        viewport()->update();
-        Notify();
+        DeleteSelection();
         return;
     default:
         break;
@@ -936,8 +963,52 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+void TGridWidget::EditSelection()
+{
+    // On a selected text box its text, else the active cell's.
+    if (book_.GetSelectedObjectCount() == 1 && book_.GetObjectType(book_.SelectedObjects().front()) == goRectangle)
+        StartTextEdit(book_.SelectedObjects().front());
+    else if (!book_.IsEditing())
+        StartEdit();
+}
+
+void TGridWidget::DeleteSelection()
+{
+    if (IsEditing() && !CommitEdit()) return;
+    try {
+        book_.ClearSelection();
+    } catch (const EGridError& e) {
+        Report(e.what());
+    }
+    viewport()->update();
+    Notify();
+}
+
+void TGridWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!ContextMenu) {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    ContextMenu(event->globalPos());
+}
+
 void TGridWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        // The menu that follows acts on the cell clicked, unless it is part of the selection.
+        if (IsEditing() && !CommitEdit()) return;
+        setFocus();
+        int32_t row = 0, col = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        if (!CellAt(event->position().toPoint(), row, col)) return;
+        book_.GetSelectionRange(0, r1, c1, r2, c2);
+        if (row >= r1 && row <= r2 && col >= c1 && col <= c2) return;
+        book_.SetActiveCell(row, col);
+        anchorRow_ = row, anchorCol_ = col;
+        viewport()->update();
+        Notify();
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     if (IsEditing() && !CommitEdit()) return;
     setFocus();

@@ -30,6 +30,9 @@ public:
     // Called after the widget moved the active cell, changed the selection or a cell, so that
     // the control around it (edit bar, sheet tabs) can follow.
     std::function<void()> AfterChange;
+    // Where a context menu is asked for (a right click, the menu key), at this screen point;
+    // without one there is no menu. A right click on a cell outside the selection selects it first.
+    std::function<void(const QPoint&)> ContextMenu;
 
     // Geometry in viewport pixels at the current zoom.
     int32_t HeaderWidth() const;
@@ -70,6 +73,12 @@ public:
 
     // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
     void SyncFromBook();
+    // Moves the active cell by rows and columns as Enter and Tab do after an entry, and shows it.
+    void StepActive(int32_t dRow, int32_t dCol) { MoveActive(dRow, dCol, false); }
+    // What F2 does: edits the selected text box's text, else the active cell's content.
+    void EditSelection();
+    // What Delete does: deletes the selected objects, else clears the selected cells.
+    void DeleteSelection();
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
     // default size; a polygon takes a click at each corner and a double click at the last);
@@ -85,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -138,6 +148,8 @@ private:
     int32_t resizeStartY_ = 0;
     int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
+    // A key is being handed to the cell's editor: one that comes back is not handed again.
+    bool forwardingKey_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).

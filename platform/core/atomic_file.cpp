@@ -137,6 +137,11 @@ const std::string& TAtomicFileStream::TempFileName() const
     return tempName_;
 }
 
+int TAtomicFileStream::WriteErrno() const
+{
+    return file_->WriteErrno();
+}
+
 void WriteFileAtomically(const std::string& pathUtf8, std::string_view bytes)
 {
     TAtomicFileStream file(pathUtf8);

@@ -32,6 +32,8 @@ public:
     void Commit();
     const std::string& FileName() const;
     const std::string& TempFileName() const;
+    // Why the first refused write failed (TFileStream::WriteErrno); 0 when none was refused.
+    int WriteErrno() const;
 
 private:
     std::string fileName_;

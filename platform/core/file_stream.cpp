@@ -80,7 +80,11 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
     while (done < count) {
         const ssize_t n = ::write(fd_, bytes + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            // A write of nothing without an error is a device that takes no more.
+            if (writeErrno_ == 0) writeErrno_ = n < 0 ? errno : ENOSPC;
+            break;
+        }
         done += n;
     }
     return done;

@@ -31,10 +31,14 @@ public:
     // Hands the written bytes to the system and syncs them to disk (EWriteError).
     void Flush();
     const std::string& FileName() const;
+    // The system's error number of the first write the file refused (a full disk, a quota);
+    // 0 while every write went through. A short write tells its caller, this tells why.
+    int WriteErrno() const { return writeErrno_; }
 
 private:
     std::string fileName_;
     int fd_ = -1;
+    int writeErrno_ = 0;
 };
 
 }  // namespace ov

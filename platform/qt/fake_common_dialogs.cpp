@@ -78,6 +78,7 @@ void ChoosePrinter(const TDialogAnswer& answer, TPrinterService& printer)
 TDialogAnswer TFakeCommonDialogs::Next(TDialogQuestion question)
 {
     questions_.push_back(question);
+    if (answers_.empty() && rest_) return *rest_;
     if (answers_.empty())
         throw Exception("Nieoczekiwane okno " + question.Kind + ": " + question.Caption + " " + question.Text);
     TDialogAnswer answer = std::move(answers_.front());

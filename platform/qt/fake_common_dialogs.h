@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct TDialogQuestion {
 };
 
 // Each dialog takes the next answer in order; a dialog with no answer left raises, so that an
-// unexpected question fails the test.
+// unexpected question fails the test, unless a standing answer is set for the rest.
 class TFakeCommonDialogs : public TCommonDialogs {
 public:
     void Answer(TDialogAnswer answer) { answers_.push_back(std::move(answer)); }
@@ -51,6 +52,9 @@ public:
     void AnswerFiles(std::vector<std::string> files);
     void AnswerText(std::string text);
     void AnswerCancel();
+    // Every question after the scripted answers takes this one (a fuzz run that cancels whatever
+    // it is asked); still recorded.
+    void AnswerTheRest(TDialogAnswer answer) { rest_ = std::move(answer); }
 
     const std::vector<TDialogQuestion>& Questions() const { return questions_; }
     size_t AnswersLeft() const { return answers_.size(); }
@@ -76,6 +80,7 @@ private:
     std::vector<std::string> FileAnswer(const char* kind, TFileQuestion& question);
 
     std::deque<TDialogAnswer> answers_;
+    std::optional<TDialogAnswer> rest_;
     std::vector<TDialogQuestion> questions_;
 };
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/gfx/graphics_error.h"
+#include "platform/qt/font_line_metrics.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_image_canvas.h"
 
@@ -27,21 +28,6 @@ namespace {
 
 // Font sizes beyond this many device pixels are drawn at this size.
 constexpr int32_t kMaxFontPixels = 16384;
-
-// The gap between lines that the font's horizontal header asks for beyond its own ascent and
-// descent, less what the cell already holds beyond them: the cell may be the taller one of the
-// font's Windows metrics, which already include the gap. Without the header, the leading the
-// metrics give.
-double ExternalLeading(const QRawFont& raw, const QFontMetricsF& fm)
-{
-    const QByteArray hhea = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
-    const double unitsPerEm = raw.isValid() ? raw.unitsPerEm() : 0;
-    if (hhea.size() < 10 || unitsPerEm <= 0) return fm.leading();
-    auto at = [&](int i) { return double(int16_t(uint16_t(uint8_t(hhea[i]) << 8 | uint8_t(hhea[i + 1])))); };
-    const double headerCell = (at(4) - at(6)) * raw.pixelSize() / unitsPerEm;
-    const double gap = at(8) * raw.pixelSize() / unitsPerEm;
-    return std::max(0.0, gap - std::max(0.0, fm.ascent() + fm.descent() - headerCell));
-}
 
 bool IsHighSurrogate(char16_t c)
 {
@@ -217,16 +203,17 @@ QFont TQtCanvas::ToQFont(const TFont& font) const
         em = font.Height == INT32_MIN ? kMaxFontPixels : -font.Height;
     } else if (font.Height > 0) {
         // A cell height: find the character height whose ascent + descent fill it.
-        QFont reference = q;
+        QFont reference = PreferTableFace(q);
         reference.setPixelSize(1000);
         QFontMetricsF fm(reference, painter_->device());
-        double cell = fm.ascent() + fm.descent();
+        const auto lines = FontLineMetrics(QRawFont::fromFont(reference));
+        double cell = lines ? lines->Ascent + lines->Descent : fm.ascent() + fm.descent();
         em = cell > 0 ? int32_t(std::lround(font.Height * 1000.0 / cell)) : font.Height;
     } else {
         em = int32_t(std::lround(10.0 * ppiY_ / 72.0));
     }
     q.setPixelSize(std::clamp(em, 1, kMaxFontPixels));
-    return q;
+    return PreferTableFace(q);
 }
 
 TQtCanvas::FontEntry& TQtCanvas::CurrentFont() const
@@ -246,12 +233,20 @@ TQtCanvas::FontEntry& TQtCanvas::CurrentFont() const
     entry->fm.emplace(entry->font, painter_->device());
     const QFontMetricsF& fm = *entry->fm;
     TTextMetric& m = entry->metrics;
-    // Round outward so that every glyph's ink lies between ascent and descent.
-    m.tmAscent = int32_t(std::ceil(fm.ascent() - 1e-3));
-    m.tmDescent = int32_t(std::ceil(fm.descent() - 1e-3));
+    if (const auto lines = FontLineMetrics(entry->raw)) {
+        // The face's own line metrics, rounded each as other programs round them, so that a line
+        // of the same face and size is as tall here as there.
+        m.tmAscent = int32_t(std::lround(lines->Ascent));
+        m.tmDescent = int32_t(std::lround(lines->Descent));
+        m.tmExternalLeading = int32_t(std::lround(lines->LineGap));
+    } else {
+        // Round outward so that every glyph's ink lies between ascent and descent.
+        m.tmAscent = int32_t(std::ceil(fm.ascent() - 1e-3));
+        m.tmDescent = int32_t(std::ceil(fm.descent() - 1e-3));
+        m.tmExternalLeading = std::max(0, int32_t(std::lround(fm.leading())));
+    }
     m.tmHeight = m.tmAscent + m.tmDescent;
     m.tmInternalLeading = std::max(0, m.tmHeight - entry->font.pixelSize());
-    m.tmExternalLeading = std::max(0, int32_t(std::lround(ExternalLeading(entry->raw, fm))));
     m.tmAveCharWidth = int32_t(std::lround(fm.averageCharWidth()));
     m.tmMaxCharWidth = int32_t(std::lround(fm.maxWidth()));
     m.tmWeight = wanted.IsBold() ? 700 : 400;

@@ -21,6 +21,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "tests/fuzz/editor_fuzz_support.h"
 #include "tests/fuzz/fuzz_bytes.h"
@@ -123,37 +124,19 @@ void Step(ov::TWPRichText& ed, ov::fuzz::Bytes& in, uint8_t& answers)
     ov::fuzz::CheckDocument(ed);
 }
 
-// Every question the editor asks itself (save, file, link address, printing) is cancelled: a modal window
-// would wait for a person.
-class TCancelDialogs : public ov::TCommonDialogs {
-public:
-    ov::TMsgResult MessageBox(QWidget*, const std::string&, const std::string&, ov::TMsgIcon, ov::TMsgButtons) override
-    {
-        return ov::TMsgResult::Cancel;
-    }
-    std::vector<std::string> OpenFiles(QWidget*, ov::TFileQuestion&) override { return {}; }
-    std::optional<std::string> SaveFile(QWidget*, ov::TFileQuestion&) override { return std::nullopt; }
-    std::optional<std::string> OpenPicture(QWidget*, ov::TFileQuestion&) override { return std::nullopt; }
-    bool Print(QWidget*, ov::TPrinterService&, ov::TPrintQuestion&) override { return false; }
-    bool PageSetup(QWidget*, ov::TPrinterService&, ov::TPageMargins&) override { return false; }
-    bool PrinterSetup(QWidget*, ov::TPrinterService&) override { return false; }
-    std::optional<ov::TColor> Color(QWidget*, ov::TColor) override { return std::nullopt; }
-    std::optional<ov::TFont> Font(QWidget*, const ov::TFont&) override { return std::nullopt; }
-    std::optional<std::string> InputQuery(QWidget*, const std::string&, const std::string&,
-                                          const std::string&) override
-    {
-        return std::nullopt;
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 512) return 0;
     ov::fuzz::EnsureEditorApp();
-    static TCancelDialogs cancel;
-    static const ov::TDialogsOverride useCancel(cancel);
+    // Every question the editor asks itself (save, file, link address, printing) is cancelled: a
+    // modal window would wait for a person.
+    ov::TFakeCommonDialogs cancel;
+    ov::TDialogAnswer no;
+    no.Accepted = false;
+    cancel.AnswerTheRest(no);
+    const ov::TDialogsOverride useCancel(cancel);
     // The print command prints at once: onto pages in memory, never on a printer of the system.
     static ov::TFakePrinterService printer;
     static ov::TPrinterService* const installed = ov::EditorEnvironment()->SetPrinterService(&printer);

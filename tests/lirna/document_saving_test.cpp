@@ -95,11 +95,14 @@ TEST_F(Saving, TagsGoAlsoWhenTheSaveFails)
 {
     const std::string file = folder.File("no-such-folder/list.rtf");
     editor->SetModified(true);
-    try {
-        EXPECT_FALSE(SaveDocument(*editor, file, {true}, services));
-    } catch (const std::exception& e) {
-        EXPECT_FALSE(std::string(e.what()).empty());
-    }
+    // The failure is shown with its reason, never raised.
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(SaveDocument(*editor, file, {true}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(dialogs.Questions()[0].Text.rfind("Nie można zapisać pliku \"" + file + "\".\nCannot create file \"", 0),
+              0u)
+        << dialogs.Questions()[0].Text;
     EXPECT_EQ(BodyText(*editor), before);
     EXPECT_TRUE(editor->GetModified());
     EXPECT_TRUE(recent.empty());

@@ -5,9 +5,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/editor/rich_text.h"
@@ -33,6 +40,12 @@ namespace {
 // The settings these tests change, back to their defaults whatever a test did.
 constexpr const char* kOpeningKeys[] = {"UseTemplate", "UseTemplateForExistedFiles", "PageMaker_RemoveTagsOnLoad",
                                         "PageMaker_InsertTagsOnSave", "SaveFileAfterCreate"};
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 void RemoveBackups()
 {
@@ -507,6 +520,115 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_TRUE(StoreReadBool("PageMaker_InsertTagsOnSave", "main", false));
     form_->WPActions().AInsertPMTag->trigger();
     EXPECT_FALSE(StoreReadBool("PageMaker_InsertTagsOnSave", "main", true));
+}
+
+TEST_F(DocumentWindowTest, QuittingWhenASaveFailsKeepsTheProgramAndEveryChange)
+{
+    std::filesystem::create_directory(folder_ / "teczka");
+    const std::string file = Copy("lirna/letter.rtf", "teczka/list.rtf");
+    const std::string original = ReadAll(file);
+    TWPMDIChild* opened = form_->OpenDocument(file, true, false);
+    Type(opened, QString::fromUtf8("Żółw "));
+    TWPMDIChild* untitled = form_->OpenDocument("", true, false);
+    Type(untitled, QString::fromUtf8("Nowy"));
+    // Its folder can no longer take a file (a read-only folder, a removed disk): the writer
+    // cannot make its file.
+    std::filesystem::rename(folder_ / "teczka", folder_ / "gdzie indziej");
+
+    // Yes to the quit's question: the save fails, the message says why, and the program runs on.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(form_->close());
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    const TDialogQuestion failure = dialogs_.Questions()[1];
+    EXPECT_EQ(failure.Kind, "MessageBox");
+    EXPECT_EQ(failure.Icon, TMsgIcon::Error);
+    EXPECT_EQ(failure.Text.rfind("Nie można zapisać pliku \"" + file + "\".\nCannot create file", 0), 0u)
+        << failure.Text;
+    EXPECT_TRUE(form_->isVisible());
+    ASSERT_EQ(form_->Children().size(), 2u);
+    EXPECT_TRUE(opened->WPRichText1().GetModified());
+    EXPECT_TRUE(untitled->WPRichText1().GetModified());
+    EXPECT_EQ(ReadAll(folder_ / "gdzie indziej/list.rtf"), original);
+
+    // Closing the window alone, and Ctrl+S, fail the same way and keep it.
+    form_->MDIArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(opened->parentWidget()));
+    QTest::qWait(10);
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(opened->parentWidget()->close());
+    ASSERT_EQ(dialogs_.Questions().size(), 4u);
+    EXPECT_EQ(dialogs_.Questions()[3].Text, failure.Text);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    QTest::keyClick(&opened->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(10);
+    ASSERT_EQ(dialogs_.Questions().size(), 5u);
+    EXPECT_EQ(dialogs_.Questions()[4].Text, dialogs_.Questions()[1].Text);
+    EXPECT_EQ(form_->Children().size(), 2u);
+    EXPECT_TRUE(opened->WPRichText1().GetModified());
+}
+
+TEST_F(DocumentWindowTest, QuitAnsweredNoThenCancelLeavesEveryDocumentAsItWas)
+{
+    TWPMDIChild* first = form_->OpenDocument("", true, false);
+    Type(first, QString::fromUtf8("Pierwszy"));
+    TWPMDIChild* second = form_->OpenDocument("", true, false);
+    Type(second, QString::fromUtf8("Drugi"));
+
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(form_->close());
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy zapisać zmiany w dokumencie \"Bez nazwy 1\" ?");
+    EXPECT_EQ(dialogs_.Questions()[1].Text, "Czy zapisać zmiany w dokumencie \"Bez nazwy 2\" ?");
+    ASSERT_EQ(form_->Children().size(), 2u);
+    EXPECT_TRUE(first->WPRichText1().GetModified());
+    EXPECT_TRUE(second->WPRichText1().GetModified());
+    // The first one is still backed up, and closing it still asks.
+    ASSERT_TRUE(first->AutoSave());
+    EXPECT_TRUE(std::filesystem::exists(first->BackupFileName()));
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(first->parentWidget()->close());
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+
+    // No for both: only now do the windows go, with their backups.
+    const std::string backup = first->BackupFileName();
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_TRUE(form_->close());
+    QTest::qWait(20);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(DocumentWindowTest, ASaveOnAFullDiskSaysWhyAndKeepsTheOldFile)
+{
+    const std::string file = Copy("lirna/letter.rtf", "pelny.rtf");
+    const std::string original = ReadAll(file);
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    Type(child, QString::fromUtf8("Więcej niż się zmieści "));
+    {
+        // The file system takes only a few bytes of any file: every longer write is refused.
+        rlimit before {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        dialogs_.AnswerMessage(TMsgResult::Ok);
+        QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(dialogs_.Questions()[0].Text,
+              "Nie można zapisać pliku \"" + file + "\".\nCannot write file \"" + file + "\": " + std::strerror(EFBIG));
+    EXPECT_TRUE(child->WPRichText1().GetModified());
+    EXPECT_EQ(ReadAll(file), original);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary file was left: " << entry.path();
 }
 
 }  // namespace

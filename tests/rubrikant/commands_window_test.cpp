@@ -202,7 +202,7 @@ TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
     Run("editInsertSheet");
     EXPECT_EQ(Book().GetNumSheets(), 2);
     EXPECT_EQ(Book().GetSheet(), 1);
-    EXPECT_EQ(Book().GetSheetName(1), u"Arkusz 2");
+    EXPECT_EQ(Book().GetSheetName(1), u"Arkusz2");
     EXPECT_FALSE(child_->ModifiedMark());
     // Typing into the new sheet is a change again.
     Enter(1, 1, "nowy");
@@ -212,7 +212,7 @@ TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
     // Undoing the typing keeps the new sheet.
     Run("Undo");
     EXPECT_EQ(Book().GetNumSheets(), 2);
-    EXPECT_EQ(Book().GetSheetName(1), u"Arkusz 2");
+    EXPECT_EQ(Book().GetSheetName(1), u"Arkusz2");
     EXPECT_EQ(Book().GetCellText(1, 1), u"");
 }
 

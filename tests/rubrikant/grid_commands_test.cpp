@@ -193,17 +193,17 @@ TEST(GridCommands, ANewSheetIsActiveAndTakesTheNextFreeName)
     InsertNamedSheet(book);
     ASSERT_EQ(book.GetNumSheets(), 2);
     EXPECT_EQ(book.GetSheet(), 1);
-    EXPECT_EQ(book.GetSheetName(1), u"Arkusz 2");
+    EXPECT_EQ(book.GetSheetName(1), u"Arkusz2");
     EXPECT_EQ(book.GetSheetName(2), u"Dane");
     EXPECT_EQ(book.GetShowSelections(), 1);
-    // "Arkusz 3" is taken (in other letters): the next number.
-    book.SetSheetName(2, u"ARKUSZ 3");
+    // "Arkusz3" is taken (in other letters): the next number.
+    book.SetSheetName(2, u"ARKUSZ3");
     book.SetSheet(2);
     InsertNamedSheet(book);
     EXPECT_EQ(book.GetSheet(), 2);
-    EXPECT_EQ(book.GetSheetName(2), u"Arkusz 4");
-    EXPECT_EQ(book.GetSheetName(3), u"ARKUSZ 3");
-    EXPECT_EQ(NextSheetName(book), u"Arkusz 5");
+    EXPECT_EQ(book.GetSheetName(2), u"Arkusz4");
+    EXPECT_EQ(book.GetSheetName(3), u"ARKUSZ3");
+    EXPECT_EQ(NextSheetName(book), u"Arkusz5");
 }
 
 TEST(GridCommands, AlignmentKeepsWrapAndVerticalAndMergeAndCentrePutsABlank)

@@ -10,6 +10,9 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPointer>
@@ -35,14 +38,17 @@
 #include "platform/qt/printer_service.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/main_form.h"
+#include "rubrikant/ocx_translator.h"
 #include "rubrikant/start_up.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/one_instance.h"
+#include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
+#include "tests/grid/widget/widget_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
@@ -126,7 +132,8 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
     QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
-    QTest::keySequence(grid, QKeySequence::Redo);
+    // Ctrl+Y redoes, as the desktop's own redo keys do.
+    QTest::keySequence(grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
     QTest::keySequence(grid, QKeySequence::Redo);
@@ -234,6 +241,139 @@ TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDial
     EXPECT_EQ(reread.GetNumSheets(), 2);
 }
 
+// Formulas typed key by key into the workbook window (Shift pressed on its own before + ( : *)
+// are entered and their results shown; one the grid refuses is reported in Polish and the
+// edit stays open with what was typed.
+TEST_F(RubrikantWindowTest, FormulasTypedKeyByKeyAreShownAndARefusedOneIsReportedInPolish)
+{
+    const TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    Click(child, 1, 1);
+    for (const char* typed : {"=1+2", "=A1*2", "=SUM(A1:A2)"}) {
+        ov::test::TypeKeys(grid, typed);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    EXPECT_EQ(book.GetCellFormula(3, 1), u"=SUM(A1:A2)");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"3");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 2, 1), u"6");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 3, 1), u"9");
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_TRUE(child->ModifiedMark());
+    KeepShot(*form_, "rubrikant_typed_formulas.png");
+
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    ov::test::TypeKeys(grid, "=BRAK*2");
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_FALSE(dialogs_.Questions().empty());
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Błąd w formule: Nieznana nazwa BRAK");
+    EXPECT_EQ(dialogs_.Questions().back().Caption, kAppTitle);
+    EXPECT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "=BRAK*2");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(book.GetCellText(4, 1), u"");
+}
+
+// A right click on the grid selects the cell under it and opens the window's context menu with
+// the main window's commands; "Obiekt" shows only while a drawing object is selected.
+TEST_F(RubrikantWindowTest, TheGridsContextMenuActsOnTheCellClickedAndOnSelectedObjects)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    book.SetCellText(3, 3, u"tekst");
+    book.SetCellText(4, 1, u"wiersz 4");
+    book.SetCellText(5, 1, u"wiersz 5");
+    child->RefreshGrid();
+    QMenu* pm = child->ContextMenu();
+    ASSERT_NE(pm, nullptr);
+    auto texts = [pm] {
+        QStringList shown;
+        for (QAction* a : pm->actions())
+            if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return shown;
+    };
+    auto rightClick = [&](int32_t row, int32_t col) {
+        const QPoint at = grid->CellRect(row, col).center();
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+    };
+    auto choose = [pm](const QString& text) {
+        QAction* found = nullptr;
+        for (QMenu* menu : {pm, pm->findChild<QMenu*>("pmObject")})
+            for (QAction* a : menu->actions())
+                if (a->text() == text) found = a;
+        ASSERT_NE(found, nullptr) << text.toStdString();
+        pm->hide();
+        found->trigger();
+    };
+
+    rightClick(3, 3);
+    ASSERT_TRUE(QTest::qWaitFor([pm] { return pm->isVisible(); }, 2000));
+    EXPECT_EQ(book.GetRow(), 3);
+    EXPECT_EQ(book.GetCol(), 3);
+    KeepShot(*form_, "rubrikant_context_menu.png");
+    EXPECT_EQ(texts(), QStringList({"Edytuj tekst komórki", "-", "Formuła...", "Zaznacz wszystko", "-", "Wytnij",
+                                    "&Kopiuj", "&Wklej", "Wyczyść...", "-", "Usuń wiersze", "Usuń kolumny"}));
+    // "Edytuj tekst komórki" opens the cell's entry for editing.
+    choose("Edytuj tekst komórki");
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->Editor()->text(), "tekst");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    // "Usuń wiersze" on row 4 deletes it: row 5 moves up.
+    rightClick(4, 1);
+    EXPECT_EQ(book.GetRow(), 4);
+    choose("Usuń wiersze");
+    EXPECT_EQ(book.GetCellText(4, 1), u"wiersz 5");
+    // With an object selected the "Obiekt" submenu shows; its "Usuń" deletes the object.
+    const int32_t id = book.CreateObject(grid::goRectangle, 6.2f, 8.2f, 7.5f, 10.5f);
+    book.SelectObject(id);
+    child->PreparePopup();
+    EXPECT_EQ(texts().front(), "Obiekt");
+    auto* objectMenu = pm->findChild<QMenu*>("pmObject");
+    ASSERT_NE(objectMenu, nullptr);
+    QStringList objectItems;
+    for (QAction* a : objectMenu->actions()) objectItems << a->text();
+    EXPECT_EQ(objectItems, QStringList({"Nazwa obiektu...", "Właściwości obiektu...", "Usuń"}));
+    choose("Usuń");
+    EXPECT_EQ(book.GetFirstObject(), 0);
+    child->PreparePopup();
+    EXPECT_EQ(texts().front(), "Edytuj tekst komórki");
+}
+
+// The mouse wheel moves the active cell five rows a notch (fine-stepping wheels add up to a
+// notch), within the sheet, and the grid scrolls to it.
+TEST_F(RubrikantWindowTest, TheMouseWheelMovesTheActiveCellFiveRowsANotch)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    grid::TGridWidget* grid = GridOf(child);
+    grid::TGridWorkbook& book = child->Grid();
+    book.SetActiveCell(2, 3);
+    auto wheel = [grid](int delta) {
+        const QPointF at = grid->CellRect(2, 2).center();
+        QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &event);
+    };
+    struct TStep {
+        int Delta;
+        int32_t Row;
+    };
+    const TStep steps[] = {{-120, 7}, {-360, 22}, {120, 17}, {60, 17}, {60, 12}, {1200, 1}, {-120 * 20000, grid::kMaxRows}};
+    for (const TStep& step : steps) {
+        wheel(step.Delta);
+        EXPECT_EQ(book.GetRow(), step.Row) << step.Delta;
+        EXPECT_EQ(book.GetCol(), 3);
+    }
+    // The grid shows the active cell.
+    EXPECT_GE(grid->CellRect(grid::kMaxRows, 3).top(), grid->HeaderHeight());
+    EXPECT_LE(grid->CellRect(grid::kMaxRows, 3).bottom(), grid->viewport()->height());
+}
+
 TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
 {
     const ov::test::TempFolder folder("rubrikant_close");
@@ -249,7 +389,7 @@ TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
     Enter(child, 1, 1, "1");
     dialogs_.AnswerMessage(TMsgResult::Cancel);
     EXPECT_FALSE(sub->close());
-    EXPECT_EQ(dialogs_.Questions().back().Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"");
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"?");
     EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::YesNoCancel);
     // Yes with a cancelled save dialog asks again; then Yes with a name saves and closes.
     dialogs_.AnswerMessage(TMsgResult::Yes);

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "grid/core/grid_workbook.h"
 #include "rubrikant/ocx_dict.h"
 #include "suite/paths.h"
 #include "tests/platform/core/temp_folder.h"
+#include "workbook/reader/formula_encoder.h"
 
 namespace ov::rubrikant {
 namespace {
@@ -38,6 +40,64 @@ TEST(OcxDictTest, TitlesEndAtTheFirstEmptyLineAndEntriesFollow)
         {"Font", ""},  // a title is no entry
     };
     for (const TCase& c : cases) EXPECT_EQ(dict.Translate(c.Text), c.Expected) << c.Text;
+}
+
+// Messages: "<what>: <detail>" translated part by part; "%s" in a source stands for what the
+// message carries, put where the translation has its "%s".
+TEST(OcxDictTest, MessagesAreTranslatedPartByPartWithTheirNames)
+{
+    const TOcxDict dict("\nError in formula=Błąd w formule\nUnknown name %s=Nieznana nazwa %s\n"
+                        "Enclosing character %s missing=Brak znaku %s na końcu\nEmpty formula=Formuła jest pusta\n");
+    struct TCase {
+        const char* Message;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Error in formula: Unknown name BRAK", "Błąd w formule: Nieznana nazwa BRAK"},
+        {"error in formula: unknown name Brak", "Błąd w formule: Nieznana nazwa Brak"},
+        {"Error in formula: Enclosing character ) missing", "Błąd w formule: Brak znaku ) na końcu"},
+        {"Error in formula", "Błąd w formule"},
+        {"Empty formula", "Formuła jest pusta"},
+        {"Error in formula: Something new", "Błąd w formule: Something new"},  // an unknown detail stays
+        {"Unknown name ", "Unknown name "},  // a pattern stands for something, not for nothing
+        {"Nie można zapisać pliku a.xls: brak miejsca", "Nie można zapisać pliku a.xls: brak miejsca"},
+        {"", ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(dict.TranslateMessage(c.Message), c.Expected) << c.Message;
+}
+
+// Every message the formula engine can give reaches the user in Polish through the shipped
+// dictionary, in the shape the grid gives it; a formula the grid refuses says so in Polish.
+TEST(OcxDictTest, TheShippedDictionaryPutsEveryFormulaErrorIntoPolish)
+{
+    const TOcxDict dict = TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat"));
+    for (int32_t code = 0; code <= 18; ++code) {
+        const std::string engine = xls::FormulaErrorMessage(code, u"X1", u"ABC");
+        const std::string shown = "Error in formula: " + engine.substr(engine.find('\r') + 1);
+        const std::string polish = dict.TranslateMessage(shown);
+        EXPECT_TRUE(polish.starts_with("Błąd w formule: ")) << shown;
+        const std::string detail = polish.substr(std::string("Błąd w formule: ").size());
+        EXPECT_NE(detail, engine.substr(engine.find('\r') + 1)) << shown << " has no translation";
+        if (engine.find("ABC") != std::string::npos) EXPECT_NE(detail.find("ABC"), std::string::npos) << shown;
+    }
+    struct TCase {
+        const char16_t* Typed;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {u"=BRAK+1", "Błąd w formule: Nieznana nazwa BRAK"},
+        {u"=FOO(1)", "Błąd w formule: Nieznana nazwa funkcji FOO"},
+        {u"=ROUND(A1)", "Błąd w formule: Nieprawidłowa liczba argumentów funkcji ROUND"},
+    };
+    for (const TCase& c : cases) {
+        grid::TGridWorkbook book;
+        try {
+            book.SetEntry(c.Typed);
+            ADD_FAILURE() << "accepted";
+        } catch (const grid::EGridError& e) {
+            EXPECT_EQ(dict.TranslateMessage(e.what()), c.Expected);
+        }
+    }
 }
 
 TEST(OcxDictTest, AtMostFifteenTitles)

@@ -472,6 +472,7 @@ TEST(WorkbookImport, AFileTheImportComponentRefusesEndsInTheMessage)
     } catch (const EImportFailed& e) {
         EXPECT_STREQ(e.what(), kImportFailedMessage);
         EXPECT_NE(e.Cause(), kImportCancelled);
+        EXPECT_EQ(dynamic_cast<const EImportCancelled*>(&e), nullptr);
     }
 }
 
@@ -489,9 +490,11 @@ TEST(WorkbookImport, CancelStopsTheCopyAtThatCell)
         try {
             Import(grid, Xls("number_format.xls"), progress);
             ADD_FAILURE() << "not cancelled";
-        } catch (const EImportFailed& e) {
+        } catch (const EImportCancelled& e) {
             EXPECT_STREQ(e.what(), kImportFailedMessage);
             EXPECT_EQ(e.Cause(), kImportCancelled);
+        } catch (const EImportFailed& e) {
+            ADD_FAILURE() << "a cancel reported as a failure: " << e.Cause();
         }
         // Asked before each cell is touched: the cancelled cell and those after it are not.
         EXPECT_EQ(progress.cellsAsked, c.CancelAt);

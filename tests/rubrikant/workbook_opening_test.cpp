@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -277,42 +278,110 @@ TEST_F(Opening, WithoutTheSuiteTheUserIsSentForConverters)
     }
 }
 
-// A damaged workbook ends in a message and the window closes: nothing half-read is left to
-// be saved over the file.
+// A damaged workbook, or a file that is none, ends in a message naming the file and what each
+// reader that tried it said, and the window closes: nothing half-read or empty is left to look
+// like the file, or to be saved over it.
 TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
 {
+    using Mode = ov::test::FakeSoffice::Mode;
     struct TCase {
         const char* Name;
-        ov::test::FakeSoffice::Mode Mode;
+        std::string Bytes;
+        Mode Suite;
         const char* Output;  // what the suite hands back
         const char* Caption;
+        const char* Headline;  // its "%s" the file's name
+        std::vector<std::string> Lines;  // beginnings of the lines that follow it, in order
+        bool SuiteCalled;
     };
-    std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
-    const std::string truncated = Write("obciety.xls", xls.substr(0, xls.size() / 3));
+    const std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
+    // 60 bytes of the workbook stream from its first record on, each turned over.
+    std::string changed = xls;
+    const size_t bof = changed.find(std::string("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+    ASSERT_NE(bof, std::string::npos);
+    for (size_t i = bof; i < bof + 60; ++i) changed[i] = char(changed[i] ^ 0x5A);
+    const std::string png = ov::test::ReadWholeFile(Data("grid/picture.png"));
+    const std::string xlsReader = std::string(kXlsReaderName) + ": ";
+    const std::string suiteSaid = std::string(kSuiteName) + ": ";
     const TCase cases[] = {
-        // The suite cannot read it either: its words, as they come.
-        {"suite refuses", ov::test::FakeSoffice::Mode::FailInput, nullptr, kErrorCaption},
+        {"obciety.xls", xls.substr(0, xls.size() / 2), Mode::FailInput, nullptr, kDamagedCaption, kDamagedMessage,
+         {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
+        // The suite makes an empty workbook of it: no workbook at all.
+        {"zmieniony.xls", changed, Mode::Write, "rubrikant/suite-empty-biff8.xls", kDamagedCaption, kDamagedMessage,
+         {xlsReader, suiteSaid + kSuiteGaveNoCells}, true},
+        {"pusty.xls", "", Mode::Write, "rubrikant/book-ods-biff8.xls", kDamagedCaption, kEmptyFileMessage, {}, false},
+        {"obrazek.xls", png, Mode::FailInput, nullptr, kDamagedCaption, kDamagedMessage,
+         {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
+        {"arkusz.ods", png, Mode::Write, "grid/picture.png", kDamagedCaption, kDamagedMessage,
+         {xlsReader, std::string(kConvertedReaderName) + ": "}, true},
         // The suite's result is one the import component refuses.
-        {"result refused", ov::test::FakeSoffice::Mode::Write, "xls/biff5_merge_cells.xls", kImportFailedCaption},
+        {"stary.xls", xls.substr(0, xls.size() / 3), Mode::Write, "xls/biff5_merge_cells.xls", kImportFailedCaption,
+         kImportFailedMessage, {xlsReader, std::string(kImportReaderName) + ": "}, true},
     };
     for (const TCase& c : cases) {
-        suite->SetMode(c.Mode);
+        suite->SetMode(c.Suite);
         if (c.Output) suite->SetOutput(ov::test::ReadWholeFile(Data(c.Output)));
         Fresh();
         dialogs->AnswerMessage(TMsgResult::Ok);
-        const TOpeningResult result = Open(truncated);
+        const std::string file = Write(c.Name, c.Bytes);
+        const size_t callsBefore = suite->Calls().size();
+        const TOpeningResult result = Open(file);
         EXPECT_TRUE(result.Close) << c.Name;
-        EXPECT_EQ(result.RecentFile, truncated);
+        EXPECT_EQ(result.RecentFile, file);
         ASSERT_EQ(dialogs->Questions().size(), 1u) << c.Name;
-        EXPECT_EQ(dialogs->Questions()[0].Caption, c.Caption) << c.Name;
-        EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error);
-        EXPECT_FALSE(dialogs->Questions()[0].Text.empty());
-        if (std::string(c.Caption) == kImportFailedCaption) {
-            EXPECT_EQ(dialogs->Questions()[0].Text, kImportFailedMessage);
+        const auto& message = dialogs->Questions()[0];
+        EXPECT_EQ(message.Caption, c.Caption) << c.Name;
+        EXPECT_EQ(message.Icon, TMsgIcon::Error);
+        EXPECT_EQ(message.Buttons, TMsgButtons::Ok);
+        std::string headline = c.Headline;
+        if (const size_t at = headline.find("%s"); at != std::string::npos) headline.replace(at, 2, c.Name);
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; start <= message.Text.size(); start = end + 2) {
+            end = message.Text.find("\r\n", start);
+            if (end == std::string::npos) end = message.Text.size();
+            lines.push_back(message.Text.substr(start, end - start));
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], headline) << c.Name;
+        ASSERT_EQ(lines.size(), c.Lines.empty() ? 1 : c.Lines.size() + 2) << c.Name << ": " << message.Text;
+        for (size_t i = 0; i < c.Lines.size(); ++i) {
+            EXPECT_EQ(lines[i + 2].rfind(c.Lines[i], 0), 0u) << c.Name << ": " << lines[i + 2];
+            // Each reader says something of its own.
+            const size_t said = lines[i + 2].find(": ");
+            EXPECT_GT(lines[i + 2].size(), said + 2) << c.Name;
+        }
+        ASSERT_EQ(suite->Calls().size(), callsBefore + (c.SuiteCalled ? 1 : 0)) << c.Name;
+        // An .xls goes to the suite as one: it must not read the bytes as text.
+        if (c.SuiteCalled) {
+            const bool asXls = std::string(c.Name).ends_with(".xls");
+            const std::vector<std::string> args = suite->Calls().back();
+            EXPECT_EQ(std::find(args.begin(), args.end(), "--infilter=MS Excel 97") != args.end(), asXls) << c.Name;
         }
         EXPECT_EQ(window->statuses.back(), "");
         EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
     }
+}
+
+// An .xls the reader refuses but the suite can still read opens, after a warning that names
+// the file and what the reader said; it is saved only under a new name.
+TEST_F(Opening, ADamagedXlsTheSuiteRecoversOpensWithAWarning)
+{
+    const std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
+    const std::string file = Write("naprawiony.xls", xls.substr(0, xls.size() / 2));
+    suite->SetOutput(ov::test::ReadWholeFile(Data("rubrikant/small-biff5-biff8.xls")));
+    dialogs->AnswerMessage(TMsgResult::Ok);
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    EXPECT_TRUE(result.SaveAsksName);
+    EXPECT_EQ(result.FileName, folder / "naprawiony.converted");
+    EXPECT_EQ(Text(1, 1, 1), "Stary format");
+    ExpectReady();
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    const auto& warning = dialogs->Questions()[0];
+    EXPECT_EQ(warning.Caption, kRecoveredCaption);
+    EXPECT_EQ(warning.Icon, TMsgIcon::Warning);
+    EXPECT_EQ(warning.Text.rfind("Plik \"naprawiony.xls\" jest uszkodzony.", 0), 0u) << warning.Text;
+    EXPECT_NE(warning.Text.find(std::string("\r\n\r\n") + kXlsReaderName + ": "), std::string::npos) << warning.Text;
 }
 
 // The bytes of a compound file whose directory's first sector is followed by itself.
@@ -371,22 +440,23 @@ TEST_F(Opening, HostileWorkbooksEndInTime)
     }
 }
 
-TEST_F(Opening, EscapeAsksAndYesClosesTheWindow)
+// A cancel is the user's wish, not a fault of the file: the window closes without a word about
+// formats or conversions.
+TEST_F(Opening, EscapeAsksAndYesClosesTheWindowQuietly)
 {
     const std::string file = Copy(Data("xls/number_format.xls"), "a.xls");
     window->pressEscape = true;
     dialogs->AnswerMessage(TMsgResult::Yes);
-    dialogs->AnswerMessage(TMsgResult::Ok);
     const TOpeningResult result = Open(file);
     EXPECT_TRUE(result.Close);
-    ASSERT_EQ(dialogs->Questions().size(), 2u);
-    EXPECT_EQ(dialogs->Questions()[0].Text, kCancelQuestion);
+    EXPECT_EQ(result.RecentFile, file);
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    EXPECT_EQ(dialogs->Questions()[0].Text, "Czy chcesz anulować ładowanie dokumentu?");
     EXPECT_EQ(dialogs->Questions()[0].Caption, kCancelCaption);
     EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Question);
     EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNo);
-    EXPECT_EQ(dialogs->Questions()[1].Text, kImportFailedMessage);
-    EXPECT_EQ(dialogs->Questions()[1].Caption, kImportFailedCaption);
     EXPECT_EQ(window->statuses.back(), "");
+    EXPECT_TRUE(suite->Calls().empty());
 }
 
 TEST_F(Opening, EscapeAnsweredNoGoesOn)

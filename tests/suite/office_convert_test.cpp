@@ -108,6 +108,18 @@ TEST_F(OfficeConvertTest, BothProgramsFilterNamesPass)
     }
 }
 
+// A named import filter goes last before the source: the suite then reads the source with it
+// alone instead of falling back to reading unknown bytes as text.
+TEST_F(OfficeConvertTest, AnInputFilterIsPassedBeforeTheSource)
+{
+    const std::string source = Document("uszkodzony.xls");
+    const std::string target = (documents_ / "wynik.xls").string();
+    ConvertViaOffice(source, target, "MS Excel 97", kOfficeConvertTimeLimitMs, "MS Excel 97");
+    Args expected = ExpectedArgs("xls", "MS Excel 97", source);
+    expected.insert(expected.end() - 1, "--infilter=MS Excel 97");
+    EXPECT_EQ(fake_.Calls().back(), expected);
+}
+
 TEST_F(OfficeConvertTest, TheProfileIsSeededOnceFromTheProgramFolder)
 {
     const fs::path setup = fs::path(OfficeProfileFolder()) / "user/registry/data/org/openoffice/Setup.xcu";

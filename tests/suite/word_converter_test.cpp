@@ -154,27 +154,17 @@ protected:
 
 TEST_F(WordConverterTest, ErrorTextsAndDescriptions)
 {
-    const std::vector<std::string> texts = {"Unknown Format",
-                                            "Could not open user file",
-                                            "Error during read",
-                                            "Error opening conversion file",
-                                            "Error during write",
-                                            "Invalid data in conversion file",
-                                            "Error opening exception file",
-                                            "Error writing exception file",
-                                            "Out of memory",
-                                            "Invalid document",
-                                            "Out of space on output",
-                                            "Conversion file too large for target",
-                                            "Internal Error",
-                                            "Conversion canceled by user",
-                                            "Unknown Fileformat"};
-    for (int32_t code = 0; code <= 14; ++code) {
-        EXPECT_EQ(TextConverterErrorText(-code), texts[size_t(code)]) << code;
-        EXPECT_EQ(TextConverterErrorText(code), texts[size_t(code)]) << code;
+    // Each code and its negation give the code's text from the table; a few by their words too.
+    for (int32_t code = 0; code < int32_t(kTextConverterErrorTexts.size()); ++code) {
+        EXPECT_EQ(TextConverterErrorText(-code), kTextConverterErrorTexts[size_t(code)]) << code;
+        EXPECT_EQ(TextConverterErrorText(code), kTextConverterErrorTexts[size_t(code)]) << code;
     }
-    EXPECT_EQ(TextConverterErrorText(15), "");
-    EXPECT_EQ(TextConverterErrorText(-100), "");
+    EXPECT_EQ(TextConverterErrorText(0), "Unknown Format");
+    EXPECT_EQ(TextConverterErrorText(-8), "Out of memory");
+    EXPECT_EQ(TextConverterErrorText(14), "Unknown Fileformat");
+    // Outside the table, the extremes of the type among them: no text.
+    for (const int32_t code : {15, -15, -100, INT32_MAX, INT32_MIN, INT32_MIN + 1})
+        EXPECT_EQ(TextConverterErrorText(code), "") << code;
 
     // The exported description from "Word" on; nothing without one or without a library.
     EXPECT_EQ(GetFileDescription(kToyA), "Word toy format A");

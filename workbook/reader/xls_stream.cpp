@@ -213,6 +213,8 @@ int64_t TXLSStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void TXLSStream::CopyAt(int64_t at, uint8_t* buffer, int64_t count)
 {
+    // An empty record body has no buffer at all (an empty vector's data() is null).
+    if (count <= 0) return;
     if (const uint8_t* bytes = InPiece(at, count)) {
         std::memcpy(buffer, bytes, static_cast<size_t>(count));
         return;

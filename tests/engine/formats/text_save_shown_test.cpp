@@ -116,6 +116,24 @@ TEST_F(TextSaveShownTest, RealFilesSaveTheTextLibreOfficeExports)
     }
 }
 
+// LibreOffice's lists with bullets of symbol fonts and numbers of every style: each label is
+// saved as the character the page shows and the number the level counts, and characters of
+// Symbol and Wingdings as the characters their glyphs are. Where LibreOffice's text export
+// differs, it is its own: it writes the "o" bullet as "◦", Wingdings' arrow (U+F0D8, "➢") as
+// "•", and leaves the symbol fonts' characters as their private-use codes.
+TEST_F(TextSaveShownTest, SymbolBulletsAndNumberedLabelsAreSavedAsShown)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/layout/reader/";
+    Lines expected = TrimmedLines(ReadFile(dir + "lists.lo.txt"));
+    ASSERT_EQ(expected.size(), 12u);
+    expected[2] = "o Dwa";
+    expected[4] = "\u27A2 Cztery";
+    expected[11] = "Znaki: \u03B1\u03B2\u2022 \u25CF\u2714 kod";
+    Lines saved = TrimmedLines(LoadAndSaveText(ReadFile(dir + "lists.rtf")));
+    while (!saved.empty() && saved.back().empty()) saved.pop_back();
+    EXPECT_EQ(saved, expected);
+}
+
 TEST_F(TextSaveShownTest, ListOverridesRestartTheirLevels)
 {
     // One list of two levels ("1." and "a)"), named by three overrides; the second override's

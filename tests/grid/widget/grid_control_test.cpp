@@ -123,6 +123,53 @@ TEST_F(GridControlTest, TheEditBarShowsAndSetsTheActiveCell)
     EXPECT_FALSE(control->EditBar()->isVisible());
 }
 
+// Entries typed in the edit bar one after another land in one cell each, as typed in the cells:
+// Enter enters and moves down (Shift+Enter up) and the bar shows the cell moved to; Esc puts the
+// cell's content back. A refused entry keeps the bar's text and the active cell.
+TEST_F(GridControlTest, EnterInTheEditBarEntersAndMovesOnEscPutsTheCellBack)
+{
+    QLineEdit* bar = control->EditBar();
+    book.SetCellText(4, 2, u"było");
+    book.SetActiveCell(2, 2);
+    control->Refresh();
+    for (const char* typed : {"5", "=B2*2", "tekst"}) {
+        bar->setFocus();
+        bar->selectAll();
+        test::TypeKeys(bar, typed);
+        QTest::keyClick(bar, Qt::Key_Return);
+    }
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 2), 5);
+    EXPECT_EQ(book.GetCellFormula(3, 2), u"=B2*2");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 2), 10);
+    EXPECT_EQ(book.GetCellText(4, 2), u"tekst");
+    EXPECT_EQ(book.GetRow(), 5);
+    EXPECT_FALSE(book.IsEditing());
+    // Shift+Enter enters and moves up.
+    bar->setFocus();
+    bar->setText("7");
+    QTest::keyClick(bar, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(5, 2), 7);
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_EQ(bar->text(), "tekst");
+    // Esc leaves the cell as it was and the bar shows it again.
+    bar->setFocus();
+    bar->setText("inny");
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(book.GetCellText(4, 2), u"tekst");
+    EXPECT_EQ(bar->text(), "tekst");
+    EXPECT_EQ(book.GetRow(), 4);
+    // A formula the workbook refuses stays in the bar, reported, in the same cell.
+    std::vector<std::string> errors;
+    control->SetErrorHandler([&errors](const std::string& message) { errors.push_back(message); });
+    bar->setFocus();
+    bar->setText("=1+");
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(bar->text(), "=1+");
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_EQ(book.GetCellText(4, 2), u"tekst");
+}
+
 TEST_F(GridControlTest, SheetTabsSwitchSheetsAndCommitTheEditFirst)
 {
     ASSERT_EQ(control->SheetTabs()->count(), 2);

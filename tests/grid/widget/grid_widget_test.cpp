@@ -90,6 +90,50 @@ TEST_F(GridWidgetTest, TypingEntersThroughTheEntryRulesAndMovesOn)
     EXPECT_TRUE(book.GetModified());
 }
 
+// Keys reach the grid while its editor is open (the window keeps the focus on the grid): each is
+// handed to the editor once, and one the editor does not take (Shift on its own) goes no further
+// than the grid instead of being handed round again.
+TEST_F(GridWidgetTest, FormulasTypedKeyByKeyWithShiftAreEnteredAndCalculated)
+{
+    struct Entry {
+        int32_t Row;
+        const char* Typed;
+        const char16_t* Formula;
+        double Value;
+    };
+    const Entry entries[] = {
+        {1, "=1+2", u"=1+2", 3},
+        {2, "=A1*2", u"=A1*2", 6},
+        {3, "=SUM(A1:A2)", u"=SUM(A1:A2)", 9},
+    };
+    for (const Entry& e : entries) {
+        book.SetActiveCell(e.Row, 1);
+        test::TypeKeys(widget.get(), QString::fromUtf8(e.Typed));
+        ASSERT_TRUE(widget->IsEditing()) << e.Typed;
+        EXPECT_EQ(widget->Editor()->text(), QString::fromUtf8(e.Typed));
+        QTest::keyClick(widget.get(), Qt::Key_Return);
+        EXPECT_FALSE(widget->IsEditing()) << e.Typed;
+        EXPECT_EQ(book.GetCellFormula(e.Row, 1), e.Formula);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(e.Row, 1), e.Value) << e.Typed;
+    }
+    EXPECT_TRUE(errors.empty());
+    // F2 first, then more of the formula typed with Shift.
+    book.SetActiveCell(1, 1);
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    test::TypeKeys(widget.get(), "*(4)");
+    QTest::keyClick(widget.get(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 9);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 27);
+    // A key the editor refuses, sent to the editor itself, is not handed back to it either.
+    QTest::keyClick(widget.get(), Qt::Key_F2);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(widget->Editor(), &shift);
+    EXPECT_TRUE(widget->IsEditing());
+    QTest::keyClick(widget.get(), Qt::Key_Escape);
+    EXPECT_FALSE(widget->IsEditing());
+    KeepShot(Shot(), "grid_widget_typed_formulas.png");
+}
+
 TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
 {
     book.SetCellText(1, 1, u"ala");
@@ -346,6 +390,46 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+    // Nor does text whose later line is the one too wide: the first line is not written either.
+    QApplication::clipboard()->setText("a\nb\tc\n");
+    book.SetActiveCell(1, kMaxCols);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(book.GetCellText(1, kMaxCols), u"");
+    EXPECT_EQ(book.GetCellText(2, kMaxCols), u"");
+    EXPECT_EQ(book.GetRow(), 1);
+    EXPECT_EQ(book.GetCol(), kMaxCols);
+}
+
+// A paste whose fields hold formulas the workbook cannot read enters every other field and
+// names the cells it left as they were.
+TEST_F(GridWidgetTest, APasteEntersWhatItCanAndNamesTheCellsItCouldNotTake)
+{
+    struct TCase {
+        const char* Text;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"1\t=BRAK+1\t3\n=A1*2\tx\t4\n", "Nie wklejono komórki B1: Error in formula: Unknown name BRAK"},
+        {"1\t=1+(\t3\n=A1*2\tx\t=SUM(\n", "Nie wklejono komórek B1, C2: Error in formula"},
+    };
+    for (const TCase& c : cases) {
+        errors.clear();
+        book.SetCellText(1, 2, u"było");
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Text));
+        book.SetActiveCell(1, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), 1);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 3), 3);
+        EXPECT_EQ(book.GetCellFormula(2, 1), u"=A1*2");
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(2, 1), 2);
+        EXPECT_EQ(book.GetCellText(2, 2), u"x");
+        EXPECT_EQ(book.GetCellText(1, 2), u"było") << "the refused cell stays as it was";
+        ASSERT_EQ(errors.size(), 1u) << c.Text;
+        EXPECT_TRUE(errors[0].starts_with(c.Message)) << errors[0];
+        EXPECT_EQ(book.GetRow(), 1);
+        EXPECT_EQ(book.GetCol(), 1);
+    }
 }
 
 TEST_F(GridWidgetTest, WithoutAnErrorHandlerTheMessageGoesThroughTheCommonDialogs)

@@ -685,6 +685,27 @@ TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
     EXPECT_EQ(q[5].FileName, "stara");
 }
 
+TEST(FakeCommonDialogsTest, AStandingAnswerTakesEveryQuestionAfterTheScript)
+{
+    TFakeCommonDialogs fake;
+    TFakePrinterService printer({"Laser"});
+    fake.AnswerMessage(TMsgResult::Yes);
+    TDialogAnswer cancel;
+    cancel.Accepted = false;
+    fake.AnswerTheRest(cancel);
+    EXPECT_EQ(fake.MessageBox(nullptr, "1?", "x", TMsgIcon::None, TMsgButtons::YesNo), TMsgResult::Yes);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fake.MessageBox(nullptr, "2?", "x", TMsgIcon::None, TMsgButtons::YesNo), TMsgResult::Cancel);
+        TFileQuestion save;
+        EXPECT_EQ(fake.SaveFile(nullptr, save), std::nullopt);
+        TPrintQuestion pages {1, 2};
+        EXPECT_FALSE(fake.Print(nullptr, printer, pages));
+        EXPECT_EQ(fake.InputQuery(nullptr, "Nazwa", "Podaj:", "stara"), std::nullopt);
+    }
+    EXPECT_EQ(fake.Questions().size(), 9u);
+    EXPECT_EQ(fake.Questions().back().Kind, "InputQuery");
+}
+
 TEST(FakeCommonDialogsTest, InstalledFakeServesEveryCaller)
 {
     TFakeCommonDialogs fake;

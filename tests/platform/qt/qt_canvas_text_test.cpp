@@ -6,7 +6,11 @@
 #include <QFontInfo>
 
 #include <array>
+#include <fstream>
+#include <map>
 #include <numeric>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "tests/platform/qt/qt_test_support.h"
@@ -58,28 +62,57 @@ TEST_P(QtCanvasText, MetricsAreConsistentForBothKindsOfHeight)
     }
 }
 
-// A line is as tall as the font's own line spacing. The figures are the fonts' tables on 1000
-// units (C059 of fonts-urw-base35, whose Windows ascent and descent hold the header's line gap:
-// hhea 737 / -263 / gap 200, OS/2 win 1116 / 302) and 2048 units (Liberation Sans, whose
-// Windows ascent and descent are the header's: 1854 / -434 / gap 67): at 1000 pixels a line of
-// 1418 and of 1149 (1117 + 33 apart). The header's gap counts once, not beside the taller cell.
-TEST(QtCanvasLineSpacing, TheCellAndItsLeadingAreTheFontsLineSpacing)
+// The line pitch LibreOffice gave each face of tests/data/layout/reader/line_pitch.rtf (one
+// paragraph of two lines a face, 12 pt): the distance between the tops of the two lines in its
+// PDF, in points, by the face's name without blanks.
+std::map<std::string, double> LibreOfficePitches()
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/layout/reader/line_pitch.bbox.html");
+    EXPECT_TRUE(in) << "line_pitch.bbox.html";
+    const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::map<std::string, double> pitches;
+    std::string line, face;
+    double top = 0;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, word)) continue;
+        if (m[2].str().rfind("Next", 0) == 0) {
+            pitches[face] = std::stod(m[1].str()) - top;
+        } else {
+            face = m[2].str();
+            top = std::stod(m[1].str());
+        }
+    }
+    return pitches;
+}
+
+// A line is as tall as the face's own line metrics say, as other programs lay it out: the pitch
+// of a 12-pt line at the layout's 600 pixels an inch (100 pixels the em) is LibreOffice's, to its
+// PDF's tenth of a point, for every face the dependencies install. The URW faces come in Type 1
+// and OpenType; their pitch is the OpenType face's (hhea: 1.2 em), not the Type 1 bounding box
+// nor the OS/2 Windows cell (1.37 em for Nimbus Sans).
+TEST(QtCanvasLineSpacing, EveryFacesLinePitchIsLibreOfficesPitch)
 {
     test::EnsureApplication();
     QImage image = WhiteImage(10, 10);
     TQtCanvas canvas(image);
-    struct Case {
-        const char* face;
-        int32_t line;
-    };
-    for (const Case& k : {Case {"C059", 1418}, Case {"Liberation Sans", 1149}}) {
-        canvas.Font().Name = k.face;
-        canvas.Font().Height = -1000;
-        ASSERT_TRUE(QFontInfo(canvas.ToQFont(canvas.Font())).family().startsWith(k.face))
-            << "fonts-urw-base35 must be installed";
+    const auto pitches = LibreOfficePitches();
+    const std::vector<std::string> faces = {"Liberation Sans", "Liberation Serif", "Liberation Mono",
+        "Liberation Sans Narrow", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans Condensed",
+        "DejaVu Serif Condensed", "Nimbus Sans", "Nimbus Roman", "Nimbus Mono PS", "Nimbus Sans Narrow", "C059",
+        "P052", "URW Gothic", "URW Bookman", "Z003"};
+    ASSERT_EQ(pitches.size(), faces.size());
+    for (const std::string& face : faces) {
+        std::string bare = face;
+        std::erase(bare, ' ');
+        ASSERT_TRUE(pitches.contains(bare)) << face;
+        canvas.Font().Name = face;
+        canvas.Font().Height = -100;
+        ASSERT_TRUE(QFontInfo(canvas.ToQFont(canvas.Font())).family().startsWith(QString::fromStdString(face)))
+            << face << " must be installed";
         TTextMetric m;
         ASSERT_TRUE(canvas.GetTextMetrics(m));
-        EXPECT_NEAR(m.tmHeight + m.tmExternalLeading, k.line, 2) << k.face;
+        EXPECT_NEAR((m.tmHeight + m.tmExternalLeading) * 72.0 / 600.0, pitches.at(bare), 0.11) << face;
     }
 }
 

@@ -408,6 +408,36 @@ TEST(XLSStream, ReadRecordJoinsContinuesAndNotesWhereEachStarts)
     EXPECT_EQ(record.Data, Filled(20, 2));
 }
 
+TEST(XLSStream, ReadsEmptyRecordBodiesIntoAFreshRecord)
+{
+    // A fresh record's empty body has no buffer: read in the clear (BOF, INTERFACEHDR) or not.
+    std::vector<uint8_t> s;
+    AddRecord(s, BIFF_BOF, {});
+    AddRecord(s, BIFF_INTERFACEHDR, {});
+    AddRecord(s, BIFF_CODEPAGE, {});
+    AddRecord(s, BIFF_EOF, {});
+    TXLSStream stream;
+    stream.OpenReadBytes(WorkbookOf(s));
+    std::vector<uint16_t> ids;
+    for (;;) {
+        TXLSRecord record;
+        if (!stream.ReadRecord(record, true)) break;
+        EXPECT_TRUE(record.Data.empty());
+        ids.push_back(record.RecId);
+    }
+    EXPECT_THAT(ids, ::testing::ElementsAre(BIFF_BOF, BIFF_INTERFACEHDR, BIFF_CODEPAGE, BIFF_EOF));
+
+    // The same as a bare stream: an empty BIFF2 BOF and a record running past the end.
+    const std::vector<uint8_t> bare = {0x09, 0x00, 0x00, 0x00, 0x00, 0x10, 0x07, 0x00};
+    TXLSStream bareStream;
+    bareStream.OpenReadBytes(bare);
+    TXLSRecord record;
+    ASSERT_TRUE(bareStream.ReadRecord(record, true));
+    EXPECT_EQ(record.RecId, BIFF_BOF_B2);
+    EXPECT_TRUE(record.Data.empty());
+    EXPECT_THROW(bareStream.ReadRecord(record, true), EXLSError);
+}
+
 TEST(XLSStream, PeekAndSeek)
 {
     TXLSStream stream;

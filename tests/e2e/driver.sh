@@ -1,0 +1,219 @@
+# The end-to-end driver, sourced by every scenario in this folder: it starts the real programs on
+# the virtual X display the scenario runs on (xvfb-run), each scenario with a home and runtime
+# folder of its own, drives them with xdotool as a person would (keys on the Polish layout,
+# clicks, menus by their accelerators), waits for windows and files by name instead of sleeping,
+# and keeps screenshots in OV_TEST_OUTPUT/<scenario>. A scenario fails at its first failed step,
+# with a screenshot and the program's output.
+#
+# CTest sets OV_E2E_LIRNA, OV_E2E_RUBRIKANT (the programs), OV_E2E_DUMP (prints the canonical dump
+# of a written file), OV_E2E_SHOT (a picture of the display), OV_E2E_DATA (tests/data),
+# OV_TEST_OUTPUT and OV_E2E_NAME.
+set -euo pipefail
+
+for variable in OV_E2E_LIRNA OV_E2E_RUBRIKANT OV_E2E_DUMP OV_E2E_SHOT OV_E2E_DATA OV_TEST_OUTPUT OV_E2E_NAME DISPLAY; do
+  if [ -z "${!variable:-}" ]; then
+    echo "e2e: $variable is not set: run the scenario through CTest (ctest -L e2e)" >&2
+    exit 1
+  fi
+done
+
+E2E_DATA=$OV_E2E_DATA
+E2E_OUT=$OV_TEST_OUTPUT/$OV_E2E_NAME
+rm -rf "$E2E_OUT"
+mkdir -p "$E2E_OUT"
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ov-e2e-$OV_E2E_NAME.XXXXXX")
+E2E_HOME=$E2E_TMP/home
+mkdir -p "$E2E_HOME/Dokumenty" "$E2E_TMP/run"
+chmod 700 "$E2E_TMP/run"
+# The user's documents folder as a Polish desktop names it.
+mkdir -p "$E2E_HOME/.config"
+echo 'XDG_DOCUMENTS_DIR="$HOME/Dokumenty"' >"$E2E_HOME/.config/user-dirs.dirs"
+export HOME=$E2E_HOME XDG_RUNTIME_DIR=$E2E_TMP/run XDG_CONFIG_HOME=$E2E_HOME/.config
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset XDG_DATA_HOME XDG_CACHE_HOME SESSION_MANAGER
+E2E_PID=
+E2E_WIN=
+E2E_STATUS=
+E2E_STARTS=0
+E2E_PIDS=()
+
+
+e2e_log() { echo "e2e[$OV_E2E_NAME]: $*" >&2; }
+
+e2e_shot() {
+  "$OV_E2E_SHOT" "$E2E_OUT/$1.png" || e2e_log "no screenshot $1"
+}
+
+e2e_fail() {
+  e2e_log "FAILED: $*"
+  e2e_shot failure
+  local log
+  for log in "$E2E_OUT"/*.log; do
+    [ -s "$log" ] || continue
+    e2e_log "--- $(basename "$log") (last lines)"
+    tail -n 40 "$log" >&2
+  done
+  exit 1
+}
+
+e2e_cleanup() {
+  local status=$? pid
+  for pid in "${E2E_PIDS[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -rf "$E2E_TMP"
+  exit "$status"
+}
+trap e2e_cleanup EXIT
+
+# e2e_start lirna|rubrikant [ARGS...]: starts the program in the background; E2E_PID is its
+# process, its output goes to OV_TEST_OUTPUT/<scenario>/<program>-<n>.log.
+e2e_start() {
+  local program=$1 binary
+  shift
+  case "$program" in
+    lirna) binary=$OV_E2E_LIRNA ;;
+    rubrikant) binary=$OV_E2E_RUBRIKANT ;;
+    *) e2e_fail "unknown program $program" ;;
+  esac
+  E2E_STARTS=$((E2E_STARTS + 1))
+  "$binary" "$@" >"$E2E_OUT/$program-$E2E_STARTS.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+  e2e_log "started $program ($E2E_PID) $*"
+}
+
+# e2e_wait_window REGEX [SECONDS]: waits until a visible window whose title matches REGEX is on
+# the display, gives it the keyboard and sets E2E_WIN (also printed). Fails when the program
+# started last ends first.
+e2e_wait_window() {
+  local pattern=$1 deadline=$((SECONDS + ${2:-30})) ids
+  while ((SECONDS < deadline)); do
+    ids=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true)
+    if [ -n "$ids" ]; then
+      E2E_WIN=$(echo "$ids" | tail -n 1)
+      e2e_focus "$E2E_WIN"
+      echo "$E2E_WIN"
+      return 0
+    fi
+    if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+      wait "$E2E_PID" && E2E_STATUS=0 || E2E_STATUS=$?
+      e2e_fail "the program ended (status $E2E_STATUS) before a window \"$pattern\" showed"
+    fi
+    sleep 0.1
+  done
+  e2e_fail "no window \"$pattern\" within ${2:-30} s (windows: $(e2e_titles))"
+}
+
+# The titles of the visible windows, for messages.
+e2e_titles() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null || true)"
+  done
+}
+
+# e2e_wait_gone REGEX [SECONDS]: waits until no visible window's title matches REGEX.
+e2e_wait_gone() {
+  local pattern=$1 deadline=$((SECONDS + ${2:-30}))
+  while ((SECONDS < deadline)); do
+    if [ -z "$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true)" ]; then return 0; fi
+    sleep 0.1
+  done
+  e2e_fail "the window \"$pattern\" is still shown after ${2:-30} s"
+}
+
+# e2e_focus WINDOW: gives the window the keyboard (there is no window manager on the display).
+e2e_focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" || true
+}
+
+# e2e_key KEY...: presses keys (xdotool names: ctrl+s, Return, alt+p, F2) in the focused window.
+e2e_key() {
+  e2e_alive
+  xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+# e2e_type TEXT: types the text in the focused window. The display's keyboard has no Polish
+# letters, so xdotool binds each to a spare key for the press; the pause before it takes the
+# binding back lets the program read the key with its letter.
+e2e_type() {
+  e2e_alive
+  local text=$1 plain="" c i keysym
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    keysym=$(e2e_polish_keysym "$c")
+    if [ -z "$keysym" ]; then
+      plain+=$c
+      continue
+    fi
+    if [ -n "$plain" ]; then xdotool type --clearmodifiers --delay 40 -- "$plain"; plain=""; fi
+    xdotool key --clearmodifiers --delay 250 "$keysym"
+  done
+  if [ -n "$plain" ]; then xdotool type --clearmodifiers --delay 40 -- "$plain"; fi
+}
+
+# The keys of a Polish letter (a capital with Shift, as the spare key is bound to both cases);
+# nothing for any other character.
+e2e_polish_keysym() {
+  case "$1" in
+    ą) echo aogonek ;; ć) echo cacute ;; ę) echo eogonek ;; ł) echo lstroke ;; ń) echo nacute ;;
+    ó) echo oacute ;; ś) echo sacute ;; ź) echo zacute ;; ż) echo zabovedot ;;
+    Ą) echo shift+Aogonek ;; Ć) echo shift+Cacute ;; Ę) echo shift+Eogonek ;; Ł) echo shift+Lstroke ;;
+    Ń) echo shift+Nacute ;;
+    Ó) echo shift+Oacute ;; Ś) echo shift+Sacute ;; Ź) echo shift+Zacute ;; Ż) echo shift+Zabovedot ;;
+  esac
+}
+
+# e2e_click X Y [BUTTON]: clicks at X,Y inside E2E_WIN (button 1 left, 3 right).
+e2e_click() {
+  e2e_alive
+  xdotool mousemove --window "$E2E_WIN" --sync "$1" "$2" click "${3:-1}"
+}
+
+# e2e_wait_file PATH [SECONDS]: waits until the file exists and its size holds still.
+e2e_wait_file() {
+  local path=$1 deadline=$((SECONDS + ${2:-30})) size last=-1
+  while ((SECONDS < deadline)); do
+    if [ -s "$path" ]; then
+      size=$(stat -c %s "$path")
+      if [ "$size" = "$last" ]; then return 0; fi
+      last=$size
+    fi
+    sleep 0.2
+  done
+  e2e_fail "no file $path within ${2:-30} s"
+}
+
+# e2e_alive: fails when the program started last has ended.
+e2e_alive() {
+  if [ -n "$E2E_PID" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+    wait "$E2E_PID" && E2E_STATUS=0 || E2E_STATUS=$?
+    e2e_fail "the program ended unexpectedly (status $E2E_STATUS)"
+  fi
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program started last to end; E2E_STATUS is its status.
+e2e_wait_exit() {
+  local deadline=$((SECONDS + ${1:-30}))
+  while kill -0 "$E2E_PID" 2>/dev/null; do
+    if ((SECONDS >= deadline)); then e2e_fail "the program still runs after ${1:-30} s"; fi
+    sleep 0.1
+  done
+  wait "$E2E_PID" && E2E_STATUS=0 || E2E_STATUS=$?
+  e2e_log "the program ended with status $E2E_STATUS"
+}
+
+# e2e_dump FILE: prints the canonical dump of a written file, read by the project's readers.
+e2e_dump() {
+  QT_QPA_PLATFORM=offscreen "$OV_E2E_DUMP" "$1" || e2e_fail "$1 cannot be read back"
+}
+
+# e2e_expect TEXT NEEDLE MESSAGE: fails with the message when the text does not hold the needle.
+e2e_expect() {
+  if ! grep -qF -- "$2" <<<"$1"; then
+    e2e_fail "$3 (\"$2\" not found)"
+  fi
+}

@@ -1,0 +1,122 @@
+// A partial reformat after an edit gives the pages a full reformat gives, and no line of a
+// page lies above its top.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/layout/layout_test_support.h"
+
+namespace ov {
+namespace {
+
+using test::LayoutDoc;
+using test::MakeTable;
+using test::Table;
+
+// Every line of every page starts at or below the page's top (and above its end, with
+// onPage), where it is shown.
+void ExpectNoLineAbovePage(LayoutDoc& d, const std::string& when, bool onPage = false)
+{
+    for (int32_t k = 0; k < d.PageCount(); ++k)
+        for (int32_t i = 0; i < d.Page(k).LineCount; ++i) {
+            EXPECT_GE(d.Page(k).Lines[size_t(i)].Y, 0) << when << " page " << k << " line " << i;
+            if (onPage)
+                EXPECT_LT(d.Page(k).Lines[size_t(i)].Y, d.Page(k).HeightPx) << when << " page " << k << " line " << i;
+        }
+}
+
+TEST(PartialReformatTest, HeaderRowsTallerThanAShortCentredPageLayOutAlikeBothWays)
+{
+    // Found by the layout fuzz target from the input (hex)
+    // 2b32020004dbdbc0bf03034e31305f5f637878616269763131375f5f636c6173735f747970655f696e666f45:
+    // a page 2004 twips high, pages centred vertically, and a table of twelve rows of four cells
+    // whose two header rows (the second hidden, after a page break, 8773 twips high) are
+    // taller than the page, so that every page repeats more than it can hold.
+    LayoutDoc d;
+    d.doc->Layout.FormatOptions = 0x322b00;
+    d.doc->Header().SetPageHeight(2004);
+    d.doc->Layout.FirstPageNumber = 3;
+    std::vector<std::u16string> texts(48, u"");
+    texts[0] = u"wvoosm", texts[1] = u"r", texts[2] = u"b", texts[3] = u"aqh";
+    texts[4] = u"ycvdpaaaaaaaaaaaaaaaaaa";
+    Table t = MakeTable(d, 12, 4, texts);
+    t.rows[0]->IncludeState(wpps::Header);
+    t.rows[0]->IncludeState(wpps::Footer);
+    t.cells[0][0]->SetAttr(WPAT::VertAlignment, 0);
+    t.cells[0][1]->SetAttr(WPAT::COLWIDTH, 2998);
+    t.cells[0][1]->SetAttr(WPAT::VertAlignment, 1);
+    t.cells[0][2]->SetAttr(WPAT::COLWIDTH, 415);
+    t.cells[0][3]->SetAttr(WPAT::COLWIDTH, 5535);
+    t.cells[0][3]->SetAttr(WPAT::VertAlignment, 0);
+    t.rows[1]->IncludeState(wpps::Header);
+    t.rows[1]->SetAttr(WPAT::BoxMinHeight, 8773);
+    t.rows[1]->IncludeState(19);
+    t.rows[1]->IncludeState(wpps::PageBreak);
+    t.rows[1]->IncludeState(wpps::Hidden);
+    t.cells[1][0]->SetAttr(WPAT::VertAlignment, 0);
+    t.cells[1][0]->IncludeState(wpps::MergedAbove);
+    d.Layout();
+    ASSERT_GT(d.PageCount(), 1);
+    ExpectNoLineAbovePage(d, "full", true);
+
+    TParagraph* edited = t.cells[0][0];
+    edited->InsertText(0, u"xy z", 0);
+    const int32_t page = edited->GetPageIndexOfLine(0);
+    d.body->Reformat(std::max(0, page - 1), page + 3);
+    const std::string partial = DumpBlockPages(*d.body);
+    ExpectNoLineAbovePage(d, "partial", true);
+    d.engine->ReformatAll(false, false);
+    EXPECT_EQ(partial, DumpBlockPages(*d.body));
+    ExpectNoLineAbovePage(d, "full after the edit", true);
+}
+
+TEST(PartialReformatTest, ALineTallerThanACentredPageStaysBelowItsTop)
+{
+    LayoutDoc d;
+    d.doc->Layout.FormatOptions = 1u << wpfCenterOnPageVert;
+    d.doc->Header().SetPageHeight(2004);
+    d.Par(u"mały");
+    d.Par(u"W", d.Word(30000));
+    d.Par(u"mały");
+    d.Layout();
+    ASSERT_EQ(d.PageCount(), 3);
+    EXPECT_GT(d.Page(1).Lines[0].Height, d.Page(1).HeightPx);
+    ExpectNoLineAbovePage(d, "full");
+    // Pages that fit are centred.
+    EXPECT_EQ(d.Page(0).Lines[0].Y, (d.Page(0).HeightPx - d.Page(0).Lines[0].Height) / 2);
+}
+
+TEST(PartialReformatTest, AnEditInARepeatedRowReformatsEveryPageOfTheTable)
+{
+    // A footer row stands at the foot of every page its table leaves, and a row that is both a
+    // header and a footer row at the top of every page the table goes on to; their lines are
+    // found on the table's last page, where a reformat after an edit in one of them starts.
+    // The row grows by a line, so every page of the table changes, but not their count.
+    for (const bool header : {false, true}) {
+        LayoutDoc d;
+        d.Par(u"przed");
+        std::vector<std::u16string> texts;
+        for (int r = 0; r < 150; ++r)
+            for (int c = 0; c < 2; ++c) texts.push_back(test::Words(1 + (r + c) % 3, u"abc"));
+        Table t = MakeTable(d, 150, 2, texts);
+        t.table->IncludeState(wpps::WidthsFixed);  // the edit leaves the widths as they are
+        TParagraph* row = header ? t.rows[0] : t.rows[149];
+        row->IncludeState(wpps::Footer);
+        if (header) row->IncludeState(wpps::Header);
+        d.Par(u"po");
+        d.Layout();
+        TParagraph* edited = row->FirstChild();
+        const int32_t page = edited->GetPageIndexOfLine(0);
+        ASSERT_GE(page, 3) << header;
+        const int32_t pages = d.PageCount();
+        edited->InsertText(0, test::Words(3, u"xyz"), 0);
+        d.body->Reformat(std::max(0, page - 1), page + 3);
+        const std::string partial = DumpBlockPages(*d.body);
+        d.engine->ReformatAll(false, false);
+        EXPECT_EQ(partial, DumpBlockPages(*d.body)) << header;
+        EXPECT_EQ(d.PageCount(), pages) << header;
+    }
+}
+
+}  // namespace
+}  // namespace ov
