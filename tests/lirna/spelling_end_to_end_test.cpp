@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>

@@ -35,7 +35,7 @@ inline const std::vector<QString>& EnglishWords()
         "Type", "Date Modified", "My Computer", "Computer", "Directory", "already exists",
         "Do you want to replace it", "Printer", "Output file", "Options", "Properties", "Copies", "Collate",
         "Reverse", "Print range", "Print all", "Pages from", "Current Page", "Selection", "Page Setup",
-        "Paper", "Orientation", "Portrait", "Landscape", "Margins", "Left", "Right", "Top", "Bottom",
+        "Paper", "Orientation", "Portrait", "Landscape", "Margins", "Page Width", "Page Height", "Two Pages", "Left", "Right", "Top", "Bottom",
         "Statistics", "Fields", "Words", "Characters", "Paragraphs", "Lines", "Pages", "Title", "Subject",
         "Author", "Comments", "Keywords", "Insert Bookmark", "Paragraph Style", "Show Gutter", "Create",
         "Outline", "Legal Outline", "Bar", "Decimal", "Center", "Effects", "Sample",
