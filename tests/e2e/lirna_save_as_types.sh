@@ -14,6 +14,8 @@ e2e_wait_window 'Orvella LIRNA.*list' 60 >/dev/null
 # save_as TYPE NAME: the TYPE-th type of the list (from 1) and the name, then Enter.
 save_as() {
   local type=$1 name=$2 i downs=()
+  # The main window takes the keyboard back (there is no window manager to give it).
+  e2e_wait_window '^Orvella LIRNA' 30 >/dev/null
   e2e_key ctrl+shift+s
   e2e_wait_window '^Zapisz jako' 30 >/dev/null
   for ((i = 1; i < type; i++)); do downs+=(Down); done
@@ -27,10 +29,11 @@ save_as() {
 # expect_file NAME HEAD: the file was written in the documents folder, begins with HEAD (printf
 # escapes) and reads back as a document that holds the letter's words.
 expect_file() {
-  local file=$docs/$1 head dump
+  local file=$docs/$1 head bytes dump
   e2e_wait_file "$file"
   head=$(printf "$2")
-  [ "$(head -c "${#head}" "$file" | od -An -tx1)" = "$(printf '%s' "$head" | od -An -tx1)" ] ||
+  bytes=$(printf '%s' "$head" | wc -c)
+  [ "$(head -c "$bytes" "$file" | od -An -tx1)" = "$(printf '%s' "$head" | od -An -tx1)" ] ||
     e2e_fail "$1 does not begin as its type: $(head -c 16 "$file" | od -An -c)"
   dump=$(e2e_dump "$file")
   echo "$dump" >"$E2E_OUT/$1.dump"
@@ -56,6 +59,7 @@ for wrong in polski.txt.rtf polski.html.rtf tekst.txt.rtf obcy.abc.html; do
   [ ! -e "$docs/$wrong" ] || e2e_fail "$wrong was written"
 done
 
+e2e_wait_window '^Orvella LIRNA' 30 >/dev/null
 e2e_key alt+x
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"

@@ -17,6 +17,8 @@ sheets=$(e2e_dump "$book" | grep -c '!sheet: ' || true)
 # WARNED: the one-sheet warning shows and is answered with Enter.
 save_as() {
   local type=$1 name=$2 warned=${3:-} i downs=()
+  # The main window takes the keyboard back (there is no window manager to give it).
+  e2e_wait_window 'RUBRIKANT' 30 >/dev/null
   e2e_key alt+p
   e2e_key j
   e2e_wait_window '^Zapisz jako' 30 >/dev/null
@@ -36,9 +38,10 @@ save_as() {
 
 # expect_head NAME HEAD: the file was written in the documents folder and begins with HEAD.
 expect_head() {
-  local file=$docs/$1
+  local file=$docs/$1 bytes
   e2e_wait_file "$file"
-  [ "$(head -c "${#2}" "$file" | od -An -tx1)" = "$(printf '%s' "$2" | od -An -tx1)" ] ||
+  bytes=$(printf '%s' "$2" | wc -c)
+  [ "$(head -c "$bytes" "$file" | od -An -tx1)" = "$(printf '%s' "$2" | od -An -tx1)" ] ||
     e2e_fail "$1 does not begin as its type: $(head -c 16 "$file" | od -An -c)"
 }
 
@@ -66,6 +69,7 @@ for wrong in polski.xls.vts polski4.xls.xls tabela.txt.vts; do
   [ ! -e "$docs/$wrong" ] || e2e_fail "$wrong was written"
 done
 
+e2e_wait_window 'RUBRIKANT' 30 >/dev/null
 e2e_key ctrl+q
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
