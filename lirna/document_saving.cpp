@@ -64,12 +64,15 @@ private:
     std::vector<TInsertedTag> tags_;
 };
 
-// The writer chosen by the extension, but ANSI text in the Polish code page: the writer's own
-// default, 1252, would turn every Polish letter but "ó" into a plain one.
-std::string NativeSaveFormat(const std::string& fileName)
+// The writer of the type (an extension with its dot): chosen by the file's own extension when
+// it is the type's, else named; ANSI text in the Polish code page: the writer's own default,
+// 1252, would turn every Polish letter but "ó" into a plain one.
+std::string NativeSaveFormat(const std::string& fileName, const std::string& type)
 {
-    if (ToUpperUtf8(Extension(fileName)) != ".TXT") return "";
-    return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
+    const std::string upper = ToUpperUtf8(type);
+    if (upper == ".TXT") return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
+    if (SameTextUtf8(Extension(fileName), type)) return "";
+    return upper.substr(1);
 }
 
 // The old file is kept whole by the writers; the message says which file and why.
@@ -160,8 +163,9 @@ void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag
 }
 
 bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
-                  const TSaveServices& services)
+                  const TSaveServices& services, const std::string& type)
 {
+    const std::string kind = type.empty() ? Extension(fileName) : type;
     bool saved = false;
     bool runSaveAs = false;
     // A write that failed: the document stays modified and the user reads why.
@@ -170,8 +174,8 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
     {
         TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
         try {
-            if (IsNativeSaveExtension(Extension(fileName))) {
-                saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName));
+            if (IsNativeSaveExtension(kind)) {
+                saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
                 failed = !saved;
             } else if (SaveWithConverterHook) {
                 saved = SaveWithConverterHook(editor, false, false, fileName);
@@ -188,7 +192,7 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
             reason = error.what();
         }
         // The editor's own Save as dialog reports its own failures.
-        if (!saved && !failed && !runSaveAs && !IsNativeSaveExtension(Extension(fileName))) {
+        if (!saved && !failed && !runSaveAs && !IsNativeSaveExtension(kind)) {
             editor.SetLastFileName(std::filesystem::path(fileName).replace_extension(".RTF").string());
             saved = editor.SaveAsDialog();
         }
@@ -220,9 +224,12 @@ bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const 
         question.FileName = std::filesystem::path(question.FileName).replace_extension().string();
         const std::optional<std::string> chosen = Dialogs().SaveFile(&editor, question);
         if (!chosen) return false;
+        // The dialog gives back the type of a listed extension typed in the name; a name
+        // without extension gets the type's, and one of its own stays as typed, written in
+        // the chosen type.
         std::string file = *chosen;
         const std::string ext = FilterIndexToExt(question.Filter, question.FilterIndex);
-        if (!SameTextUtf8(Extension(file), ext)) file += ext;
+        if (Extension(file).empty()) file += ext;
         question.FileName = file;
         std::error_code error;
         if (std::filesystem::exists(file, error)) {
@@ -231,7 +238,7 @@ bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const 
                                                            "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo);
             if (answer != TMsgResult::Yes) continue;
         }
-        return SaveDocument(editor, file, settings, services);
+        return SaveDocument(editor, file, settings, services, ext);
     }
 }
 

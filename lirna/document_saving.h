@@ -60,13 +60,16 @@ void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag
 // modified. A write that fails is shown ("Nie można zapisać pliku" with the reason) and leaves
 // the document modified; nothing is raised. Tags put in for the save are taken out again also
 // when saving fails.
+// The type, an extension with its dot (".html"), chooses the writer when given; by default the
+// file name's own extension does.
 bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
-                  const TSaveServices& services);
+                  const TSaveServices& services, const std::string& type = "");
 // Save: a document with a folder and a directly saved extension is written in place; any
 // other (a native ".WPT", an untitled or restored one) goes through Save as.
 bool SaveFile(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services);
-// Save as: asks for a name in the save dialog, adds the chosen format's extension, asks before
-// replacing a file, and saves. False when cancelled.
+// Save as: asks for a name in the save dialog, adds the chosen format's extension to a name
+// without one, asks before replacing a file, and saves in the chosen format. False when
+// cancelled.
 bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services);
 
 }  // namespace ov::lirna

@@ -108,7 +108,7 @@ bool OpenHyperlink(QWidget* owner, const std::string& text, const std::string& t
             kAppTitle, TMsgIcon::Warning);
         return false;
     case TLinkDecision::Ask:
-        if (Dialogs().MessageBox(owner, "Czy otworzyć odnośnik \"" + address + "\" ?", kAppTitle, TMsgIcon::Question,
+        if (Dialogs().MessageBox(owner, "Czy otworzyć odnośnik \"" + address + "\"?", kAppTitle, TMsgIcon::Question,
                                  TMsgButtons::YesNo) != TMsgResult::Yes)
             return false;
         break;

@@ -142,6 +142,9 @@ void TWPMainForm::CreateMenus()
     connect(AddAction(file, "MOpen", "&Otwórz...", QKeySequence("Ctrl+O")), &QAction::triggered, this, [this] {
         TFileQuestion question;
         question.Filter = "Dokumenty|*.rtf;*.htm;*.html;*.txt;*.wpt|Wszystkie pliki|*.*";
+        // The folder of the document in front; without one the dialog's own choice.
+        if (TWPMDIChild* child = ActiveChild())
+            question.InitialDir = std::filesystem::path(child->WPRichText1().LastFileName()).parent_path().string();
         for (const std::string& name : Dialogs().OpenFiles(this, question)) CreateMDIChild(name);
     });
     mRecent_ = file->addMenu(QString::fromUtf8("Otwórz ponownie"));

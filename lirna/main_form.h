@@ -155,6 +155,8 @@ private:
     void CreateBackground();
     void PlaceBackground();
     void Localize();
+    // The document commands' captions from the localization data.
+    void LocalizeDocumentCommands();
     void RestoreToolBars();
     void SaveToolBars() const;
     void DefaultToolBars();

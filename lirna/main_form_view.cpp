@@ -22,6 +22,7 @@
 #include "engine/ui/language_control.h"
 #include "engine/ui/tool_button.h"
 #include "engine/ui/tool_panel.h"
+#include "platform/core/string_list.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
 #include "lirna/spell_service.h"
@@ -70,6 +71,28 @@ void TWPMainForm::Localize()
     SetLocalizeOnCreate(true);
     LocalizeEngineStrings();
     LocalizeActionStrings();
+    LocalizeDocumentCommands();
+}
+
+void TWPMainForm::LocalizeDocumentCommands()
+{
+    // The data holds, under "WPActions/" and a command's name, the Polish caption (C) and hint
+    // (H) of a document command whose own caption is English; the hint follows the caption.
+    TWPLocalizationInterface* loc = GlobalLocalization();
+    if (!loc) return;
+    TStringList values;
+    for (QAction* action : wpActions_->Actions()) {
+        values.Clear();
+        int32_t charset = 0;
+        if (!loc->LoadValues("WPActions/" + action->objectName().toStdString(), values, charset)) continue;
+        const QString caption = QString::fromStdString(values.Values("C"));
+        QString hint = QString::fromStdString(values.Values("H"));
+        if (caption.isEmpty()) continue;
+        if (hint.isEmpty()) hint = QString(caption).remove(u'&');
+        action->setText(caption);
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+    }
 }
 
 void TWPMainForm::CreateViewItems(QMenu* view)

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "engine/editor/editor_environment.h"
 #include "lirna/file_types.h"
 #include "lirna/main_form.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/sys/special_folders.h"
 #include "suite/about_box.h"
 #include "suite/guarded_application.h"
@@ -40,6 +42,7 @@ int RunInstallerMode(int argc, char* argv[])
     TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Lirna");
     QApplication::setApplicationDisplayName(kAppTitle);
+    SpeakPolish();
     if (mode == "ASSOCIATE")
         AssociateFileTypes(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
     else
@@ -50,9 +53,17 @@ int RunInstallerMode(int argc, char* argv[])
 // The main window, declared after the guard, goes first, while the guard still stands.
 TLirnaSession::~TLirnaSession() = default;
 
+void SpeakPolish()
+{
+    // Without the translation Qt's own buttons and dialogs stay English; the program still runs.
+    if (!InstallQtTranslation())
+        std::fprintf(stderr, "lirna: no Polish translation of Qt in %s\n", QtTranslationsFolder().c_str());
+}
+
 std::unique_ptr<TLirnaSession> StartLirna(const std::string& program, const std::vector<std::string>& files)
 {
     SetLirnaSettingsFile();
+    SpeakPolish();
     auto session = std::make_unique<TLirnaSession>();
     auto waiting = std::make_shared<std::vector<std::string>>();
     TLirnaSession* running = session.get();

@@ -18,6 +18,9 @@ inline constexpr const char* kAppTitle = "Orvella LIRNA";
 void SetLirnaSettingsFile();
 // Starts the word engine, its formats and the editor's environment once.
 void StartWordEngine();
+// Qt's own texts (standard buttons, file, print and message dialogs) in Polish, whatever LANG
+// says; a missing translation is reported on stderr and leaves them English.
+void SpeakPolish();
 // "ASSOCIATE TextCommand WorkbookCommand" or "UNASSOCIATE" as the first argument: registers or
 // removes the suite's file types without a window and returns 0; -1 for any other start.
 int RunInstallerMode(int argc, char* argv[]);
@@ -28,7 +31,8 @@ struct TLirnaSession {
     std::unique_ptr<TWPMainForm> MainForm;
     ~TLirnaSession();
 };
-// The normal start once the application object exists: the settings file, the guard (null when
+// The normal start once the application object exists: the settings file, Qt's texts in
+// Polish, the guard (null when
 // a running Lirna took the files), the engine, the splash and the shown main window, which opens
 // the first of Files (absolute names) and then restores the backups left behind.
 std::unique_ptr<TLirnaSession> StartLirna(const std::string& program, const std::vector<std::string>& files);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "engine/editor/localization_interface.h"
 #include "engine/editor/ruler_state.h"
 #include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
@@ -31,6 +32,20 @@
 #include "suite/store.h"
 
 namespace ov::lirna {
+
+namespace {
+
+// A text of the localization data, or the program's own when the data has none.
+std::string LocalizedText(const std::string& path, const std::string& own)
+{
+    std::string text;
+    int32_t charset = 0;
+    if (TWPLocalizationInterface* loc = GlobalLocalization(); loc && loc->LoadString(path, text, charset) && !text.empty())
+        return text;
+    return own;
+}
+
+}  // namespace
 
 TWPActions::TWPActions()
     : WPPreviewDlg1(new TWPPreviewDlg(this)),
@@ -150,7 +165,9 @@ void TWPActions::RunDocProperties(TWPCustomRichText& editor)
 
 bool TWPActions::InsertBookmark(TWPCustomRichText& editor)
 {
-    const std::optional<std::string> name = Dialogs().InputQuery(editor.window(), "Insert Bookmark:", "Name", "");
+    const std::optional<std::string> name =
+        Dialogs().InputQuery(editor.window(), LocalizedText("WPActions/AInsertBookmark/Caption", "Insert Bookmark:"),
+                             LocalizedText("WPActions/AInsertBookmark/Prompt", "Name"), "");
     if (!name) return false;
     // A bookmark without a name cannot be found again, and files cannot hold one.
     const size_t first = name->find_first_not_of(" \t");

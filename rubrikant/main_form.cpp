@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/ui/combo_box.h"
 #include "grid/widget/grid_control.h"
@@ -489,6 +490,9 @@ void TMainForm::OpenCommand()
     TFileQuestion question;
     question.Filter = kOpenFilter;
     question.Multiple = false;
+    // The folder of the workbook in front; without one the dialog's own choice.
+    if (TMDIChild* child = ActiveChild())
+        question.InitialDir = std::filesystem::path(child->FileName).parent_path().string();
     if (std::optional<std::string> name = Dialogs().OpenFile(this, question)) CreateMDIChild(*name);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/formats/document_io.h"
@@ -10,6 +11,7 @@
 #include "platform/gfx/installed_fonts.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/printer_service.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/sys/special_folders.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/ocx_translator.h"
@@ -40,6 +42,13 @@ void StartWordEngine()
     (void)started;
 }
 
+void SpeakPolish()
+{
+    // Without the translation Qt's own buttons and dialogs stay English; the program still runs.
+    if (!InstallQtTranslation())
+        std::fprintf(stderr, "rubrikant: no Polish translation of Qt in %s\n", QtTranslationsFolder().c_str());
+}
+
 int RunRubrikant(int argc, char* argv[])
 {
     // Relative names are taken against the folder the program was started in, before anything
@@ -50,6 +59,7 @@ int RunRubrikant(int argc, char* argv[])
     QApplication::setApplicationName("Rubrikant");
     // No display name: the platform would add it to every window title, and the main window's
     // title names the program already.
+    SpeakPolish();
 
     TOneInstance instance("rubrikant");
     // A second start may come while the splash shows: its file waits for the main window.

@@ -8,6 +8,9 @@ namespace ov::rubrikant {
 void SetRubrikantSettingsFile();
 // Starts the word engine and its formats once (the splash and the about box read RTF).
 void StartWordEngine();
+// Qt's own texts (standard buttons, file, print and message dialogs) in Polish, whatever LANG
+// says; a missing translation is reported on stderr and leaves them English.
+void SpeakPolish();
 // The whole program: returns its exit code.
 int RunRubrikant(int argc, char* argv[]);
 

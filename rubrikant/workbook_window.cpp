@@ -243,7 +243,11 @@ bool TMDIChild::HasControlObjects() const
 
 bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
 {
-    const std::string name = NameForType(fileName, fileType);
+    return WriteAs(NameForType(fileName, fileType), fileType);
+}
+
+bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
+{
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -297,7 +301,10 @@ bool TMDIChild::SaveAsDialog()
     question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
     std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
     if (!chosen) return false;
-    return SaveAs(*chosen, question.FilterIndex);
+    // The dialog has settled the type by the extension typed; a name of an extension no type
+    // lists keeps it, as typed.
+    const std::string name = ExtractExt(*chosen).empty() ? *chosen + FileTypeExt(question.FilterIndex) : *chosen;
+    return WriteAs(name, question.FilterIndex);
 }
 
 void TMDIChild::ShowError(const std::string& message)

@@ -78,13 +78,16 @@ public:
     void Undo();
     void Redo();
 
-    // Saves under the name in a dialog type (1 .vts, 2 Excel 4.0, 3 text, 4 Excel 5.0), after
-    // the warnings; true when written. A failed save shows the error and changes nothing.
+    // Saves under the name in a dialog type (1 .vts, 2 Excel 4.0, 3 text, 4 Excel 5.0), the
+    // type's extension added as NameForType says, after the warnings; true when written. A
+    // failed save shows the error and changes nothing.
     bool SaveAs(const std::string& fileName, int32_t fileType);
     // Saves under the present name and type; a workbook that has no file of its own yet, or was
     // converted, asks for a name.
     bool Save();
-    // The save dialog, then SaveAs; false when cancelled.
+    // The save dialog, then saving in the type chosen there (or named by the extension typed),
+    // under the name as typed, the type's extension added to a name without any; false when
+    // cancelled.
     bool SaveAsDialog();
 
     // The workbook changed (the main window syncs its drawing-mode actions, queued).
@@ -115,6 +118,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Saves under exactly this name in the type, after the warnings.
+    bool WriteAs(const std::string& name, int32_t fileType);
     void GridModified();
     void GridSelChange();
     void GridTopLeftChanged();

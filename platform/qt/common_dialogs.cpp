@@ -1,7 +1,9 @@
 #include "platform/qt/common_dialogs.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QImage>
@@ -15,6 +17,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "platform/core/exception.h"
 #include "platform/qt/printer_service.h"
@@ -36,39 +43,101 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A pattern that matches either case: each letter becomes a set of both forms.
-QString AnyCase(const QString& pattern)
+// The description|patterns pairs of a filter text, trimmed.
+std::vector<std::pair<QString, QStringList>> FilterPairs(const std::string& filter)
 {
-    QString out;
-    for (QChar c : pattern) {
-        if (c.toLower() != c.toUpper())
-            out += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
-        else
-            out += c;
+    std::vector<std::pair<QString, QStringList>> pairs;
+    const QStringList parts = Q(filter).split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) patterns << pattern.trimmed();
+        pairs.emplace_back(parts[i].trimmed(), patterns);
     }
-    return out;
+    return pairs;
+}
+
+// The extension a pattern names ("html" of "*.html"); empty for one that matches several
+// ("*", "*.*", "*.htm?").
+QString PatternExtension(const QString& pattern)
+{
+    if (!pattern.startsWith(QStringLiteral("*."))) return {};
+    const QString extension = pattern.mid(2);
+    static const QRegularExpression wild(QStringLiteral("[*?\\[\\]]"));
+    if (extension.isEmpty() || extension.contains(wild) || extension.contains(u'.')) return {};
+    return extension;
+}
+
+// The extension of a name's last part after its last dot; empty when the name has no dot.
+QString NameExtension(const std::string& fileName)
+{
+    const QString name = QFileInfo(Q(fileName)).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+// The extension a chosen filter gives a name typed without one: its first pattern's, else the
+// question's default.
+QString ChosenExtension(const TFileQuestion& question, int32_t index)
+{
+    const auto pairs = FilterPairs(question.Filter);
+    if (index >= 1 && index <= int32_t(pairs.size()) && !pairs[index - 1].second.isEmpty()) {
+        const QString extension = PatternExtension(pairs[index - 1].second.front());
+        if (!extension.isEmpty()) return extension;
+    }
+    return Q(question.DefaultExt);
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const TFileQuestion& question, const QStringList& filters)
 {
     dialog.setWindowTitle(Q(question.Title));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Without QDir::CaseSensitive the list matches the patterns in either case: "*.rtf" lists
+    // "A.RTF" too, as users of these formats expect.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index = std::clamp(question.FilterIndex, 1, int32_t(filters.size()));
         dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!question.InitialDir.empty()) dialog.setDirectory(Q(question.InitialDir));
-    if (!question.FileName.empty()) dialog.selectFile(Q(question.FileName));
-    if (!question.DefaultExt.empty()) dialog.setDefaultSuffix(Q(question.DefaultExt));
+    dialog.setDirectory(Q(StartFolder(question)));
+    if (!question.FileName.empty()) dialog.selectFile(QFileInfo(Q(question.FileName)).fileName());
 }
 
 constexpr int kPreviewSize = 160;
 
+// The index (from 1) of the filter the dialog shows as chosen; 0 when none. The dialog gives
+// the filter back as set, or, with its details hidden, as its description alone.
+int32_t ShownFilterIndex(const QFileDialog& dialog, const QStringList& filters, const std::string& filter)
+{
+    const QString shown = dialog.selectedNameFilter();
+    const auto pairs = FilterPairs(filter);
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (shown == filters[i] || (size_t(i) < pairs.size() && shown == pairs[size_t(i)].first)) return int32_t(i + 1);
+    return 0;
+}
+
 void TakeFilterIndex(const QFileDialog& dialog, const QStringList& filters, TFileQuestion& question)
 {
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    if (index >= 0) question.FilterIndex = int32_t(index + 1);
+    if (const int32_t index = ShownFilterIndex(dialog, filters, question.Filter)) question.FilterIndex = index;
+}
+
+// The folder of the file chosen last in any file dialog of the program.
+std::string& LastFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void RememberFolder(const std::string& fileName)
+{
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (!folder.empty()) LastFolder() = folder.string();
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -76,14 +145,49 @@ void TakeFilterIndex(const QFileDialog& dialog, const QStringList& filters, TFil
 QStringList QtNameFilters(const std::string& filter)
 {
     QStringList filters;
-    const QStringList parts = Q(filter).split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            patterns << AnyCase(pattern.trimmed());
-        filters << parts[i].trimmed() + " (" + patterns.join(u' ') + ")";
-    }
+    for (const auto& [description, patterns] : FilterPairs(filter))
+        filters << description + " (" + patterns.join(u' ') + ")";
     return filters;
+}
+
+std::string ResolveSaveChoice(TFileQuestion& question, const std::string& fileName)
+{
+    if (!QFileInfo(Q(fileName)).fileName().contains(u'.')) {
+        if (question.DefaultExt.empty()) return fileName;
+        return fileName + "." + ChosenExtension(question, question.FilterIndex).toStdString();
+    }
+    const QString extension = NameExtension(fileName);
+    if (extension.isEmpty()) return fileName;
+    const auto pairs = FilterPairs(question.Filter);
+    const auto lists = [&](size_t i) {
+        return std::any_of(pairs[i].second.begin(), pairs[i].second.end(), [&](const QString& pattern) {
+            return PatternExtension(pattern).compare(extension, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // The chosen type stays when it takes the name ("*.*" takes any).
+    const size_t chosen = size_t(question.FilterIndex - 1);
+    if (question.FilterIndex >= 1 && chosen < pairs.size() &&
+        MatchesPattern(QFileInfo(Q(fileName)).fileName().toStdString(), pairs[chosen].second.join(u';').toStdString()))
+        return fileName;
+    // Of two types that share an extension, the later listed is the newer format.
+    for (size_t i = pairs.size(); i-- > 0;) {
+        if (lists(i)) {
+            question.FilterIndex = int32_t(i + 1);
+            break;
+        }
+    }
+    return fileName;
+}
+
+std::string StartFolder(const TFileQuestion& question)
+{
+    if (IsFolder(question.InitialDir)) return question.InitialDir;
+    const std::string own = std::filesystem::path(question.FileName).parent_path().string();
+    if (IsFolder(own)) return own;
+    if (IsFolder(LastFolder())) return LastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (IsFolder(documents.toStdString())) return documents.toStdString();
+    return QDir::homePath().toStdString();
 }
 
 bool MatchesPattern(const std::string& fileName, const std::string& patterns)
@@ -172,6 +276,7 @@ std::vector<std::string> TQtCommonDialogs::OpenFiles(QWidget* parent, TFileQuest
     TakeFilterIndex(dialog, filters, question);
     std::vector<std::string> files;
     for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
+    if (!files.empty()) RememberFolder(files.front());
     return files;
 }
 
@@ -183,9 +288,19 @@ std::optional<std::string> TQtCommonDialogs::SaveFile(QWidget* parent, TFileQues
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.OverwritePrompt);
+    // A name typed without extension gets the chosen type's before the dialog asks about
+    // replacing a file, so the question names the file that will be written.
+    const auto followType = [&] {
+        if (!question.DefaultExt.empty())
+            dialog.setDefaultSuffix(ChosenExtension(question, ShownFilterIndex(dialog, filters, question.Filter)));
+    };
+    followType();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     TakeFilterIndex(dialog, filters, question);
-    return dialog.selectedFiles().front().toStdString();
+    const std::string file = ResolveSaveChoice(question, dialog.selectedFiles().front().toStdString());
+    RememberFolder(file);
+    return file;
 }
 
 std::optional<std::string> TQtCommonDialogs::OpenPicture(QWidget* parent, TFileQuestion& question)
@@ -216,6 +331,7 @@ std::optional<std::string> TQtCommonDialogs::OpenPicture(QWidget* parent, TFileQ
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     TakeFilterIndex(dialog, filters, question);
+    RememberFolder(dialog.selectedFiles().front().toStdString());
     return dialog.selectedFiles().front().toStdString();
 }
 
@@ -308,7 +424,9 @@ std::optional<std::string> TQtCommonDialogs::InputQuery(QWidget* parent, const s
 std::optional<std::string> TQtCommonDialogs::SelectFolder(QWidget* parent, const std::string& caption,
                                                           const std::string& initial)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, Q(caption), Q(initial));
+    TFileQuestion start;
+    start.InitialDir = initial;
+    const QString folder = QFileDialog::getExistingDirectory(parent, Q(caption), Q(StartFolder(start)));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
 }

@@ -31,9 +31,11 @@ struct TFileQuestion {
     std::string Title;
     std::string Filter;
     int32_t FilterIndex = 1;
-    std::string InitialDir;
-    std::string FileName;  // proposed name
-    std::string DefaultExt;  // without the dot; added to a saved name that has none
+    std::string InitialDir;  // empty: see StartFolder
+    std::string FileName;  // proposed name, with or without its folder
+    // Without the dot. When set, a saved name without extension gets the chosen filter's (its
+    // first pattern's, "html" of "*.html"), or this one when the filter names none.
+    std::string DefaultExt;
     bool Multiple = false;  // open: several files may be chosen
     bool OverwritePrompt = true;  // save: asks before replacing a file
 };
@@ -64,6 +66,7 @@ public:
                                   TMsgIcon icon = TMsgIcon::None, TMsgButtons buttons = TMsgButtons::Ok) = 0;
     // The chosen files, none when cancelled; FilterIndex comes back as chosen.
     virtual std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) = 0;
+    // The name to write, settled by ResolveSaveChoice, and FilterIndex the type to write it in.
     virtual std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) = 0;
     // A file dialog for pictures (the picture filter when the question has none) that shows the
     // picture under the cursor.
@@ -122,9 +125,17 @@ public:
 };
 
 // A filter "Text|*.txt;*.TXT|All|*.*" as Qt's name filters, one per pair: the description
-// stays, and the patterns, which Qt matches with case on this system, match either case
-// ("*.RTF" lists "a.rtf").
+// and its patterns ("Text (*.txt *.TXT)"). The dialogs list them in either case.
 QStringList QtNameFilters(const std::string& filter);
+// A save dialog's answer made whole, as people expect of it: a typed extension that the chosen
+// type does not list but another type does picks that type (of several, the last listed);
+// an unknown extension keeps the chosen type and the name as typed; a name without any
+// extension gets one only as DefaultExt says. Returns the name; FilterIndex is the type.
+std::string ResolveSaveChoice(TFileQuestion& question, const std::string& fileName);
+// The folder a file dialog opens in: InitialDir; else the folder of the proposed name; else
+// the folder of the file chosen last in a file dialog of this program; else the user's
+// documents folder (the home folder when there is none). Never the program's working folder.
+std::string StartFolder(const TFileQuestion& question);
 // Whether a file name matches one of a filter's patterns ("*.a;*.b"), ignoring case.
 bool MatchesPattern(const std::string& fileName, const std::string& patterns);
 

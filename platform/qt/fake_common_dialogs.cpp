@@ -98,7 +98,9 @@ TMsgResult TFakeCommonDialogs::MessageBox(QWidget*, const std::string& text, con
 
 std::vector<std::string> TFakeCommonDialogs::FileAnswer(const char* kind, TFileQuestion& question)
 {
-    const TDialogAnswer answer = Next(Question(kind, question.Title, {}, question.Filter, question.FileName));
+    TDialogQuestion asked = Question(kind, question.Title, {}, question.Filter, question.FileName);
+    asked.InitialDir = question.InitialDir;
+    const TDialogAnswer answer = Next(std::move(asked));
     if (!answer.Accepted) return {};
     if (answer.FilterIndex > 0) question.FilterIndex = answer.FilterIndex;
     return answer.Files;

@@ -38,6 +38,7 @@ struct TDialogQuestion {
     std::string Text;
     std::string Filter;
     std::string FileName;
+    std::string InitialDir;  // file dialogs
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
 };

@@ -6,7 +6,9 @@
 #include "lirna/document_saving.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "platform/qt/qt_translation.h"
 #include "tests/lirna/document_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
 
 namespace ov::lirna::test {
 namespace {
@@ -178,6 +180,56 @@ TEST_F(Saving, SaveAsAddsTheFormatsExtensionAndAsksBeforeReplacing)
     EXPECT_EQ(ReadBack(folder.File("nowy.RTF")), before);
     EXPECT_FALSE(std::filesystem::exists(folder.File("nowy.RTF.rtf")));
     EXPECT_EQ(editor->LastFileName(), folder.File("nowy.RTF"));
+}
+
+// Save as through the real dialog: each type the engine writes chosen there by keys and the
+// name typed as a person types it; the file is read back by the reader of its format and its
+// first bytes are those of the format.
+TEST_F(Saving, SaveAsWritesTheTypeChosenInTheRealDialog)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    TQtCommonDialogs qt;
+    TDialogsOverride real(qt);
+    struct Case {
+        int type;  // in the dialog's list, from 1
+        const char* typed;
+        const char* written;
+        const char* format;  // to read it back
+        std::string head;  // its first bytes
+    } cases[] = {
+        {1, "polski", "polski.rtf", "RTF", "{\\rtf1"},
+        {2, "polski", "polski.txt", "ANSI-codepage1250", "<Tytul>Tytu\xB3\r\n"},  // Polish letters in the Polish code page
+        {4, "polski", "polski.html", "HTML", "<html>\r\n"},
+        {1, "tekst.txt", "tekst.txt", "ANSI-codepage1250", "<Tytul>Tytu\xB3\r\n"},  // the extension typed picks its type
+        {2, "strona.HTML", "strona.HTML", "HTML", "<html>\r\n"},
+        {4, "obcy.abc", "obcy.abc", "HTML", "<html>\r\n"},  // one of its own: the chosen type, the name as typed
+        {2, "wersja.2", "wersja.2", "ANSI-codepage1250", "<Tytul>Tytu\xB3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->SetLastFileName(folder.File("dokument.rtf"));
+        ov::test::WhenModal([&](QWidget* w) {
+            ov::test::ChooseFileTypeAndName(w, c.type, QString::fromUtf8(c.typed),
+                                            QStringLiteral("lirna_save_as_%1.png").arg(c.type));
+        });
+        ASSERT_TRUE(SaveFileAs(*editor, {true}, services));
+        const std::string file = folder.File(c.written);
+        EXPECT_EQ(editor->LastFileName(), file);
+        EXPECT_EQ(ReadBytes(file).substr(0, c.head.size()), c.head);
+        TWPRichText reader;
+        ASSERT_TRUE(reader.LoadFromFile(file, true, c.format));
+        const std::string text = BodyText(reader);
+        if (std::string(c.format) == "RTF")
+            EXPECT_EQ(text, "<Tytul>Tytuł\n<x>zostaje\nw tabeli\n<>Koniec\n");
+        else
+            EXPECT_EQ(text.substr(0, text.find("w tabeli")), "<Tytul>Tytuł\n<x>zostaje\n") << text;
+        // The tags were in the file only.
+        EXPECT_EQ(BodyText(*editor), before);
+    }
+    // Nothing else was written: no name got a second extension.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, std::size(cases));
 }
 
 TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)

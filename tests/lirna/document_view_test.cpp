@@ -526,7 +526,7 @@ TEST_F(LirnaDocumentViewTest, OtherTargetsAskFirstAndProgramsNeverOpen)
     dialogs_.AnswerMessage(TMsgResult::No);
     ClickCharacter(editor, int32_t(text.find(u"notatki")) + 2);
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
-    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy otworzyć odnośnik \"notatki.txt\" ?");
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy otworzyć odnośnik \"notatki.txt\"?");
     EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNo);
     EXPECT_TRUE(opener_.Opened.empty());
     dialogs_.AnswerMessage(TMsgResult::Yes);

@@ -152,6 +152,8 @@ const std::vector<std::pair<std::string, std::string>> kDialogs = {
     {"WPBulletStyleDialog", "Edytuj konspekt numerowany"},
     {"WPReportBandsDialogForm", "Report band properties"},
     {"WPManageHeaderFooter/WPManageHeaderFooter", "Waściwości nagłówka i stopki"},
+    {"WPDocProperties", "Właściwości dokumentu"},  // its own texts are English
+    {"WPStringDialog", ""},  // its caption and labels are the caller's
 };
 
 // Engine strings that stay as their English source: a number, and a unit both languages write
@@ -248,7 +250,16 @@ TEST(LocalizationData, EveryEngineStringTranslatedWithItsFilterPatternsKept)
 {
     std::unique_ptr<TWPLanguageControl> store = ShippedStore();
     ASSERT_EQ(kEngineStrings.size(), 92u);
-    EXPECT_EQ(store->FindItem("WPString")->Count(), kEngineStrings.size());
+    // And the three zoom names the print preview lists.
+    EXPECT_EQ(store->FindItem("WPString")->Count(), kEngineStrings.size() + 3);
+    for (const auto& [name, polish] : {std::pair<std::string, std::string> {"wpZoomPageWidth", "Szerokość strony"},
+                                       {"wpZoomPageHeight", "Wysokość strony"},
+                                       {"wpZoomTwoPages", "Dwie strony"}}) {
+        std::string text;
+        int32_t charset = 0;
+        ASSERT_TRUE(store->LoadString("WPString/" + name, text, charset)) << name;
+        EXPECT_EQ(text, polish);
+    }
     ResetVCLStrings();
     for (const auto& [name, entry] : kEngineStrings) {
         std::string text;

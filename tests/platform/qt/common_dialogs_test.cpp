@@ -20,12 +20,17 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <fstream>
+#include <functional>
+
 #include "platform/core/exception.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "platform/qt/printer_service.h"
 #include "platform/qt/printer_setup_dialog.h"
+#include "platform/qt/qt_translation.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/english_words.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 
@@ -34,10 +39,11 @@ namespace {
 
 TEST(CommonDialogsTest, FiltersConvertInOnePlace)
 {
+    // The patterns stay as written: the save dialog gives a name the first one's extension.
     const std::pair<std::string, QStringList> cases[] = {
-        {"Text|*.A;*.B", {"Text (*.[aA] *.[bB])"}},
-        {"Pliki RTF (*.rtf)|*.rtf|Wszystkie|*.*", {"Pliki RTF (*.rtf) (*.[rR][tT][fF])", "Wszystkie (*.*)"}},
-        {"Obrazy|*.png; *.jpg", {"Obrazy (*.[pP][nN][gG] *.[jJ][pP][gG])"}},
+        {"Text|*.A;*.B", {"Text (*.A *.B)"}},
+        {"Pliki RTF (*.rtf)|*.rtf|Wszystkie|*.*", {"Pliki RTF (*.rtf) (*.rtf)", "Wszystkie (*.*)"}},
+        {"Obrazy|*.png; *.jpg", {"Obrazy (*.png *.jpg)"}},
         {"", {}},
         {"Bez wzorca", {}},
     };
@@ -47,6 +53,53 @@ TEST(CommonDialogsTest, FiltersConvertInOnePlace)
         {"ŻÓŁW.TXT", "*.txt;*.rtf", true}, {"x.rtf.bak", "*.rtf", false}, {"notatki", "*", true},
     };
     for (const auto& [name, pattern, match] : patterns) EXPECT_EQ(MatchesPattern(name, pattern), match) << name;
+}
+
+// The word processor's and the spreadsheet's save types, as their save dialogs list them.
+constexpr const char* kDocumentTypes =
+    "Rich Text Format (*.rtf)|*.rtf|Plik tekstowy ANSI (*.txt)|*.txt|Word 97-2002 & 6.0/95 (*.doc)|*.doc|"
+    "Dokument HTML (*.html)|*.html|Works 2000 (*.wps)|*.wps";
+constexpr const char* kWorkbookTypes =
+    "Skoroszyt Orvella (*.vts) |*.vts|Microsoft Excel 4.0 (*.xls)|*.xls|Tekst (rozdzielany znakami "
+    "tabulacji) (*.txt)|*.txt|Microsoft Excel 5.0 (*.xls)|*.xls";
+
+TEST(CommonDialogsTest, SaveChoiceFollowsTheTypedExtension)
+{
+    struct Case {
+        const char* filter;
+        int32_t chosen;
+        const char* defaultExt;
+        const char* typed;
+        const char* name;  // as written
+        int32_t type;  // as written
+    } cases[] = {
+        {kDocumentTypes, 1, "", "/d/x.txt", "/d/x.txt", 2},  // another listed type's extension picks it
+        {kDocumentTypes, 4, "", "/d/x.TXT", "/d/x.TXT", 2},
+        {kDocumentTypes, 2, "", "/d/x.Html", "/d/x.Html", 4},
+        {kDocumentTypes, 4, "", "/d/polski.html", "/d/polski.html", 4},
+        {kDocumentTypes, 4, "", "/d/polski", "/d/polski", 4},  // no default: the caller adds it
+        {kDocumentTypes, 4, "rtf", "/d/polski", "/d/polski.html", 4},  // the chosen type's, not the default
+        {kDocumentTypes, 2, "rtf", "/d.v1/polski", "/d.v1/polski.txt", 2},
+        {kDocumentTypes, 3, "rtf", "/d/x.foo", "/d/x.foo", 3},  // unknown: the name and the type stay
+        {kDocumentTypes, 1, "rtf", "/d/wersja.2", "/d/wersja.2", 1},
+        {kDocumentTypes, 1, "rtf", "/d/x.", "/d/x.", 1},
+        {kWorkbookTypes, 2, "vts", "/d/x.xls", "/d/x.xls", 2},  // the chosen type lists it: it stays
+        {kWorkbookTypes, 3, "vts", "/d/x.xls", "/d/x.xls", 4},  // of two, the later listed
+        {kWorkbookTypes, 1, "vts", "/d/x.txt", "/d/x.txt", 3},
+        {kWorkbookTypes, 4, "vts", "/d/x.VTS", "/d/x.VTS", 1},
+        {kWorkbookTypes, 3, "vts", "/d/tabela", "/d/tabela.txt", 3},
+        {kWorkbookTypes, 2, "vts", "/d/tabela", "/d/tabela.xls", 2},
+        {"Wszystkie|*.*|Tekst|*.txt", 1, "txt", "/d/x.txt", "/d/x.txt", 1},  // "all" lists every name
+        {"Wszystkie|*.*|Tekst|*.txt", 1, "txt", "/d/x", "/d/x.txt", 1},
+    };
+    for (const Case& c : cases) {
+        TFileQuestion question;
+        question.Filter = c.filter;
+        question.FilterIndex = c.chosen;
+        question.DefaultExt = c.defaultExt;
+        EXPECT_EQ(ResolveSaveChoice(question, c.typed), c.name) << c.typed << " " << c.chosen;
+        EXPECT_EQ(question.FilterIndex, c.type) << c.typed << " " << c.chosen;
+    }
 }
 
 TEST(CommonDialogsTest, MessageBoxAnswersItsButtonsAndEsc)
@@ -191,6 +244,115 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionAndCancelGivesNothing)
     picture.InitialDir = folder.Path().string();
     EXPECT_EQ(dialogs.OpenPicture(nullptr, picture), std::nullopt);
     EXPECT_NE(picture.Filter.find("*.png"), std::string::npos);
+}
+
+TEST_F(FileDialogTest, SaveGivesBackEveryTypeChosenByKeys)
+{
+    struct Program {
+        const char* filter;
+        const char* defaultExt;
+        std::vector<const char*> extensions;
+    } programs[] = {
+        {kDocumentTypes, "", {"", "", "", "", ""}},
+        {kDocumentTypes, "rtf", {"rtf", "txt", "doc", "html", "wps"}},
+        {kWorkbookTypes, "vts", {"vts", "xls", "txt", "xls"}},
+    };
+    for (const Program& program : programs) {
+        for (int32_t index = 1; index <= int32_t(program.extensions.size()); ++index) {
+            SCOPED_TRACE(std::string(program.filter) + " " + std::to_string(index));
+            TFileQuestion question;
+            question.Title = "Zapisz jako";
+            question.Filter = program.filter;
+            question.DefaultExt = program.defaultExt;
+            question.FileName = folder / "polski";
+            QStringList shown;
+            test::WhenModal([&](QWidget* w) {
+                if (auto* types = w->findChild<QComboBox*>("fileTypeCombo"))
+                    for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+                test::ChooseFileTypeAndName(w, index, QStringLiteral("polski"),
+                                  index == 4 ? QStringLiteral("save_types_%1.png").arg(program.defaultExt) : QString());
+            });
+            const std::optional<std::string> file = dialogs.SaveFile(nullptr, question);
+            ASSERT_TRUE(file.has_value());
+            const std::string extension = program.extensions[size_t(index - 1)];
+            EXPECT_EQ(*file, folder / (extension.empty() ? "polski" : "polski." + extension));
+            EXPECT_EQ(question.FilterIndex, index);
+            // The list shows the descriptions as the program wrote them.
+            ASSERT_EQ(shown.size(), qsizetype(program.extensions.size()));
+            EXPECT_TRUE(QString::fromUtf8(program.filter).startsWith(shown[0])) << shown[0].toStdString();
+        }
+    }
+    // An extension typed names its own type, whichever is chosen.
+    const std::tuple<const char*, int, const char*, int> typed[] = {
+        {kDocumentTypes, 1, "polski.txt", 2}, {kDocumentTypes, 2, "polski.html", 4},
+        {kWorkbookTypes, 3, "polski.xls", 4}, {kWorkbookTypes, 2, "polski.XLS", 2},
+        {kWorkbookTypes, 4, "polski.vts", 1},
+    };
+    for (const auto& [filter, index, name, type] : typed) {
+        TFileQuestion question;
+        question.Filter = filter;
+        question.DefaultExt = "vts";
+        question.InitialDir = folder.Path().string();
+        test::WhenModal([&, index = index, name = name](QWidget* w) { test::ChooseFileTypeAndName(w, index, name); });
+        EXPECT_EQ(dialogs.SaveFile(nullptr, question), std::optional<std::string>(folder / name)) << name;
+        EXPECT_EQ(question.FilterIndex, type) << name;
+    }
+}
+
+TEST_F(FileDialogTest, DialogsStartInTheDocumentsFolderTheLastUsedOrTheAskedOne)
+{
+    // The user's documents folder, as the desktop names it.
+    test::TempFolder config("dialogs-config");
+    test::TempFolder documents("dialogs-documents");
+    {
+        std::ofstream dirs(config / "user-dirs.dirs");
+        dirs << "XDG_DOCUMENTS_DIR=\"" << documents.Path().string() << "\"\n";
+    }
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
+    std::filesystem::create_directory(folder / "inny");
+    const auto shownFolder = [&](TFileQuestion question, bool save) {
+        QString shown;
+        test::WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog) shown = dialog->directory().absolutePath();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        if (save)
+            dialogs.SaveFile(nullptr, question);
+        else
+            dialogs.OpenFiles(nullptr, question);
+        return shown.toStdString();
+    };
+    {
+        // A folder chosen once, then removed: the documents folder, never the working folder.
+        test::TempFolder gone("dialogs-gone");
+        TFileQuestion question;
+        question.InitialDir = gone.Path().string();
+        test::WhenModal([&](QWidget* w) { test::ChooseFileTypeAndName(w, 1, QStringLiteral("raz")); });
+        ASSERT_TRUE(dialogs.SaveFile(nullptr, question).has_value());
+    }
+    TFileQuestion none;
+    EXPECT_EQ(StartFolder(none), documents.Path().string());
+    EXPECT_EQ(shownFolder(none, false), documents.Path().string());
+    EXPECT_EQ(shownFolder(none, true), documents.Path().string());
+    // The folder of the proposed name, then the one asked for.
+    TFileQuestion named;
+    named.FileName = folder / "inny/dokument";
+    EXPECT_EQ(shownFolder(named, true), (folder.Path() / "inny").string());
+    named.InitialDir = folder.Path().string();
+    EXPECT_EQ(shownFolder(named, true), folder.Path().string());
+    // A file chosen in a folder makes it the next dialog's.
+    TFileQuestion open;
+    open.InitialDir = folder.Path().string();
+    test::WhenModal([&](QWidget* w) { test::ChooseFileTypeAndName(w, 1, QStringLiteral("b.txt")); });
+    ASSERT_TRUE(dialogs.OpenFile(nullptr, open).has_value());
+    EXPECT_EQ(shownFolder(none, false), folder.Path().string());
+    EXPECT_EQ(StartFolder(none), folder.Path().string());
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(FileDialogTest, FolderChoiceStartsWhereAskedAndCancelGivesNothing)
@@ -375,6 +537,75 @@ TEST(CommonDialogsTest, PrinterSetupForReal)
     EXPECT_EQ(printer.PrinterName(), "Laser");
     EXPECT_EQ(printer.DeviceMode().PaperSize, 1);
     EXPECT_EQ(printer.DeviceMode().Orientation, 2);
+}
+
+// Qt's own texts in the dialogs every window asks through are Polish once the programs' start-up
+// helper ran, whatever LANG says (the tests run under LANG=C or none).
+TEST(CommonDialogsTest, QtsOwnTextsArePolish)
+{
+    test::EnsureApplication();
+    ASSERT_TRUE(InstallQtTranslation()) << QtTranslationsFolder();
+    EXPECT_TRUE(InstallQtTranslation());
+    test::TempFolder folder("dialogs-polish");
+    ASSERT_TRUE(QFile(QString::fromStdString(folder / "a.rtf")).open(QIODevice::WriteOnly));
+    TQtCommonDialogs dialogs;
+    TQtPrinterService printer;
+    ASSERT_TRUE(printer.SetPrinter(TPrinterService::kPdfPrinter));
+    struct Case {
+        const char* shot;
+        std::function<void()> open;
+    };
+    TFileQuestion question;
+    question.Title = "Zapisz jako";
+    question.Filter = kDocumentTypes;
+    question.InitialDir = folder.Path().string();
+    const Case cases[] = {
+        {"polish_message_box.png",
+         [&] { dialogs.MessageBox(nullptr, "Zapisać zmiany?", "Lirna", TMsgIcon::Question, TMsgButtons::YesNoCancel); }},
+        {"polish_message_ok.png", [&] { dialogs.MessageBox(nullptr, "Gotowe.", "Lirna", TMsgIcon::None, TMsgButtons::OkCancel); }},
+        {"polish_save_dialog.png", [&] { dialogs.SaveFile(nullptr, question); }},
+        {"polish_open_dialog.png", [&] { dialogs.OpenFiles(nullptr, question); }},
+        {"polish_print_dialog.png", [&] {
+             TPrintQuestion pages;
+             dialogs.Print(nullptr, printer, pages);
+         }},
+        {"polish_page_setup.png", [&] {
+             TPageMargins margins;
+             dialogs.PageSetup(nullptr, printer, margins);
+         }},
+        {"polish_colour_dialog.png", [&] { dialogs.Color(nullptr, clRed); }},
+        {"polish_font_dialog.png", [&] { dialogs.Font(nullptr, TFont()); }},
+        {"polish_input_query.png", [&] { dialogs.InputQuery(nullptr, "Nazwa", "Nazwa arkusza:", "Arkusz1"); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> english;
+        test::WhenModal([&](QWidget* w) {
+            QTest::qWait(50);
+            // The type the word processor's list names in English, as its makers do.
+            english = test::EnglishShown(test::VisibleTexts(w), {"Rich Text Format (*.rtf)"});
+            test::KeepShot(w, c.shot);
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        c.open();
+        EXPECT_TRUE(english.empty()) << c.shot << ": " << ::testing::PrintToString(english);
+    }
+    // The question before replacing a file, asked by the save dialog itself.
+    std::vector<std::string> english;
+    QString replaceQuestion;
+    test::WhenModal([&](QWidget* w) {
+        test::WhenModal([&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box)) replaceQuestion = message->text();
+            english = test::EnglishShown(test::VisibleTexts(box));
+            test::KeepShot(box, "polish_replace_question.png");
+            QTest::keyClick(box, Qt::Key_Escape);
+            test::WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        });
+        test::ChooseFileTypeAndName(w, 1, QStringLiteral("a"));
+    });
+    question.DefaultExt = "rtf";
+    EXPECT_EQ(dialogs.SaveFile(nullptr, question), std::nullopt);
+    EXPECT_TRUE(replaceQuestion.contains(QStringLiteral("a.rtf"))) << replaceQuestion.toStdString();
+    EXPECT_TRUE(english.empty()) << ::testing::PrintToString(english);
 }
 
 TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)

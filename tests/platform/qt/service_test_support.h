@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,6 +64,27 @@ inline void TypeText(QWidget* target, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
+}
+
+// In a file dialog: chooses the index-th (from 1) file type by keys, then types the name and
+// presses Enter; a non-empty shot keeps a picture of the dialog before Enter.
+inline void ChooseFileTypeAndName(QWidget* w, int index, const QString& name, const QString& shot = {})
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int i = 1; i < index; ++i) QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_EQ(types->currentIndex(), index - 1);
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    TypeText(edit, name);
+    if (!shot.isEmpty()) KeepShot(dialog, shot);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 }  // namespace ov::test

@@ -1,0 +1,105 @@
+// Every dialog and message of Lirna's commands, opened through the commands with the real
+// common dialogs and Qt's Polish texts, shows no English word; pictures in OV_TEST_OUTPUT.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+
+#include <algorithm>
+#include <map>
+
+#include <fstream>
+
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/qt_translation.h"
+#include "tests/lirna/lirna_window_fixture.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/dialog_sweep.h"
+
+namespace ov::lirna::test {
+namespace {
+
+// Texts Lirna shows in English because the program's own descriptions quote them so, and no
+// Polish text of the localization data replaces them; each with where it comes from.
+const ov::test::TEnglishExceptions kQuotedEnglish = {
+    {"Rich Text Format (*.rtf)", "the save dialog's list of types"},
+};
+
+// Commands that open a dialog or ask without "..." in their captions.
+const char* const kMoreCommands[] = {
+    "APageSize", "AInsertTable", "ABulletDialog", "ACurrentStyle", "ADocProperties", "AStats", "AInsertBookmark",
+};
+
+// Commands whose "..." opens nothing, and why.
+const std::map<QString, std::string> kNoWindow = {
+    {"AInsertHyperlink", "the hyperlink command does nothing, as its description says"},
+};
+
+using PolishDialogsTest = LirnaChromeTest;
+
+TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    TQtCommonDialogs qt;
+    TDialogsOverride real(qt);
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    child->WPRichText1().InputString("Zażółć gęślą jaźń. Drugie zdanie.");
+    std::vector<QAction*> commands;
+    const std::vector<QAction*> all = ov::test::MenuActions(form_->menuBar());
+    for (QAction* action : all)
+        if (ov::test::OpensDialog(action)) commands.push_back(action);
+    for (const char* name : kMoreCommands) {
+        const auto found = std::find_if(all.begin(), all.end(), [&](QAction* a) { return a->objectName() == name; });
+        ASSERT_NE(found, all.end()) << name;
+        if (std::find(commands.begin(), commands.end(), *found) == commands.end()) commands.push_back(*found);
+    }
+    ASSERT_GT(commands.size(), 15u);
+    std::vector<std::string> report;
+    for (QAction* action : commands) {
+        QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        if (!action->isEnabled()) {
+            report.push_back(name.toStdString() + ": disabled");
+            continue;
+        }
+        child->WPRichText1().setFocus();
+        const ov::test::TSweepResult seen =
+            ov::test::RunAndSweep(action, "lirna_polish_" + name.remove(u'&').remove(u'.'), kQuotedEnglish, form_.get());
+        if (seen.Windows == 0 && !kNoWindow.count(name)) report.push_back(name.toStdString() + ": no window");
+        for (const std::string& english : seen.English) report.push_back(name.toStdString() + ": " + english);
+    }
+    // The question a modified document asks before it closes.
+    child->WPRichText1().SetModified(true);
+    QAction close;
+    QObject::connect(&close, &QAction::triggered, form_.get(), [this] { form_->MDIArea()->closeActiveSubWindow(); });
+    const ov::test::TSweepResult asked = ov::test::RunAndSweep(&close, "lirna_polish_close", kQuotedEnglish, form_.get());
+    EXPECT_EQ(asked.Windows, 1);
+    for (const std::string& english : asked.English) report.push_back("close: " + english);
+    std::string lines;
+    for (const std::string& line : report) lines += line + "\n";
+    EXPECT_TRUE(report.empty()) << lines;
+}
+
+// Open starts in the folder of the document in front; without one the dialogs choose (the last
+// folder used, else the documents folder).
+TEST_F(PolishDialogsTest, OpenStartsInTheFolderOfTheDocumentInFront)
+{
+    ov::test::TempFolder folder("lirna_open_folder");
+    const std::string file = folder / "list.rtf";
+    {
+        std::ofstream out(file);
+        out << "{\\rtf1 List\\par}";
+    }
+    form_->CreateMDIChild("");
+    dialogs_.AnswerCancel();
+    form_->Action("MOpen")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().InitialDir, "");
+    ASSERT_NE(form_->CreateMDIChild(file), nullptr);
+    dialogs_.AnswerCancel();
+    form_->Action("MOpen")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "OpenFiles");
+    EXPECT_EQ(dialogs_.Questions().back().InitialDir, folder.Path().string());
+}
+
+}  // namespace
+}  // namespace ov::lirna::test

@@ -1,0 +1,101 @@
+// Every dialog and message of Rubrikant's commands, opened through the commands with the real
+// common dialogs and Qt's Polish texts, shows no English word; pictures in OV_TEST_OUTPUT.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/qt_translation.h"
+#include "rubrikant/ocx_translator.h"
+#include "suite/paths.h"
+#include "tests/platform/qt/dialog_sweep.h"
+#include "tests/rubrikant/dialog_test_support.h"
+
+namespace ov::rubrikant::dialog_test {
+namespace {
+
+// Texts Rubrikant shows in English because the program's own descriptions quote them so, and
+// no Polish text replaces them; each with where it comes from.
+const ov::test::TEnglishExceptions kQuotedEnglish = {
+};
+
+// Commands that open a dialog or ask without "..." in their captions.
+const char* const kMoreCommands[] = {"PrintQuick"};
+
+// Commands whose "..." opens nothing here, and why.
+const std::map<QString, std::string> kNoWindow = {
+    {"editClearDlg", "clears the selection with the Delete key, as its description says"},
+    {"aobjName", "names the selected drawing object: there is none"},
+    {"aobjProp", "shows the selected drawing object's properties: there is none"},
+};
+
+using PolishDialogsTest = DialogWindowTest;
+
+TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    // The grid's own dialogs are translated by the dictionary, as the program's start-up does.
+    TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
+    ASSERT_FALSE(translator.Dict().Titles().empty());
+    TQtCommonDialogs qt;
+    TDialogsOverride real(qt);
+    Book().SetCellText(1, 1, u"Łódź");
+    Book().SetCellText(2, 1, u"12,5");
+    child_->RefreshGrid();
+    std::vector<QAction*> commands;
+    const std::vector<QAction*> all = ov::test::MenuActions(form_->menuBar());
+    for (QAction* action : all)
+        if (ov::test::OpensDialog(action)) commands.push_back(action);
+    for (const char* name : kMoreCommands) {
+        ASSERT_NE(form_->Action(name), nullptr) << name;
+        if (std::find(commands.begin(), commands.end(), form_->Action(name)) == commands.end())
+            commands.push_back(form_->Action(name));
+    }
+    ASSERT_GT(commands.size(), 15u);
+    std::vector<std::string> report;
+    for (QAction* action : commands) {
+        QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        if (!action->isEnabled()) {
+            report.push_back(name.toStdString() + ": disabled");
+            continue;
+        }
+        const ov::test::TSweepResult seen =
+            ov::test::RunAndSweep(action, "rubrikant_polish_" + name.remove(u'&').remove(u'.'), kQuotedEnglish, form_.get());
+        if (seen.Windows == 0 && !kNoWindow.count(name)) report.push_back(name.toStdString() + ": no window");
+        for (const std::string& english : seen.English) report.push_back(name.toStdString() + ": " + english);
+    }
+    // The question a modified workbook asks before it closes.
+    child_->SetModifiedMark(true);
+    QAction close;
+    QObject::connect(&close, &QAction::triggered, form_.get(), [this] {
+        if (auto* area = form_->findChild<QMdiArea*>()) area->closeActiveSubWindow();
+    });
+    const ov::test::TSweepResult asked = ov::test::RunAndSweep(&close, "rubrikant_polish_close", kQuotedEnglish, form_.get());
+    EXPECT_EQ(asked.Windows, 1);
+    for (const std::string& english : asked.English) report.push_back("close: " + english);
+    std::string lines;
+    for (const std::string& line : report) lines += line + "\n";
+    EXPECT_TRUE(report.empty()) << lines;
+}
+
+// Open starts in the folder of the workbook in front; an untitled one has none.
+TEST_F(PolishDialogsTest, OpenStartsInTheFolderOfTheWorkbookInFront)
+{
+    ov::test::TempFolder folder("rubrikant_open_folder");
+    dialogs_.AnswerCancel();
+    form_->Action("FileOpen")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().InitialDir, "");
+    child_->FileName = folder / "zeszyt.xls";
+    dialogs_.AnswerCancel();
+    form_->Action("FileOpen")->trigger();
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "OpenFiles");
+    EXPECT_EQ(dialogs_.Questions().back().InitialDir, folder.Path().string());
+}
+
+}  // namespace
+}  // namespace ov::rubrikant::dialog_test

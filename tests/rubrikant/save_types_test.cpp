@@ -1,0 +1,103 @@
+// Save As through the real file dialog: each of the four types chosen there by keys, the name
+// typed as a person types it, the one-sheet warning answered; the file is read back by the
+// project's reader of its format and its first bytes are those of the format.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/qt_translation.h"
+#include "rubrikant/file_types.h"
+#include "tests/rubrikant/dialog_test_support.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant::dialog_test {
+namespace {
+
+std::string Head(const std::string& file, size_t count)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return bytes.substr(0, count);
+}
+
+using SaveTypesTest = DialogWindowTest;
+
+TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    const ov::test::TempFolder folder("rubrikant_types");
+    Book().SetCellText(1, 1, u"Łódź");
+    Book().SetNumSheets(2);
+    Book().SetSheet(2);
+    Book().SetCellText(1, 1, u"drugi");
+    Book().SetSheet(1);
+    child_->RefreshGrid();
+    child_->FileName = folder / "zeszyt.xls";
+    const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    struct Case {
+        int type;  // in the dialog's list, from 1
+        const char* typed;
+        const char* written;
+        bool warned;  // one sheet only: the warning, answered with Enter (OK)
+        std::string head;
+        int32_t sheets;  // read back
+    } cases[] = {
+        {ftVts, "polski", "polski.vts", false, "OVTS", 2},
+        {ftExcel4, "polski", "polski.xls", true, compound, 1},
+        {ftText, "polski", "polski.txt", true, "Łódź", 1},
+        {ftExcel5, "piąty", "piąty.xls", false, compound, 2},
+        {ftVts, "tabela.txt", "tabela.txt", true, "Łódź", 1},  // the extension typed picks its type
+        {ftText, "obcy.abc", "obcy.abc", true, "Łódź", 1},  // one of its own: the name as typed
+    };
+    TQtCommonDialogs qt;
+    TDialogsOverride real(qt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        QString warning;
+        ov::test::WhenModal([&](QWidget* w) {
+            if (c.warned) {
+                ov::test::WhenModal([&](QWidget* box) {
+                    if (auto* message = qobject_cast<QMessageBox*>(box)) warning = message->text();
+                    ov::test::KeepShot(box, "rubrikant_one_sheet_warning.png");
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+            }
+            ov::test::ChooseFileTypeAndName(w, c.type, QString::fromUtf8(c.typed),
+                                            QStringLiteral("rubrikant_save_as_%1.png").arg(c.type));
+        });
+        ASSERT_TRUE(child_->SaveAsDialog());
+        const std::string file = folder / c.written;
+        EXPECT_EQ(child_->FileName, file);
+        EXPECT_EQ(warning.startsWith(QStringLiteral("Wybrany format pliku nie obsługuje skoroszytów")), c.warned)
+            << warning.toStdString();
+        EXPECT_EQ(Head(file, c.head.size()), c.head);
+        if (c.head == compound) {
+            xls::TXLSWorkbook reader;
+            reader.Filename = Utf8ToUtf16(file);
+            reader.Read();
+            ASSERT_EQ(reader.Sheets().Count(), c.sheets);
+            EXPECT_EQ(reader.GetSheet(0).GetCellText(0, 0), u"Łódź");
+        } else {
+            grid::TGridWorkbook reread;
+            int16_t type = 0;
+            reread.LoadFile(file, type);
+            EXPECT_EQ(type, c.head == "OVTS" ? grid::kFileVts : grid::kFileText);
+            EXPECT_EQ(reread.GetNumSheets(), c.sheets);
+            EXPECT_EQ(reread.GetCellText(1, 1), u"Łódź");
+        }
+    }
+    // Nothing else was written: no name got a second extension.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, std::size(cases));
+}
+
+}  // namespace
+}  // namespace ov::rubrikant::dialog_test
