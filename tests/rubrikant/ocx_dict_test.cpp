@@ -57,6 +57,8 @@ TEST(OcxDictTest, MessagesAreTranslatedPartByPartWithTheirNames)
         {"error in formula: unknown name Brak", "Błąd w formule: Nieznana nazwa Brak"},
         {"Error in formula: Enclosing character ) missing", "Błąd w formule: Brak znaku ) na końcu"},
         {"Error in formula", "Błąd w formule"},
+        {"Nie wklejono komórki B1: Error in formula: Unknown name BRAK",
+         "Nie wklejono komórki B1: Błąd w formule: Nieznana nazwa BRAK"},  // each part on its own
         {"Empty formula", "Formuła jest pusta"},
         {"Error in formula: Something new", "Błąd w formule: Something new"},  // an unknown detail stays
         {"Unknown name ", "Unknown name "},  // a pattern stands for something, not for nothing
