@@ -779,8 +779,6 @@ void TGridWidget::PasteText(const QString& text)
     }
     if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
-    for (const QString& line : lines)
-        if (col0 + line.count(u'\t') > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
     // Each field is an entry of its cell, as if typed there. A field the workbook refuses (a
     // formula it cannot read) leaves its cell as it was; the others go in all the same, and the
     // message names the cells left out.
