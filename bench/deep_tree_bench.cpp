@@ -1,6 +1,7 @@
 // Deep against flat documents: the same 30,000 paragraphs once at the top of the text and once
 // inside nested elements (quoted code 250 levels deep; tables 80 levels deep, each a table, a
-// row and a cell: 240 paragraph levels; 250 open inline elements). Loading the HTML and laying
+// row and a cell: 240 paragraph levels; 250 open inline elements; 900 nested blocks with a style
+// each). Loading the HTML and laying
 // the text out should cost about the same per paragraph at any depth: counters give the cost
 // per paragraph.
 #include <benchmark/benchmark.h>
@@ -26,7 +27,9 @@ constexpr int kParagraphs = 30000;
 
 // kOpenInlines: 250 unclosed inline elements inside a block inside a list item, which every
 // new paragraph's start looks past for a block to close.
-enum Shape { kFlat = 0, kNestedCode = 1, kNestedTables = 2, kOpenInlines = 3 };
+// kNestedDivs: blocks inside blocks, each with a style of its own, which every paragraph in them
+// takes.
+enum Shape { kFlat = 0, kNestedCode = 1, kNestedTables = 2, kOpenInlines = 3, kNestedDivs = 4 };
 
 std::string MakeHTML(Shape shape, int depth)
 {
@@ -35,6 +38,9 @@ std::string MakeHTML(Shape shape, int depth)
         if (shape == kOpenInlines) {
             if (i == 0) open += "<ul><li>Wstęp<div>";
             open += "<span>";
+        } else if (shape == kNestedDivs) {
+            open += "<div style=\"margin-left: " + std::to_string(i % 7) + "px\">";
+            close.insert(0, "</div>");
         } else if (shape == kNestedCode) {
             open += "<code>";
             close.insert(0, "</code>");
@@ -88,6 +94,7 @@ BENCHMARK(BM_LoadDeepHTML)
     ->Args({kNestedCode, 250})
     ->Args({kNestedTables, 80})
     ->Args({kOpenInlines, 250})
+    ->Args({kNestedDivs, 900})
     ->Unit(benchmark::kMillisecond);
 
 void BM_LayoutDeepHTML(benchmark::State& state)

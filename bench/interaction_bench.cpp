@@ -32,7 +32,7 @@ const char16_t* const kSentences[] = {
 class Editor {
 public:
     // pages * 9 paragraphs of four sentences, or (paragraphChars > 0) one paragraph of about that
-    // many characters.
+    // many characters between a short one before and after it.
     explicit Editor(int pages, int paragraphChars = 0) : canvas(600, 600), env(&canvas, 600, 96)
     {
         engine = std::make_unique<TWPRTFEnginePaint>();
@@ -43,9 +43,12 @@ public:
         if (paragraphChars > 0) {
             std::u16string text;
             for (int s = 0; int(text.size()) < paragraphChars; ++s) text += kSentences[s % 4];
-            TParagraph* p = body->GetFirstPar();
+            TParagraph* before = body->GetFirstPar();
+            before->AppendText(u"Wstęp.", 0);
+            TParagraph* p = before->InsertNextPar(new TParagraph(body, doc->Props()));
             p->AppendText(text, 0);
             p->IncludeState(wpps::NeedsReformat);
+            p->InsertNextPar(new TParagraph(body, doc->Props()))->AppendText(u"Koniec.", 0);
             pars.push_back(p);
             pages = 0;
         }

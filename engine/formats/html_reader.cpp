@@ -565,6 +565,7 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     knownOpenAt_.clear();
     openAt_.clear();
     divStyles_.clear();
+    divCumulative_.clear();
     tagStyles_.clear();
     charStyleRules_.clear();
     parStyleRules_.clear();
@@ -1134,7 +1135,7 @@ void TWPHTMLReader::EnsureParagraph()
     paragraphPending_ = false;
     par = par != nullptr && par->IsCell() ? NewChildParagraph(100) : NewParagraph(100);
     if (par == nullptr) return;
-    for (const auto& style : divStyles_) par->MergeAttrs(style.get(), true);
+    if (!divCumulative_.empty()) par->MergeAttrs(divCumulative_.back().get(), true);
     if (!divStyles_.empty() && divStyles_.back()->StyleNumber() != 0) par->SetStyleID(divStyles_.back()->StyleNumber());
 }
 
@@ -1634,7 +1635,7 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
         par = NewParagraph(100);
     }
     if (par == nullptr) return;
-    for (const auto& style : divStyles_) par->MergeAttrs(style.get(), true);
+    if (!divCumulative_.empty()) par->MergeAttrs(divCumulative_.back().get(), true);
     par->SetHTMLTagName(std::string(name));
     ApplyElementStyle(*par, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, nullptr, false);
@@ -1686,10 +1687,15 @@ void TWPHTMLReader::HandleDivStart(const TWPCustomHTMLTag& tag)
     fresh_ = fresh_ && !paragraphPending_;
     ApplyElementStyle(*style, tag.Name(), tag.GetAttr("class"), tag.GetAttr("id"));
     ApplyElementAttributes(tag, style.get(), false);
+    const bool center = tag.LowerName() == "center";
+    if (center) style->SetAttr(WPAT::Alignment, 1);
+    if (!paragraphPending_ && current != nullptr) current->MergeAttrs(style.get(), true);
+    if (center && current != nullptr) current->SetAttr(WPAT::Alignment, 1);
+    auto cumulative = std::make_unique<TWPTextStyle>(RTFProps());
+    if (!divCumulative_.empty()) cumulative->MergeAttrs(divCumulative_.back().get(), true);
+    cumulative->MergeAttrs(style.get(), true);
     divStyles_.push_back(std::move(style));
-    if (!paragraphPending_ && current != nullptr) current->MergeAttrs(divStyles_.back().get(), true);
-    if (tag.LowerName() == "center" && current != nullptr) current->SetAttr(WPAT::Alignment, 1);
-    if (tag.LowerName() == "center") divStyles_.back()->SetAttr(WPAT::Alignment, 1);
+    divCumulative_.push_back(std::move(cumulative));
 }
 
 void TWPHTMLReader::HandleListStart(const TWPCustomHTMLTag& tag)
@@ -2292,6 +2298,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
     case Element::Center:
         if (element.ignored) return;
         if (!divStyles_.empty()) divStyles_.pop_back();
+        if (!divCumulative_.empty()) divCumulative_.pop_back();
         paragraphPending_ = false;
         // Text after the block starts a paragraph of its own.
         HandleBlockEnd();

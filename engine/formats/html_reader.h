@@ -260,6 +260,9 @@ private:
     int32_t orderedDepth_ = 0;
     int32_t bulletDepth_ = 0;
     std::vector<std::unique_ptr<TWPTextStyle>> divStyles_;
+    // For each open block, its style merged over the styles of the blocks around it: a new
+    // paragraph takes one merge however deep it stands.
+    std::vector<std::unique_ptr<TWPTextStyle>> divCumulative_;
     std::unordered_map<std::string, std::unique_ptr<TWPTextStyle>> tagStyles_;
     // The declarations of the "style" attribute of the tag being handled, or nil.
     const TWPCSSParserStyleWP* tagRule_ = nullptr;

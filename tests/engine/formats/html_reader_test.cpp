@@ -259,6 +259,38 @@ TEST(HTMLReaderTest, ImplicitClosing)
     for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
 }
 
+TEST(HTMLReaderTest, NestedBlocksGiveTheirParagraphsTheInnermostStyleOfEachAttribute)
+{
+    // A paragraph takes the styles of all the blocks open round it, an inner one's over an
+    // outer one's, attribute by attribute; a closed block's style no longer counts.
+    struct Case {
+        std::string html;
+        std::string attrs;  // text, left indent, alignment, right indent of each paragraph
+    };
+    const Case cases[] = {
+        {"<div style=\"margin-left: 1in; text-align: right\"><div style=\"text-align: center\">"
+         "<div style=\"margin-left: 2in\">c</div></div></div>f",
+         "c 2880 1 0; f 0 0 0; "},
+        {"<div style=\"margin-left: 1in; text-align: right\"><div style=\"margin-right: 1in\">x</div></div>",
+         "x 1440 2 1440; "},
+    };
+    for (const Case& c : cases) {
+        Reading r;
+        Read(r, c.html);
+        ASSERT_NE(r.block, nullptr);
+        std::string got;
+        for (TParagraph* p = r.block->PeekFirstPar(); p; p = p->NextInTree()) {
+            std::u16string text;
+            p->CopyText(0, p->CharCount(), text);
+            if (text.empty()) continue;
+            got += Utf16ToUtf8(text) + " " + std::to_string(p->GetAttrDef(WPAT::IndentLeft, 0)) + " " +
+                std::to_string(p->GetAttrDef(WPAT::Alignment, 0)) + " " +
+                std::to_string(p->GetAttrDef(WPAT::IndentRight, 0)) + "; ";
+        }
+        EXPECT_EQ(got, c.attrs) << c.html;
+    }
+}
+
 TEST(HTMLReaderTest, BBCodes)
 {
     struct Case {
