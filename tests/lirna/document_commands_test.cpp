@@ -312,7 +312,7 @@ TEST_F(DocumentCommandsTest, OutlinePresetsSetTheNineLevelsAndRtfKeepsThem)
         TWPMDIChild* child = OpenCopy("rtf/corpus/formatting.rtf", "konspekt.rtf");
         ASSERT_NE(child, nullptr);
         TWPRichText& editor = child->WPRichText1();
-        Choose({"MFormat"}, form_->Action(isLegal ? "aCreateLegalOutline" : "aCreateStandardOutline"));
+        Choose({"MFormat", "MOutline"}, form_->Action(isLegal ? "aCreateLegalOutline" : "aCreateStandardOutline"));
         expectLevels(editor.RTFData()->Props()->NumberStyles(), 1, isLegal, "on screen");
         // The first paragraph on level 1, the second on level 2, as the screenshot shows them.
         editor.SetModeControl().SetNumberLevel(1);
@@ -498,9 +498,15 @@ TEST_F(DocumentCommandsTest, PrintPicturesInsertFileAndStatisticsAskForTheActive
     Actions().ShowStatistics = [&](TWPCustomRichText& e) { counted = &e; };
     Choose({"MFile"}, form_->Action("AStats"));
     EXPECT_EQ(counted, &editor);
-    // The hyperlink command is there and does nothing.
+    // The hyperlink command asks for the link's text and address; cancelled, nothing changes.
     const std::string before = ov::test::DumpDocument(*editor.RTFData());
+    QString linkCaption;
+    WhenModal([&](QWidget& form) {
+        linkCaption = form.windowTitle();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
     Choose({"MInsert"}, form_->Action("AInsertHyperlink"));
+    EXPECT_EQ(linkCaption.toStdString(), "Hiperłącze");
     EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
     editor.SetModified(false);
     EditorEnvironment()->SetPrinterService(previous);

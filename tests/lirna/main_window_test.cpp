@@ -130,7 +130,7 @@ TEST_F(LirnaWindowTest, MenusArePolishWithTheirShortcutsAndLaterItemsDisabled)
 {
     QStringList menus;
     for (QAction* menu : form_->menuBar()->actions()) menus << menu->text();
-    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Widok|W&staw|&Format|&Tabela|&Opcje|&Korespondencja seryjna|O&kno|Pomo&c");
+    EXPECT_EQ(menus.join("|").toStdString(), "&Plik|&Edycja|&Widok|W&staw|&Format|&Tabela|&Opcje|&Korespondencja seryjna|O&kno|Pomo&c");
     struct TCase {
         const char* Name;
         const char* Keys;
