@@ -392,7 +392,7 @@ bool TWPRTFReader::RowContinuesTable(const TWPRTFTableStack& ts) const
     if (ts.PrefPercent != 0 &&
         std::abs(int64_t(ts.PrefPercent) * 2 - table->GetOwnAttrDef(WPAT::BoxWidth_PC, 10000)) > 20)
         return false;
-    return std::abs(int64_t(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0)) - ts.Left) < 21;
+    return std::abs(int64_t(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0)) - ts.TableLeft()) < 21;
 }
 
 void TWPRTFReader::SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd)
@@ -467,7 +467,7 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
         ts.RowOpen = true;
         ts.RowCells.clear();
         ts.Cell = nullptr;
-        if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
+        if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
         if (!IgnoreTableWidth) SetTableWidth(ts, false);
     }
     SetCurrentParagraph(ts.Cell != nullptr ? ts.Cell : ts.Row);
@@ -601,7 +601,7 @@ void TWPRTFReader::EndRow(int32_t level)
             if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) DeleteOwnAttr(*cell, kCellSpace[side]);
     }
     ShareLastCellWidth(ts, cells);
-    if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
+    if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
     SetTableWidth(ts, true);
     ts.RowEnded = true;
     ts.Redefine = false;

@@ -2,6 +2,7 @@
 // and cell paragraphs being filled and the row definition that the row's end applies.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -82,6 +83,9 @@ struct TWPRTFTableStack {
     int32_t PrefTwips = 0, PrefPercent = 0;  // preferred row width (percent in fiftieths)
     int32_t Gap = 0;
     bool HasGap = false;
+    // Where the table's first cell starts: "trleft" is where its text starts, the cell's edge
+    // the cell gap before it, as other programs place tables.
+    int32_t TableLeft() const { return Left - (HasGap ? std::clamp(Gap, 0, INT32_MAX / 4) : 0); }
     int32_t Height = 0;
     uint32_t RowFlags = 0;
     int32_t WidthUnit = 0;  // of the next "trwwidth"

@@ -12,6 +12,10 @@
 #                     and a paragraph with characters in Symbol (a, b, bullet) and Wingdings (l,
 #                     check mark)
 #   lists.lo.txt      LibreOffice's UTF-8 text export of lists.rtf
+#   table_error_codes.*  LibreOffice's reading of pandoc's table (tests/data/rtf/corpus): a row
+#                     gap of 6 pt ("trgaph120") and a bottom border "brdrs" without a width;
+#                     .lo-lines.txt holds the PDF's stroked lines of page 1 (pdftocairo -svg):
+#                     x1 x2 in points from the page's left edge, and the stroke width
 #   *.bbox.html       LibreOffice's PDF of each RTF, as pdftotext -bbox gives its words
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -158,4 +162,16 @@ for f in line_pitch lists; do
   soffice -env:UserInstallation="file://$work/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
     --outdir "$work/pdf" "$work/pdf/$f.rtf" >/dev/null 2>&1
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/pdf/$f.txt" > "$here/$f.lo.txt"
+done
+
+# Files of other programs kept elsewhere in tests/data: only LibreOffice's reading of them here.
+for src in ../../rtf/corpus/table_error_codes.rtf; do
+  f=$(basename "$src" .rtf)
+  mkdir -p "$work/other"
+  cp "$src" "$work/other/$f.rtf"
+  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/other" "$work/other/$f.rtf" >/dev/null 2>&1
+  pdftotext -f 1 -l 1 -bbox "$work/other/$f.pdf" "$here/$f.bbox.html"
+  pdftocairo -svg -f 1 -l 1 "$work/other/$f.pdf" "$work/other/$f.svg"
+  grep -o 'stroke-width:[0-9.]*;[^"]*" d="M [0-9.]* [0-9.]* L [0-9.]* [0-9.]*' "$work/other/$f.svg" |
+    sed 's/^stroke-width:\([0-9.]*\);.*d="M \([0-9.]*\) [0-9.]* L \([0-9.]*\) [0-9.]*$/\2 \3 \1/' > "$here/$f.lo-lines.txt"
 done
