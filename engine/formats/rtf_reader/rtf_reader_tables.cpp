@@ -264,7 +264,8 @@ void TWPRTFReader::HandleTableWord(int32_t id, int32_t value)
         ts.Left = ts.Boundary = std::clamp(value, -INT32_MAX / 4, INT32_MAX / 4);
         return;
     case tw::RowAlign:
-        // The row's alignment; its indent ("trleft", before or after this word) stays.
+        // The row's alignment: its table stands centred or at the right of the text.
+        ts.Align = value;
         return;
     case tw::TrGaph:
         ts.Gap = value;
@@ -384,6 +385,17 @@ void TWPRTFReader::TakeTableName(TParagraph& table)
     tableName_.clear();
 }
 
+void TWPRTFReader::SetTableAlign(TWPRTFTableStack& ts)
+{
+    // Bits 0x08 and 0x10 of the table's alignment: centred, at the right.
+    const int32_t others = ts.Table->GetOwnAttrDef(WPAT::Box_Align, 0) & ~0x18;
+    const int32_t bits = ts.Align == 1 ? 0x08 : ts.Align == 2 ? 0x10 : 0;
+    if (others | bits)
+        ts.Table->SetAttr(WPAT::Box_Align, others | bits);
+    else
+        ts.Table->DeleteAttr(WPAT::Box_Align);
+}
+
 bool TWPRTFReader::RowContinuesTable(const TWPRTFTableStack& ts) const
 {
     const TParagraph* table = ts.Table;
@@ -468,6 +480,7 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
         ts.RowCells.clear();
         ts.Cell = nullptr;
         if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
+        SetTableAlign(ts);
         if (!IgnoreTableWidth) SetTableWidth(ts, false);
     }
     SetCurrentParagraph(ts.Cell != nullptr ? ts.Cell : ts.Row);
@@ -602,6 +615,7 @@ void TWPRTFReader::EndRow(int32_t level)
     }
     ShareLastCellWidth(ts, cells);
     if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
+    SetTableAlign(ts);
     SetTableWidth(ts, true);
     ts.RowEnded = true;
     ts.Redefine = false;

@@ -111,6 +111,12 @@ int32_t RowTextLeft(const TParagraph& row)
 void TWPRTFWriter::WriteRowStart(TParagraph& row)
 {
     Control("\\trleft", RowTextLeft(row));
+    const TParagraph* table = row.Parent();
+    const int32_t align = table != nullptr ? table->GetOwnAttrDef(WPAT::Box_Align, 0) : 0;
+    if (align & 0x10)
+        Word("\\trqr");
+    else if (align & 0x08)
+        Word("\\trqc");
     int32_t height = 0;
     if (row.GetOwnAttr(WPAT::BoxMaxHeight, height))
         Control("\\trrh", -height);

@@ -441,5 +441,23 @@ TEST_F(RtfPageTest, ATablesCellGapMovesItLeftAndAnUnsizedBorderIsABlackLine)
     EXPECT_NEAR(pt(ours[0].x) - pt(d.Page(0).LeftPx), 216.0, 0.6);
 }
 
+// LibreOffice's centred and right-aligned tables ("trqc", "trqr"; one 6-cm cell each) stand
+// where its PDF of the same file has them.
+TEST_F(RtfPageTest, CentredAndRightAlignedTablesStandWhereTheirRowsSay)
+{
+    LoadAndLayOut(ReadReaderFixture("tables_aligned.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("tables_aligned.bbox.html"));
+    for (const char* text : {"Centralna", "Prawostronna", "Potem:"}) {
+        SCOPED_TRACE(text);
+        const auto lo = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+        ASSERT_NE(lo, words.end());
+        const std::vector<PaintedRun> ours = RunsOf(*c, text);
+        ASSERT_EQ(ours.size(), 1u) << c->LogText();
+        // Within the small padding the layout gives a cell whose file gives none.
+        EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace ov
