@@ -2,8 +2,9 @@
 # Renders every RTF file of the shared corpus and of tests/data twice - with ov_render and with
 # LibreOffice headless - and puts the pages side by side (ours left, LibreOffice's right) into
 # one PNG a page pair, for a person to compare what a reader sees. Prints a table of page counts
-# (summary.txt in the output folder). Not run by the tests or CI: it needs LibreOffice, pdftoppm
-# and ImageMagick's convert, and takes minutes.
+# and of the faces each PDF embeds (summary.txt in the output folder). Not run by the tests or CI:
+# it needs LibreOffice, pdftoppm and pdffonts, and takes minutes; without ImageMagick's convert
+# the page pairs are left out and the table is made all the same.
 #
 # Usage: tools/render_side_by_side.sh OV_RENDER OUTPUT_FOLDER [FILE_OR_FOLDER...]
 #   With no files: the shared corpus (OV_CORPUS, or shared/corpus/rtf in the folder above the
@@ -26,13 +27,20 @@ if [ $# -eq 0 ]; then
     [ -n "$corpus" ] || { echo "no corpus found: set OV_CORPUS" >&2; exit 2; }
     set -- "$corpus" "$top/tests/data"
 fi
-for tool in soffice pdftoppm convert; do
+for tool in soffice pdftoppm pdffonts; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
+pairs=no
+convert -version 2>/dev/null | grep -q ImageMagick && pairs=yes
 mkdir -p "$out"
 profile="$out/.lo-profile"
 summary="$out/summary.txt"
-printf '%-60s %6s %6s\n' "file" "ours" "lo" >"$summary"
+printf '%-60s %6s %6s  %s\n' "file" "ours" "lo" "faces: ours | lo" >"$summary"
+# The faces a PDF embeds, without the subset prefix, sorted, comma-separated.
+faces() {
+    [ -s "$1" ] || { echo "-"; return; }
+    pdffonts "$1" 2>/dev/null | tail -n +3 | awk '{print $1}' | sed 's/^[A-Z]*+//' | sort -u | paste -sd, -
+}
 
 find "$@" -type f -iname '*.rtf' | sort | while read -r file; do
     name=$(echo "$file" | sed "s|^.*/corpus/|corpus/|; s|^$top/||; s|[/ ]|_|g; s|\.[Rr][Tt][Ff]$||")
@@ -53,7 +61,7 @@ find "$@" -type f -iname '*.rtf' | sort | while read -r file; do
     rm -f "$dir/lo/source.rtf"
     # Page pairs: ours-k beside lo-k; a page only one side has stands alone.
     k=1
-    while :; do
+    while [ "$pairs" = yes ]; do
         a=$(printf '%s/ours/page-%03d.png' "$dir" "$k")
         b=$(ls "$dir/lo"/page-*.png 2>/dev/null | sed -n "${k}p")
         [ -f "$a" ] || [ -n "$b" ] || break
@@ -63,6 +71,7 @@ find "$@" -type f -iname '*.rtf' | sort | while read -r file; do
         convert "$@" -background '#808080' -splice 8x0 +append "$(printf '%s/side-%03d.png' "$dir" "$k")"
         k=$((k + 1))
     done
-    printf '%-60s %6s %6s\n' "$name" "$ours" "$lo" | tee -a "$summary"
+    printf '%-60s %6s %6s  %s | %s\n' "$name" "$ours" "$lo" "$(faces "$dir/ours/document.pdf")" \
+        "$(faces "$dir/lo/source.pdf")" | tee -a "$summary"
 done
 rm -rf "$profile"

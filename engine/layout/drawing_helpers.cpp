@@ -79,7 +79,7 @@ void DrawBorderSide(TCanvas& canvas, int32_t type, int32_t widthTwips, bool join
 {
     if (type == 1 || side < 0 || side > 3) return;
     PenBrushKeeper keep(canvas);
-    if ((type == 0 || type == 5) && widthTwips < 16) {
+    if ((type == 0 || type == 5) && widthTwips < kUnsizedBorderTwips) {
         canvas.Pen() = TPen {colour, 0, type == 5 ? psDot : psSolid, pmCopy};
         switch (side) {
         case wpBorderSideLeft:

@@ -21,6 +21,11 @@ inline constexpr int32_t wpBorderSideLeft = 0, wpBorderSideTop = 1, wpBorderSide
 // minimum when the width is below it, the width as it is for types outside 2..28.
 int32_t BorderMinWidth(int32_t type, int32_t width);
 
+// The width of a border given a style but no width ("brdrs" without "brdrw"): 0.75 pt, the line
+// other programs draw for it. Borders thinner than this are drawn as the thinnest line the
+// device has.
+constexpr int32_t kUnsizedBorderTwips = 15;
+
 // One side of a border inside (x, y, x + width, y + height). The joins say which neighbouring
 // sides carry a border too, so that double lines meet at the corners.
 void DrawBorderSide(TCanvas& canvas, int32_t type, int32_t widthTwips, bool joinBottom, bool joinRight, bool joinTop,

@@ -998,7 +998,7 @@ void TWPLinePainter::PaintBorder()
     auto side = [&](int32_t i, bool on) {
         if (!on) return;
         const TColor colour = border.Colors[i] ? TColor(props->GetColor(border.Colors[i])) : clBlack;
-        const int32_t width = border.Widths[i] ? border.Widths[i] : 10;
+        const int32_t width = border.Widths[i] ? border.Widths[i] : kUnsizedBorderTwips;
         DrawBorderSide(*s_.Canvas, border.Types[i], width, bottom, right, top, left, i, h, b.Width, b.Y, b.X, colour,
                        resY, resX);
     };
@@ -1054,8 +1054,9 @@ void TWPLinePainter::PaintBoxBorders()
     for (const int32_t side : order) {
         if (sides & (1u << side)) {
             const TColor colour = border.Colors[side] ? TColor(props->GetColor(border.Colors[side])) : def;
-            DrawBorderSide(c, border.Types[side], border.Widths[side] ? border.Widths[side] : 10, joinBottom, true,
-                           true, true, side, h, w, y, x, colour, resY, resX);
+            const int32_t width = border.Widths[side] ? border.Widths[side] : kUnsizedBorderTwips;
+            DrawBorderSide(c, border.Types[side], width, joinBottom, true, true, true, side, h, w, y, x, colour, resY,
+                           resX);
         } else if (grid) {
             if (side == wpBorderSideTop && cell->RowIndex() == 0) gridLine(x, y, x + w, y);
             if (side == wpBorderSideLeft) gridLine(x, y, x, y + h);

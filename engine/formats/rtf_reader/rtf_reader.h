@@ -264,6 +264,8 @@ private:
     TParagraph* NewTableParagraph(int32_t level);
     // The name read from "wptable" goes to the next table made.
     void TakeTableName(TParagraph& table);
+    // The table stands where its rows' "trqc" or "trqr" puts it.
+    void SetTableAlign(TWPRTFTableStack& ts);
     bool RowContinuesTable(const TWPRTFTableStack& ts) const;
     void SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd);
     void CloseTableLevels(int32_t from);

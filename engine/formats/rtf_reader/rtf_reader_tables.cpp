@@ -264,7 +264,8 @@ void TWPRTFReader::HandleTableWord(int32_t id, int32_t value)
         ts.Left = ts.Boundary = std::clamp(value, -INT32_MAX / 4, INT32_MAX / 4);
         return;
     case tw::RowAlign:
-        // The row's alignment; its indent ("trleft", before or after this word) stays.
+        // The row's alignment: its table stands centred or at the right of the text.
+        ts.Align = value;
         return;
     case tw::TrGaph:
         ts.Gap = value;
@@ -384,6 +385,17 @@ void TWPRTFReader::TakeTableName(TParagraph& table)
     tableName_.clear();
 }
 
+void TWPRTFReader::SetTableAlign(TWPRTFTableStack& ts)
+{
+    // Bits 0x08 and 0x10 of the table's alignment: centred, at the right.
+    const int32_t others = ts.Table->GetOwnAttrDef(WPAT::Box_Align, 0) & ~0x18;
+    const int32_t bits = ts.Align == 1 ? 0x08 : ts.Align == 2 ? 0x10 : 0;
+    if (others | bits)
+        ts.Table->SetAttr(WPAT::Box_Align, others | bits);
+    else
+        ts.Table->DeleteAttr(WPAT::Box_Align);
+}
+
 bool TWPRTFReader::RowContinuesTable(const TWPRTFTableStack& ts) const
 {
     const TParagraph* table = ts.Table;
@@ -392,7 +404,7 @@ bool TWPRTFReader::RowContinuesTable(const TWPRTFTableStack& ts) const
     if (ts.PrefPercent != 0 &&
         std::abs(int64_t(ts.PrefPercent) * 2 - table->GetOwnAttrDef(WPAT::BoxWidth_PC, 10000)) > 20)
         return false;
-    return std::abs(int64_t(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0)) - ts.Left) < 21;
+    return std::abs(int64_t(table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0)) - ts.TableLeft()) < 21;
 }
 
 void TWPRTFReader::SetTableWidth(TWPRTFTableStack& ts, bool atRowEnd)
@@ -467,7 +479,8 @@ void TWPRTFReader::OpenTableLevel(int32_t level)
         ts.RowOpen = true;
         ts.RowCells.clear();
         ts.Cell = nullptr;
-        if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
+        if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
+        SetTableAlign(ts);
         if (!IgnoreTableWidth) SetTableWidth(ts, false);
     }
     SetCurrentParagraph(ts.Cell != nullptr ? ts.Cell : ts.Row);
@@ -601,7 +614,8 @@ void TWPRTFReader::EndRow(int32_t level)
             if (!(flags & (TWPRTFTableStack::kKeepSpaceL << side))) DeleteOwnAttr(*cell, kCellSpace[side]);
     }
     ShareLastCellWidth(ts, cells);
-    if (ts.Left != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.Left);
+    if (ts.TableLeft() != 0) ts.Table->SetAttr(WPAT::BoxMarginLeft, ts.TableLeft());
+    SetTableAlign(ts);
     SetTableWidth(ts, true);
     ts.RowEnded = true;
     ts.Redefine = false;

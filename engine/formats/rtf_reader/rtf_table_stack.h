@@ -2,6 +2,7 @@
 // and cell paragraphs being filled and the row definition that the row's end applies.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ struct TWPRTFTableStack {
         std::fill_n(BorderFlags.begin(), used, 0);
         std::fill_n(PrefWidth.begin(), used, 0);
         std::fill_n(CellFlags.begin(), used, 0);
-        CellCount = Boundary = Left = Spanned = PrefTwips = PrefPercent = Gap = Height = 0;
+        CellCount = Boundary = Left = Spanned = PrefTwips = PrefPercent = Gap = Height = Align = 0;
         RowFlags = 0;
         HasGap = false;
         WidthUnit = 0;
@@ -82,6 +83,10 @@ struct TWPRTFTableStack {
     int32_t PrefTwips = 0, PrefPercent = 0;  // preferred row width (percent in fiftieths)
     int32_t Gap = 0;
     bool HasGap = false;
+    int32_t Align = 0;  // "trqc" 1, "trqr" 2, else 0
+    // Where the table's first cell starts: "trleft" is where its text starts, the cell's edge
+    // the cell gap before it, as other programs place tables.
+    int32_t TableLeft() const { return Left - (HasGap ? std::clamp(Gap, 0, INT32_MAX / 4) : 0); }
     int32_t Height = 0;
     uint32_t RowFlags = 0;
     int32_t WidthUnit = 0;  // of the next "trwwidth"

@@ -88,10 +88,35 @@ bool TWPRTFWriter::WriteTable(TParagraph& table, TWPTextStyle& /*style*/, bool s
     return true;
 }
 
+namespace {
+
+// The cell gap a row's text keeps from its cells' edges ("trgaph"): its paddings when both are
+// the same, else none.
+int32_t RowGap(const TParagraph& row)
+{
+    int32_t gap = 0;
+    return row.GetOwnAttr(WPAT::PaddingLeft, gap) && row.GetOwnAttrDef(WPAT::PaddingRight, gap + 1) == gap ? gap : 0;
+}
+
+// "trleft" and the cells' boundaries give where text starts: the table's left edge (its first
+// cell's edge) plus the row's cell gap.
+int32_t RowTextLeft(const TParagraph& row)
+{
+    const TParagraph* table = row.Parent();
+    return (table != nullptr ? table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0) : 0) + std::max(0, RowGap(row));
+}
+
+}  // namespace
+
 void TWPRTFWriter::WriteRowStart(TParagraph& row)
 {
-    TParagraph* table = row.Parent();
-    Control("\\trleft", table != nullptr ? table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0) : 0);
+    Control("\\trleft", RowTextLeft(row));
+    const TParagraph* table = row.Parent();
+    const int32_t align = table != nullptr ? table->GetOwnAttrDef(WPAT::Box_Align, 0) : 0;
+    if (align & 0x10)
+        Word("\\trqr");
+    else if (align & 0x08)
+        Word("\\trqc");
     int32_t height = 0;
     if (row.GetOwnAttr(WPAT::BoxMaxHeight, height))
         Control("\\trrh", -height);
@@ -215,7 +240,7 @@ void TWPRTFWriter::WriteRowProps(TParagraph& row, bool selectedOnly)
     }
     // 5. Cells. The source of the width of a cell merged with the cells above is the cell that
     // starts the merge, unless the cell keeps a width of its own.
-    const int32_t left = table != nullptr ? table->GetOwnAttrDef(WPAT::BoxMarginLeft, 0) : 0;
+    const int32_t left = RowTextLeft(row);
     int32_t x = left;
     TParagraph* end = row.LastChild();
     while (end != nullptr && !(IsRowCell(*end) && HasCellDefinition(*end))) end = end->Prev();

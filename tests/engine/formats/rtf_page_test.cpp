@@ -2,6 +2,7 @@
 // text stands on the page and in which face, size and colour it is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -32,13 +33,18 @@ std::string ReadFixture(const std::string& name)
     return ss.str();
 }
 
-std::string ReadReaderFixture(const std::string& name)
+std::string ReadFixtureFrom(const std::string& folder, const std::string& name)
 {
-    std::ifstream in(std::string(OV_TEST_DATA) + "/layout/reader/" + name, std::ios::binary);
+    std::ifstream in(std::string(OV_TEST_DATA) + folder + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string ReadReaderFixture(const std::string& name)
+{
+    return ReadFixtureFrom("/layout/reader/", name);
 }
 
 // The words of LibreOffice's PDF of a fixture (pdftotext -bbox), in points from the page's
@@ -327,8 +333,9 @@ TEST_F(RtfPageTest, AHeaderStandsWhereTheFilesHeaderyPutsIt)
 
 TEST_F(RtfPageTest, ARowWithANegativeLeftIndentStandsInTheMargin)
 {
-    // Word's rows: \trleft of minus the cell gap (108 twips, 45 pixels), so that the cell's
-    // text lines up with the body's.
+    // Word's rows: \trleft of minus the cell gap (108 twips, 45 pixels). "trleft" is where the
+    // first cell's text starts and the cell's edge lies the gap before it, as LibreOffice places
+    // them (its PDF of this row: the edge 10.8 pt and the text 5.4 pt left of the body's text).
     LoadAndLayOut("{\\rtf1\\ansi\\pard Tekst\\par\\trowd\\trgaph108\\trleft-108\\cellx4000\\pard\\intbl a\\cell\\row"
                   "\\pard b\\par}");
     TParagraph* table = d.body->PeekFirstPar()->Next();
@@ -338,7 +345,7 @@ TEST_F(RtfPageTest, ARowWithANegativeLeftIndentStandsInTheMargin)
     int32_t rowX = -1;
     for (int32_t i = 0; i < page.LineCount; ++i)
         if (page.Lines[size_t(i)].Paragraph == row) rowX = page.Lines[size_t(i)].X;
-    EXPECT_EQ(rowX, d.LineOf(d.body->PeekFirstPar(), 0).X - 45);
+    EXPECT_EQ(rowX, d.LineOf(d.body->PeekFirstPar(), 0).X - 2 * 45);
 }
 
 }  // namespace
@@ -379,6 +386,76 @@ TEST_F(RtfPageTest, ListLabelsStandAtTheirIndentsAndSymbolBulletsAreTheirCharact
         ASSERT_EQ(label.size(), 1u) << c->LogText();
         EXPECT_NEAR(pt(text[0].x), words[k].x, 0.6);
         EXPECT_NEAR(pt(label[0]), loLabel.x, 0.6);
+    }
+}
+
+// pandoc's table (a cell gap of 6 pt, "trgaph120", and no "trleft"; a bottom border "brdrs"
+// without a width under the first row) as LibreOffice draws it: the cells' edges the gap left of
+// where the text of the columns starts, and the border a black line of 0.75 pt from the first
+// cell's edge to the last one's, as in its PDF.
+TEST_F(RtfPageTest, ATablesCellGapMovesItLeftAndAnUnsizedBorderIsABlackLine)
+{
+    LoadAndLayOut(ReadFixtureFrom("/rtf/corpus/", "table_error_codes.rtf"));
+    auto c = PaintFirstPage();
+    // LibreOffice's figures: where the second column's text starts and the line it strokes.
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("table_error_codes.bbox.html"));
+    const auto error = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Error"; });
+    ASSERT_NE(error, words.end());
+    std::istringstream lines(ReadReaderFixture("table_error_codes.lo-lines.txt"));
+    double loX1 = 0, loX2 = 0, loWidth = 0;
+    ASSERT_TRUE(lines >> loX1 >> loX2 >> loWidth);
+    auto pt = [](int px) { return px * 72.0 / 600.0; };
+    const std::vector<PaintedRun> ours = RunsOf(*c, "Error");
+    ASSERT_EQ(ours.size(), 1u) << c->LogText();
+    // The line is drawn as a black band: the last one filled before the first row's text.
+    std::string brush;
+    std::vector<std::pair<std::string, std::string>> bands;
+    for (const auto& line : c->Log()) {
+        if (line.rfind("Brush ", 0) == 0) brush = line;
+        if (line.rfind("FillRect ", 0) == 0) bands.push_back({line.substr(9), brush});
+    }
+    // The first row's cells draw their bottom borders one after the other on one line.
+    bool found = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (const auto& [rect, fill] : bands) {
+        int a = 0, b = 0, r = 0, e = 0;
+        if (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &a, &b, &r, &e) != 4 || e - b > 20) continue;
+        if (fill.rfind("Brush clBlack", 0) != 0) continue;
+        if (!found) {
+            x1 = a, y1 = b, x2 = r, y2 = e;
+            found = true;
+        } else if (b == y1 && e == y2) {
+            x1 = std::min(x1, a), x2 = std::max(x2, r);
+        }
+    }
+    if (found) {
+        EXPECT_NEAR(pt(ours[0].x) - pt(x1), error->x - loX1, 0.6);
+        // The layout keeps the last cell one screen pixel (7 layout pixels) short of its edge.
+        EXPECT_NEAR(pt(x2) - pt(ours[0].x), loX2 - error->x, 1.0);
+        EXPECT_NEAR(pt(y2 - y1), loWidth, 0.13);
+    }
+    EXPECT_TRUE(found) << c->LogText();
+    // The first cell's text starts where the page's text does: the gap lies in the margin.
+    const std::vector<PaintedRun> code = RunsOf(*c, "Code");
+    ASSERT_EQ(code.size(), 1u);
+    EXPECT_NEAR(pt(ours[0].x) - pt(d.Page(0).LeftPx), 216.0, 0.6);
+}
+
+// LibreOffice's centred and right-aligned tables ("trqc", "trqr"; one 6-cm cell each) stand
+// where its PDF of the same file has them.
+TEST_F(RtfPageTest, CentredAndRightAlignedTablesStandWhereTheirRowsSay)
+{
+    LoadAndLayOut(ReadReaderFixture("tables_aligned.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("tables_aligned.bbox.html"));
+    for (const char* text : {"Centralna", "Prawostronna", "Potem:"}) {
+        SCOPED_TRACE(text);
+        const auto lo = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+        ASSERT_NE(lo, words.end());
+        const std::vector<PaintedRun> ours = RunsOf(*c, text);
+        ASSERT_EQ(ours.size(), 1u) << c->LogText();
+        // Within the small padding the layout gives a cell whose file gives none.
+        EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 1.0);
     }
 }
 

@@ -12,6 +12,11 @@
 #                     and a paragraph with characters in Symbol (a, b, bullet) and Wingdings (l,
 #                     check mark)
 #   lists.lo.txt      LibreOffice's UTF-8 text export of lists.rtf
+#   tables_aligned.rtf  a centred and a right-aligned table of one 6-cm cell ("trqc", "trqr")
+#   table_error_codes.*  LibreOffice's reading of pandoc's table (tests/data/rtf/corpus): a row
+#                     gap of 6 pt ("trgaph120") and a bottom border "brdrs" without a width;
+#                     .lo-lines.txt holds the PDF's stroked lines of page 1 (pdftocairo -svg):
+#                     x1 x2 in points from the page's left edge, and the stroke width
 #   *.bbox.html       LibreOffice's PDF of each RTF, as pdftotext -bbox gives its words
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -147,7 +152,53 @@ cat > lists.fodt <<'EOF2'
 </office:document>
 EOF2
 
-for f in line_pitch lists; do
+cat > tables_aligned.fodt <<'EOF2'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Serif" svg:font-family="&apos;Liberation Serif&apos;"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:paragraph-properties fo:margin-top="0cm" fo:margin-bottom="0cm"/>
+   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt"/>
+  </style:default-style>
+  <style:style style:name="Standard" style:family="paragraph"/>
+ </office:styles>
+ <office:automatic-styles>
+  <style:style style:name="TC" style:family="table"><style:table-properties style:width="6cm" table:align="center"/></style:style>
+  <style:style style:name="TR" style:family="table"><style:table-properties style:width="6cm" table:align="right"/></style:style>
+  <style:style style:name="TC.A" style:family="table-column"><style:table-column-properties style:column-width="6cm"/></style:style>
+  <style:page-layout style:name="pm1">
+   <style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm"/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/></office:master-styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="Standard">Tabele:</text:p>
+   <table:table table:name="Srodek" table:style-name="TC">
+    <table:table-column table:style-name="TC.A"/>
+    <table:table-row><table:table-cell office:value-type="string"><text:p text:style-name="Standard">Centralna</text:p></table:table-cell></table:table-row>
+   </table:table>
+   <text:p text:style-name="Standard">Potem:</text:p>
+   <table:table table:name="Prawo" table:style-name="TR">
+    <table:table-column table:style-name="TC.A"/>
+    <table:table-row><table:table-cell office:value-type="string"><text:p text:style-name="Standard">Prawostronna</text:p></table:table-cell></table:table-row>
+   </table:table>
+   <text:p text:style-name="Standard">Koniec.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+EOF2
+
+for f in line_pitch lists tables_aligned; do
   cp "$f.fodt" "$work/"
   soffice -env:UserInstallation="file://$work/profile" --headless --convert-to rtf --outdir "$work" "$work/$f.fodt" >/dev/null 2>&1
   cp "$work/$f.rtf" "$here/$f.rtf"
@@ -158,4 +209,16 @@ for f in line_pitch lists; do
   soffice -env:UserInstallation="file://$work/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
     --outdir "$work/pdf" "$work/pdf/$f.rtf" >/dev/null 2>&1
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/pdf/$f.txt" > "$here/$f.lo.txt"
+done
+
+# Files of other programs kept elsewhere in tests/data: only LibreOffice's reading of them here.
+for src in ../../rtf/corpus/table_error_codes.rtf; do
+  f=$(basename "$src" .rtf)
+  mkdir -p "$work/other"
+  cp "$src" "$work/other/$f.rtf"
+  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/other" "$work/other/$f.rtf" >/dev/null 2>&1
+  pdftotext -f 1 -l 1 -bbox "$work/other/$f.pdf" "$here/$f.bbox.html"
+  pdftocairo -svg -f 1 -l 1 "$work/other/$f.pdf" "$work/other/$f.svg"
+  grep -o 'stroke-width:[0-9.]*;[^"]*" d="M [0-9.]* [0-9.]* L [0-9.]* [0-9.]*' "$work/other/$f.svg" |
+    sed 's/^stroke-width:\([0-9.]*\);.*d="M \([0-9.]*\) [0-9.]* L \([0-9.]*\) [0-9.]*$/\2 \3 \1/' > "$here/$f.lo-lines.txt"
 done
