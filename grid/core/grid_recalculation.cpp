@@ -246,15 +246,29 @@ void TGridRecalculation::AddAreaReader(const TFormulaRef& ref, uint32_t formula)
     areaReaders_.push_back({ref.Sheet, ref.Row1, ref.Col1, ref.Row2, ref.Col2, {formula}});
     // Only the cells an area holds ever find it, so a reversed or empty area is listed nowhere.
     if (ref.Row1 < 1 || ref.Col1 < 1 || ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2) return;
-    const int64_t firstBlock = (ref.Row1 - 1) >> kAreaBlockShift, lastBlock = (ref.Row2 - 1) >> kAreaBlockShift;
-    const int64_t places = (lastBlock - firstBlock + 1) * (int64_t(ref.Col2) - ref.Col1 + 1);
-    if (places > kAreaMostBlocks || ref.Col2 > 512) {
+    // The area's rows as the fewest aligned runs of 2^level rows (at most two of each length),
+    // so that a long area costs a few entries per column rather than one per block of rows.
+    std::array<std::pair<int32_t, int32_t>, 2 * (kAreaLevels + 1)> runs;  // level, run
+    size_t count = 0;
+    int64_t low = ref.Row1 - 1, high = ref.Row2;
+    for (int32_t level = 0; low < high && level <= kAreaLevels; ++level, low >>= 1, high >>= 1) {
+        if (low & 1) runs[count++] = {level, int32_t(low++)};
+        if (high & 1) runs[count++] = {level, int32_t(--high)};
+    }
+    const int64_t places = int64_t(count) * (int64_t(ref.Col2) - ref.Col1 + 1);
+    if (ref.Row2 > (1 << kAreaLevels) || places > kAreaMostBlocks || ref.Col2 > 512) {
         wideAreas_.push_back(at);
         return;
     }
-    for (int64_t block = firstBlock; block <= lastBlock; ++block)
+    for (size_t i = 0; i < count; ++i)
         for (int32_t col = ref.Col1 - 1; col < ref.Col2; ++col)
-            Link(areasAt_, areaLinks_, Key(ref.Sheet, int32_t(block), col), at);
+            Link(areasAt_, areaLinks_, RunKey(ref.Sheet, runs[i].first, runs[i].second, col), at);
+}
+
+uint64_t TGridRecalculation::RunKey(int32_t sheet, int32_t level, int32_t run, int32_t col)
+{
+    return (uint64_t(uint32_t(sheet)) << 40) | (uint64_t(uint32_t(level)) << 32) | (uint64_t(uint32_t(run)) << 10) |
+        uint64_t(uint32_t(col));
 }
 
 void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const
@@ -269,10 +283,11 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
             col + 1 <= area.Col2)
             out.insert(out.end(), area.Formulas.begin(), area.Formulas.end());
     };
-    if (row >= 0 && col >= 0 && col < 512)
-        if (auto it = areasAt_.find(Key(sheet, row >> kAreaBlockShift, col)); it != areasAt_.end())
-            for (uint32_t link = it->second; link != kEnd; link = areaLinks_[link].Next)
-                holding(areaLinks_[link].Item);
+    if (row >= 0 && row < (1 << kAreaLevels) && col >= 0 && col < 512 && !areasAt_.empty())
+        for (int32_t level = 0; level <= kAreaLevels; ++level)
+            if (auto it = areasAt_.find(RunKey(sheet, level, row >> level, col)); it != areasAt_.end())
+                for (uint32_t link = it->second; link != kEnd; link = areaLinks_[link].Next)
+                    holding(areaLinks_[link].Item);
     for (uint32_t at : wideAreas_) holding(at);
 }
 

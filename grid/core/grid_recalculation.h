@@ -91,10 +91,12 @@ private:
     };
     std::unordered_map<std::array<int32_t, 5>, uint32_t, TAreaHash> areaAt_;  // area -> its position
     // Where to look for the areas holding a cell: the areas (positions in areaReaders_) by
-    // sheet, column and block of 32 rows they touch, so that a cell meets only the
-    // areas near it; an area touching more than kAreaMostBlocks such places is listed once in
-    // wideAreas_ instead, which every cell looks through.
-    static constexpr int32_t kAreaBlockShift = 5, kAreaMostBlocks = 2048;
+    // sheet, column and aligned run of 2^level rows they cover whole, each area split into the
+    // fewest such runs, so that a cell meets only the areas holding it, through one run of each
+    // level; an area with more than kAreaMostBlocks such places is listed once in wideAreas_
+    // instead, which every cell looks through.
+    static constexpr int32_t kAreaLevels = 20, kAreaMostBlocks = 2048;
+    static uint64_t RunKey(int32_t sheet, int32_t level, int32_t run, int32_t col);
     std::unordered_map<uint64_t, uint32_t> areasAt_;
     std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;

@@ -471,6 +471,11 @@ private:
     bool Truth(const TFormulaValue& v, bool& truth, TFormulaValue& error);
     bool NeedsCell(int32_t sheet, int32_t col, int32_t row);
     bool NeedsArea(int32_t sheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // SUM's sum and count of numbers over an area of one column whose cells are all calculated,
+    // through the calculator's running sums; error gets an error value met (kind fvFloat when
+    // none). False when the area does not qualify: it is then read cell by cell.
+    bool ColumnSum(const TFormulaValue& area, double& sum, uint32_t& count, TFormulaValue& error);
+    static constexpr size_t kMostColumnSumRows = size_t(1) << 21;
     void Operator(uint8_t id);
     void ArrayOperator(uint8_t id, bool unary);
     int32_t Compare(const TFormulaValue& a, const TFormulaValue& b);
@@ -690,20 +695,71 @@ bool TFormulaCalculator::TEvaluation::NeedsArea(int32_t sheetIndex, int32_t col1
                                                 int32_t row2)
 {
     if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return false;
-    const std::array<int32_t, 5> area {sheetIndex, col1, row1, col2, row2};
-    if (calc_.calculatedAreas_.count(area)) return false;
+    const std::array<int32_t, 4> key {sheetIndex, col1, col2, row1};
+    auto known = calc_.calculatedRows_.find(key);
+    int32_t from = row1;
+    if (known != calc_.calculatedRows_.end()) {
+        if (row2 <= known->second) return false;
+        from = std::max(row1, known->second + 1);
+    }
     // Every formula cell of the area that waits is calculated before the formula runs again, so
     // the area is walked once, not once per cell.
-    book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, row1, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
+    const size_t before = need_->Cells.size();
+    book_.GetSheet(sheetIndex).Cells().ForEachIn(col1, from, col2, row2, [&](int32_t col, int32_t row, TCell& cell) {
         if (!IsFormulaKind(cell.CellType())) return;
         if (static_cast<TFormulaCell&>(cell).Calculated) return;
         need_->Cells.push_back({sheetIndex, col, row});
     });
-    if (need_->Cells.empty()) {
-        calc_.calculatedAreas_.insert(area);
+    if (need_->Cells.size() == before) {
+        calc_.calculatedRows_[key] = row2;
         return false;
     }
     waiting_ = true;
+    return true;
+}
+
+bool TFormulaCalculator::TEvaluation::ColumnSum(const TFormulaValue& area, double& sum, uint32_t& count,
+                                                TFormulaValue& error)
+{
+    if (!IsArea(area) || SpansSheets(area) || area.Col1 != area.Col2 || area.Row1 > area.Row2) return false;
+    const int32_t sheet = SheetOf(area);
+    if (sheet < 0 || sheet >= book_.Sheets().Count()) return false;
+    // Only an area whose cells are all calculated: their values stay as they are now.
+    auto known = calc_.calculatedRows_.find({sheet, area.Col1, area.Col1, area.Row1});
+    if (known == calc_.calculatedRows_.end() || known->second < area.Row2) return false;
+    const std::array<int32_t, 3> key {sheet, area.Col1, area.Row1};
+    auto kept = calc_.columnSums_.find(key);
+    if (kept == calc_.columnSums_.end()) {
+        // A bound on the memory: areas of many different first rows are summed cell by cell.
+        if (calc_.columnSumRows_ + (size_t(area.Row2) - area.Row1 + 1) > kMostColumnSumRows) return false;
+        kept = calc_.columnSums_.try_emplace(key).first;
+    }
+    TColumnSums& sums = kept->second;
+    const int32_t last = area.Row1 + int32_t(sums.Sums.size()) - 1;
+    if (sums.ErrorRow < 0 && area.Row2 > last) {
+        if (calc_.columnSumRows_ + size_t(area.Row2 - last) > kMostColumnSumRows) return false;
+        double running = sums.Sums.empty() ? 0 : sums.Sums.back();
+        uint32_t numbers = sums.Counts.empty() ? 0 : sums.Counts.back();
+        for (int32_t row = last + 1; row <= area.Row2; ++row) {
+            const TFormulaValue value = CellValue(sheet, area.Col1, row);
+            if (value.Kind == fvError) {
+                sums.ErrorRow = row;
+                sums.Error = value;
+                break;
+            }
+            if (value.Kind == fvFloat) running += value.Float, ++numbers;
+            sums.Sums.push_back(running);
+            sums.Counts.push_back(numbers);
+            ++calc_.columnSumRows_;
+        }
+    }
+    if (sums.ErrorRow >= 0 && sums.ErrorRow <= area.Row2) {
+        error = sums.Error;
+        return true;
+    }
+    error = TFormulaValue();
+    sum = sums.Sums[size_t(area.Row2 - area.Row1)];
+    count = sums.Counts[size_t(area.Row2 - area.Row1)];
     return true;
 }
 
@@ -1343,6 +1399,16 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     case 6:  // MIN
     case 7:  // MAX
     case 12: {  // STDEV
+        if ((number == 4 || number == 5) && args.size() == 1) {
+            double sum = 0;
+            uint32_t count = 0;
+            if (ColumnSum(args[0], sum, count, error)) {
+                if (error.Kind == fvError) return error;
+                if (number == 5 && count == 0) return Error(errDiv0);
+                result.SetFloat(number == 4 ? sum : sum / double(count));
+                return result;
+            }
+        }
         std::vector<double> x;
         if (!numbers(x)) return error;
         double sum = 0;

@@ -82,17 +82,30 @@ private:
     // formula point elsewhere from another cell. Keys from NameMark.
     static uint64_t NameMark(int32_t name, const TFrame& frame);
     std::unordered_set<uint64_t> namesInProgress_;
-    // Areas found with every formula cell calculated: cells only become calculated during the
-    // calculator's life, so a formula over the same area need not walk it again.
-    struct TAreaHash {
-        size_t operator()(const std::array<int32_t, 5>& k) const
+    struct TKeyHash {
+        template <size_t N> size_t operator()(const std::array<int32_t, N>& k) const
         {
             size_t h = 0;
             for (int32_t v : k) h = h * 1000003u ^ std::hash<int32_t>()(v);
             return h;
         }
     };
-    std::unordered_set<std::array<int32_t, 5>, TAreaHash> calculatedAreas_;
+    // Areas found with every formula cell calculated: cells only become calculated during the
+    // calculator's life, so a formula over the same area need not walk it again. Kept by sheet,
+    // columns and first row, with the last row known calculated: an area growing downwards
+    // (running totals) walks only its new rows.
+    std::unordered_map<std::array<int32_t, 4>, int32_t, TKeyHash> calculatedRows_;
+    // Running sums of a column from a first row down, as SUM reads its cells (numbers only, in
+    // order, until the first error value), so that SUM and AVERAGE over areas sharing their first
+    // row read each cell once. Kept only for areas walked above, whose cells no longer change.
+    struct TColumnSums {
+        std::vector<double> Sums;  // after each row from the first
+        std::vector<uint32_t> Counts;  // of numbers, after each row
+        int32_t ErrorRow = -1;  // the first row holding an error value; -1 for none yet
+        TFormulaValue Error;
+    };
+    std::unordered_map<std::array<int32_t, 3>, TColumnSums, TKeyHash> columnSums_;
+    size_t columnSumRows_ = 0;  // rows kept in columnSums_, bounded
     std::unordered_map<uint64_t, TFormulaValue> names_;
 };
 

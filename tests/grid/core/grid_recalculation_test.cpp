@@ -194,6 +194,93 @@ TEST(GridRecalculation, TheWalkOverAreasLooksOnlyAtAreasNearEachCell)
     EXPECT_LT(recalculation.LastAreaChecks(), size_t(50 * kChain));
 }
 
+// Running totals and averages down a column of numbers, texts, gaps, formulas and an error value,
+// asked for from the top down, from the bottom up and over areas starting lower: each equals the
+// sum taken cell by cell, the error reaches exactly the areas holding it, and an edit in the
+// column gives the same as a full calculation.
+TEST(GridRecalculation, RunningTotalsEqualSumsTakenCellByCell)
+{
+    TBook b;
+    constexpr int32_t kRows = 400;
+    auto row = [](int32_t r) { return ov::Utf8ToUtf16(std::to_string(r)); };
+    auto fill = [&](int32_t errorRow) {
+        for (int32_t r = 1; r <= kRows; ++r) {
+            TCell cell = Number(r % 7 == 0 ? 0.1 * r : 1.0 / r);
+            if (r % 11 == 0) {
+                cell.Kind = ECellKind::Text;
+                cell.Text = u"tekst";
+            } else if (r % 13 == 0) {
+                cell = Formula(u"=A" + row(r) + u"*3");
+            } else if (r == errorRow) {
+                cell = Formula(u"=1/0");
+            }
+            if (r % 17 == 0)
+                b.sheet.Erase(r, 2);
+            else
+                b.sheet.At(r, 2) = cell;
+            b.sheet.At(r, 1) = Number(r * 0.25);
+        }
+    };
+    fill(300);
+    for (int32_t r = 1; r <= kRows; ++r) {
+        b.sheet.At(r, 3) = Formula(u"=SUM(B$1:B" + row(r) + u")");
+        b.sheet.At(r, 4) = Formula(u"=AVERAGE(B$1:B" + row(r) + u")");
+        // From the bottom up: the longest area is calculated first.
+        b.sheet.At(r, 5) =
+            Formula(u"=SUM(B$1:B" + row(r) + u")+IF(ISERROR(E" + row(r + 1) + u"),0,E" + row(r + 1) + u"*0)");
+        if (r >= 50) b.sheet.At(r, 6) = Formula(u"=SUM(B$50:B" + row(r) + u")");
+    }
+    auto check = [&](int32_t errorRow) {
+        double sum = 0, count = 0;
+        std::vector<double> sums(kRows + 1), counts(kRows + 1);
+        for (int32_t r = 1; r <= kRows; ++r) {
+            const TCell* cell = b.sheet.Find(r, 2);
+            if (cell && cell->Kind == ECellKind::Number) sum += cell->Number, ++count;
+            if (cell && cell->Kind == ECellKind::Formula && cell->ResultKind == ECellKind::Number)
+                sum += cell->Number, ++count;
+            sums[size_t(r)] = sum, counts[size_t(r)] = count;
+        }
+        for (int32_t r = 1; r <= kRows; ++r) {
+            SCOPED_TRACE(r);
+            const bool error = errorRow > 0 && r >= errorRow;
+            const TCell& total = *b.sheet.Find(r, 3);
+            const TCell& average = *b.sheet.Find(r, 4);
+            const TCell& upwards = *b.sheet.Find(r, 5);
+            if (error) {
+                EXPECT_EQ(total.Result, u"#DIV/0!");
+                EXPECT_EQ(average.Result, u"#DIV/0!");
+                EXPECT_EQ(upwards.Result, u"#DIV/0!");
+            } else {
+                EXPECT_EQ(total.ResultKind, ECellKind::Number);
+                EXPECT_EQ(total.Number, sums[size_t(r)]);
+                EXPECT_EQ(average.Number, sums[size_t(r)] / counts[size_t(r)]);
+                EXPECT_EQ(upwards.Number, sums[size_t(r)]);
+            }
+            if (r >= 50 && !error) {
+                // Summed from row 50 on its own, not as a difference of running totals.
+                double part = 0;
+                for (int32_t k = 50; k <= r; ++k) {
+                    const TCell* cell = b.sheet.Find(k, 2);
+                    if (cell && (cell->Kind == ECellKind::Number ||
+                                 (cell->Kind == ECellKind::Formula && cell->ResultKind == ECellKind::Number)))
+                        part += cell->Number;
+                }
+                EXPECT_EQ(b.sheet.Find(r, 6)->Number, part);
+            }
+        }
+    };
+    TGridRecalculation recalculation(b.settings, b.sheets, {});
+    check(300);
+    // The error taken away, and a formula of the column fed from column A changed.
+    b.sheet.At(300, 2) = Number(2.5);
+    b.sheet.At(26, 1) = Number(-40);
+    recalculation.Edited(b.sheets, {{0, 300, 2}, {0, 26, 1}});
+    check(0);
+    EXPECT_EQ(b.sheet.Find(26, 2)->Number, -120);
+    TGridRecalculation full(b.settings, b.sheets, {});
+    check(0);
+}
+
 TEST(GridRecalculation, UnionsReachFunctionsAsListsOfAreas)
 {
     TGridWorkbook book;
