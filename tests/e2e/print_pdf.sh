@@ -12,7 +12,7 @@ print_to_pdf() {
   e2e_wait_window "$window" 60 >/dev/null
   e2e_key ctrl+p
   # The file printer is the only one, chosen already, writing to print.pdf in the home folder.
-  e2e_wait_window '^(Print|Drukuj)' 30 >/dev/null
+  e2e_wait_window '^(Print|Drukuj|Drukowanie)' 30 >/dev/null
   e2e_shot "$program-dialog"
   e2e_key Return
   e2e_wait_file "$pdf" 60
