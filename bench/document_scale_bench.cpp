@@ -12,9 +12,12 @@
 // anchor. The last shape is one paragraph that begins with a link, counted per sentence, each with
 // a bold word. Each case is meant to run in a fresh process that opens the text once:
 //   bench_document_scale --benchmark_filter='BM_ScaleLoad/1/100000/'
-// (the counter us_per_par is the figure to compare across sizes).
+// (the counter us_per_par is the figure to compare across sizes). The plain, styled and table
+// shapes at a million paragraphs run with OV_BENCH_MILLION=1 in the environment:
+//   OV_BENCH_MILLION=1 bench_document_scale --benchmark_filter='/1000000/'
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -333,10 +336,20 @@ void BM_ScaleSaveText(benchmark::State& state)
     ScaleSave<TWPTextWriter>(state, "ANSI");
 }
 
+// A million paragraphs take minutes over all the benchmarks: they run only when OV_BENCH_MILLION=1
+// asks for them; 1,000 to 100,000 already show a cost that grows.
+bool WithMillion()
+{
+    const char* asked = std::getenv("OV_BENCH_MILLION");
+    return asked != nullptr && std::string(asked) == "1";
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    for (int shape : {kPlain, kStyledLists, kTables})
-        for (int paragraphs : {1000, 10000, 100000, 1000000}) b->Args({shape, paragraphs});
+    for (int shape : {kPlain, kStyledLists, kTables}) {
+        for (int paragraphs : {1000, 10000, 100000}) b->Args({shape, paragraphs});
+        if (WithMillion()) b->Args({shape, 1000000});
+    }
     for (int shape : {kSections, kManyFonts, kManyColours, kBookmarks, kPageRefs, kAnchors, kLongParagraph})
         for (int count : {1000, 10000, 100000}) b->Args({shape, count});
     b->Iterations(1)->Unit(benchmark::kMillisecond);

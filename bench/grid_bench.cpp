@@ -1,12 +1,15 @@
 // The grid's hot paths at 10k, 100k and 300k cells: the import's calls per cell, a snapshot of
 // the workbook and its restoring, painting one screen of it, and recalculating its formulas;
-// and saving an .xls file with objects of every kind.
+// and saving an .xls file with objects of every kind; running totals (C_i = SUM(B$1:B_i)) entered
+// and recalculated as an opened workbook is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
 
 namespace {
@@ -156,5 +159,24 @@ void BM_Recalculate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Recalculate)->Arg(10'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+// Running totals over state.range(0) rows: B_i a number, C_i = SUM(B$1:B_i), entered as the
+// import enters them and calculated once, as a workbook just opened is.
+void BM_RunningTotals(benchmark::State& state)
+{
+    const auto rows = int32_t(state.range(0));
+    for (auto _ : state) {
+        TGridWorkbook book;
+        book.SetAutoRecalc(false);
+        for (int32_t r = 1; r <= rows; ++r) {
+            book.SetCellNumber(r, 2, r % 7);
+            book.SetCellFormula(r, 3, u"=SUM(B$1:B" + ov::Utf8ToUtf16(std::to_string(r)) + u")");
+        }
+        book.Recalc();
+        benchmark::DoNotOptimize(book.GetCellNumber(rows, 3));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RunningTotals)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The editor's work per key and per click in a long Polish document on the recording canvas at
 // 600 dpi: one typed character (and its Backspace) in the middle of the text with the editor's
 // partial reformat and the caret rectangle, and a hit test from a window point. Both should stay
-// flat from 100 to 3,000 pages.
+// flat from 100 to 3,000 pages. A key at the end of one paragraph of a megabyte costs what it
+// costs in a short one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,13 +31,24 @@ const char16_t* const kSentences[] = {
 
 class Editor {
 public:
-    explicit Editor(int pages) : canvas(600, 600), env(&canvas, 600, 96)
+    // pages * 9 paragraphs of four sentences, or (paragraphChars > 0) one paragraph of about that
+    // many characters.
+    explicit Editor(int pages, int paragraphChars = 0) : canvas(600, 600), env(&canvas, 600, 96)
     {
         engine = std::make_unique<TWPRTFEnginePaint>();
         doc = engine->RTFData();
         doc->Props()->SetEnvironment(&env);
         doc->Props()->UpdateResolution(false);
         body = engine->BodyText();
+        if (paragraphChars > 0) {
+            std::u16string text;
+            for (int s = 0; int(text.size()) < paragraphChars; ++s) text += kSentences[s % 4];
+            TParagraph* p = body->GetFirstPar();
+            p->AppendText(text, 0);
+            p->IncludeState(wpps::NeedsReformat);
+            pars.push_back(p);
+            pages = 0;
+        }
         for (int i = 0; i < pages * 9; ++i) {
             TParagraph* p =
                 pars.empty() ? body->GetFirstPar() : pars.back()->InsertNextPar(new TParagraph(body, doc->Props()));
@@ -88,6 +100,24 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state)
     state.counters["pages"] = e.Pages();
 }
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyAtTheEndOfALongParagraph(benchmark::State& state)
+{
+    Editor e(0, int(state.range(0)));
+    TParagraph* par = e.pars.front();
+    e.doc->Cursor().MoveToParagraph(par, par->CharCount(), false, true);
+    bool type = true;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    for (auto _ : state) {
+        e.engine->InputString(type ? "x" : "\b", true, 1252);
+        e.engine->GetCaretRect(x, y, w, h);
+        type = !type;
+    }
+    benchmark::DoNotOptimize(x + y + w + h);
+    state.counters["pages"] = e.Pages();
+    state.counters["chars"] = par->CharCount();
+}
+BENCHMARK(BM_KeyAtTheEndOfALongParagraph)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestFromAWindowPoint(benchmark::State& state)
 {

@@ -42,12 +42,20 @@ function(ov_add_test program)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
-# ov_add_fuzzer(<target> SOURCES <files...> DEPS <targets...>)  (only with -DOV_FUZZ=ON)
+# ov_add_fuzzer(<target> SOURCES <files...> DEPS <targets...>)  (only with -DOV_FUZZ=ON; each one a
+# dependency of ov_fuzz_targets)
 function(ov_add_fuzzer target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(ov_fuzz_targets ${target})
+  if(NOT OV_FUZZ_INSTRUMENT_LIBRARIES)
+    # Beside another configuration's libraries: the target's own code is what the fuzzer sees, and
+    # the folder's usual build leaves the targets out.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # ov_add_benchmark(<program> SOURCES <files...> DEPS <targets...>)  (built, never run by CTest)

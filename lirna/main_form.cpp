@@ -20,6 +20,9 @@
 
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_paint.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
 #include "engine/ui/language_control.h"
 #include "lirna/document_loading.h"
 #include "lirna/document_stats.h"
@@ -261,6 +264,23 @@ void TWPMainForm::ShowActiveZoom()
     if (TWPMDIChild* child = ActiveChild()) cbScale_->setEditText(QString("%1%").arg(child->WPRichText1().CurrentZoom()));
 }
 
+namespace {
+
+// The page of the insertion point, where the body is edited and its line is laid out; else the
+// page the editor shows.
+int32_t CaretPage(TWPRichText& editor)
+{
+    const int32_t shown = std::max<int32_t>(0, editor.PageNumber());
+    if (!editor.Memo().HasData()) return shown;
+    const TWPRTFDataBlock* active = editor.Memo().ActiveText();
+    TParagraph* par = editor.TextCursor().CaretPar();
+    if (active == nullptr || active->Kind() != wpIsBody || par == nullptr || par->LineCount() == 0) return shown;
+    const int32_t page = par->GetPageIndexOfLine(par->LineOfPos(editor.TextCursor().CaretPos(), false));
+    return page >= 0 ? page : shown;
+}
+
+}  // namespace
+
 void TWPMainForm::UpdatePagePanel()
 {
     TWPMDIChild* child = ActiveChild();
@@ -273,9 +293,9 @@ void TWPMainForm::UpdatePagePanel()
     pagePanel_->setFixedWidth(100);
     // The pages laid out so far: a long document is laid out in steps after its first screen,
     // and the count follows them at the next tick rather than laying out the rest now.
-    const TWPRichText& editor = child->WPRichText1();
+    TWPRichText& editor = child->WPRichText1();
     pagePanel_->setText(QString::fromUtf8("Strona: %1/%2")
-                            .arg(std::max<int32_t>(0, editor.PageNumber()) + 1)
+                            .arg(CaretPage(editor) + 1)
                             .arg(std::max<int32_t>(1, editor.Memo().DisplayedPageCount())));
 }
 
@@ -364,6 +384,9 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
     // those answered No go only once every answer is in.
     std::vector<TWPMDIChild*> dropped;
     for (TWPMDIChild* child : Children()) {
+        // The document asked about is the one shown.
+        if (child->WPRichText1().GetModified())
+            if (auto* window = qobject_cast<QMdiSubWindow*>(child->parentWidget())) mdiArea_->setActiveSubWindow(window);
         switch (child->AskToSave()) {
         case TWPMDIChild::TSaveAnswer::Saved:
             break;

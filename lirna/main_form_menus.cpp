@@ -47,6 +47,19 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
         else file->insertSeparator(before);
     }
 
+    // The editing commands, between the File and the View menu as in every word processor.
+    auto editorAction = [this](const char* name) { return actions_.at(name); };
+    QMenu* edit = new QMenu(QString::fromUtf8("&Edycja"), this);
+    edit->setObjectName("MEdit");
+    const QList<QAction*> bar = menuBar()->actions();
+    const auto fileAt = bar.indexOf(file->menuAction());
+    menuBar()->insertMenu(fileAt >= 0 && fileAt + 1 < bar.size() ? bar[fileAt + 1] : nullptr, edit);
+    AddItems(edit, {editorAction("wpaUndo"), editorAction("wpaRedo"), nullptr, editorAction("wpaCut"),
+                    editorAction("wpaCopy"), editorAction("wpaPaste"), editorAction("wpaDeleteText"), nullptr,
+                    editorAction("wpaSellAll"), editorAction("wpaHideSelection"), nullptr, editorAction("wpaSearch"),
+                    editorAction("wpaFindNext"), editorAction("wpaReplace"), nullptr,
+                    editorAction("wpaStartThesaurus")});
+
     QMenu* insert = menuBar()->addMenu(QString::fromUtf8("W&staw"));
     insert->setObjectName("MInsert");
     AddItems(insert, {a.AInsertSymbol, a.AInsertSymbolPause, a.AInsertSymbolHalfPause, a.AInsertSymbolParagraph, nullptr});
@@ -54,13 +67,23 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
                                                   a.AInsertTime, nullptr, a.AInsertFilename, a.AInsertFilenameFull,
                                                   nullptr, a.AInsertCharsCount});
     AddItems(AddMenu(insert, "MPictures", "Obraz"), {a.AInsertEmbeddedGraphic, a.AInsertLinkedGraphic});
-    AddItems(insert, {nullptr, a.AInsertFile, a.AInsertBookmark, a.AInsertHyperlink});
+    AddItems(insert, {nullptr, a.AInsertFile, a.AInsertBookmark, a.AInsertHyperlink, editorAction("wpaEditHyperlink"),
+                      nullptr, editorAction("wpaInsertNumber")});
 
     QMenu* format = menuBar()->addMenu(QString::fromUtf8("&Format"));
     format->setObjectName("MFormat");
-    AddItems(format, {a.APageSize, nullptr, a.AIndentAndSpacingDialog, a.ABorderDialog, a.ATabstopDialog,
-                      a.ABulletDialog, nullptr, a.AStyleSheet, a.ACurrentStyle, nullptr, a.aCreateLegalOutline,
-                      a.aCreateStandardOutline});
+    AddItems(AddMenu(format, "MCharacter", "Znak"),
+             {editorAction("wpaBold"), editorAction("wpaItalic"), editorAction("wpaUnderline"),
+              editorAction("wpaStrikeout"), editorAction("wpaSuperscript"), editorAction("wpaSubscript"), nullptr,
+              editorAction("wpaHidden"), editorAction("wpaProtected"), editorAction("wpaRTFCode"),
+              editorAction("wpaHyperlinkStyle"), nullptr, editorAction("wpaNorm")});
+    format->addSeparator();
+    AddItems(format, {a.APageSize, nullptr, a.AIndentAndSpacingDialog, editorAction("wpaParProtect"),
+                      editorAction("wpaParKeep"), a.ABorderDialog, a.ATabstopDialog, a.ABulletDialog, nullptr,
+                      a.AStyleSheet, a.ACurrentStyle, nullptr});
+    AddItems(AddMenu(format, "MOutline", "Konspekt"),
+             {editorAction("wpaIsOutline"), editorAction("wpaOutlineUp"), editorAction("wpaOutlineDown"), nullptr,
+              a.aCreateLegalOutline, a.aCreateStandardOutline});
 
     QMenu* table = menuBar()->addMenu(QString::fromUtf8("&Tabela"));
     table->setObjectName("MTable");

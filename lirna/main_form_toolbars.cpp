@@ -71,6 +71,11 @@ constexpr TVOZadezActionStyle kFormat2Rows[] = {wpaBullets,   wpaNumbers,   wpaD
                                                 wpaStrikeout, wpaSubscript, wpaSuperscript};
 constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,     wpaDelRow,    wpaInsCol,      wpaDelCol,
                                               wpaCombineCell, wpaSplitCells, wpaSelectRow, wpaSelectColumn};
+// The editor commands that only the menus hold (main_form_menus.cpp).
+constexpr TVOZadezActionStyle kMenuRows[] = {
+    wpaSellAll,    wpaDeleteText,     wpaHideSelection, wpaFindNext,   wpaReplace,     wpaStartThesaurus,
+    wpaHidden,     wpaProtected,      wpaRTFCode,       wpaNorm,       wpaHyperlinkStyle, wpaParProtect,
+    wpaParKeep,    wpaIsOutline,      wpaOutlineUp,     wpaOutlineDown, wpaInsertNumber, wpaEditHyperlink};
 
 }  // namespace
 
@@ -89,12 +94,25 @@ void TWPMainForm::CreateEditorActions()
     for (TVOZadezActionStyle row : kTableRows) add(row);
     for (TVOZadezActionStyle row : {wpaBold, wpaItalic, wpaUnderline, wpaLeft, wpaCenter, wpaRight, wpaJustified})
         add(row);
-    // The keys people expect of the clipboard and undo.
-    actions_["wpaCut"]->setShortcut(QKeySequence::Cut);
-    actions_["wpaCopy"]->setShortcut(QKeySequence::Copy);
-    actions_["wpaPaste"]->setShortcut(QKeySequence::Paste);
-    actions_["wpaUndo"]->setShortcut(QKeySequence::Undo);
-    actions_["wpaRedo"]->setShortcut(QKeySequence::Redo);
+    for (TVOZadezActionStyle row : kMenuRows) add(row);
+    // The keys people expect of the clipboard, undo, searching and the character styles. Redo
+    // takes both keys word processors use; each key belongs to one action only, or Qt would
+    // hand it to each of them in turn.
+    const std::pair<const char*, QList<QKeySequence>> keys[] = {
+        {"wpaCut", {QKeySequence("Ctrl+X")}},
+        {"wpaCopy", {QKeySequence("Ctrl+C")}},
+        {"wpaPaste", {QKeySequence("Ctrl+V")}},
+        {"wpaSellAll", {QKeySequence("Ctrl+A")}},
+        {"wpaUndo", {QKeySequence("Ctrl+Z")}},
+        {"wpaRedo", {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
+        {"wpaSearch", {QKeySequence("Ctrl+F")}},
+        {"wpaFindNext", {QKeySequence("F3")}},
+        {"wpaReplace", {QKeySequence("Ctrl+H")}},
+        {"wpaBold", {QKeySequence("Ctrl+B")}},
+        {"wpaItalic", {QKeySequence("Ctrl+I")}},
+        {"wpaUnderline", {QKeySequence("Ctrl+U")}},
+    };
+    for (const auto& [name, sequences] : keys) actions_[name]->setShortcuts(sequences);
     for (TVOZadezBasicCustomAction* action : standardActions_->EditorActions()) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->Loaded();

@@ -199,6 +199,9 @@ void TWPMainForm::SettingsConfirmed()
     // Saving takes the tags from the switch: it shows the setting as confirmed.
     wpActions_->AInsertPMTag->setChecked(PageMaker_InsertTagsOnSave);
     WriteMainSettings();
+    // The backup interval holds for every open document at once: one changed before a crash
+    // in a window opened earlier is backed up as the setting says.
+    for (TWPMDIChild* open : Children()) open->SetAutoSaveMinutes(AutoSaveTime);
     TWPMDIChild* child = ActiveChild();
     if (child == nullptr) return;
     // "ANSI" takes the Unicode option off. "Unicode" does not put it on, as opening does not:

@@ -22,6 +22,7 @@ namespace ov::lirna {
 TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     : QWidget(parent), editor_(new TWPRichText(this)), autoSaveTimer_(new QTimer(this))
 {
+    autoSaveTimer_->setObjectName("TimAutoSave");
     connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
     setWindowTitle(QString::fromStdString(caption));
     editor_->setObjectName("WPRichText1");

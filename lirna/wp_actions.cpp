@@ -20,11 +20,13 @@
 #include "engine/ui/paragraph_border_dlg.h"
 #include "engine/ui/paragraph_prop_dlg.h"
 #include "engine/ui/preview_dlg.h"
+#include "engine/ui/string_dlg.h"
 #include "engine/ui/style_dlg.h"
 #include "engine/ui/symbol_dialog.h"
 #include "engine/ui/tab_dialog.h"
 #include "engine/ui/table_dlg.h"
 #include "lirna/start_up.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "suite/hints.h"
 #include "suite/store.h"
@@ -55,7 +57,8 @@ TWPActions::TWPActions()
       WPParagraphBorderDlg1(new TWPParagraphBorderDlg(this)),
       WPBulletDlg1(new TWPBulletDlg(this)),
       WPStyleDlg1(new TWPStyleDlg(this)),
-      WPOneStyleDlg1(new TWPOneStyleDlg(this))
+      WPOneStyleDlg1(new TWPOneStyleDlg(this)),
+      WPStringDlg1(new TWPStringDlg(this))
 {
     setObjectName("WPActions");
     // The preview opens large enough for its buttons and a page, in the middle of the screen.
@@ -171,6 +174,33 @@ bool TWPActions::InsertBookmark(TWPCustomRichText& editor)
     if (first == std::string::npos) return false;
     const std::string trimmed = name->substr(first, name->find_last_not_of(" \t") - first + 1);
     return editor.InsertBookmark(trimmed, false) != nullptr;
+}
+
+bool TWPActions::InsertHyperlink(TWPCustomRichText& editor)
+{
+    const bool selected = editor.HasSelection();
+    WPStringDlg1->SetEditBox(&editor);
+    WPStringDlg1->Caption = "Hiperłącze";
+    WPStringDlg1->UpperCaption = "Tekst do wyświetlenia";
+    WPStringDlg1->LowerCaption = "Adres";
+    WPStringDlg1->UpperText = selected ? Utf16ToUtf8(editor.SelText()) : "";
+    WPStringDlg1->LowerText.clear();
+    if (!WPStringDlg1->Execute()) return false;
+    const std::string& address = WPStringDlg1->LowerText;
+    if (address.find_first_not_of(" \t") == std::string::npos) return false;
+    const std::string& text = WPStringDlg1->UpperText.empty() ? address : WPStringDlg1->UpperText;
+    const TWPTextObj* link = nullptr;
+    if (selected && !WPStringDlg1->UpperTextChanged) {
+        link = editor.MakeHyperlink(address);
+    } else {
+        // A new text takes the place of the selected one.
+        if (selected) editor.DeleteSelection(false);
+        link = editor.InsertHyperlink(Utf8ToUtf16(text), address);
+    }
+    if (link == nullptr) return false;
+    editor.SetModified(true);
+    editor.ReformatAll(true, true);
+    return true;
 }
 
 void TWPActions::SetCellAlignment(TWPCustomRichText& editor, int32_t alignment)

@@ -25,6 +25,7 @@ class TWPParagraphBorderDlg;
 class TWPParagraphPropDlg;
 class TWPPreviewDlg;
 class TWPStyleDlg;
+class TWPStringDlg;
 class TWPSymbolDlg;
 class TWPTabDlg;
 class TWPTableDlg;
@@ -87,6 +88,8 @@ public:
     TWPBulletDlg* WPBulletDlg1;
     TWPStyleDlg* WPStyleDlg1;
     TWPOneStyleDlg* WPOneStyleDlg1;
+    // The link's text and address ("Hiperłącze...").
+    TWPStringDlg* WPStringDlg1;
 
     // A saved file goes to the top of the recent-files list.
     std::function<void(const std::string& fileName)> AddRecent;
@@ -105,6 +108,10 @@ public:
     // Asks for a name; a point bookmark of that name at the cursor, around a selection. False
     // when cancelled or the name is blank.
     bool InsertBookmark(TWPCustomRichText& editor);
+    // Asks for a link's text and address: a selection becomes a link to the address, else the
+    // text (the address when none is given) goes in as a link. False when cancelled or without
+    // an address.
+    bool InsertHyperlink(TWPCustomRichText& editor);
     // The insertion point's cell (or the selected cells) gets the vertical alignment: 0 top,
     // 1 centre, 2 bottom.
     static void SetCellAlignment(TWPCustomRichText& editor, int32_t alignment);

@@ -104,7 +104,8 @@ constexpr TActionRow kActions[] = {
      [](TWPActions&, TWPCustomRichText& e) { e.InsertFileDialog(); }},
     {&TWPActions::AInsertBookmark, "AInsertBookmark", "Zakładka", "", 0,
      [](TWPActions& a, TWPCustomRichText& e) { a.InsertBookmark(e); }},
-    {&TWPActions::AInsertHyperlink, "AInsertHyperlink", "Hiperłącze...", "", 0, [](TWPActions&, TWPCustomRichText&) { }},
+    {&TWPActions::AInsertHyperlink, "AInsertHyperlink", "Hiperłącze...", "Ctrl+K", 0,
+     [](TWPActions& a, TWPCustomRichText& e) { a.InsertHyperlink(e); }},
     {&TWPActions::AZoom100, "AZoom100", "Powiększenie 100%", "", 0,
      [](TWPActions&, TWPCustomRichText& e) {
          e.SetAutoZoom(wpAutoZoomOff);

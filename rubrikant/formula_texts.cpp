@@ -56,6 +56,7 @@ COUNTIF ~ Liczba spełniających warunek ~ Zlicza komórki zakresu, które speł
 COVAR ~ Kowariancja ~ Zwraca kowariancję dwóch zbiorów wartości, czyli średnią iloczynów odchyleń od ich średnich. ~ COVAR(tablica1; tablica2) ~ =COVAR({1;2;3}; {2;4;7})
 CRITBINOM ~ Wartość krytyczna rozkładu dwumianowego ~ Zwraca najmniejszą liczbę sukcesów, dla której dystrybuanta rozkładu dwumianowego jest nie mniejsza niż kryterium. ~ CRITBINOM(próby; prawdopodobieństwo_sukcesu; alfa) ~ =CRITBINOM(10; 0,5; 0,75)
 DATE ~ Data ~ Zwraca liczbę seryjną daty z roku, miesiąca i dnia. ~ DATE(rok; miesiąc; dzień) ~ =DATE(2024; 2; 29)
+DATEDIF ~ Różnica dat ~ Zwraca liczbę pełnych lat ("y"), miesięcy ("m") albo dni ("d") między dwiema datami. ~ DATEDIF(data_początkowa; data_końcowa; jednostka) ~ =DATEDIF(DATE(2020; 1; 31); DATE(2021; 3; 15); "m")
 DATEVALUE ~ Data z tekstu ~ Zamienia datę zapisaną tekstem na liczbę seryjną daty. ~ DATEVALUE(tekst_daty) ~ =DATEVALUE("2024-03-15")
 DAVERAGE ~ Średnia z bazy danych ~ Zwraca średnią pola tych rekordów listy, które spełniają kryteria. W przykładzie A1:C5 to lista z nagłówkami Imię, Wiek i Kwota, a E1:E2 kryterium (Wiek równy 30). ~ DAVERAGE(baza_danych; pole; kryteria) ~ =DAVERAGE(A1:C5; "Kwota"; E1:E2)
 DAY ~ Dzień ~ Zwraca dzień miesiąca (od 1 do 31) z liczby seryjnej daty. ~ DAY(liczba_seryjna) ~ =DAY(DATE(2024; 3; 15))
@@ -76,6 +77,7 @@ DSTDEVP ~ Odchylenie standardowe populacji z bazy danych ~ Zwraca odchylenie sta
 DSUM ~ Suma z bazy danych ~ Sumuje wartości pola tych rekordów listy, które spełniają kryteria. W przykładzie A1:C5 to lista z nagłówkami Imię, Wiek i Kwota, a E1:E2 kryterium (Wiek równy 30). ~ DSUM(baza_danych; pole; kryteria) ~ =DSUM(A1:C5; "Kwota"; E1:E2)
 DVAR ~ Wariancja z bazy danych ~ Zwraca wariancję próby z wartości pola tych rekordów listy, które spełniają kryteria. W przykładzie A1:C5 to lista z nagłówkami Imię, Wiek i Kwota, a E1:E2 kryterium (Wiek równy 30). ~ DVAR(baza_danych; pole; kryteria) ~ =DVAR(A1:C5; "Kwota"; E1:E2)
 DVARP ~ Wariancja populacji z bazy danych ~ Zwraca wariancję populacji z wartości pola tych rekordów listy, które spełniają kryteria. W przykładzie A1:C5 to lista z nagłówkami Imię, Wiek i Kwota, a E1:E2 kryterium (Wiek równy 30). ~ DVARP(baza_danych; pole; kryteria) ~ =DVARP(A1:C5; "Kwota"; E1:E2)
+ERROR.TYPE ~ Numer błędu ~ Zwraca numer wartości błędu: 1 dla #NULL!, 2 dla #DIV/0!, 3 dla #VALUE!, 4 dla #REF!, 5 dla #NAME?, 6 dla #NUM!, 7 dla #N/A. ~ ERROR.TYPE(wartość_błędu) ~ =ERROR.TYPE(1/0)
 EVEN ~ Zaokrąglenie do parzystej ~ Zaokrągla liczbę od zera do najbliższej liczby całkowitej parzystej. ~ EVEN(liczba) ~ =EVEN(3,2)
 EXACT ~ Porównanie tekstów ~ Sprawdza, czy dwa teksty są identyczne, z rozróżnieniem wielkości liter. ~ EXACT(tekst1; tekst2) ~ =EXACT("Łódź"; "łódź")
 EXP ~ Potęga liczby e ~ Zwraca liczbę e podniesioną do podanej potęgi. ~ EXP(liczba) ~ =EXP(1)
@@ -283,11 +285,6 @@ std::vector<TFormulaText> FormulaTexts()
     return texts;
 }
 
-bool IsUntypedFunction(const std::u16string& name)
-{
-    return name == u"DATEDIF" || name == u"ERROR.TYPE";
-}
-
 void FillExampleSheet(grid::TGridBook& book)
 {
     const char16_t* names[] = {u"Imię", u"Anna", u"Jan", u"Ewa", u"Piotr"};
@@ -320,7 +317,6 @@ std::string MakeFormulasDat()
     std::u16string out;
     for (const grid::functions::TFunctionEntry& entry : grid::functions::FunctionTable()) {
         const std::u16string name(entry.Name);
-        if (IsUntypedFunction(name)) continue;
         const auto it = texts.find(name);
         if (it == texts.end()) throw Exception("Formulas.dat: no text for the function " + Utf16ToUtf8(name));
         const TFormulaText& text = it->second;

@@ -22,9 +22,6 @@ struct TFormulaText {
 // Every text, in the function table's order.
 std::vector<TFormulaText> FormulaTexts();
 
-// The functions of the table that a typed formula cannot hold (the formula engine keeps them for
-// files that carry them): the picker does not offer them.
-bool IsUntypedFunction(const std::u16string& name);
 
 // The small list the examples of the database and reference functions work on: A1:C5 a list
 // with the headers "Imię", "Wiek" and "Kwota", E1:E2 the criterion Wiek = 30, G1:G2 the

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,7 @@
 #include "rubrikant/dialog_commands.h"
 #include "rubrikant/print_commands.h"
 #include "rubrikant/search_dialogs.h"
+#include "rubrikant/tool_bar_pictures.h"
 #include "rubrikant/workbook_opening.h"
 #include "rubrikant/workbook_window.h"
 #include "suite/about_box.h"
@@ -41,8 +43,8 @@ namespace {
 const char* const kToolBarNames[] = {"TBStandard", "TBTable", "TBFormat", "TBDraw", "TBObjects"};
 const char* const kToolBarItems[] = {"MM_TBStandard", "MM_TBTable", "MM_TBFormat", "MM_TBDraw", "MM_TBObjects"};
 const char* const kToolBarCaptions[] = {"Standardowy", "Tabela", "Formatowanie", "Rysowanie", "Obiekty"};
-// The designed lines: with text on the buttons, the formatting bar with its two boxes needs a
-// line of its own to show whole in a window of ordinary width.
+// The designed lines: the standard and table bars, the formatting bar with its two boxes on a
+// line of its own, the drawing and object bars below it.
 const int32_t kToolBarLines[] = {0, 0, 1, 2, 2};
 const char* const kZoomItems[] = {"25%", "50%", "75%", "100%", "150%", "200%", "400%"};
 
@@ -94,6 +96,7 @@ TMainForm::TMainForm(ov::TPrinterService& printer, QWidget* parent) : QMainWindo
     CreateMenus();
     CreateToolBars();
     ReadToolBars();
+    CreateBackground();
     FillHintsFromCaptions(this);
     QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         SyncModes();
@@ -311,6 +314,36 @@ void TMainForm::CreateToolBars()
     for (const char* name : {"modeNormal", "modeLine", "modeRectangle", "modeEllipse", "modeArc", "modePolygon", "Chart"})
         toolBars_[3]->addAction(actions_[name]);
     for (const char* name : {"modeButton", "modeCheckBox", "modeComboBox"}) toolBars_[4]->addAction(actions_[name]);
+    // The buttons show pictures; their captions are their hints.
+    for (QToolBar* bar : toolBars_)
+        for (QAction* action : bar->actions())
+            if (const QIcon picture = ToolBarPicture(action->objectName().toStdString(), *style()); !picture.isNull())
+                action->setIcon(picture);
+}
+
+void TMainForm::CreateBackground()
+{
+    background_ = new QLabel(mdi_->viewport());
+    background_->setObjectName("IBG_OV");
+    background_->setPixmap(LogoPicture());
+    background_->adjustSize();
+    background_->lower();
+    PlaceBackground();
+}
+
+void TMainForm::PlaceBackground()
+{
+    if (background_ == nullptr) return;
+    // Near the bottom right corner of the window, clear of the status bar.
+    const QPoint corner(width() - background_->width() - 40, height() - background_->height() - 90);
+    background_->move(mdi_->viewport()->mapFrom(this, corner));
+    background_->lower();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceBackground();
 }
 
 void TMainForm::ReadToolBars()
@@ -474,7 +507,26 @@ void TMainForm::HandleParamLine(const std::string& cmdLine)
     std::string_view rest = GetNextParam(cmdLine, program);
     GetNextParam(rest, fileName);
     // A start without a file only brings the program forward.
-    if (!fileName.empty()) CreateMDIChild(AbsoluteFileName(fileName));
+    if (!fileName.empty()) OpenWhenFree(AbsoluteFileName(fileName));
+}
+
+void TMainForm::OpenWhenFree(const std::string& fileName)
+{
+    waitingFiles_.push_back(fileName);
+    OpenWaiting();
+}
+
+void TMainForm::OpenWaiting()
+{
+    // The opening in progress calls again when it ends.
+    if (loading_ > 0 || waitingFiles_.empty()) return;
+    const std::string fileName = waitingFiles_.front();
+    waitingFiles_.pop_front();
+    try {
+        CreateMDIChild(fileName);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -513,7 +565,7 @@ void TMainForm::dropEvent(QDropEvent* event)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
         const std::string name = url.toLocalFile().toStdString();
-        QMetaObject::invokeMethod(this, [this, name] { CreateMDIChild(name); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, name] { OpenWhenFree(name); }, Qt::QueuedConnection);
         break;
     }
 }
@@ -542,10 +594,20 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->CreateContextMenu([this](const char* name) { return Action(name); });
     sub->showMaximized();
 
-    // The opening lets events run: the window stays open until it ends.
+    // The opening lets events run: the window stays open until it ends, and files handed over
+    // meanwhile wait for it.
     TChildOpening window(*this, *child);
     TOpeningResult result;
     child->Opening = true;
+    ++loading_;
+    struct TLoadEnd {
+        TMainForm& form;
+        ~TLoadEnd()
+        {
+            if (--form.loading_ == 0 && !form.waitingFiles_.empty())
+                QMetaObject::invokeMethod(&form, [f = &form] { f->OpenWaiting(); }, Qt::QueuedConnection);
+        }
+    } loadEnd {*this};
     try {
         result = TWorkbookOpening(child->Grid(), window).Open(fileName, int32_t(Children().size()));
     } catch (...) {

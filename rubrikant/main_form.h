@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -78,6 +80,7 @@ public:
     QToolBar* ToolBar(const std::string& name) const;
     QComboBox* ScaleBox() const { return cbScale_; }
     QMdiArea* MdiArea() const { return mdi_; }
+    QLabel* Logo() const { return background_; }
     QMenu* RecentMenu() const { return mRecent_; }
     ov::TRecent& Recent() { return *recent_; }
     // Checks the drawing-mode action of the active workbook's Mode.
@@ -93,6 +96,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Adds the dialog commands through AddCommand.
@@ -120,10 +124,18 @@ private:
     void InsertPicture(TMDIChild& child);
     void DefaultFont(TMDIChild& child);
     void CreateToolBars();
+    // The logo IBG_OV in the empty workspace, kept near its bottom right corner.
+    void CreateBackground();
+    void PlaceBackground();
     void ReadToolBars();
     void WriteToolBars();
     void OpenCommand();
     void HandleParamLine(const std::string& cmdLine);
+    // Opens a file handed over from outside (a second start, a drop) now, or, while a workbook
+    // is loading, once the loads end: an opening lets events run, and one must not start inside
+    // another.
+    void OpenWhenFree(const std::string& fileName);
+    void OpenWaiting();
     void FillWindowMenu();
     void ShowError(const std::string& message);
 
@@ -132,6 +144,7 @@ private:
     QMenu* mRecent_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QComboBox* cbScale_ = nullptr;
+    QLabel* background_ = nullptr;
     ov::TWPComboBox* cbFontName_ = nullptr;
     ov::TWPComboBox* cbFontSize_ = nullptr;
     // Set while the boxes are filled from the selection or a font change runs: their change
@@ -147,6 +160,9 @@ private:
     std::vector<std::string> startFiles_;
     bool activated_ = false;
     int32_t untitled_ = 0;
+    // Openings in progress, and the files that wait for them to end, oldest first.
+    int32_t loading_ = 0;
+    std::deque<std::string> waitingFiles_;
 };
 
 }  // namespace ov::rubrikant

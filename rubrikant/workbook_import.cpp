@@ -14,9 +14,13 @@
 #include "platform/gfx/metafile.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/number_format_locale.h"
+#include "workbook/adapter/format_records.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
+#include "workbook/reader/cell_format.h"
 #include "workbook/reader/drawing_objects.h"
+#include "workbook/reader/formula_handler.h"
+#include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
@@ -68,7 +72,8 @@ public:
           reader_(owner.reader_),
           fci_(owner.fci_),
           progress_(owner.progress_),
-          settings_(owner.Settings)
+          settings_(owner.Settings),
+          skipped_(owner.skippedSheets_)
     {
     }
 
@@ -77,8 +82,10 @@ public:
         fci_.OpenFile(fileName);
         if (!fci_.GetIsLoaded()) return;
         const int32_t sheets = SetUpWorkbook();
-        for (int32_t s = 1; s <= sheets; ++s) CopySheet(s);
-        grid_.SetSheet(std::clamp(activeSheet_, 1, std::max(1, sheets)));
+        for (int32_t s = 1; s <= sheets; ++s)
+            if (gridSheet_[size_t(s)] > 0) CopySheet(s);
+        const int32_t active = activeSheet_ >= 1 && activeSheet_ <= sheets ? gridSheet_[size_t(activeSheet_)] : 0;
+        grid_.SetSheet(std::max(1, active));
     }
 
 private:
@@ -88,7 +95,16 @@ private:
         // The grid's 56 positions are the file's colours 8-63; 0-7 are fixed ones it has not.
         for (int32_t i = 1; i <= grid::kPaletteSize; ++i) grid_.SetPaletteEntry(i, int32_t(reader_.GetPalette(i + 7)));
         const int32_t sheets = std::max(0, fci_.GetSheetCount());
-        grid_.SetNumSheets(std::max(1, sheets));
+        // Chart, macro and dialog sheets hold nothing the grid can: they stay out of it (and so
+        // out of what it saves), and the opening says which. A file of no worksheet at all
+        // keeps them as empty sheets rather than open as nothing.
+        gridSheet_.assign(size_t(sheets) + 1, 0);
+        int32_t kept = 0;
+        for (int32_t s = 1; s <= sheets; ++s)
+            if (fci_.File().IsWorksheet(s)) gridSheet_[size_t(s)] = ++kept;
+        if (kept == 0)
+            for (int32_t s = 1; s <= sheets; ++s) gridSheet_[size_t(s)] = ++kept;
+        grid_.SetNumSheets(std::max(1, kept));
         activeSheet_ = fci_.GetActiveSheet();
         formatCount_ = fci_.GetFormatListCount();
         if (formatCount_ > 0) {
@@ -100,11 +116,42 @@ private:
         // Every sheet has its name before the first cell: a formula may refer to a later sheet.
         for (int32_t s = 1; s <= sheets; ++s) {
             fci_.SetActiveSheet(s);
-            grid_.SetSheetName(s, fci_.GetActiveSheetName());
+            if (gridSheet_[size_t(s)] == 0) {
+                skipped_.push_back(fci_.GetActiveSheetName());
+                continue;
+            }
+            grid_.SetSheetName(gridSheet_[size_t(s)], fci_.GetActiveSheetName());
             total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
         }
         AlignSheets(sheets);
+        grid_.SetDate1904(xls::TWorkbookData(reader_.Store()).GetDate1904());
+        CopyNames(sheets);
         return sheets;
+    }
+
+    // The defined names, before any formula that may use them. Built-in names (print areas and
+    // titles, filters) and the names of macro functions are not names a grid formula uses.
+    void CopyNames(int32_t sheets)
+    {
+        xls::TFormulaHandler& handler = reader_.FormulaHandler();
+        const xls::TInternalNames& names = handler.InternalNames();
+        for (int32_t i = 0; i < names.Count(); ++i) {
+            const xls::TInternalName& name = names.Item(i);
+            if (name.BuiltIn() || (name.Options & xls::nameFunction) || name.Name.empty()) continue;
+            // A name of a sheet left out goes with it.
+            if (name.SheetIndex > sheets || (name.SheetIndex > 0 && gridSheet_[name.SheetIndex] == 0)) continue;
+            std::u16string text;
+            try {
+                text = handler.DecodeFormula(name.Formula, name.TokenLength);
+            } catch (const std::exception&) {
+                continue;  // tokens no reader understands name nothing a formula could use
+            }
+            try {
+                grid_.DefineName(name.Name, u"=" + text, name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
+            } catch (const EGridError&) {
+                // A name the grid refuses leaves its formulas with #NAME?; the cells still come.
+            }
+        }
     }
 
     // The reader keeps no sheet of some kinds the import component counts: an empty sheet put
@@ -122,12 +169,14 @@ private:
     void CopySheet(int32_t s)
     {
         fci_.SetActiveSheet(s);
-        grid_.SetSheet(s);
+        grid_.SetSheet(gridSheet_[size_t(s)]);
+        arrays_.clear();
         CopySheetSettings();
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
         const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
         const int32_t maxCol = std::min(fci_.GetMaxCol(), grid::kMaxCols);
-        const int32_t lastCol = std::min(sheet ? sheet->GetLastCol() + 1 : maxCol, grid::kMaxCols);
+        // The cells decide how far a row goes: a file may declare fewer columns than it holds.
+        const int32_t lastCol = std::min(std::max(sheet ? sheet->GetLastCol() + 1 : 0, maxCol), grid::kMaxCols);
         for (int32_t r = 1; r <= maxRow; ++r) {
             rowWantsAutoHeight_ = false;
             rowEmpty_ = true;
@@ -135,7 +184,7 @@ private:
             if (rowWantsAutoHeight_ && !rowEmpty_) FitRowHeight(r, maxCol);
         }
         CopyOtherColumnWidths(maxRow >= 1 ? lastCol + 1 : 1);
-        if (s == 1) ShowGrid();
+        if (gridSheet_[size_t(s)] == 1) ShowGrid();
         if (sheet) CopyPictures(*sheet);
     }
 
@@ -194,12 +243,12 @@ private:
         int32_t percent = -1;
         if (total_ > 0)
             percent = int32_t(std::clamp<int64_t>(std::llround(double(counter_) * 100.0 / double(total_)), 0, 100));
-        progress_.Progress(ProgressText(percent), percent, s == 1);
+        progress_.Progress(ProgressText(percent), percent, gridSheet_[size_t(s)] == 1);
     }
 
     void CopyCell(int32_t s, xls::TSheet* sheet, int32_t r, int32_t c)
     {
-        if (s == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
+        if (gridSheet_[size_t(s)] == 1 && r == kEarlyShowRow && c == 1) ShowGrid();
         CountCell(s);
         if (progress_.CancelRequested()) throw EImportCancelled();
         const xlsrec::TXlsCellValue cell = fci_.GetCellValueX(r, c);
@@ -223,14 +272,52 @@ private:
 
     void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)
     {
+        grid::TGridBook::TCachedResult result;
+        if (const bool* b = std::get_if<bool>(&cached)) {
+            result.Kind = grid::ECellKind::Boolean;
+            result.Boolean = *b;
+        } else if (const double* d = std::get_if<double>(&cached)) {
+            result.Kind = grid::ECellKind::Number;
+            result.Number = *d;
+        } else if (const std::u16string* t = std::get_if<std::u16string>(&cached)) {
+            result.Kind = kind == xls::ckErrorFormula ? grid::ECellKind::Error : grid::ECellKind::Text;
+            result.Text = *t;
+        }
+        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
         try {
             if (!sheet) throw EGridError("no formula text");
-            grid_.SetFormula(sheet->GetFormulaText(c - 1, r - 1));
+            // A formula the grid cannot calculate keeps its text and the result the file holds.
+            grid_.SetImportedFormula(sheet->GetFormulaText(c - 1, r - 1), result);
             return;
         } catch (const std::exception&) {
-            // A formula the grid cannot read keeps the result the file holds.
+            // Not even its text can be kept: the result the file holds stays.
         }
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
+    }
+
+    // A cell of an array formula: its range is made an array at its first cell (which comes first
+    // in the walk); true when the cell is part of an array the grid holds.
+    bool CopyArrayFormula(xls::TSheet& sheet, int32_t r, int32_t c)
+    {
+        const auto* cell = static_cast<const xls::TArrayFormulaCell*>(sheet.GetCell(c - 1, r - 1));
+        const std::vector<uint8_t>& record = cell->ArrayRecord();
+        if (record.size() < 6) return false;
+        const int32_t row1 = (record[0] | (record[1] << 8)) + 1, row2 = (record[2] | (record[3] << 8)) + 1;
+        const int32_t col1 = record[4] + 1, col2 = record[5] + 1;
+        if (r < row1 || r > row2 || c < col1 || c > col2 || row2 > grid::kMaxRows || col2 > grid::kMaxCols)
+            return false;
+        if (r != row1 || c != col1) {
+            for (const xlsrec::TXlsRect& a : arrays_)
+                if (a.Top == row1 && a.Left == col1 && a.Bottom == row2 && a.Right == col2) return true;
+            return false;
+        }
+        try {
+            grid_.SetArrayFormula(row2, col2, sheet.GetFormulaText(c - 1, r - 1));
+        } catch (const EGridError&) {
+            return false;  // each cell goes in as a formula of its own
+        }
+        arrays_.push_back({col1, row1, col2, row2});
+        return true;
     }
 
     // Each kind through the member that keeps it as it is: a text stays a text even when it
@@ -253,7 +340,9 @@ private:
     void EnterText(const std::u16string& text, bool isError)
     {
         try {
-            if (isError)
+            if (text.empty())
+                grid_.SetEmptyText();
+            else if (isError)
                 grid_.SetEntry(text);
             else
                 grid_.SetText(text);
@@ -267,6 +356,11 @@ private:
     {
         TAdapterFormat f;
         fci_.GetFormatList(xf, f);
+        // The built-in dates and times (14-22) show in the system's form whatever code the
+        // writing program put beside them; the grid's save writes that form back by its number.
+        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
+        const int32_t index = cell ? cell->Format().GetNumberFormatIndex() : -1;
+        if (index >= 14 && index <= 22) f.Format = xlsrec::BuiltInFormat(index);
         if (!f.Format.empty()) {
             try {
                 grid_.SetNumberFormat(NumberFormatForLocale(f.Format, settings_));
@@ -418,6 +512,9 @@ private:
     int64_t lastTick_ = 0;
     bool rowWantsAutoHeight_ = false;
     bool rowEmpty_ = true;
+    std::vector<xlsrec::TXlsRect> arrays_;  // the array ranges of the sheet being copied
+    std::vector<int32_t> gridSheet_;  // the grid's sheet of each of the file's (from 1), 0 left out
+    std::vector<std::u16string>& skipped_;
 };
 
 TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reader, xlsrec::TXLSImport& fci,
@@ -428,6 +525,7 @@ TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reade
 
 void TWorkbookImport::Run(const std::string& fileName)
 {
+    skippedSheets_.clear();
     try {
         TCopy(*this).Run(fileName);
     } catch (const EImportFailed&) {

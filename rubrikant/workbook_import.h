@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/core/format_settings.h"
@@ -42,6 +43,11 @@ inline constexpr const char* kImportFailedMessage =
     "kalkulacyjnego i spróbuj otworzyć plik ponownie.";
 inline constexpr const char* kImportFailedCaption = "Błąd ładowania - nieznany format pliku";
 inline constexpr const char* kImportCancelled = "Operacja anulowana na życzenie użytkownika";
+// Said after an opening that left sheets out; "%s" stands for their names.
+inline constexpr const char* kSkippedSheetsMessage =
+    "Arkusze, których Rubrikant nie potrafi wyświetlić (wykresy, makra, okna dialogowe), zostały pominięte "
+    "i nie znajdą się w zapisanym pliku: %s";
+inline constexpr const char* kSkippedSheetsCaption = "Pominięte arkusze";
 
 // The reader (already read from the file) gives the palette, each sheet's last column,
 // formula texts, fills and pictures; the import component opens the same file and gives
@@ -58,6 +64,8 @@ public:
     // Opens fileName in the import component and copies every sheet. Any failure raises
     // EImportFailed, a cancel EImportCancelled; the grid then holds part of the workbook.
     void Run(const std::string& fileName);
+    // The sheets of the file the grid cannot hold (charts, macros, dialogs), left out of the copy.
+    const std::vector<std::u16string>& SkippedSheets() const { return skippedSheets_; }
 
 private:
     class TCopy;
@@ -66,6 +74,7 @@ private:
     xls::TXLSWorkbook& reader_;
     xlsrec::TXLSImport& fci_;
     TImportProgress& progress_;
+    std::vector<std::u16string> skippedSheets_;
 };
 
 }  // namespace ov::rubrikant

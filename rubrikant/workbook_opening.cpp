@@ -244,7 +244,7 @@ public:
         {
             TEscapeFilter::Suspend asking(escape_);
             answer = Dialogs().MessageBox(window_.DialogParent(), kCancelQuestion, kCancelCaption, TMsgIcon::Question,
-                                          TMsgButtons::YesNo);
+                                          TMsgButtons::YesNoDefaultNo);
         }
         escape_.Clear();
         if (answer == TMsgResult::Yes) return true;
@@ -277,11 +277,13 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     result.Caption = exists ? NameWithoutFolder(path) : untitled;
     result.SaveAsksName = !exists;
 
-    // Hidden, the grid does not draw per cell; the window paints the progress instead.
+    // Hidden, the grid does not draw per cell, nor look like an empty workbook while the file
+    // is read or converted; the window paints the progress instead.
     grid_.SetVisible(false);
     grid_.SetMousePointer(11);
     grid_.SetShowEditBar(true);
     window_.ShowStatus(kOpeningStatus);
+    window_.ShowProgress(kOpeningStatus);
     ProcessEvents();
     grid_.SetRepaint(false);
 
@@ -365,6 +367,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         result.SaveAsksName = true;
     }
 
+    std::string skippedSheets;
     try {
         xlsrec::TXLSAdapter adapter;
         xlsrec::TXLSImport fci;
@@ -373,6 +376,8 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
         import.Run(source);
+        for (const std::u16string& name : import.SkippedSheets())
+            skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);
     } catch (const EImportCancelled&) {
         // The user asked for it: the window goes without a word.
         return closed();
@@ -389,6 +394,9 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    if (!skippedSheets.empty())
+        Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }

@@ -64,13 +64,118 @@ std::string EncodeCmdLineMessage(uint32_t paramCount, const std::string& cmdLine
     return message + cmdLine;
 }
 
-TOneInstance::TOneInstance(std::string title) : OnActivate(RaiseMainWindow), title_(std::move(title))
+// The socket's server, on a thread of its own: accepts starts, reads their messages and
+// answers them there; a message answered is handed on through Delivered (called on that
+// thread).
+class TOneInstance::TServer {
+public:
+    using TDelivered = std::function<void(uint32_t paramCount, const std::string& cmdLine, bool taken)>;
+
+    TServer(bool takesLines, TDelivered delivered)
+        : takesLines_(takesLines), delivered_(std::move(delivered)), anchor_(new QObject)
+    {
+        anchor_->moveToThread(&thread_);
+        // Ends on its own thread, as the thread finishes.
+        QObject::connect(&thread_, &QThread::finished, anchor_, &QObject::deleteLater);
+    }
+    ~TServer()
+    {
+        if (!thread_.isRunning()) {
+            delete anchor_;  // the thread never ran: no one else has it
+            return;
+        }
+        QMetaObject::invokeMethod(anchor_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    TServer(const TServer&) = delete;
+    TServer& operator=(const TServer&) = delete;
+
+    // Starts the thread and listens on path there; false when that fails.
+    bool Listen(const QString& path)
+    {
+        thread_.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            anchor_,
+            [this, &path, &listening] {
+                server_ = std::make_unique<QLocalServer>();
+                server_->setSocketOptions(QLocalServer::UserAccessOption);
+                listening = server_->listen(path);
+                if (!listening) {
+                    server_.reset();
+                    return;
+                }
+                QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+                    while (QLocalSocket* socket = server_->nextPendingConnection()) Accept(socket);
+                });
+            },
+            Qt::BlockingQueuedConnection);
+        return listening;
+    }
+
+private:
+    void Accept(QLocalSocket* socket)
+    {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!SocketPeerIsCurrentUser(static_cast<int>(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        socket->setReadBufferSize(kHeaderSize + kMaxCmdLineBytes);
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { ReadMessage(socket); });
+        QTimer::singleShot(kServeTimeoutMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        if (socket->bytesAvailable() > 0) ReadMessage(socket);
+    }
+
+    void ReadMessage(QLocalSocket* socket)
+    {
+        if (socket->property("ovDone").toBool() || socket->bytesAvailable() < kHeaderSize) return;
+        const QByteArray header = socket->peek(kHeaderSize);
+        const uint32_t tag = GetUint32(header.constData());
+        const uint32_t paramCount = GetUint32(header.constData() + 4);
+        const uint32_t length = GetUint32(header.constData() + 8);
+        if (tag != kCmdLineTag || length > kMaxCmdLineBytes) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(length)) return;
+        socket->setProperty("ovDone", true);
+        socket->read(kHeaderSize);
+        const QByteArray line = socket->read(length);
+
+        // The reply goes first: a sender that gave up waiting has closed its end, the reply then
+        // fails, and the line is dropped here because the sender opens the file itself.
+        const bool taken = paramCount == 0 || takesLines_;
+        const char reply = taken ? kTaken : kRefused;
+        socket->write(&reply, 1);
+        socket->flush();
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+        delivered_(paramCount, std::string(line.constData(), static_cast<size_t>(line.size())), taken);
+    }
+
+    const bool takesLines_;
+    const TDelivered delivered_;
+    QThread thread_;
+    // Lives on thread_: the server is made, used and ended there through it.
+    QObject* anchor_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+TOneInstance::TOneInstance(std::string title)
+    : OnActivate(RaiseMainWindow), title_(std::move(title)), receiver_(std::make_unique<QObject>())
 {
 }
 
 TOneInstance::~TOneInstance()
 {
-    // The server goes first, so that no start connects to a socket whose lock is gone.
+    // The server goes first (its thread with it), so that no start connects to a socket whose
+    // lock is gone and nothing more is queued to the receiver.
     server_.reset();
     lock_.reset();
 }
@@ -112,62 +217,25 @@ bool TOneInstance::ServeStart(const std::string& folder)
         JoinPath({folder, "Talvo Unique Message Name" + title_ + "-" + std::to_string(CurrentUserId())}));
     // Holding the lock, we own the name: a socket left there by an ended instance goes.
     QLocalServer::removeServer(path);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(path)) {
+    QObject* receiver = receiver_.get();
+    server_ = std::make_unique<TServer>(static_cast<bool>(OnParamLine),
+                                        [this, receiver](uint32_t paramCount, const std::string& line, bool taken) {
+                                            QMetaObject::invokeMethod(
+                                                receiver, [this, paramCount, line, taken] { Received(paramCount, line, taken); },
+                                                Qt::QueuedConnection);
+                                        });
+    if (!server_->Listen(path)) {
         server_.reset();  // this instance still runs; later starts will run alone
         return false;
     }
-    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) Accept(socket);
-    });
     return true;
 }
 
-void TOneInstance::Accept(QLocalSocket* socket)
+void TOneInstance::Received(uint32_t paramCount, const std::string& cmdLine, bool taken)
 {
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!SocketPeerIsCurrentUser(static_cast<int>(socket->socketDescriptor()))) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    socket->setReadBufferSize(kHeaderSize + kMaxCmdLineBytes);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { ReadMessage(socket); });
-    QTimer::singleShot(kServeTimeoutMs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    if (socket->bytesAvailable() > 0) ReadMessage(socket);
-}
-
-void TOneInstance::ReadMessage(QLocalSocket* socket)
-{
-    if (socket->property("ovDone").toBool() || socket->bytesAvailable() < kHeaderSize) return;
-    const QByteArray header = socket->peek(kHeaderSize);
-    const uint32_t tag = GetUint32(header.constData());
-    const uint32_t paramCount = GetUint32(header.constData() + 4);
-    const uint32_t length = GetUint32(header.constData() + 8);
-    if (tag != kCmdLineTag || length > kMaxCmdLineBytes) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(length)) return;
-    socket->setProperty("ovDone", true);
-    socket->read(kHeaderSize);
-    const QByteArray line = socket->read(length);
-    receivedCmdLine_.assign(line.constData(), static_cast<size_t>(line.size()));
-
-    // The reply goes first: a sender that gave up waiting has closed its end, the reply then
-    // fails, and the line is dropped here because the sender opens the file itself.
-    const bool taken = paramCount == 0 || static_cast<bool>(OnParamLine);
-    const char reply = taken ? kTaken : kRefused;
-    socket->write(&reply, 1);
-    socket->flush();
-    if (socket->state() != QLocalSocket::ConnectedState) return;
+    receivedCmdLine_ = cmdLine;
     if (OnActivate) OnActivate();
-    if (paramCount > 0 && taken) OnParamLine(receivedCmdLine_);
+    if (paramCount > 0 && taken && OnParamLine) OnParamLine(receivedCmdLine_);
 }
 
 bool TOneInstance::HandOver(const std::string& serverPath, const std::vector<std::string>& args, int32_t timeoutMs)

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
 
 namespace ov {
 
@@ -33,9 +32,13 @@ enum TInstanceRole {
 // join a fixed text with the application title and the user id. A later start connects,
 // sends its command line (every parameter made an absolute file name) and waits for the
 // first instance to acknowledge it; when no acknowledgement comes in time (the first
-// instance hangs, or the lock is held by a process that does not serve), it carries on
+// instance is stopped, or the lock is held by a process that does not serve), it carries on
 // and opens its files itself rather than dropping them. Both ends check that the other
 // runs as the same user.
+// The first instance serves the socket on a thread of its own, so that a later start is
+// answered at once even while the program's own thread is busy (reading a large file,
+// waiting for a conversion); the command line then waits in the program's event queue and
+// OnActivate and OnParamLine run on the program's thread when it next takes events.
 //
 // Use after the application object exists:
 //     TOneInstance instance(ExecutableBaseName());
@@ -52,7 +55,8 @@ public:
     TInstanceRole Start(const std::vector<std::string>& args, int32_t handOverTimeoutMs = kHandOverTimeoutMs);
 
     // Receives a second start's command line (program path first, every argument in double
-    // quotes; split it with GetNextParam). Lines with parameters are refused while unset.
+    // quotes; split it with GetNextParam). Lines with parameters are refused when it is unset
+    // at Start.
     std::function<void(const std::string&)> OnParamLine;
     // Brings the program to the front on every second start; by default it restores and
     // raises the first visible main window.
@@ -63,15 +67,20 @@ public:
     const std::string& Title() const;
 
 private:
+    class TServer;
+
     bool ServeStart(const std::string& folder);
     bool HandOver(const std::string& serverPath, const std::vector<std::string>& args, int32_t timeoutMs);
-    void Accept(QLocalSocket* socket);
-    void ReadMessage(QLocalSocket* socket);
+    // On the program's thread: a start the server thread has acknowledged.
+    void Received(uint32_t paramCount, const std::string& cmdLine, bool taken);
 
     std::string title_;
     std::string receivedCmdLine_;
     std::unique_ptr<TLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    // Lives on the program's thread: the server thread's calls are queued to it, and are
+    // dropped with it.
+    std::unique_ptr<QObject> receiver_;
+    std::unique_ptr<TServer> server_;
 };
 
 // The message a second start sends: tag, parameter count and the line's length as 32-bit

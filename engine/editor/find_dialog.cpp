@@ -52,7 +52,7 @@ TWPSearchDialog::TWPSearchDialog(const QString& title) : QDialog(nullptr)
     grid_->addWidget(findLabel, 0, 0);
     grid_->addWidget(findEdit_, 0, 1);
     left->addLayout(grid_);
-    wholeWord_ = new QCheckBox(QStringLiteral("Tylko całe &wyrazy"), this);
+    wholeWord_ = new QCheckBox(QStringLiteral("Tylko &całe wyrazy"), this);
     matchCase_ = new QCheckBox(QStringLiteral("&Uwzględniaj wielkość liter"), this);
     left->addWidget(wholeWord_);
     left->addWidget(matchCase_);
@@ -185,7 +185,7 @@ TWPReplaceDialog::TWPReplaceDialog() : TWPSearchDialog(QStringLiteral("Zamień")
     label->setBuddy(replaceEdit_);
     grid_->addWidget(label, 1, 0);
     grid_->addWidget(replaceEdit_, 1, 1);
-    replace_ = new QPushButton(QStringLiteral("&Zamień"), this);
+    replace_ = new QPushButton(QStringLiteral("Zam&ień"), this);
     replaceAll_ = new QPushButton(QStringLiteral("Zamień &wszystko"), this);
     buttons_->insertWidget(1, replace_);
     buttons_->insertWidget(2, replaceAll_);

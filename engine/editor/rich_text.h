@@ -117,6 +117,9 @@ public:
     // --- find and replace (rich_text_find.cpp) ---
     bool ShowFindDialog();
     bool ShowReplaceDialog();
+    // Find Next: the last search of the find (else the replace) dialog again, from the match it
+    // selected on; without a search yet, the find dialog. True when a match was found.
+    bool FindNext();
     // The handlers of the two dialogs (sender: the dialog).
     void FindHandler(QObject* sender);
     void ReplaceHandler(QObject* sender);

@@ -111,6 +111,9 @@ bool TWPCustomRichText::OpenDialog(int32_t dialog)
         case wpdiaReplace:
             result = ShowReplaceDialog();
             break;
+        case wpStartFindNext:
+            result = FindNext();
+            break;
         case wpStartPrint:
             result = Print();
             break;

@@ -121,6 +121,16 @@ void TWPCustomRichText::CloseHandler()
     BlockNextMouseClick();
 }
 
+bool TWPCustomRichText::FindNext()
+{
+    TWPSearchDialog* last = FindDialog();
+    if (last == nullptr || last->FindText().empty()) last = ReplaceDialog();
+    if (last == nullptr || last->FindText().empty()) return ShowFindDialog();
+    FollowEditor(this);
+    FindHandler(last);
+    return TextFound;
+}
+
 void TWPCustomRichText::FindHandler(QObject* sender)
 {
     auto* dialog = dynamic_cast<TWPSearchDialog*>(sender);

@@ -187,18 +187,50 @@ TWPRTFDataBlock* HostsChoice(TWPRTFDataCollection& doc, const TWPSectionBlocks& 
     return known && block->Kind() == kind ? block : chosen;
 }
 
+// A run may start at line `line` of the paragraph on page `page` (counted as its lines' pages
+// are): a top-level paragraph of text alone, in no keep chain, that began two pages earlier or
+// more (no keep or widow rule moves a paragraph of three pages), and whose text still goes on
+// at that line.
+bool ResumableAt(const TParagraph& par, int32_t line, int32_t page)
+{
+    if (par.Parent() || par.HasChildren() || par.ParagraphType() == wpptTable || par.ParagraphType() == wpptRow)
+        return false;
+    if (line <= 0 || line >= par.LineCount() || par.Lines()[size_t(line)].Start >= par.CharCount()) return false;
+    if (par.Lines()[0].Page > page - 2) return false;
+    if (par.GetAttrDef(WPAT::ParKeep, 0) || par.GetAttrDef(WPAT::ParKeepN, 0) || par.GetAttrDef(WPAT::ParIsOutline, 0))
+        return false;
+    return !par.Prev() || par.Prev()->GetAttrDef(WPAT::ParKeepN, 0) == 0;
+}
+
 // Steps `page` back to the nearest page a run can start at: one that begins with a top-level
 // paragraph, or with a row a top-level table can be resumed at. Returns that paragraph or
 // table; none before page 1 (page 0 then starts at the beginning).
-TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page)
+// With resumeLine, also a page that begins with a later line of a long top-level paragraph (set
+// to that line, else to 0).
+TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page, int32_t* resumeLine = nullptr)
 {
+    if (resumeLine) *resumeLine = 0;
     for (; page > 0; --page) {
-        TParagraph* first = bp.Pages[size_t(page)]->FirstParagraph;
+        const TWPVirtPage& p = *bp.Pages[size_t(page)];
+        TParagraph* first = p.FirstParagraph;
         const TWPRunCarry& c = bp.CarryAtPage[size_t(page)];
         if (first && first->Parent() == nullptr) return first;
         if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) return c.ResumeTable;
+        if (resumeLine && !first && !c.ResumeTable && p.LineCount > 0 && p.Lines[0].Paragraph &&
+            ResumableAt(*p.Lines[0].Paragraph, p.Lines[0].LineNr, page - p.NumberingRestart)) {
+            *resumeLine = p.Lines[0].LineNr;
+            return p.Lines[0].Paragraph;
+        }
     }
     return nullptr;
+}
+
+// The pages from `from` to `to` stand at the indices of their numbers.
+bool PagesNumbered(const TWPBlockPages& bp, int32_t from, int32_t to)
+{
+    for (int32_t k = from; k <= to && k < int32_t(bp.Pages.size()); ++k)
+        if (bp.Pages[size_t(k)]->PageNumber != k) return false;
+    return true;
 }
 
 // A header or footer row of the table holds a paragraph changed since the last layout. Such a
@@ -651,12 +683,13 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
 {
     TWPBlockPages& bp = PagesOf(block);
     const int32_t oldCount = int32_t(bp.Pages.size());
+    const bool wasUnfinished = bp.Unfinished;
     startPage = std::clamp(startPage, 0, oldCount - 1);
     const int32_t stop = stopPage >= oldCount ? -1 : stopPage;
     // The run starts at the nearest page before the edit that begins with a top-level
     // paragraph, or with a row a top-level table can be resumed at.
-    int32_t restart = startPage;
-    TParagraph* startPar = RestartPar(bp, restart);
+    int32_t restart = startPage, resumeLine = 0;
+    TParagraph* startPar = RestartPar(bp, restart, &resumeLine);
     // A table resumed inside it whose repeated rows changed is laid out again from its start:
     // its earlier pages show those rows too.
     if (startPar && restart > 0 && bp.Pages[size_t(restart)]->FirstParagraph != startPar &&
@@ -667,7 +700,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             startPar = RestartPar(bp, restart);
         }
     }
-    if (restart == 0) startPar = block.PeekFirstPar();
+    if (restart == 0) startPar = block.PeekFirstPar(), resumeLine = 0;
     if (!startPar || size_t(restart) >= bp.CarryAtPage.size()) return false;
     doc.Layout.PartialReformatRunning = true;
     const TWPRunCarry carry = bp.CarryAtPage[size_t(restart)];
@@ -678,6 +711,8 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     st.Paragraph = startPar;
     st.PageIndex = restart;
     TWPReformatRun run(block, doc, engine, *this);
+    run.SetStopInsideParagraphs(true);
+    run.ResumeAtLine(resumeLine);
     st.Width = st.StartWidth = GetPage(block, restart)->Columns[0].Width;
     bool consistent = false;
     try {
@@ -717,7 +752,12 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
         if (consistent) {
-            const int32_t shift = MoveKeptLineOffsets(block, run.StoppedAt(), run.StoppedLineCount(), newLast);
+            // A run that stopped inside the last paragraph has no paragraph after it to count
+            // from: the lines before the page it stopped at tell the change.
+            const int32_t shift = run.StoppedAt()
+                ? MoveKeptLineOffsets(block, run.StoppedAt(), run.StoppedLineCount(), newLast)
+                : bp.CarryAtPage[size_t(newLast)].LineCounter - bp.ReplacedCarries[replaced].LineCounter;
+            if (!run.StoppedAt() && shift != 0) block.LineBases().AddFrom(newLast + 1, shift);
             inPlace.KeepFrom(newLast, oldCount);
             bp.CarryAtPage[size_t(newLast)].LineCounter += shift;
         }
@@ -731,6 +771,17 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     // The names after the kept pages are those of the last run, which the active list holds.
     if (swapNames) block.ActiveNameList ^= 1;
     doc.Layout.PartialReformatRunning = false;
+    if (!consistent && !wasUnfinished && !run.Completed() && newLast > restart && engine.StepLayoutFromChars > 0 &&
+        PagesNumbered(bp, restart, newLast) && LayoutItemsOf(block) >= engine.StepLayoutFromChars) {
+        // The flow after the re-laid pages changed (a line more or less moves every page after
+        // them): a long body keeps the run's pages and lays the rest out in steps, as after
+        // it was opened, instead of all of it before the key shows. (One in steps already
+        // keeps as many pages as it had, laid out again.)
+        EndRun(block, run, stop < 0 ? newLast : stop, restart);
+        bp.RunKeptBefore = restart;
+        doc.FireProgress(4, "Reformat Body");
+        return true;
+    }
     if (!consistent) {
         // The page count or the flow after the re-laid pages changed: lay everything out.
         inPlace.Restore();

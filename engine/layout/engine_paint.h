@@ -249,7 +249,8 @@ public:
     bool InputString(const std::string& text, bool reformat, int32_t codePage);
     // The paragraphs first to last (in tree order, of one text) changed in place: only the pages
     // around them are laid out again, the way typed text is (a short document all at once).
-    void ReformatPagesOf(TParagraph& first, TParagraph& last);
+    // firstPos and lastPos are the changed places in them (the pages of their lines count).
+    void ReformatPagesOf(TParagraph& first, TParagraph& last, int32_t firstPos = 0, int32_t lastPos = 0);
     int32_t PageScrollDelta = 0;
     bool InputNeedsReformat = false;
     bool InputChangedStructure = false;

@@ -147,6 +147,10 @@ void TWPRTFEnginePaint::GetTextObjectText(TParagraph& par, int32_t pos, int32_t 
         } else if (name == "PAGE") {
             int32_t n = pageIndex + first;
             if (measuring && active) n = std::max(n, prevCount - 1 + first);
+            // A header or footer is measured before the body's pages are counted (right after a
+            // load): its page number is measured as the first page's, not as nothing, or it would
+            // take no room and never be painted.
+            if (measuring) n = std::max(n, first);
             if (print) n = PrintPage.PageNumber;
             n = calc(n);
             if (n >= 1) GetPageNumberText(n, obj, text, sectionId, page);

@@ -74,15 +74,28 @@ int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, i
 }
 
 void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t alignment,
-                                 bool continuesBox, int32_t forcedBreakAt)
+                                 bool continuesBox, int32_t forcedBreakAt, int32_t fromLine)
 {
     const int32_t count = par.CharCount();
-    par.ClearLines();
+    // A partial run compares the new line breaks of a top-level paragraph with its old ones.
+    oldLines_.clear();
+    if (stopInsideParagraphs_ && body_ && !par.Parent() && stopPage_ >= 0 && !par.Lines().empty()) {
+        oldLines_ = par.Lines();
+        oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
+    }
+    int32_t resumeAt = 0;
+    if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count) {
+        resumeAt = par.Lines()[size_t(fromLine)].Start;
+        par.MutableLines().resize(size_t(fromLine));
+    } else {
+        fromLine = 0;
+        par.ClearLines();
+        par.ExcludeState(kStateWrapsImage);
+        par.ExcludeState(kStateHyphenated);
+    }
     // Taken once: the layout part exists from here on and stays for the paragraph's life.
     std::vector<TWPCharLayout>& charLayout = par.MutableCharLayout();
     std::vector<TWPLineRecord>& lines = par.MutableLines();
-    par.ExcludeState(kStateWrapsImage);
-    par.ExcludeState(kStateHyphenated);
     const int32_t frameLeft = ColumnLeft(st) + st.X;
     const int32_t frameWidth = st.Width;
     const int32_t rightLimitBase = frameLeft + frameWidth - m.Pad[2] - m.IndentRight;
@@ -184,7 +197,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             }
         }
     }
-    int32_t i = 0, lineNr = 0;
+    int32_t i = resumeAt, lineNr = fromLine;
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
         ++st.LineCounter;
@@ -395,6 +408,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (stop_) break;
             if (first) sb = spaceBefore() + topPadding;
         }
+        // Past the pages asked for, a line that begins a page as it did before ends the run.
+        if (!oldLines_.empty() && st.PageIndex > stopPage_ && lineNr > 0 && Page(st).LineCount == 0 &&
+            MeetsLastLayout(par, st, lineNr, i)) {
+            // What the paragraph after this one counts before it, its old lines included.
+            --st.LineCounter;
+            stoppedAt_ = par.NextInTree();
+            stoppedLines_ = st.LineCounter + (par.LineCount() - lineNr);
+            break;
+        }
         const int32_t placedTop = st.Y;
         for (const auto& [at, ax] : floating) {
             if (at >= end) continue;  // the next line's
@@ -426,6 +448,28 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
     st.PendingSpace = m.SpaceAfter;
     par.ExcludeState(wpps::LinesInvalid);
+}
+
+bool TWPReformatRun::MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, int32_t lineNr, int32_t start)
+{
+    // Characters inserted or removed before the line move the old lines' starts all alike.
+    const int32_t delta = par.CharCount() - oldChars_;
+    if (size_t(lineNr) >= oldLines_.size() || oldLines_[size_t(lineNr)].Start + delta != start) return false;
+    if (!pages_.InPlace || st.PageIndex < pages_.RunFrom) return false;
+    const size_t k = size_t(st.PageIndex - pages_.RunFrom);
+    if (k >= pages_.ReplacedPages.size()) return false;
+    const TWPVirtPage& old = *pages_.ReplacedPages[k];
+    if (old.LineCount == 0 || old.Lines[0].Paragraph != &par || old.Lines[0].LineNr != lineNr ||
+        old.Lines[0].Y != ColumnTop(st) + st.Y)
+        return false;
+    std::vector<TWPLineRecord>& lines = par.MutableLines();
+    lines.resize(size_t(lineNr));
+    for (size_t j = size_t(lineNr); j < oldLines_.size(); ++j) {
+        lines.push_back(oldLines_[j]);
+        lines.back().Start += delta;
+    }
+    stop_ = true;
+    return true;
 }
 
 int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit)

@@ -16,10 +16,12 @@
 #include "engine/model/gdi_comments.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/symbol_font_text.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/code_page.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/installed_fonts.h"
 
 namespace ov {
 
@@ -1082,7 +1084,15 @@ void TWPLinePainter::PaintNumber(TWPCharAttrStack& stack)
         // The list level's own font, colour and size win over the paragraph's first character.
         if (style->GetOwnAttr(WPAT::CharFont, value)) {
             engine_.GetFontNameSubstitute(props->GetFontName(value), c.Font().Name);
-            if (props->IsSymbolFont(value)) {
+            const TSymbolFace symbolFace = SymbolFaceOf(c.Font().Name);
+            if (symbolFace != TSymbolFace::None && !IsFontInstalled(c.Font().Name)) {
+                // The face is missing: any other would draw its codes as letters or as nothing,
+                // so the bullet is the character its glyph is, in the paragraph's own face.
+                text = SymbolTextToUnicode(symbolFace, text);
+                engine_.GetCharPaintInfo(par, p, &c, Hot(0), false, s_.CharInfo, &stack, false, false);
+                c.Font().Charset = DEFAULT_CHARSET;
+                c.Font().Style = 0;
+            } else if (props->IsSymbolFont(value)) {
                 c.Font().Charset = SYMBOL_CHARSET;
                 c.Font().Style = 0;
             } else {

@@ -175,7 +175,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
             // The page begins inside the table: it has no first paragraph of its own and
             // the table's break belongs to the page the table began on.
             MarkResumePoint(st, *resumeTable_, *resumeRow_, resumeWidths_);
-        } else {
+        } else if (resumeLine_ <= 0) {
             if (start) Page(st).FirstParagraph = start;
             // A run that restarts at a page its paragraph's break began marks it as the break did.
             if (start && st.PageIndex > 0 && start->HasOwnState(wpps::PageBreak)) Page(st).ForcedBreak = true;
@@ -301,9 +301,12 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             stoppedLines_ = st.LineCounter;
             break;
         }
+        // A paragraph resumed at a later line keeps what its start set: its line offset, its
+        // section and its page break.
+        const bool resumed = p == startPar_ && resumeLine_ > 0;
         // The laid-out lines of the block before this paragraph: a gutter numbers its lines
         // from here without counting from the block's start.
-        SetLineOffset(*p, st);
+        if (!resumed) SetLineOffset(*p, st);
         if (p->HasOwnState(wpps::PageBreak) && p != startPar_ && body_ && level == 0) {
             currentPar_ = p;
             parStarted_ = false;
@@ -319,7 +322,7 @@ void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, i
             Page(st).ForcedBreak = true;
             Page(st).FirstParagraph = p;
         }
-        EnterSection(*p, st);
+        if (!resumed) EnterSection(*p, st);
         const bool keepNext = keepN && level == 0 && FlowAttr(*p, kFlowKeepN) != 0;
         const bool outlineHeading = body_ && level == 0 && doc_.Layout.Has(wpfKeepOutlineWithNext) &&
             st.BottomReserve >= -99000 && FlowAttr(*p, kFlowIsOutline) != 0;
@@ -629,6 +632,37 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
 
 void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*level*/)
 {
+    if (&par == startPar_ && resumeLine_ > 0) {
+        // The paragraph began pages before the run's first one, where it keeps its lines, its
+        // number and its first page; no keep or widow rule moves a paragraph of three pages.
+        const int32_t fromLine = resumeLine_;
+        resumeLine_ = 0;
+        currentPar_ = &par;
+        parStarted_ = true;
+        // The count kept for a page that begins inside a paragraph includes that first line.
+        --st.LineCounter;
+        if (par.HasOwnState(wpps::NeedsReformat)) {
+            engine_.InitializePar(block_, par, 0, par.CharCount() - 1);
+            par.SetOwnState(wpps::NeedsReformat, false);
+        }
+        int32_t numberLevel = 0;
+        bool isOutline = false;
+        Metrics m;
+        ReadParagraphMetrics(par, par.GetNumberingStyle(numberLevel, isOutline), m);
+        m.Pad[0] += st.PaddingLeft;
+        m.Pad[1] += st.PaddingTop;
+        m.Pad[2] += st.PaddingRight;
+        m.Pad[3] += st.PaddingBottom;
+        int32_t alignment = par.GetAttrDef(WPAT::Alignment, 0), own = 0;
+        if (par.HasOwnState(wpps::RightToLeft) && par.GetOwnAttr(WPAT::Alignment, own) && own == 2) alignment = 0;
+        if (alignment == 3 && doc_.HasFormatOptionEx(wpfDisableJustifiedText)) alignment = 0;
+        if (doc_.Layout.Has(wpfXMLOutlineMode)) alignment = 0;
+        par.EnsureLayoutArray();
+        lastBorderHash_ = par.GetBorderHash();
+        LayoutLines(par, st, m, alignment, false, -1, fromLine);
+        currentPar_ = nullptr;
+        return;
+    }
     currentPar_ = &par;
     SetLineOffset(par, st);
     parStarted_ = false;

@@ -11,6 +11,7 @@
 #include "engine/layout/block_pages.h"
 #include "engine/layout/layout_state.h"
 #include "engine/model/inherited_attrs.h"
+#include "engine/model/paragraph.h"
 
 namespace ov {
 
@@ -38,6 +39,13 @@ public:
     // the laid-out lines before it (what that paragraph's line offset is now).
     TParagraph* StoppedAt() const { return stoppedAt_; }
     int32_t StoppedLineCount() const { return stoppedLines_; }
+    // A partial run: it may also stop inside a paragraph, at a line that begins a page after
+    // stopPage where the line breaks meet the last layout again (the old page begins with that
+    // line, from the same character). The paragraph then keeps its old lines from there on.
+    void SetStopInsideParagraphs(bool on) { stopInsideParagraphs_ = on; }
+    // The run starts at a page that begins with this line of its start paragraph (a top-level
+    // text paragraph begun two pages earlier or more): the lines before it stay as they are.
+    void ResumeAtLine(int32_t line) { resumeLine_ = line; }
     int32_t UsedHeight = 0;
     int32_t UsedHeightText = 0;
 
@@ -98,7 +106,10 @@ private:
     // Cuts the paragraph into lines from its first character; forcedBreakAt >= 0 ends a line
     // before that character.
     void LayoutLines(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t alignment, bool continuesBox,
-                     int32_t forcedBreakAt);
+                     int32_t forcedBreakAt, int32_t fromLine = 0);
+    // The lines of par from lineNr on, beginning at character start on a new page, are those of
+    // the last layout (the old page begins with that line): they are put back and the run stops.
+    bool MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, int32_t lineNr, int32_t start);
     int32_t TabWidth(TParagraph& par, const Metrics& m, int32_t i, int32_t x, int32_t frameLeft, int32_t rightLimit,
                      int32_t lineStartBase, bool firstTab, bool& breakable);
     void ReadParagraphMetrics(TParagraph& par, TWPTextStyle* numbering, Metrics& m) const;
@@ -128,6 +139,12 @@ private:
     int32_t xRes_, yRes_;
     int32_t pixelUnit_ = 1;
     int32_t stopPage_ = -1;
+    bool stopInsideParagraphs_ = false;
+    int32_t resumeLine_ = 0;
+    // The lines a paragraph had before the run laid it out again (only in a partial run), and
+    // the characters they covered.
+    std::vector<TWPLineRecord> oldLines_;
+    int32_t oldChars_ = 0;
     TParagraph* stoppedAt_ = nullptr;
     int32_t stoppedLines_ = 0;
     bool stop_ = false;

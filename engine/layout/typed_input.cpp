@@ -238,6 +238,11 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     }
     result = par->DeleteChar(pos);
     c.PlaceCaret(par, pos);
+    // Only the characters round the deleted one are measured again, as round typed ones: the
+    // others kept their widths.
+    if (TWPRTFDataBlock* block = result ? BlockOfPar(par) : nullptr;
+        block && !(EditOptionsEx & (1u << wpDisableFastInitOnTyping)))
+        InitializePar(*block, *par, pos - 5, pos + 5);
     ClearWordCheckMarks(*par, pos);
     CheckWords(*par, false, false);
     if (result && BeforeInitializePar) {
@@ -564,7 +569,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else {
-                    ReformatPagesOf(*par, *par);
+                    ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());
                 }
             } else {
                 PaintCacheValid = false;
@@ -581,7 +586,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     return true;
 }
 
-void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last)
+void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int32_t firstPos, int32_t lastPos)
 {
     TWPRTFDataCollection* doc = HasData() ? RTFData() : nullptr;
     TWPRTFDataBlock* block = doc ? BlockOfPar(&first) : nullptr;
@@ -606,12 +611,14 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last)
             }
     }
     TParagraph* lastAnchor = lastTable ? lastTable : &last;
-    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(0) - ReformatPagesBefore;
+    // In a paragraph of many pages the pages round the changed lines (as they were laid out).
+    const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
+    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     if (lastTable) {
         TParagraph* next = lastTable->Next();
         doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
     } else {
-        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
+        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
     }
     // Text changed elsewhere whose pages still wait is laid out in the same run.
     if (TypedReformatPending) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/cell_entry.h"
 #include "platform/core/exception.h"
 #include "platform/core/printer_settings.h"
 
@@ -143,6 +144,31 @@ public:
     virtual void SetCellFormula(int32_t row, int32_t col, const std::u16string& formula) = 0;
     // "A1" or "$A$1".
     virtual std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const = 0;
+
+    // ---- What a workbook read from another program's file brings ----
+    // A formula of the active cell with the result the file keeps for it (Kind Number, Text,
+    // Boolean or Error; Empty for none). The formula is read as SetFormula reads it; one the
+    // engine cannot read, or one calling a function the grid does not compute, is kept as its
+    // text with that result, which then stays (and saves) as the file gave it. Raises as
+    // SetFormula only when there is no result to keep.
+    struct TCachedResult {
+        ECellKind Kind = ECellKind::Empty;
+        double Number = 0;
+        bool Boolean = false;
+        std::u16string Text;
+    };
+    virtual void SetImportedFormula(const std::u16string& formula, const TCachedResult& cached) = 0;
+    // An array formula over the range from the active cell to (row2, col2): each cell of it
+    // shows its element of the formula's result. Raises as SetFormula.
+    virtual void SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula) = 0;
+    // The active cell holds a text of no letters, as a file may keep one: not an empty cell.
+    virtual void SetEmptyText() = 0;
+    // Defines or changes the name of the 1-based sheet (0: the workbook's), standing for a
+    // formula with its "=" (a text the engine cannot read is kept as it is).
+    virtual void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet) = 0;
+    // Dates count from 1904-01-01 (serial 0) instead of 1900-01-00; shown, calculated and saved so.
+    virtual bool GetDate1904() const = 0;
+    virtual void SetDate1904(bool date1904) = 0;
 
     // ---- Formats (of the selection; read from its active cell) ----
     // In the locale's form ("# ##0,00"); "Invalid number format" for a code that cannot be read.

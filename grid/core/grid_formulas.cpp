@@ -81,6 +81,12 @@ TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std:
     world->Names = names;
     world_ = std::move(world);
     book_->FormulaHandler().SetFormatSettings(settings);
+    // A function the library computes is taken by its name; one it does not know (a file's
+    // add-in or macro function) is kept as the call it is, #NAME? when calculated, unless only
+    // known ones may be named.
+    book_->FormulaHandler().OnHostFunction = [this](std::u16string_view name) {
+        return !onlyKnownFunctions_ || functions::FindFunction(name) != nullptr;
+    };
     book_->SetStrTRUE(u"PRAWDA");
     book_->SetStrFALSE(u"FAŁSZ");
     for (size_t i = 0; i < sheetNames.size(); ++i) {
@@ -204,6 +210,28 @@ std::shared_ptr<const TKeptFormula> TFormulaContext::Keep(std::u16string_view ce
         at += size;
     }
     return kept;
+}
+
+bool TFormulaContext::CallsUnknownFunction(const TFormulaTokens& tokens) const
+{
+    const std::vector<uint8_t>& bytes = tokens.Bytes;
+    const size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
+    const auto& external = book_->FormulaHandler().ExternalNames();
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
+        if (size == 0) return false;
+        const uint8_t id = bytes[at];
+        if (id >= 0x20 && (id & 0x1F) == 0x19 && at + 5 <= end) {
+            const xls::TSupBook* book = external.EntryBook(Word(bytes, at + 1));
+            const uint16_t index = Word(bytes, at + 3);
+            if (book && book->Kind == xls::sbAddIn && index >= 1 && index <= book->Names.size()) {
+                const functions::TFunctionEntry* entry = functions::FindFunction(book->Names[index - 1]->NameText());
+                if (!entry || !entry->Impl) return true;
+            }
+        }
+        at += size;
+    }
+    return false;
 }
 
 bool TFormulaContext::Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet,

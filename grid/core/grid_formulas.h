@@ -93,6 +93,12 @@ public:
     // The tokens of a kept form in this context's terms, when it still holds for a cell of the
     // 0-based sheet with this text; false when the text must be encoded again.
     bool Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet, TFormulaTokens& tokens);
+    // While set, texts may call only the functions the library computes, as a typed formula
+    // may; else any name, as a formula a file holds may (an add-in or macro function).
+    void SetOnlyKnownFunctions(bool only) { onlyKnownFunctions_ = only; }
+    // Whether the tokens call a function by a name the function library does not compute (a
+    // file's add-in or macro function).
+    bool CallsUnknownFunction(const TFormulaTokens& tokens) const;
     // Whether the context still matches these sheets and names.
     bool Matches(const std::vector<std::u16string>& sheetNames, const std::vector<TGridName>& names) const
     {
@@ -111,6 +117,7 @@ private:
     // made by another context share a world, compared once.
     std::shared_ptr<const TFormulaWorld> equalWorld_, otherWorld_;
     std::vector<int32_t> sheetIndexes_;  // the external-sheet index of each sheet once known, else -1
+    bool onlyKnownFunctions_ = false;
 };
 
 }  // namespace ov::grid

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/graphic.h"
@@ -88,6 +90,83 @@ bool IsBlank(const TRowCells& cells, int32_t col)
     return it == cells.end() || it->second.Kind == ECellKind::Empty;
 }
 
+// A general number format: empty, or the one word.
+bool IsGeneralCode(const std::u16string& code)
+{
+    if (code.empty()) return true;
+    if (code.size() != 7) return false;
+    std::u16string lower = code;
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    return lower == u"general";
+}
+
+// A number in the general format too wide for its cell, with as many decimals as fit (rounded,
+// trailing zeros dropped), the way it was shown with the decimal separator of shown; empty
+// when even its whole part does not fit.
+std::u16string ShorterGeneral(TCanvas& canvas, double value, const std::u16string& shown, int32_t room)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return {};
+    char16_t separator = u'.';
+    for (char16_t c : shown)
+        if (c == u'.' || c == u',') separator = c;
+    for (int decimals = 14; decimals >= 0; --decimals) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        std::u16string text(buffer, buffer + std::strlen(buffer));
+        if (const size_t point = text.find(u'.'); point != std::u16string::npos) {
+            while (text.back() == u'0') text.pop_back();
+            if (text.back() == u'.') text.pop_back();
+            else text[point] = separator;
+        }
+        if (text == u"-0") text = u"0";
+        // Rounded away to nothing, a number that is not zero would read as zero.
+        if (text == u"0" && value != 0) return {};
+        if (canvas.TextWidth(text) <= room) return text;
+    }
+    return {};
+}
+
+// The lines of a wrapped text in a width: broken at line ends of its own and between words; a
+// word wider than the width alone is broken between characters.
+std::vector<std::u16string> WrapLines(TCanvas& canvas, const std::u16string& text, int32_t room)
+{
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.pop_back();
+        std::u16string line;
+        size_t at = 0;
+        while (at < paragraph.size()) {
+            size_t wordEnd = paragraph.find(u' ', at);
+            if (wordEnd == std::u16string::npos) wordEnd = paragraph.size();
+            const std::u16string word = paragraph.substr(at, wordEnd - at);
+            const std::u16string joined = line.empty() ? word : line + u' ' + word;
+            if (canvas.TextWidth(joined) <= room) {
+                line = joined;
+            } else {
+                if (!line.empty()) lines.push_back(line);
+                line.clear();
+                // A word of its own too wide: as many characters a line as fit, one at least.
+                for (char16_t c : word) {
+                    if (!line.empty() && canvas.TextWidth(line + c) > room) {
+                        lines.push_back(line);
+                        line.clear();
+                    }
+                    line += c;
+                }
+            }
+            at = wordEnd + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 // Lays out the texts of the shown cells of each row, and of the nearest cell outside the shown
 // columns on either side whose text may run into them. xs and ys are the shown edges.
 std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, int32_t row,
@@ -170,10 +249,41 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
             t.Box = {left + pad, ys[size_t(i)], right - pad, ys[size_t(i) + 1]};
             const int32_t width = canvas.TextWidth(t.Text), room = t.Box.Right - t.Box.Left;
             if (width > room && kind == ECellKind::Number) {
-                // A number that does not fit is never shown cut (a lost minus sign or digit would
-                // read as another number): the cell fills with #.
-                const int32_t hash = std::max(1, canvas.TextWidth(u"#"));
-                t.Text.assign(size_t(std::clamp(room / hash, 1, 255)), u'#');
+                // A number in the general format shows as many decimals as fit. Any other number
+                // that does not fit is never shown cut (a lost minus sign or digit would read as
+                // another number): the cell fills with #.
+                std::u16string shorter;
+                if (IsGeneralCode(f.NumberFormat)) shorter = ShorterGeneral(canvas, cell.Number, t.Text, room);
+                if (!shorter.empty()) {
+                    t.Text = std::move(shorter);
+                } else {
+                    const int32_t hash = std::max(1, canvas.TextWidth(u"#"));
+                    t.Text.assign(size_t(std::clamp(room / hash, 1, 255)), u'#');
+                }
+            } else if (f.Wrap && kind != ECellKind::Boolean && kind != ECellKind::Error) {
+                // Every whole line that fits the cell's height, placed as the cell aligns
+                // vertically; the first line at least. Such a text stays in its cell.
+                if (c < col || c > lastCol) continue;
+                TTextMetric m;
+                canvas.GetTextMetrics(m);
+                const int32_t lineHeight = std::max(1, m.tmHeight);
+                const std::vector<std::u16string> lines = WrapLines(canvas, t.Text, std::max(1, room));
+                const int32_t top = ys[size_t(i)], height = ys[size_t(i) + 1] - top;
+                const int32_t shown = std::clamp(height / lineHeight, 1, int32_t(lines.size()));
+                const int32_t block = shown * lineHeight;
+                int32_t y = top;
+                if (f.VAlign == 2) y = top + (height - block) / 2;
+                else if (f.VAlign != 1) y = top + height - block;
+                const uint32_t across = t.Flags & (DT_RIGHT | DT_CENTER);
+                for (int32_t k = 0; k < shown; ++k) {
+                    TShownText line = t;
+                    line.Text = lines[size_t(k)];
+                    line.Flags = DT_SINGLELINE | DT_TOP | across;
+                    line.Box.Top = std::max(top, y + k * lineHeight);
+                    line.Box.Bottom = std::min(top + height, y + (k + 1) * lineHeight);
+                    out.push_back(std::move(line));
+                }
+                continue;
             } else if (width > room && kind != ECellKind::Boolean && kind != ECellKind::Error && !f.Wrap) {
                 // A text runs on over its empty neighbours, away from the side it is aligned to
                 // (a centred one to both sides, as far as the nearer blocked side allows).
@@ -204,19 +314,55 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
 
 }  // namespace
 
+namespace {
+
+// The advance of the digit "0" in thousandths of the em, of the faces workbooks name and of the
+// faces of the same metrics that stand in for them (read from Debian's font files).
+struct TDigitAdvance {
+    const char16_t* Face;
+    int32_t Advance;
+};
+constexpr TDigitAdvance kDigitAdvances[] = {
+    {u"arial", 556},        {u"liberation sans", 556}, {u"helvetica", 556}, {u"calibri", 507},
+    {u"carlito", 507},      {u"cambria", 517},         {u"caladea", 517},   {u"times new roman", 500},
+    {u"liberation serif", 500}, {u"times", 500},       {u"courier new", 600}, {u"liberation mono", 600},
+    {u"courier", 600},
+};
+
+}  // namespace
+
+double CharTwips(const TGridWorkbook& book)
+{
+    const TCellFormat& f = book.CellFormat(0);
+    std::u16string face = f.FontName;
+    for (char16_t& c : face)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    int32_t advance = 556;
+    for (const TDigitAdvance& d : kDigitAdvances)
+        if (face == d.Face) advance = d.Advance;
+    // FontSize is in twentieths of a point, which are twips.
+    return double(std::max<int16_t>(f.FontSize, 20)) * advance / 1000.0;
+}
+
 int32_t ColumnTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t col)
 {
     if (sheet.HiddenCols.count(col)) return 0;
     auto it = sheet.ColWidths.find(col);
     int32_t width = it == sheet.ColWidths.end() ? book.DefaultColWidth() : it->second;
-    return width * kTwipsPerChar / 256;
+    return int32_t(std::lround(width * CharTwips(book) / 256.0));
 }
 
 int32_t RowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row)
 {
     if (sheet.HiddenRows.count(row)) return 0;
     auto it = sheet.RowHeights.find(row);
-    return it == sheet.RowHeights.end() ? book.DefaultRowHeight() : it->second;
+    if (it != sheet.RowHeights.end()) return it->second;
+    // A row without a height of its own fits its tallest font (the default font's included),
+    // 1.275 times its size, as 10 points give the default 255 twips.
+    int32_t tallest = book.CellFormat(0).FontSize;
+    if (auto cells = sheet.Rows.find(row); cells != sheet.Rows.end())
+        for (const auto& [c, cell] : cells->second) tallest = std::max<int32_t>(tallest, book.CellFormat(cell.Format).FontSize);
+    return std::max(book.DefaultRowHeight(), (tallest * 1275 + 999) / 1000);
 }
 
 void PaperTwips(const std::optional<ov::TPrinterSettings>& settings, bool landscape, int32_t& width, int32_t& height)

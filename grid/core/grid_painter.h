@@ -14,9 +14,11 @@ class TCanvas;
 
 namespace ov::grid {
 
-// Twips of one character of column width (7 pixels at 96 pixels per inch): a width in
-// 1/256 of a character is width * kTwipsPerChar / 256 twips.
-inline constexpr int32_t kTwipsPerChar = 105;
+// A column width counts characters of the workbook's default font (the font of format 0): the
+// advance of its digit "0", unrounded, as the program that wrote the file measured it. A width
+// in 1/256 of a character is width * CharTwips(book) / 256 twips. Faces the platform does not
+// know measure as Arial.
+double CharTwips(const TGridWorkbook& book);
 
 // One printed page: the cells it shows, in the order pages are printed.
 struct TPrintPage {

@@ -67,12 +67,13 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 }  // namespace
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                                       const std::vector<TGridName>& names, bool keepTokens)
+                                       const std::vector<TGridName>& names, bool keepTokens, bool date1904)
     : keepTokens_(keepTokens)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
     context_ = std::make_unique<TFormulaContext>(settings, sheetNames, names);
+    if (date1904) context_->Book().Store().SetWord(xls::BIFF_DATEMODE, 0, 1);
     caches_ = functions::InstallFunctions(context_->Book());
     // Room for every formula at once: the indexes grow without rehashing.
     size_t count = 0;
@@ -128,7 +129,27 @@ void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t 
         mirror.AddError(c, r, ErrorNumberOfText(cell->Text), format);
         break;
     case ECellKind::Formula:
-        AddFormula(sheetIndex, r, c, *cell);
+        if (!cell->KeepsResult) {
+            AddFormula(sheetIndex, r, c, *cell);
+            break;
+        }
+        // A result from a file that nothing here calculates: formulas reading the cell read it.
+        switch (cell->ResultKind) {
+        case ECellKind::Number:
+            mirror.AddFloat(c, r, cell->Number, format);
+            break;
+        case ECellKind::Text:
+            mirror.AddString(c, r, cell->Result, format);
+            break;
+        case ECellKind::Boolean:
+            mirror.AddBoolean(c, r, cell->Boolean, format);
+            break;
+        case ECellKind::Error:
+            mirror.AddError(c, r, ErrorNumberOfText(cell->Result), format);
+            break;
+        default:
+            break;
+        }
         break;
     case ECellKind::Empty:
         break;
@@ -180,7 +201,20 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     }
     formulaAt_[Key(sheetIndex, r, c)] = index;
     formulas_.push_back(std::move(formula));
-    mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
+    if (cell.Array.Rows <= 0) {
+        mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
+        return;
+    }
+    // A cell of an array: the ARRAY record of its range (rows, columns, options, chain, tokens),
+    // through which the calculator spreads the result from the range's first cell.
+    const int32_t row1 = r - cell.Array.Row, col1 = c - cell.Array.Col;
+    const int32_t row2 = row1 + cell.Array.Rows - 1, col2 = col1 + cell.Array.Cols - 1;
+    std::vector<uint8_t> record = {uint8_t(row1), uint8_t(row1 >> 8), uint8_t(row2), uint8_t(row2 >> 8),
+                                   uint8_t(col1), uint8_t(col2), 0, 0, 0, 0, 0, 0,
+                                   uint8_t(tokens.TokenLength), uint8_t(tokens.TokenLength >> 8)};
+    record.insert(record.end(), tokens.Bytes.begin(), tokens.Bytes.end());
+    const bool member = cell.Array.Row != 0 || cell.Array.Col != 0;
+    mirror.AddArrayFormula(c, r, member, std::move(record), xls::TFormulaValue(), std::move(tokens), format);
 }
 
 void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
@@ -312,6 +346,32 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
         target.Result.clear();
         target.Number = 0;
         target.Boolean = false;
+        if (cell->CellType() == xls::ckArrayFormula) {
+            // An element of an array's result.
+            const xls::TFormulaValue& value = static_cast<xls::TArrayFormulaCell*>(cell)->Value;
+            switch (value.Kind) {
+            case xls::fvFloat:
+                target.ResultKind = ECellKind::Number;
+                target.Number = value.Float;
+                break;
+            case xls::fvEmpty:
+                target.ResultKind = ECellKind::Number;
+                break;
+            case xls::fvString:
+                target.ResultKind = ECellKind::Text;
+                target.Result = value.String;
+                break;
+            case xls::fvBoolean:
+                target.ResultKind = ECellKind::Boolean;
+                target.Boolean = value.Boolean;
+                break;
+            default:
+                target.ResultKind = ECellKind::Error;
+                target.Result = xls::ErrorNumberToText(value.Kind == xls::fvError ? value.Error : uint8_t(xls::errValue));
+                break;
+            }
+            continue;
+        }
         switch (cell->CellType()) {
         case xls::ckNumberFormula:
             target.ResultKind = ECellKind::Number;

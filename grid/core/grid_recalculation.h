@@ -28,8 +28,9 @@ public:
     // take that error in turn. A formula's tokens kept on its cell are used while they hold;
     // with keepTokens, the formulas read from their texts keep theirs for the next calculation
     // (worth its memory and time for a workbook calculated again, not for one just opened).
+    // Date functions count days in the 1904 system with date1904.
     TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<TGridName>& names, bool keepTokens = false);
+                       const std::vector<TGridName>& names, bool keepTokens = false, bool date1904 = false);
     ~TGridRecalculation();
     TGridRecalculation(const TGridRecalculation&) = delete;
     TGridRecalculation& operator=(const TGridRecalculation&) = delete;

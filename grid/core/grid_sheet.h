@@ -41,6 +41,14 @@ struct TCellFormat {
 
 struct TKeptFormula;
 
+// A cell's place in the range of an array formula: its row and column from the range's top-left
+// cell (0-based) and the range's size; Rows 0 for a cell of no array. Every cell of the range
+// holds the array's formula and shows its element of the result.
+struct TArrayPlace {
+    int32_t Row = 0, Col = 0, Rows = 0, Cols = 0;
+    bool operator==(const TArrayPlace&) const = default;
+};
+
 struct TCell {
     ECellKind Kind = ECellKind::Empty;
     double Number = 0;  // a number, or a formula's number result
@@ -55,11 +63,15 @@ struct TCell {
     // calculation need not read its text again; it carries what it was made from and is
     // used only while that still holds.
     std::shared_ptr<const TKeptFormula> Kept;
+    // A formula read from a file that the engine cannot read or that calls a function the grid
+    // does not compute: its result is the one the file gave it, never calculated.
+    bool KeepsResult = false;
+    TArrayPlace Array;
 
     // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const
     {
-        if (Kind != other.Kind || Text != other.Text || Format != other.Format) return false;
+        if (Kind != other.Kind || Text != other.Text || Format != other.Format || !(Array == other.Array)) return false;
         return Kind == ECellKind::Formula || (Number == other.Number && Boolean == other.Boolean);
     }
 };

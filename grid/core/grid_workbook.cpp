@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "grid/core/functions/serial_date.h"
 #include "grid/core/number_format.h"
 
 namespace ov::grid {
@@ -319,7 +320,7 @@ std::u16string TGridWorkbook::GetEntry() const
         const std::u16string& f = formats_[c->Format].NumberFormat;
         if (!f.empty()) {
             TNumberFormat nf(f);
-            if (nf.IsDateTime() || f.find(u'%') != std::u16string::npos) return nf.Format(c->Number, settings_);
+            if (nf.IsDateTime() || f.find(u'%') != std::u16string::npos) return FormatNumber(f, c->Number);
         }
     }
     return GetCellText(Active().ActiveRow, Active().ActiveCol);
@@ -327,7 +328,29 @@ std::u16string TGridWorkbook::GetEntry() const
 
 void TGridWorkbook::SetEntry(const std::u16string& text)
 {
-    WriteEntry(Active().ActiveRow, Active().ActiveCol, ParseCellEntry(text, settings_));
+    TCellEntry entry = ParseCellEntry(text, settings_);
+    // A typed date is a day of the calendar: in the 1904 system it has another number.
+    if (date1904_ && entry.Kind == ECellKind::Number && entry.Number >= 1 && !entry.Format.empty() &&
+        TNumberFormat(entry.Format).IsDateTime())
+        entry.Number -= functions::SerialToGridDays(0, true);
+    WriteEntry(Active().ActiveRow, Active().ActiveCol, entry);
+}
+
+void TGridWorkbook::SetDate1904(bool date1904)
+{
+    if (date1904 == date1904_) return;
+    date1904_ = date1904;
+    // Date functions count days anew.
+    recalcPending_ = true;
+    resultsUnknown_ = true;
+    Changed();
+}
+
+std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double value, int32_t* colorIndex) const
+{
+    const TNumberFormat format(code);
+    if (date1904_ && format.IsDateTime() && !format.IsElapsed()) value = functions::SerialToGridDays(value, true);
+    return format.Format(value, settings_, colorIndex);
 }
 
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry)
@@ -466,6 +489,91 @@ void TGridWorkbook::SetCellFormula(int32_t row, int32_t col, const std::u16strin
     WriteEntry(row, col, e);
 }
 
+void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCachedResult& cached)
+{
+    const int32_t row = Active().ActiveRow, col = Active().ActiveCol;
+    const std::u16string_view body =
+        !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1) : std::u16string_view(formula);
+    bool keepsResult = false;
+    try {
+        importing_ = true;
+        try {
+            SetCellFormula(row, col, formula);
+        } catch (...) {
+            importing_ = false;
+            throw;
+        }
+        importing_ = false;
+        const TCell* cell = Active().Find(row, col);
+        if (!cell || cell->Kind != ECellKind::Formula) return;
+        // Kept tokens call no function by its name: only the others need a look.
+        if (cell->Kept) return;
+        TFormulaContext& context = Context();
+        keepsResult = context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
+    } catch (const EGridError&) {
+        if (cached.Kind == ECellKind::Empty || body.empty() || formula.size() > kMaxCellText) throw;
+        // A text the engine cannot read stays as the file wrote it.
+        TCell& cell = Active().At(row, col);
+        cell.Kind = ECellKind::Formula;
+        cell.Text = u"=" + std::u16string(body);
+        cell.Kept.reset();
+        hasFormulas_ = true;
+        if (recalculation_) edited_.push_back({active_, row, col});
+        keepsResult = true;
+        Changed();
+    }
+    if (!keepsResult || cached.Kind == ECellKind::Empty) return;
+    TCell& cell = Active().At(row, col);
+    cell.KeepsResult = true;
+    cell.ResultKind = cached.Kind;
+    cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
+    cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
+    cell.Result = cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string();
+}
+
+void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
+{
+    const int32_t row1 = Active().ActiveRow, col1 = Active().ActiveCol;
+    CheckCell(row2, col2);
+    if (row2 < row1 || col2 < col1) throw EGridError("Nieprawidłowy zakres formuły tablicowej");
+    if (formula.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    std::u16string_view body = formula;
+    if (!body.empty() && body[0] == u'=') body.remove_prefix(1);
+    if (body.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
+    importing_ = true;
+    std::u16string text;
+    try {
+        text = u"=" + NormalizeFormula(body, row1, col1);
+    } catch (...) {
+        importing_ = false;
+        throw;
+    }
+    importing_ = false;
+    auto& s = Active();
+    for (int32_t r = row1; r <= row2; ++r) {
+        for (int32_t c = col1; c <= col2; ++c) {
+            TCell& cell = s.At(r, c);
+            TCell fresh;
+            fresh.Kind = ECellKind::Formula;
+            fresh.Text = text;
+            fresh.Format = cell.Format;
+            fresh.Array = {r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1};
+            cell = std::move(fresh);
+            if (recalculation_) edited_.push_back({active_, r, c});
+        }
+    }
+    hasFormulas_ = true;
+    formulaTyped_ = true;
+    Changed();
+}
+
+void TGridWorkbook::SetEmptyText()
+{
+    TCellEntry e;
+    e.Kind = ECellKind::Text;
+    WriteEntry(Active().ActiveRow, Active().ActiveCol, e);
+}
+
 std::u16string TGridWorkbook::FormatCellRef(int32_t row, int32_t col, bool absolute) const
 {
     CheckCell(row, col);
@@ -485,7 +593,7 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     switch (c->Kind) {
     case ECellKind::Number:
         if (code.empty()) return ov::FloatToText(c->Number, settings_);
-        return TNumberFormat(code).Format(c->Number, settings_, colorIndex);
+        return FormatNumber(code, c->Number, colorIndex);
     case ECellKind::Text:
         return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text);
     case ECellKind::Boolean:
@@ -495,7 +603,7 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
         switch (c->ResultKind) {
         case ECellKind::Number:
             if (code.empty()) return ov::FloatToText(c->Number, settings_);
-            return TNumberFormat(code).Format(c->Number, settings_, colorIndex);
+            return FormatNumber(code, c->Number, colorIndex);
         case ECellKind::Text:
             return code.empty() ? c->Result : TNumberFormat(code).FormatText(c->Result);
         case ECellKind::Boolean:

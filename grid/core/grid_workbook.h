@@ -92,6 +92,11 @@ public:
     std::u16string GetCellFormula(int32_t row, int32_t col) const override;
     void SetCellFormula(int32_t row, int32_t col, const std::u16string& formula) override;
     std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const override;
+    void SetImportedFormula(const std::u16string& formula, const TCachedResult& cached) override;
+    void SetEmptyText() override;
+    void SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula) override;
+    bool GetDate1904() const override { return date1904_; }
+    void SetDate1904(bool date1904) override;
     std::u16string GetNumberFormat() const override;
     void SetNumberFormat(const std::u16string& format) override;
     void GetFont(std::u16string& name, int16_t& size, bool& bold, bool& italic, bool& underline, bool& strikeOut,
@@ -229,13 +234,15 @@ public:
     const std::vector<TCellFormat>& Formats() const { return formats_; }
     int32_t DefaultColWidth() const { return 2340; }
     int32_t DefaultRowHeight() const { return 255; }
+    // A number through a number format code: a date or time counted in the workbook's date system.
+    std::u16string FormatNumber(const std::u16string& code, double value, int32_t* colorIndex = nullptr) const;
     // The text a cell shows: its value through its number format.
     std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
     // Defined names, each with the formula or reference it stands for and its sheet.
     const std::vector<TGridName>& Names() const { return names_; }
     // Defines or changes the name of the 1-based sheet (0: the workbook's). Plain references in
     // refersTo are written with the active sheet's name.
-    void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0);
+    void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
     void DeleteName(const std::u16string& name, int32_t sheet = 0);
     // The text being edited (after StartEdit), its change, commit and cancel.
     const std::u16string& EditText() const { return editText_; }
@@ -311,6 +318,7 @@ public:
         std::optional<ov::TPrinterSettings> DevMode;
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
+        bool Date1904 = false;
     };
     // withSheets false leaves Sheets empty, for writers that read the sheets in place.
     TData ExportData(bool withSheets = true) const;
@@ -384,6 +392,7 @@ private:
     std::vector<TGridName> names_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;
+    bool date1904_ = false;
     std::vector<int32_t> selectedObjects_;
     TGridPrintTarget* printTarget_ = nullptr;
     bool modified_ = false;
@@ -407,6 +416,7 @@ private:
     mutable std::vector<TGridCellPlace> edited_;  // typed into since the last calculation
     mutable bool onlyEdits_ = false;  // nothing but typing changed the cells since then
     bool typing_ = false;  // a typed entry is being stored
+    bool importing_ = false;  // a formula read from a file is being stored
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
 };
 

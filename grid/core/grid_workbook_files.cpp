@@ -40,6 +40,7 @@ TGridWorkbook::TData TGridWorkbook::ExportData(bool withSheets) const
     d.DevMode = devMode_;
     d.ActiveSheet = active_ + 1;
     d.NextObjectId = nextObjectId_;
+    d.Date1904 = date1904_;
     return d;
 }
 
@@ -67,6 +68,7 @@ void TGridWorkbook::ImportData(TData data)
     devMode_ = std::move(data.DevMode);
     active_ = data.ActiveSheet - 1;
     nextObjectId_ = std::max(data.NextObjectId, maxId + 1);
+    date1904_ = data.Date1904;
     selectedObjects_.clear();
     CancelEdit();
     mode_ = 0;

@@ -53,7 +53,18 @@ TFormulaContext& TGridWorkbook::Context() const
 std::u16string TGridWorkbook::NormalizeFormula(std::u16string_view text, int32_t row, int32_t col) const
 {
     if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
-    return Context().Normalize(text, active_, row, col);
+    // A typed formula names the functions the library computes; one read from a file may name
+    // others.
+    TFormulaContext& context = Context();
+    context.SetOnlyKnownFunctions(!importing_);
+    try {
+        std::u16string normal = context.Normalize(text, active_, row, col);
+        context.SetOnlyKnownFunctions(false);
+        return normal;
+    } catch (...) {
+        context.SetOnlyKnownFunctions(false);
+        throw;
+    }
 }
 
 void TGridWorkbook::EnsureCalculated() const
@@ -86,7 +97,7 @@ void TGridWorkbook::Calculate() const
         // Formulas calculated before are likely to be again: they keep their tokens.
         const bool again = recalculation_ != nullptr;
         recalculation_.reset();
-        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_, again);
+        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_);
         hasFormulas_ = any;
     }
     edited_.clear();

@@ -17,6 +17,7 @@
 #include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "workbook/adapter/format_records.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "platform/gfx/gif_graphic.h"
 #include "platform/gfx/png_encoder.h"
@@ -190,8 +191,10 @@ void CellXF(TRecordWriter& w, const TCellFormat& f, uint16_t font, uint16_t numb
 }
 
 // The value a formula's result takes in its record, with a STRING record after it for a text.
+// The first cell of an array formula has the ARRAY record of the range with the formula's
+// tokens (array) after its own; every cell of the range points at that first cell.
 void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell,
-                   const TFormulaTokens& tokens)
+                   const TFormulaTokens& tokens, const TFormulaTokens* array = nullptr)
 {
     w.Begin(0x0006);
     w.U16(uint16_t(row - 1));
@@ -226,6 +229,19 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
     w.U16(tokens.TokenLength);  // the data of array constants follows, uncounted
     w.Bytes(tokens.Bytes);
     w.End();
+    if (array) {
+        const int32_t row2 = row - 1 + cell.Array.Rows - 1, col2 = col - 1 + cell.Array.Cols - 1;
+        w.Begin(0x0221);
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(row2));
+        w.U8(uint8_t(col - 1));
+        w.U8(uint8_t(col2));
+        w.U16(0);  // options
+        w.U32(0);
+        w.U16(array->TokenLength);
+        w.Bytes(array->Bytes);
+        w.End();
+    }
     if (text && !cell.Result.empty()) {
         w.Begin(0x0207);
         w.Text(cell.Result.substr(0, kMaxCachedText), false);
@@ -826,6 +842,7 @@ struct TXlsName {
 
 struct TExtEntry {
     uint16_t First, Last;
+    uint16_t Book = 0;  // 0 this workbook, 1 the add-in functions
 };
 
 // Writes one workbook as a version-8 .xls file, in steps: the sheets the file holds, the tokens
@@ -866,9 +883,26 @@ public:
             for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
                 for (const auto& [c, cell] : cells)
                     if (cell.Kind == ECellKind::Formula) {
+                        const bool array = cell.Array.Rows > 0;
+                        const bool first = array && cell.Array.Row == 0 && cell.Array.Col == 0;
+                        // A cell whose array lost its first cell is written as a formula of its own.
+                        const TCell* anchor =
+                            array ? sheets_[size_t(s)]->Find(r - cell.Array.Row, c - cell.Array.Col) : nullptr;
+                        const bool whole = anchor && anchor->Kind == ECellKind::Formula && anchor->Array.Row == 0 &&
+                            anchor->Array.Col == 0 && anchor->Array.Rows == cell.Array.Rows &&
+                            anchor->Array.Cols == cell.Array.Cols;
+                        if (array && !first && whole) {
+                            formulaTokens[{s, {r, c}}] = ArrayPointer(r - cell.Array.Row, c - cell.Array.Col);
+                            continue;
+                        }
                         auto tokens = TokensOf(cell.Text, s, s);
                         // A formula the engine no longer reads is kept as its #VALUE! result.
-                        formulaTokens[{s, {r, c}}] = tokens ? *tokens : TFormulaTokens {{0x1C, 0x0F}, 2};
+                        if (!tokens) tokens = TFormulaTokens {{0x1C, 0x0F}, 2};
+                        if (first) {
+                            arrayTokens[{s, {r, c}}] = *tokens;
+                            tokens = ArrayPointer(r, c);
+                        }
+                        formulaTokens[{s, {r, c}}] = *tokens;
                     }
         // The file's names are the context's, in its order, so that the name numbers in the tokens
         // stay right; print areas follow them. A name of a sheet left out of the file belongs to
@@ -956,6 +990,13 @@ public:
         const auto& external = context.Book().FormulaHandler().ExternalNames();
         for (int32_t i = 0; i < external.ExtSheetCount(); ++i) {
             const xls::TExtSheet& e = external.ExtSheet(i);
+            const xls::TSupBook* book = external.EntryBook(i);
+            if (book && book->Kind == xls::sbAddIn) {
+                // Functions called by name: the add-in book and its names follow this workbook's.
+                addIns = book;
+                extSheets.push_back({0xFFFE, 0xFFFE, 1});
+                continue;
+            }
             const bool self = e.Book >= 0 && e.Book < external.SupBookCount() &&
                 external.SupBook(e.Book).Kind == xls::sbSelf && e.FirstSheet >= 0 &&
                 e.FirstSheet < int32_t(sheets_.size()) && e.LastSheet < sheets_.size();
@@ -1009,12 +1050,12 @@ public:
                             value.Value = cell.Boolean;
                             break;
                         case ECellKind::Text:
-                            if (IsErrorText(cell.Text)) continue;
-                            if (!cell.Text.empty()) value.Value = cell.Text;
-                            break;
-                        case ECellKind::Error:
+                            // Written with the formulas: the writer's values would turn such a
+                            // text into an error, or an empty one into an empty cell.
+                            if (IsErrorText(cell.Text) || cell.Text.empty()) continue;
                             value.Value = cell.Text;
                             break;
+                        case ECellKind::Error:  // written with the formulas, as an error value
                         case ECellKind::Formula:
                             continue;
                         case ECellKind::Empty:
@@ -1034,6 +1075,12 @@ public:
     }
 
 private:
+    // The token of a cell of an array formula: the array's first cell (1-based row and column).
+    static TFormulaTokens ArrayPointer(int32_t row, int32_t col)
+    {
+        return {{0x01, uint8_t(row - 1), uint8_t((row - 1) >> 8), uint8_t(col - 1), uint8_t((col - 1) >> 8)}, 5};
+    }
+
     // sheet: the formula's own (-1 for a name); scope: the sheet whose names it sees.
     std::optional<TFormulaTokens> TokensOf(std::u16string_view text, int32_t sheet, int32_t scope)
     {
@@ -1059,7 +1106,7 @@ private:
                            uint16_t(activeSheetOnly ? 0 : active_), uint16_t(0), uint16_t(1), uint16_t(600)})
             w.U16(v);
         w.End();
-        w.Record(0x0022, {0});  // dates from 1900
+        w.Record(0x0022, {uint16_t(book_.GetDate1904() ? 1 : 0)});  // DATEMODE
         // Fonts: four copies of the default one (index 4 does not exist), then the others.
         std::map<TFontKey, uint16_t> fontIndex;
         const TFontKey defaultFont = FontOf(formats_[0]);
@@ -1076,15 +1123,21 @@ private:
             }
             fontOf[i] = it->second;
         }
-        // Number formats: the general one is built in, every other code gets its own record.
+        // Number formats: a built-in one by its number, which other programs show in their
+        // locale's form (the system's short date for 14); every other code gets its own record.
         std::map<std::u16string, uint16_t> formatIndex;
+        for (uint16_t i = 1; i < 50; ++i) {
+            const std::u16string code = xlsrec::BuiltInFormat(i);
+            if (!code.empty()) formatIndex.emplace(code, i);
+        }
+        uint16_t nextFormat = 164;
         std::vector<uint16_t> formatOf(formats_.size());
         for (size_t i = 0; i < formats_.size(); ++i) {
             const std::u16string& code = formats_[i].NumberFormat;
             if (code.empty() || code == u"General") continue;
             auto it = formatIndex.find(code);
             if (it == formatIndex.end()) {
-                it = formatIndex.emplace(code, uint16_t(164 + formatIndex.size())).first;
+                it = formatIndex.emplace(code, nextFormat++).first;
                 w.Begin(0x041E);
                 w.U16(it->second);
                 w.Text(code.substr(0, 255), false);
@@ -1117,10 +1170,27 @@ private:
         }
         if (!extSheets.empty()) {
             w.Record(0x01AE, {uint16_t(written.size()), 0x0401});  // SUPBOOK of this workbook
+            if (addIns) {
+                w.Record(0x01AE, {1, 0x3A01});  // SUPBOOK of the add-in functions
+                for (const auto& name : addIns->Names) {
+                    // EXTERNNAME: no options, no sheet, the name, and #REF! as its formula.
+                    const std::u16string text = name->NameText().substr(0, 255);
+                    w.Begin(0x0023);
+                    w.U16(0);
+                    w.U32(0);
+                    w.U8(uint8_t(text.size()));
+                    w.U8(1);
+                    for (char16_t c : text) w.U16(uint16_t(c));
+                    w.U16(2);
+                    w.U8(0x1C);
+                    w.U8(0x17);
+                    w.End();
+                }
+            }
             w.Begin(0x0017);
             w.U16(uint16_t(extSheets.size()));
             for (const TExtEntry& e : extSheets) {
-                w.U16(0);
+                w.U16(e.Book);
                 w.U16(e.First);
                 w.U16(e.Last);
             }
@@ -1274,10 +1344,23 @@ private:
         for (const auto& [r, cells] : s.Rows) {
             for (const auto& [c, cell] : cells) {
                 if (cell.Kind == ECellKind::Formula) {
-                    FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}]);
-                } else if (cell.Kind == ECellKind::Text && IsErrorText(cell.Text)) {
-                    // A text that reads as an error code stays a text (the writer's values would
-                    // turn it into the error).
+                    auto array = arrayTokens.find({written[i], {r, c}});
+                    FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}],
+                                  array == arrayTokens.end() ? nullptr : &array->second);
+                } else if (cell.Kind == ECellKind::Error) {
+                    // BOOLERR: the error's code, flagged as an error.
+                    uint8_t code = xls::ErrorNumberToCode(xls::errValue);
+                    for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
+                        if (xls::ErrorNumberToText(n) == cell.Text) code = xls::ErrorNumberToCode(n);
+                    w.Begin(0x0205);
+                    w.U16(uint16_t(r - 1));
+                    w.U16(uint16_t(c - 1));
+                    w.U16(uint16_t(15 + cell.Format));
+                    w.U8(code);
+                    w.U8(1);
+                    w.End();
+                } else if (cell.Kind == ECellKind::Text && (IsErrorText(cell.Text) || cell.Text.empty())) {
+                    // A text that reads as an error code, or holds no letters, stays a text.
                     w.Begin(0x0204);
                     w.U16(uint16_t(r - 1));
                     w.U16(uint16_t(c - 1));
@@ -1320,9 +1403,11 @@ private:
     std::vector<int32_t> written;  // sheet indexes in the file's order
     std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> formulaTokens;
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> arrayTokens;  // first cells
     std::vector<TXlsName> names;
     std::map<const TGridObject*, std::vector<uint8_t>> charts;
     std::vector<TExtEntry> extSheets;
+    const xls::TSupBook* addIns = nullptr;  // the context's book of add-in functions, when used
     std::vector<std::pair<int32_t, uint16_t>> printAreas;  // file sheet, external-sheet entry
     // The objects the file can hold: pictures it can store, each with its own entry in the
     // picture store, and the simple shapes.

@@ -218,7 +218,9 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
             toks.push_back(Tok(TNumberTokenKind::Percent));
             ++s.Percent;
             ++i;
-        } else if ((c == u'E' || c == u'e') && i + 1 < code.size() && (code[i + 1] == u'+' || code[i + 1] == u'-')) {
+        } else if ((c == u'E' || c == u'e') && i + 1 < code.size() && (code[i + 1] == u'+' || code[i + 1] == u'-') &&
+                   std::any_of(toks.begin(), toks.end(), [](const TNumberFormat::Token& t) { return t.Kind == TNumberTokenKind::Digit; })) {
+            // An exponent follows digits; a lone "e" is the year.
             toks.push_back(Tok(TNumberTokenKind::Exponent, std::u16string(1, code[i + 1])));
             i += 2;
         } else if (c == u'/' && !s.IsDate && !toks.empty() && toks.back().Kind == TNumberTokenKind::Digit) {
@@ -236,6 +238,11 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
             toks.push_back(Tok(TNumberTokenKind::Text));
             s.HasText = true;
             ++i;
+        } else if (lc == u'e') {
+            // "e": the year in full, as "yyyy".
+            while (i < code.size() && Lower(code[i]) == u'e') ++i;
+            toks.push_back(Tok(TNumberTokenKind::Date, u"yyyy"));
+            s.IsDate = true;
         } else if (lc == u'y' || lc == u'm' || lc == u'd' || lc == u'h' || lc == u's') {
             size_t j = i;
             while (j < code.size() && Lower(code[j]) == lc) ++j;
@@ -269,12 +276,13 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
         if (toks[k].Kind != TNumberTokenKind::Date || toks[k].Text[0] != u'm' || toks[k].Text.size() > 2) continue;
         for (size_t b = k; b-- > 0;) {
             if (toks[b].Kind != TNumberTokenKind::Date) continue;
-            toks[k].Minute = toks[b].Text.back() == u'h' || toks[b].Text[0] == u'h' || toks[b].Text == u"[h]";
+            // Hours of the day or elapsed ones ("[hh]").
+            toks[k].Minute = toks[b].Text.find(u'h') != std::u16string::npos;
             break;
         }
         for (size_t a = k + 1; a < toks.size() && !toks[k].Minute; ++a) {
             if (toks[a].Kind != TNumberTokenKind::Date) continue;
-            toks[k].Minute = toks[a].Text[0] == u's' || toks[a].Text == u"[s]" || toks[a].Text == u"[ss]";
+            toks[k].Minute = toks[a].Text.find(u's') != std::u16string::npos;
             break;
         }
     }
@@ -430,6 +438,14 @@ TNumberFormat& TNumberFormat::operator=(const TNumberFormat&) = default;
 bool TNumberFormat::IsDateTime() const
 {
     return !sections_.empty() && sections_[0].IsDate;
+}
+
+bool TNumberFormat::IsElapsed() const
+{
+    if (sections_.empty()) return false;
+    for (const auto& t : sections_[0].Tokens)
+        if (t.Kind == TNumberTokenKind::Date && !t.Text.empty() && t.Text[0] == u'[') return true;
+    return false;
 }
 
 std::u16string TNumberFormat::FormatText(std::u16string_view text) const

@@ -32,6 +32,8 @@ public:
     // A text value: through the text section ("@") when there is one, else as it is.
     std::u16string FormatText(std::u16string_view text) const;
     bool IsDateTime() const;
+    // Counts elapsed time ([h], [m], [s]): a span of days, not a day of the calendar.
+    bool IsElapsed() const;
     const std::u16string& Code() const { return code_; }
 
     struct Token;

@@ -183,6 +183,63 @@ void WriteRange(TOut& o, const TCellRange& r)
     o.I32(r.Row1), o.I32(r.Col1), o.I32(r.Row2), o.I32(r.Col2);
 }
 
+// The cells of a sheet's array formulas (chunk ARRY).
+bool HasArrays(const TGridSheet& s)
+{
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells)
+            if (cell.Kind == ECellKind::Formula && cell.Array.Rows > 0) return true;
+    return false;
+}
+
+std::string WriteArrays(const TGridSheet& s)
+{
+    TOut o;
+    uint32_t count = 0;
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.Array.Rows > 0;
+    o.U32(count);
+    for (const auto& [r, cells] : s.Rows) {
+        for (const auto& [c, cell] : cells) {
+            if (cell.Kind != ECellKind::Formula || cell.Array.Rows <= 0) continue;
+            o.I32(r);
+            o.I32(c);
+            o.I32(cell.Array.Row), o.I32(cell.Array.Col), o.I32(cell.Array.Rows), o.I32(cell.Array.Cols);
+        }
+    }
+    return o.Bytes();
+}
+
+// The formulas of a sheet that keep the result their file gave them (chunk KEPT).
+bool HasKeptResults(const TGridSheet& s)
+{
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells)
+            if (cell.Kind == ECellKind::Formula && cell.KeepsResult) return true;
+    return false;
+}
+
+std::string WriteKeptResults(const TGridSheet& s)
+{
+    TOut o;
+    uint32_t count = 0;
+    for (const auto& [r, cells] : s.Rows)
+        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.KeepsResult;
+    o.U32(count);
+    for (const auto& [r, cells] : s.Rows) {
+        for (const auto& [c, cell] : cells) {
+            if (cell.Kind != ECellKind::Formula || !cell.KeepsResult) continue;
+            o.I32(r);
+            o.I32(c);
+            o.U8(uint8_t(cell.ResultKind));
+            o.F64(cell.Number);
+            o.U8(cell.Boolean);
+            o.Str(cell.Result);
+        }
+    }
+    return o.Bytes();
+}
+
 // The shape and control properties of a sheet's objects, in their order (chunk OBJP).
 std::string WriteObjectProperties(const TGridSheet& s)
 {
@@ -409,6 +466,56 @@ TCellRange ReadRange(TIn& in)
     return r;
 }
 
+void ReadArrays(TIn& in, TGridSheet& s)
+{
+    for (uint32_t n = in.Count(24); n > 0; --n) {
+        const int32_t r = in.Index(1, kMaxRows, "row");
+        const int32_t c = in.Index(1, kMaxCols, "column");
+        TArrayPlace place;
+        place.Row = in.Index(0, kMaxRows - 1, "array row");
+        place.Col = in.Index(0, kMaxCols - 1, "array column");
+        place.Rows = in.Index(1, kMaxRows, "array rows");
+        place.Cols = in.Index(1, kMaxCols, "array columns");
+        in.Check();
+        if (place.Row >= place.Rows || place.Col >= place.Cols || r - place.Row < 1 || c - place.Col < 1 ||
+            r - place.Row + place.Rows - 1 > kMaxRows || c - place.Col + place.Cols - 1 > kMaxCols)
+            in.Fail("an array range beyond the sheet");
+        auto row = s.Rows.find(r);
+        if (row == s.Rows.end()) in.Fail("an array cell the sheet does not hold");
+        auto cell = row->second.find(c);
+        if (cell == row->second.end() || cell->second.Kind != ECellKind::Formula)
+            in.Fail("an array cell that holds no formula");
+        cell->second.Array = place;
+    }
+    in.Check();
+}
+
+void ReadKeptResults(TIn& in, TGridSheet& s)
+{
+    for (uint32_t n = in.Count(22); n > 0; --n) {
+        const int32_t r = in.Index(1, kMaxRows, "row");
+        const int32_t c = in.Index(1, kMaxCols, "column");
+        const uint8_t kind = in.U8();
+        const double number = in.F64();
+        const bool boolean = in.U8() != 0;
+        std::u16string result = in.Str(kMaxCellText);
+        in.Check();
+        if (kind > uint8_t(ECellKind::Error)) in.Fail("an unknown result kind " + std::to_string(kind));
+        auto row = s.Rows.find(r);
+        if (row == s.Rows.end()) in.Fail("a kept result of a cell the sheet does not hold");
+        auto cell = row->second.find(c);
+        if (cell == row->second.end() || cell->second.Kind != ECellKind::Formula)
+            in.Fail("a kept result of a cell that holds no formula");
+        TCell& f = cell->second;
+        f.KeepsResult = true;
+        f.ResultKind = ECellKind(kind);
+        f.Number = number;
+        f.Boolean = boolean;
+        f.Result = std::move(result);
+    }
+    in.Check();
+}
+
 void ReadObjectProperties(TIn& in, TGridSheet& s)
 {
     if (in.Count(1) != s.Objects.size()) in.Fail("properties of another count of objects");
@@ -487,6 +594,13 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
         Chunk(file, "NSCP", scopes.Bytes());
     }
 
+    // The 1904 date system, apart from the book so that older readers skip it.
+    if (data.Date1904) {
+        TOut dates;
+        dates.U8(1);
+        Chunk(file, "DATE", dates.Bytes());
+    }
+
     TOut formats;
     formats.U32(uint32_t(data.Formats.size()));
     for (const auto& f : data.Formats) WriteFormat(formats, f);
@@ -495,6 +609,8 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
     for (const TGridSheet* s : sheets) {
         Chunk(file, "SHET", WriteSheet(*s));
         if (!s->Objects.empty()) Chunk(file, "OBJP", WriteObjectProperties(*s));
+        if (HasKeptResults(*s)) Chunk(file, "KEPT", WriteKeptResults(*s));
+        if (HasArrays(*s)) Chunk(file, "ARRY", WriteArrays(*s));
     }
     Chunk(file, "END ", "");
     return file;
@@ -559,6 +675,9 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             if (in.Count(4) != data.Names.size()) in.Fail("name sheets for another count of names");
             for (TGridName& n : data.Names) n.Sheet = in.Index(0, 255, "name sheet");
             in.Check();
+        } else if (id == "DATE") {
+            data.Date1904 = in.U8() == 1;
+            in.Check();
         } else if (id == "FMTS") {
             for (uint32_t n = in.Count(30); n > 0; --n) data.Formats.push_back(ReadFormat(in));
             in.Check();
@@ -568,6 +687,12 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             if (!haveFormats) in.Fail("a sheet before the format table");
             if (data.Sheets.size() >= 255) in.Fail("more than 255 sheets");
             data.Sheets.push_back(ReadSheet(in, data.Formats.size()));
+        } else if (id == "ARRY") {
+            if (data.Sheets.empty()) in.Fail("array cells before any sheet");
+            ReadArrays(in, *data.Sheets.back());
+        } else if (id == "KEPT") {
+            if (data.Sheets.empty()) in.Fail("kept results before any sheet");
+            ReadKeptResults(in, *data.Sheets.back());
         } else if (id == "OBJP") {
             if (data.Sheets.empty()) in.Fail("object properties before any sheet");
             ReadObjectProperties(in, *data.Sheets.back());

@@ -464,7 +464,7 @@ void TGridWidget::UpdateScrollBars()
     const double f = PixelsPerTwip();
     const int32_t pageRows = std::max(1, int32_t((viewport()->height() - HeaderHeight()) / (255 * f)));
     const int32_t pageCols =
-        std::max(1, int32_t((viewport()->width() - HeaderWidth()) / (2340 * kTwipsPerChar / 256 * f)));
+        std::max(1, int32_t((viewport()->width() - HeaderWidth()) / (2340 * CharTwips(book_) / 256 * f)));
     verticalScrollBar()->setPageStep(pageRows);
     horizontalScrollBar()->setPageStep(pageCols);
 }
@@ -779,8 +779,6 @@ void TGridWidget::PasteText(const QString& text)
     }
     if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
-    for (const QString& line : lines)
-        if (col0 + line.count(u'\t') > kMaxCols) throw EGridError("Obszar wklejania wykracza poza arkusz");
     // Each field is an entry of its cell, as if typed there. A field the workbook refuses (a
     // formula it cannot read) leaves its cell as it was; the others go in all the same, and the
     // message names the cells left out.
@@ -1263,7 +1261,7 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (resizingCol_ > 0) {
         // Pixels back to 1/256 of a character at the current zoom.
-        const double perPixel = 256.0 / (kTwipsPerChar * PixelsPerTwip());
+        const double perPixel = 256.0 / (CharTwips(book_) * PixelsPerTwip());
         const int32_t width =
             std::clamp(int32_t(resizeStartWidth_ + std::lround((p.x() - resizeStartX_) * perPixel)), 0, 255 * 256);
         book_.SetColWidth(resizingCol_, int16_t(width));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "platform/core/memory_stream.h"
 #include "platform/gfx/bitmap_graphic.h"
@@ -57,23 +58,68 @@ void TGraphic::SaveToStream(TStream& stream) const
     if (!data_.empty()) stream.WriteBuffer(data_.data(), int64_t(data_.size()));
 }
 
+int32_t TGraphic::ReductionFactor(int64_t width, int64_t height)
+{
+    int64_t factor = 1;
+    while (((width + factor - 1) / factor) * ((height + factor - 1) / factor) > kMaxDecodedPixels) ++factor;
+    return int32_t(factor);
+}
+
 std::shared_ptr<const TRasterImage> TGraphic::Decode() const
 {
     if (!failure_.empty()) throw EInvalidGraphic(failure_);
-    const size_t expected = size_t(std::max(width_, 0)) * size_t(std::max(height_, 0)) * sizeof(uint32_t);
+    const int64_t w = std::max(width_, 0), h = std::max(height_, 0);
+    const int32_t factor = ReductionFactor(w, h);
+    const size_t expected = size_t((w + factor - 1) / factor) * size_t((h + factor - 1) / factor) * sizeof(uint32_t);
     try {
-        return TDecodedPictures::Shared().Get(this, expected, [this] { return DecodePixels(); });
+        return TDecodedPictures::Shared().Get(this, expected, [this, factor] {
+            return factor > 1 ? DecodeReduced(factor) : DecodePixels();
+        });
     } catch (const EInvalidGraphic& e) {
         failure_ = e.what();
         throw;
     }
 }
 
+TRasterImage TGraphic::DecodeReduced(int32_t /*factor*/) const
+{
+    throw EInvalidGraphic("The picture of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                          " pixels is too large to show");
+}
+
 void TGraphic::Paint(TCanvas& canvas, const TRect& r) const
 {
     if (Empty() || r.IsEmpty()) return;
+    if (ReductionFactor(std::max(width_, 0), std::max(height_, 0)) > 1) {
+        // A picture too large to decode whole is drawn from its reduced pixels, or where it
+        // cannot be, as a placeholder: the page goes on being painted.
+        std::shared_ptr<const TRasterImage> image;
+        try {
+            image = Decode();
+        } catch (const EInvalidGraphic&) {
+            PaintPlaceholder(canvas, r);
+            return;
+        }
+        canvas.StretchDrawImage(r, *image, {0, 0, image->Width(), image->Height()});
+        return;
+    }
     const auto image = Decode();
     canvas.StretchDrawImage(r, *image, {0, 0, image->Width(), image->Height()});
+}
+
+void TGraphic::PaintPlaceholder(TCanvas& canvas, const TRect& r)
+{
+    const TPen pen = canvas.Pen();
+    const TBrush brush = canvas.Brush();
+    canvas.Pen() = TPen {TColor(0x808080), 0, psSolid, pmCopy};
+    canvas.Brush() = TBrush {TColor(0xE0E0E0), bsSolid};
+    canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+    canvas.MoveTo(r.Left, r.Top);
+    canvas.LineTo(r.Right - 1, r.Bottom - 1);
+    canvas.MoveTo(r.Left, r.Bottom - 1);
+    canvas.LineTo(r.Right - 1, r.Top);
+    canvas.Pen() = pen;
+    canvas.Brush() = brush;
 }
 
 void TGraphic::SetContent(std::vector<uint8_t> data, TRasterImage pixels)

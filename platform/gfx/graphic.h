@@ -55,15 +55,27 @@ public:
     // body, again without decoding on later calls; a metafile has no pixels of its own and
     // throws EGraphicsError). They stay valid while the pointer is held.
     std::shared_ptr<const TRasterImage> Decode() const;
-    // Draws the whole picture stretched into r (logical units of the canvas).
+    // Draws the whole picture stretched into r (logical units of the canvas); a picture that
+    // cannot be decoded within the budget is drawn as a crossed grey box.
     virtual void Paint(TCanvas& canvas, const TRect& r) const;
+
+    // The most pixels a picture is decoded to: a larger one is decoded reduced by a whole factor
+    // (every factor-th pixel of every factor-th row), or refused where its kind cannot be.
+    static constexpr int64_t kMaxDecodedPixels = int64_t(1) << 23;
+    // The factor a picture of width x height is reduced by when decoded (1: not reduced).
+    static int32_t ReductionFactor(int64_t width, int64_t height);
 
 protected:
     // Reads the header of data (kept in Data()) and sets the size; throws EInvalidGraphic.
     virtual void ReadHeader() = 0;
     virtual TRasterImage DecodePixels() const = 0;
+    // The pixels reduced by factor (> 1) or a little more, each side rounded up; EInvalidGraphic
+    // for a kind that cannot decode reduced without decoding whole.
+    virtual TRasterImage DecodeReduced(int32_t factor) const;
     void SetSize(int32_t width, int32_t height) { width_ = width, height_ = height; }
     void SetResolution(int32_t x, int32_t y) { ppiX_ = x, ppiY_ = y; }
+    // A crossed grey box in r: where a picture is that cannot be shown.
+    static void PaintPlaceholder(TCanvas& canvas, const TRect& r);
     // Replaces the bytes and the decoded pixels (for pictures made rather than read).
     void SetContent(std::vector<uint8_t> data, TRasterImage pixels);
 

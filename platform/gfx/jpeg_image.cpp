@@ -98,7 +98,10 @@ bool ReadJpegHeader(const std::vector<uint8_t>& data, TJpegError& err, THeaderFi
 
 // Decodes into image (already sized); returns false on a libjpeg error.
 // row is the caller's, so that a jump out of libjpeg skips no destructor.
-bool DecodeJpeg(const std::vector<uint8_t>& data, TJpegError& err, TRasterImage& image, std::vector<JSAMPLE>& row)
+// Decodes into image (made here at the size decoded): with scale 1, 2, 4 or 8 the library
+// decodes that much smaller, and with step every step-th pixel of every step-th row is kept.
+bool DecodeJpeg(const std::vector<uint8_t>& data, TJpegError& err, TRasterImage& image, std::vector<JSAMPLE>& row,
+                int32_t expectedWidth, int32_t expectedHeight, int32_t scale = 1, int32_t step = 1)
 {
     jpeg_decompress_struct info;
     TJpegProgress progress;
@@ -113,23 +116,33 @@ bool DecodeJpeg(const std::vector<uint8_t>& data, TJpegError& err, TRasterImage&
     info.mem->max_memory_to_use = 1L << 30;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
-    if (int(info.image_width) != image.Width() || int(info.image_height) != image.Height()) {
+    if (int(info.image_width) != expectedWidth || int(info.image_height) != expectedHeight) {
         std::snprintf(err.message, sizeof err.message, "the size changed");
         jpeg_destroy_decompress(&info);
         return false;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(scale);
     jpeg_start_decompress(&info);
+    try {
+        image = TRasterImage(int32_t((info.output_width + unsigned(step) - 1) / unsigned(step)),
+                             int32_t((info.output_height + unsigned(step) - 1) / unsigned(step)));
+    } catch (...) {
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
     row.assign(size_t(info.output_width) * 4, 0);
     while (info.output_scanline < info.output_height) {
         const int32_t y = int32_t(info.output_scanline);
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         if (err.truncated) break;
-        uint32_t* out = image.Row(y);
-        for (uint32_t x = 0; x < info.output_width; ++x) {
-            const JSAMPLE* p = row.data() + size_t(x) * 4;
+        if (y % step != 0) continue;
+        uint32_t* out = image.Row(y / step);
+        for (int32_t x = 0; x < image.Width(); ++x) {
+            const JSAMPLE* p = row.data() + size_t(x) * size_t(step) * 4;
             if (cmyk) {
                 // Files of this kind store the inks inverted (as Adobe writes them).
                 out[x] =
@@ -160,10 +173,19 @@ void TJPEGImage::ReadHeader()
 
 TRasterImage TJPEGImage::DecodePixels() const
 {
-    TRasterImage image(Width(), Height());
+    return DecodeReduced(1);
+}
+
+TRasterImage TJPEGImage::DecodeReduced(int32_t factor) const
+{
+    // The library decodes at most eight times smaller; rows and pixels are skipped beyond that.
+    int32_t scale = 1;
+    while (scale < 8 && scale * 2 <= factor) scale *= 2;
+    const int32_t step = (factor + scale - 1) / scale;
+    TRasterImage image;
     TJpegError err;
     std::vector<JSAMPLE> row;
-    if (!DecodeJpeg(Data(), err, image, row)) {
+    if (!DecodeJpeg(Data(), err, image, row, Width(), Height(), scale, step)) {
         throw EInvalidGraphic(err.truncated ? std::string("Damaged JPEG picture: the data ends too early")
                                             : std::string("Damaged JPEG picture: ") + err.message);
     }

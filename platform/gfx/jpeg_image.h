@@ -21,6 +21,8 @@ public:
 protected:
     void ReadHeader() override;
     TRasterImage DecodePixels() const override;
+    // Decoded up to eight times smaller by the library, every few pixels taken beyond that.
+    TRasterImage DecodeReduced(int32_t factor) const override;
 
 private:
     bool grayscale_ = false;

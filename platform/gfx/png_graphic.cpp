@@ -2,9 +2,12 @@
 #include "platform/gfx/png_graphic.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <png.h>
 
@@ -62,6 +65,133 @@ uint64_t InflatedBytes(uint64_t width, uint64_t height, uint8_t bitDepth, uint8_
     return height * (1 + (width * channels * bitDepth + 7) / 8);
 }
 
+// libpng's own reader, for reading row by row: its errors jump back to the setjmp in
+// ReadReducedRows with the message kept here.
+struct TPngJump {
+    std::jmp_buf Jump;
+    char Message[160] = "";
+};
+
+[[noreturn]] void PngErrorJump(png_structp png, png_const_charp message)
+{
+    auto* jump = static_cast<TPngJump*>(png_get_error_ptr(png));
+    std::snprintf(jump->Message, sizeof jump->Message, "%s", message ? message : "");
+    std::longjmp(jump->Jump, 1);
+}
+
+void PngIgnoreWarning(png_structp, png_const_charp) { }
+
+struct TPngSource {
+    const uint8_t* Data;
+    size_t Size, At;
+};
+
+void PngReadSource(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
+    if (count > source->Size - source->At) png_error(png, "the file ends too soon");
+    std::memcpy(out, source->Data + source->At, count);
+    source->At += count;
+}
+
+// One sample of a packed row: channel c of pixel x at the bit depth, the top byte of a 16-bit one.
+uint32_t Sample(const uint8_t* row, int32_t x, int32_t channels, int32_t c, int32_t depth)
+{
+    if (depth == 16) return row[(size_t(x) * size_t(channels) + size_t(c)) * 2];
+    if (depth == 8) return row[size_t(x) * size_t(channels) + size_t(c)];
+    const size_t bit = size_t(x) * size_t(depth);
+    return uint32_t(row[bit / 8] >> (8 - depth - int32_t(bit % 8))) & ((1u << depth) - 1);
+}
+
+// The raw value of a sample as the tRNS chunk gives it (16 bits wide).
+uint32_t RawSample(const uint8_t* row, int32_t x, int32_t channels, int32_t c, int32_t depth)
+{
+    if (depth == 16) {
+        const size_t i = (size_t(x) * size_t(channels) + size_t(c)) * 2;
+        return uint32_t(row[i]) << 8 | row[i + 1];
+    }
+    return Sample(row, x, channels, c, depth);
+}
+
+// Reads the rows of a non-interlaced picture and keeps every factor-th pixel of every
+// factor-th one in image. Only plain values live here, so that an error's jump out of it skips
+// nothing that needs destroying. False with jump.Message set for an interlaced picture.
+bool ReadRowsReduced(png_structp png, png_infop info, TPngJump& jump, TRasterImage& image, std::vector<uint8_t>& row,
+                     int32_t factor)
+{
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (interlace != PNG_INTERLACE_NONE) {
+        std::snprintf(jump.Message, sizeof jump.Message, "an interlaced picture this large cannot be shown");
+        return false;
+    }
+    row.resize(png_get_rowbytes(png, info));
+    uint32_t palette[256];
+    for (uint32_t& p : palette) p = 0xFF000000u;
+    png_colorp entries = nullptr;
+    int count = 0;
+    if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &entries, &count))
+        for (int i = 0; i < std::min(count, 256); ++i)
+            palette[i] = 0xFF000000u | uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
+    png_bytep alphas = nullptr;
+    png_color_16p transparent = nullptr;
+    int alphaCount = 0;
+    const bool hasTransparent = png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) != 0;
+    if (hasTransparent && colourType == PNG_COLOR_TYPE_PALETTE && alphas)
+        for (int i = 0; i < std::min(alphaCount, 256); ++i) palette[i] = (palette[i] & 0xFFFFFFu) | uint32_t(alphas[i]) << 24;
+    const uint32_t scale = depth < 8 ? 255u / ((1u << depth) - 1) : 1u;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        if (y % png_uint_32(factor) != 0) continue;
+        uint32_t* out = image.Row(int32_t(y / png_uint_32(factor)));
+        const uint8_t* in = row.data();
+        for (int32_t ox = 0; ox < image.Width(); ++ox) {
+            const int32_t x = ox * factor;
+            uint32_t argb = 0xFF000000u;
+            switch (colourType) {
+            case PNG_COLOR_TYPE_PALETTE:
+                argb = palette[Sample(in, x, 1, 0, depth) & 255];
+                break;
+            case PNG_COLOR_TYPE_GRAY: {
+                const uint32_t g = Sample(in, x, 1, 0, depth) * scale;
+                argb = 0xFF000000u | g << 16 | g << 8 | g;
+                if (hasTransparent && transparent && RawSample(in, x, 1, 0, depth) == transparent->gray) argb &= 0xFFFFFFu;
+                break;
+            }
+            case PNG_COLOR_TYPE_GRAY_ALPHA: {
+                const uint32_t g = Sample(in, x, 2, 0, depth);
+                argb = Sample(in, x, 2, 1, depth) << 24 | g << 16 | g << 8 | g;
+                break;
+            }
+            case PNG_COLOR_TYPE_RGB:
+                argb = 0xFF000000u | Sample(in, x, 3, 0, depth) << 16 | Sample(in, x, 3, 1, depth) << 8 |
+                    Sample(in, x, 3, 2, depth);
+                if (hasTransparent && transparent && RawSample(in, x, 3, 0, depth) == transparent->red &&
+                    RawSample(in, x, 3, 1, depth) == transparent->green &&
+                    RawSample(in, x, 3, 2, depth) == transparent->blue)
+                    argb &= 0xFFFFFFu;
+                break;
+            default:  // RGBA
+                argb = Sample(in, x, 4, 3, depth) << 24 | Sample(in, x, 4, 0, depth) << 16 |
+                    Sample(in, x, 4, 1, depth) << 8 | Sample(in, x, 4, 2, depth);
+                break;
+            }
+            out[ox] = argb;
+        }
+    }
+    return true;
+}
+
+// ReadRowsReduced with libpng's errors caught: false with jump.Message set when it failed.
+bool ReadReducedRows(png_structp png, png_infop info, TPngJump& jump, TRasterImage& image, std::vector<uint8_t>& row,
+                     int32_t factor)
+{
+    if (setjmp(jump.Jump)) return false;
+    return ReadRowsReduced(png, info, jump, image, row, factor);
+}
+
 }  // namespace
 
 void TPNGGraphic::ReadHeader()
@@ -105,6 +235,30 @@ TRasterImage TPNGGraphic::DecodePixels() const
     if (!image.Empty() &&
         !png_image_finish_read(&reader.image, nullptr, image.Pixels().data(), png_int_32(image.Width()) * 4, nullptr))
         FailPng(reader.image.message);
+    return image;
+}
+
+TRasterImage TPNGGraphic::DecodeReduced(int32_t factor) const
+{
+    const auto& data = Data();
+    if (ImageDataBytes(data) * kMaxDeflateRatio < InflatedBytes(Width(), Height(), data[24], data[25]))
+        FailPng("the image data is cut short");
+    TRasterImage image((Width() + factor - 1) / factor, (Height() + factor - 1) / factor);
+    std::vector<uint8_t> row;
+    TPngJump jump;
+    TPngSource source {data.data(), data.size(), 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &jump, PngErrorJump, PngIgnoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        FailPng("out of memory");
+    }
+    png_set_read_fn(png, &source, PngReadSource);
+    // The size was checked with the header; libpng's own limit must not refuse it again.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    const bool read = ReadReducedRows(png, info, jump, image, row, factor);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!read) FailPng(jump.Message);
     return image;
 }
 

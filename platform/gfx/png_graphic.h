@@ -15,6 +15,9 @@ public:
 protected:
     void ReadHeader() override;
     TRasterImage DecodePixels() const override;
+    // Row by row: every factor-th pixel of every factor-th row, without the whole picture ever
+    // in memory (an interlaced picture cannot be read so and is refused).
+    TRasterImage DecodeReduced(int32_t factor) const override;
 };
 
 }  // namespace ov

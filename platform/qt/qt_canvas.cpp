@@ -188,10 +188,43 @@ QColor TQtCanvas::QtColor(TColor c) const
     return c == clNone ? QColor(Qt::transparent) : ToQColor(ResolveColor(c));
 }
 
+namespace {
+
+// Faces that documents name and Debian does not ship, each with the face of the same metrics
+// that it does (fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2): text set
+// in them keeps its width, so that what fitted a column where it was written fits here.
+struct TFaceSubstitute {
+    const char* Face;
+    const char* Substitute;
+};
+constexpr TFaceSubstitute kFaceSubstitutes[] = {
+    {"Calibri", "Carlito"},
+    {"Cambria", "Caladea"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+};
+
+// The face, then its metric-compatible substitute when it has one (letter case ignored).
+QStringList FamiliesOf(const std::string& name)
+{
+    const QString face = QString::fromStdString(name);
+    QStringList families {face};
+    for (const TFaceSubstitute& s : kFaceSubstitutes)
+        if (face.compare(QLatin1String(s.Face), Qt::CaseInsensitive) == 0) families << QLatin1String(s.Substitute);
+    return families;
+}
+
+}  // namespace
+
 QFont TQtCanvas::ToQFont(const TFont& font) const
 {
     QFont q;
-    q.setFamilies({QString::fromStdString(font.Name)});
+    q.setFamilies(FamiliesOf(font.Name));
     q.setBold(font.IsBold());
     q.setItalic(font.IsItalic());
     q.setUnderline((font.Style & fsUnderline) != 0);

@@ -1,5 +1,6 @@
-// ov_e2e_shot PNG: writes a picture of the whole X display the end-to-end tests run on, for a
-// person to look at after the run.
+// ov_e2e_shot FILE: writes a picture of the whole X display the end-to-end tests run on, in the
+// format the file's extension names: PNG for a person to look at after the run, PPM for a script
+// that reads pixels.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -12,11 +13,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ov_e2e_shot PNG\n");
+        std::fprintf(stderr, "usage: ov_e2e_shot FILE.png|FILE.ppm\n");
         return 2;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "ov_e2e_shot: no picture of the display written to %s\n", argv[1]);
         return 1;
     }

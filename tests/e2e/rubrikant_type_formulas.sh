@@ -1,7 +1,9 @@
 # Rubrikant opens a new workbook and formulas are typed by keys into its first cells, Shift and
-# all ("=1+2", "=A1*2", "=SUM(A1:A2)"), once straight in the cell and once after F2; Ctrl+S saves
+# all ("=1+2", "=A1*2", "=SUM(A1:A2)"), once straight in the cell and once after F2, which Ctrl+Z
+# takes back and Ctrl+Y puts in again; Ctrl+S saves
 # to .xls through the save dialog and Ctrl+Q quits: the program lives through the typing, the
-# saved formulas read back with their results, and it ends with status 0.
+# saved formulas read back with their results, the title names the program once, and it ends
+# with status 0.
 source "$(dirname "$0")/driver.sh"
 
 saved=$E2E_HOME/Dokumenty/formuly.xls
@@ -9,6 +11,9 @@ e2e_start rubrikant
 e2e_wait_window 'RUBRIKANT' 60 >/dev/null
 e2e_key ctrl+n
 e2e_wait_window 'RUBRIKANT - \[Bez nazwy 1\]' 30 >/dev/null
+# The title names the program once, before the workbook's name.
+title=$(xdotool getwindowname "$E2E_WIN")
+[ "$title" = "Orvella™ RUBRIKANT - [Bez nazwy 1]" ] || e2e_fail "the window's title is \"$title\""
 # A new workbook starts at A1 with the keys on the grid.
 e2e_type '=1+2'
 e2e_key Return
@@ -21,6 +26,12 @@ e2e_type '=7'
 e2e_key Return Up F2
 e2e_type '*(A3-1)'
 e2e_key Return
+# Ctrl+Z takes the last entry back and Ctrl+Y puts it in again.
+sleep 0.5
+e2e_key ctrl+z
+sleep 0.3
+e2e_shot undone
+e2e_key ctrl+y
 e2e_alive
 e2e_shot typed
 e2e_key ctrl+s

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::u16string> Paragraphs(ov::TWPRTFDataCollection& doc)
 {
     std::vector<std::u16string> result;
-    for (ov::TParagraph* p = doc.FirstParagraph(); p != nullptr; p = p->NextInTree()) result.push_back(p->Text());
+    for (ov::TParagraph* p = doc.FirstParagraph(); p != nullptr; p = p->NextInTree()) result.emplace_back(p->Text());
     return result;
 }
 

@@ -16,6 +16,7 @@ namespace ov::rubrikant {
 namespace {
 
 using ::testing::Contains;
+using ::testing::StartsWith;
 
 const std::string kBook = std::string(OV_TEST_DATA) + "/rubrikant/book.xls";
 const std::string kFirst = "Wyniki łączne";
@@ -54,10 +55,12 @@ TEST(BookImport, TheLogShowsTheDecisionsAndTheMapping)
     EXPECT_EQ(CallAt(calls, 3, 2, "SetCellNumber"), "SetCellNumber(3, 2, -1234.5)");
     EXPECT_EQ(CallAt(calls, 8, 2, "SetEntry"), "SetEntry(\"PRAWDA\")");
     // Formulas in the grid's words, a reference to the other sheet included.
-    EXPECT_EQ(CallAt(calls, 9, 2, "SetFormula"), "SetFormula(\"SUM(B3:B4)\")");
-    EXPECT_EQ(CallAt(calls, 9, 3, "SetFormula"), "SetFormula(\"IF(B3<0;\"ujemna\";\"dodatnia\")\")");
-    EXPECT_EQ(CallAt(calls, 10, 2, "SetFormula"), "SetFormula(\"" + kSecond + "!A1*2\")");
-    EXPECT_EQ(CallAt(calls, 10, 3, "SetFormula"), "SetFormula(\"1/0\")");
+    EXPECT_THAT(CallAt(calls, 9, 2, "SetImportedFormula"), StartsWith("SetImportedFormula(\"SUM(B3:B4)\", number "));
+    EXPECT_THAT(CallAt(calls, 9, 3, "SetImportedFormula"),
+                StartsWith("SetImportedFormula(\"IF(B3<0;\"ujemna\";\"dodatnia\")\", text "));
+    EXPECT_THAT(CallAt(calls, 10, 2, "SetImportedFormula"),
+                StartsWith("SetImportedFormula(\"" + kSecond + "!A1*2\", number "));
+    EXPECT_EQ(CallAt(calls, 10, 3, "SetImportedFormula"), "SetImportedFormula(\"1/0\", error \"#DIV/0!\")");
     // Number formats in the local form: separators of number parts only, dates keep their points.
     EXPECT_EQ(CallAt(calls, 3, 2, "SetNumberFormat"), "SetNumberFormat(\"#\u00A0##0,00\")");
     EXPECT_EQ(CallAt(calls, 4, 2, "SetNumberFormat"), "SetNumberFormat(\"0,0%\")");

@@ -57,16 +57,10 @@ TEST(FormulasDat, EveryFunctionATypedFormulaCanHoldIsListedOnce)
         // The Polish list separator, never the English one outside texts.
         EXPECT_EQ(line.Syntax.find(u','), std::u16string::npos) << Utf16ToUtf8(line.Syntax);
     }
-    grid::TGridWorkbook book;
+    // Every function of the table can be typed, so every one is listed.
     for (const grid::functions::TFunctionEntry& entry : grid::functions::FunctionTable()) {
         const std::u16string name(entry.Name);
-        if (IsUntypedFunction(name)) {
-            EXPECT_EQ(listed.count(name), 0u) << Utf16ToUtf8(name);
-            // The reason it is left out: a typed formula cannot hold it.
-            EXPECT_THROW(book.SetCellFormula(1, 1, u"=" + name + u"(1; 2; 3)"), grid::EGridError) << Utf16ToUtf8(name);
-        } else {
-            EXPECT_EQ(listed.count(name), 1u) << Utf16ToUtf8(name) << " is not in Formulas.dat";
-        }
+        EXPECT_EQ(listed.count(name), 1u) << Utf16ToUtf8(name) << " is not in Formulas.dat";
     }
 }
 

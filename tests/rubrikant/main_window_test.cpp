@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMdiArea>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QWheelEvent>
@@ -132,7 +134,9 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
     QTest::keySequence(grid, QKeySequence::Undo);  // nothing before the first change
     EXPECT_EQ(child->Grid().GetCellText(2, 2), u"");
-    // Ctrl+Y redoes, as the desktop's own redo keys do.
+    // Ctrl+Y redoes whatever keys the desktop gives redo, and the menu names it.
+    EXPECT_EQ(form_->Action("Redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_TRUE(form_->Action("Redo")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
     QTest::keySequence(grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->Grid().GetCellText(3, 3), u"");
@@ -447,6 +451,46 @@ TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
     EXPECT_GT(form_->ToolBar("TBFormat")->y(), form_->ToolBar("TBStandard")->y());
 }
 
+// Every tool-bar button shows a picture of its own and no caption; the caption is its hint. The
+// empty workspace shows the logo near its bottom right corner, behind the workbook windows.
+TEST_F(RubrikantWindowTest, ToolButtonsShowPicturesWithHintsAndTheEmptyWindowItsLogo)
+{
+    std::vector<QImage> pictures;
+    int buttons = 0;
+    for (const char* name : {"TBStandard", "TBTable", "TBFormat", "TBDraw", "TBObjects"}) {
+        QToolBar* bar = form_->ToolBar(name);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
+            ++buttons;
+            const std::string what = action->objectName().toStdString();
+            ASSERT_FALSE(action->icon().isNull()) << what;
+            EXPECT_FALSE(action->toolTip().isEmpty()) << what;
+            EXPECT_EQ(action->toolTip(), action->text().remove('&')) << what;
+            const QImage image = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 64;
+            EXPECT_GT(inked, 12) << what << " shows next to nothing";
+            for (const QImage& other : pictures) EXPECT_NE(image, other) << what << " looks like another button";
+            pictures.push_back(image);
+        }
+    }
+    EXPECT_EQ(buttons, 38);
+    QLabel* logo = form_->Logo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isVisible());
+    ASSERT_FALSE(logo->pixmap().isNull());
+    const QPoint corner = logo->mapTo(form_.get(), QPoint(0, 0));
+    EXPECT_EQ(corner, QPoint(form_->width() - logo->width() - 40, form_->height() - logo->height() - 90));
+    KeepShot(*form_, "rubrikant_empty_window.png");
+    form_->resize(800, 600);
+    QTest::qWait(20);
+    EXPECT_EQ(logo->mapTo(form_.get(), QPoint(0, 0)),
+              QPoint(form_->width() - logo->width() - 40, form_->height() - logo->height() - 90));
+}
+
 TEST_F(RubrikantWindowTest, ZoomBoxTakesDigitsOnlyAndKeepsWithinRange)
 {
     TMDIChild* child = form_->CreateMDIChild("");
@@ -585,8 +629,8 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
         book.SaveFile(folder / "druga.vts", grid::kFileVts);
     }
     TOneInstance instance("rubrikant");
-    ASSERT_EQ(instance.Start({"rubrikant"}), irFirst);
     instance.OnParamLine = [this](const std::string& line) { form_->OnSecondInstance(line); };
+    ASSERT_EQ(instance.Start({"rubrikant"}), irFirst);
     QProcess second;
     second.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -600,6 +644,32 @@ TEST_F(RubrikantWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     ASSERT_EQ(form_->Children().size(), 1u);
     EXPECT_EQ(form_->Children()[0]->FileName, folder / "druga.vts");
     EXPECT_EQ(form_->Children()[0]->Grid().GetCellText(1, 1), u"druga");
+}
+
+// Files handed over while a workbook loads (the opening lets events run) wait for it: each
+// opens after it, in the order they came, never inside it.
+TEST_F(RubrikantWindowTest, FilesHandedOverDuringALoadOpenWhenItEnds)
+{
+    const ov::test::TempFolder folder("rubrikant_queue");
+    for (const char* name : {"pierwszy.vts", "drugi.vts", "trzeci.vts"}) {
+        grid::TGridWorkbook book;
+        book.SetCellText(1, 1, Utf8ToUtf16(name));
+        book.SaveFile(folder / name, grid::kFileVts);
+    }
+    // Both are taken by the first events the loading lets run.
+    form_->OnSecondInstance("\"rubrikant\" \"" + (folder / "drugi.vts") + "\"");
+    form_->OnSecondInstance("\"rubrikant\" \"" + (folder / "trzeci.vts") + "\"");
+    TMDIChild* first = form_->CreateMDIChild(folder / "pierwszy.vts");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(form_->Children().size(), 1u);
+    for (int i = 0; i < 200 && form_->Children().size() < 3; ++i) QTest::qWait(10);
+    const std::vector<TMDIChild*> children = form_->Children();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0]->FileName, folder / "pierwszy.vts");
+    EXPECT_EQ(children[1]->FileName, folder / "drugi.vts");
+    EXPECT_EQ(children[2]->FileName, folder / "trzeci.vts");
+    for (TMDIChild* child : children) EXPECT_FALSE(child->Opening);
+    EXPECT_EQ(children[2]->Grid().GetCellText(1, 1), u"trzeci.vts");
 }
 
 struct TReadBack {

@@ -57,6 +57,8 @@ TEST(OcxDictTest, MessagesAreTranslatedPartByPartWithTheirNames)
         {"error in formula: unknown name Brak", "Błąd w formule: Nieznana nazwa Brak"},
         {"Error in formula: Enclosing character ) missing", "Błąd w formule: Brak znaku ) na końcu"},
         {"Error in formula", "Błąd w formule"},
+        {"Nie wklejono komórki B1: Error in formula: Unknown name BRAK",
+         "Nie wklejono komórki B1: Błąd w formule: Nieznana nazwa BRAK"},  // each part on its own
         {"Empty formula", "Formuła jest pusta"},
         {"Error in formula: Something new", "Błąd w formule: Something new"},  // an unknown detail stays
         {"Unknown name ", "Unknown name "},  // a pattern stands for something, not for nothing
@@ -78,7 +80,9 @@ TEST(OcxDictTest, TheShippedDictionaryPutsEveryFormulaErrorIntoPolish)
         EXPECT_TRUE(polish.starts_with("Błąd w formule: ")) << shown;
         const std::string detail = polish.substr(std::string("Błąd w formule: ").size());
         EXPECT_NE(detail, engine.substr(engine.find('\r') + 1)) << shown << " has no translation";
-        if (engine.find("ABC") != std::string::npos) EXPECT_NE(detail.find("ABC"), std::string::npos) << shown;
+        if (engine.find("ABC") != std::string::npos) {
+            EXPECT_NE(detail.find("ABC"), std::string::npos) << shown;
+        }
     }
     struct TCase {
         const char16_t* Typed;

@@ -66,10 +66,11 @@ TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)
         EXPECT_THAT(calls, Contains(std::string(expected)));
     EXPECT_EQ(CountStarting(calls, "SetNumberFormat(\"DD,MM"), 0);
 
-    // A formula the grid cannot read keeps the value the file holds, as a text stays a text.
-    const int64_t rejected = IndexOf(calls, "SetFormula(\"NumFmt(B2)\")");
-    ASSERT_GE(rejected, 0);
-    EXPECT_EQ(calls[size_t(rejected + 1)], "SetText(\"General\")");
+    // A formula calling a macro function the grid does not compute stays a formula with the
+    // value the file holds; no constant takes its place.
+    const int64_t kept = IndexOf(calls, "SetImportedFormula(\"NumFmt(B2)\", text \"General\")");
+    ASSERT_GE(kept, 0);
+    EXPECT_NE(calls[size_t(kept + 1)], "SetText(\"General\")");
 
     // Progress: percentages only, growing, within 0-100; the grid is shown after the first sheet.
     ASSERT_FALSE(progress.percents.empty());
@@ -175,11 +176,12 @@ TEST_F(WorkbookRoundTrip, TheLogShowsTheMapping)
 
     // Values by kind: texts literally, numbers as numbers, Booleans in the grid's words.
     for (const char* expected :
-         {"SetText(\"00123\")", "SetText(\"1-2\")", "SetText(\"=x\")", "SetEntry(\"PRAWDA\")", "SetFormula(\"1/0\")",
-          "SetFormula(\"SUM(A4;A5)\")", "SetSheetName(1, \"Dane ąę\")", "SetSheetName(2, \"Wyniki\")",
+         {"SetText(\"00123\")", "SetText(\"1-2\")", "SetText(\"=x\")", "SetEntry(\"PRAWDA\")",
+          "SetImportedFormula(\"1/0\", error \"#DIV/0!\")", "SetSheetName(1, \"Dane ąę\")", "SetSheetName(2, \"Wyniki\")",
           "SetPrintHeader(\"Nagłówek – żółty\")", "SetPrintLandscape(true)", "SetPrintLeftMargin(0.5)"})
         EXPECT_THAT(calls, Contains(std::string(expected)));
     EXPECT_EQ(CountStarting(calls, "SetEntry(\"00123"), 0);
+    EXPECT_EQ(CountStarting(calls, "SetImportedFormula(\"SUM(A4;A5)\", number "), 1);
     EXPECT_GT(CountStarting(calls, "SetCellNumber(4, 1, "), 0);
     EXPECT_GT(CountStarting(calls, "SetNumberFormat(\"#\u00A0##0,00\")"), 0);
     // Borders as the grid wrote them, the wrapped cell's row fitted to its text.

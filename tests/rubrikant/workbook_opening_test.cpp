@@ -48,7 +48,9 @@ public:
     void ShowProgress(const std::string& text) override
     {
         progress.push_back(text);
-        if (pressEscape && progress.size() == 1) {
+        // At the first progress of the copy, where Esc is watched.
+        if (pressEscape && !escapePressed && text != kOpeningStatus) {
+            escapePressed = true;
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(&widget, &press);
         }
@@ -58,6 +60,7 @@ public:
 
     QWidget widget;
     bool pressEscape = false;
+    bool escapePressed = false;
     std::vector<std::string> statuses;
     std::vector<std::string> progress;
     int32_t shown = 0;
@@ -358,6 +361,10 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
             EXPECT_EQ(std::find(args.begin(), args.end(), "--infilter=MS Excel 97") != args.end(), asXls) << c.Name;
         }
         EXPECT_EQ(window->statuses.back(), "");
+        // The window painted the progress from the start and never showed the grid.
+        ASSERT_FALSE(window->progress.empty()) << c.Name;
+        EXPECT_EQ(window->progress.front(), kOpeningStatus);
+        EXPECT_EQ(window->shown, 0) << c.Name;
         EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
     }
 }
@@ -454,7 +461,7 @@ TEST_F(Opening, EscapeAsksAndYesClosesTheWindowQuietly)
     EXPECT_EQ(dialogs->Questions()[0].Text, "Czy chcesz anulować ładowanie dokumentu?");
     EXPECT_EQ(dialogs->Questions()[0].Caption, kCancelCaption);
     EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Question);
-    EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(dialogs->Questions()[0].Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(window->statuses.back(), "");
     EXPECT_TRUE(suite->Calls().empty());
 }

@@ -2,15 +2,19 @@
 // instance: one_instance_helper <title> <hand-over timeout ms> [parameters...].
 // It reports on standard output: "FIRST" once serving, "ACTIVATED" and "LINE:<command line>"
 // for each later start, "OPEN:<absolute name>" when it opens its file itself (exit code 3).
-// With OV_HELPER_NO_PARAMLINE set, the first instance takes no command lines.
+// With OV_HELPER_NO_PARAMLINE set, the first instance takes no command lines; with
+// OV_HELPER_BUSY_MS set, it keeps its thread busy that long after "FIRST" before it takes
+// events, as a program busy loading a file does ("IDLE" then).
 #include "suite/one_instance.h"
 
 #include "suite/paths.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +46,10 @@ int main(int argc, char* argv[])
         return 3;
     case ov::irFirst:
         Say("FIRST");
+        if (const char* busy = std::getenv("OV_HELPER_BUSY_MS")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(busy)));
+            Say("IDLE");
+        }
         return app.exec();
     }
     return 2;

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <filesystem>
@@ -44,12 +45,13 @@ protected:
 
     // Starts the helper as an instance of this test's program.
     QProcess& Start(const std::vector<std::string>& params, int timeoutMs, bool takesLines = true,
-                    const std::string& title = {})
+                    const std::string& title = {}, int busyMs = 0)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.Path().string()));
         if (!takesLines) environment.insert("OV_HELPER_NO_PARAMLINE", "1");
+        if (busyMs > 0) environment.insert("OV_HELPER_BUSY_MS", QString::number(busyMs));
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(documents_));
         QStringList arguments = {QString::fromStdString(title.empty() ? title_ : title), QString::number(timeoutMs)};
@@ -112,6 +114,26 @@ TEST_F(OneInstanceTest, SecondStartHandsTheAbsoluteFileNameToTheFirstAndEnds)
     ASSERT_EQ(tokens.size(), 2u) << line;
     EXPECT_EQ(fs::path(tokens[0]).filename(), "one_instance_helper");
     EXPECT_EQ(tokens[1], documents_ + "/list do Łucji.rtf");
+}
+
+// A first instance whose thread is busy (loading a file) still takes a later start's file at
+// once: the second start ends well within its wait, and the file reaches the first instance
+// when it takes events again.
+TEST_F(OneInstanceTest, ABusyFirstInstanceTakesTheFileAtOnceAndOpensItLater)
+{
+    constexpr int kBusyMs = 6000;
+    QProcess& first = Start({}, 1000, true, {}, kBusyMs);
+    EXPECT_EQ(NextLine(first), "FIRST");
+    QElapsedTimer waited;
+    waited.start();
+    QProcess& second = Start({"duży.xls"}, 1000);
+    EXPECT_EQ(Finish(second), 0);
+    EXPECT_LT(waited.elapsed(), kBusyMs / 2);
+    EXPECT_EQ(NextLine(first), "IDLE");
+    EXPECT_EQ(NextLine(first), "ACTIVATED");
+    const std::string line = NextLine(first);
+    ASSERT_EQ(line.rfind("LINE:", 0), 0u) << line;
+    EXPECT_EQ(Tokens(line.substr(5)).back(), documents_ + "/duży.xls");
 }
 
 TEST_F(OneInstanceTest, SecondStartWithoutParametersOnlyWakesTheFirst)
@@ -213,7 +235,8 @@ TEST_F(OneInstanceTest, MalformedMessagesAreDroppedAndServingGoesOn)
 
     QProcess& second = Start({"/tmp/dobry.rtf"}, kWaitMs);
     QDeadlineTimer deadline(kWaitMs);
-    while (second.state() != QProcess::NotRunning && !deadline.hasExpired())
+    // The line comes through the event queue: wait for it as well as for the process.
+    while ((second.state() != QProcess::NotRunning || lines.empty()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(second.exitCode(), 0);
     ASSERT_EQ(lines.size(), 1u);

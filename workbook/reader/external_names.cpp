@@ -373,6 +373,37 @@ int32_t TExternalNames::GetOrAddSelfRef(int32_t sheet, int32_t sheetCount, int32
     return ExtSheetCount() - 1;
 }
 
+int32_t TExternalNames::GetOrAddAddIn(std::u16string_view name, int32_t& nameIndex)
+{
+    int32_t addIn = -1;
+    for (size_t i = 0; i < books_.size() && addIn < 0; ++i)
+        if (books_[i]->Kind == sbAddIn) addIn = static_cast<int32_t>(i);
+    if (addIn < 0) {
+        auto book = std::make_unique<TSupBook>();
+        book->Kind = sbAddIn;
+        book->SheetCount = 1;
+        books_.push_back(std::move(book));
+        addIn = SupBookCount() - 1;
+    }
+    TSupBook& book = *books_[static_cast<size_t>(addIn)];
+    const std::u16string wanted = Upper(name);
+    nameIndex = 0;
+    for (size_t n = 0; n < book.Names.size() && nameIndex == 0; ++n)
+        if (Upper(book.Names[n]->NameText()) == wanted) nameIndex = static_cast<int32_t>(n + 1);
+    if (nameIndex == 0) {
+        // As files hold an add-in name: no sheet, and the formula #REF!.
+        auto added = std::make_unique<TExtNameName>();
+        added->Name = WideToFlagged(name.substr(0, 255));
+        added->Rest = {0x02, 0x00, 0x1C, 0x17};
+        book.Names.push_back(std::move(added));
+        nameIndex = static_cast<int32_t>(book.Names.size());
+    }
+    for (size_t i = 0; i < extSheets_.size(); ++i)
+        if (extSheets_[i].Book == addIn) return static_cast<int32_t>(i);
+    extSheets_.push_back({addIn, static_cast<int16_t>(kWorkbookLevelSheet), kWorkbookLevelSheet});
+    return ExtSheetCount() - 1;
+}
+
 bool TExternalNames::FindExternSheet(std::u16string_view folder, std::u16string_view file,
                                      std::u16string_view sheetName, int32_t& entry, int32_t& sheet) const
 {

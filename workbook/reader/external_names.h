@@ -125,6 +125,9 @@ public:
     // An entry of the workbook itself for exactly the sheets sheet..lastSheet (-1: sheet alone),
     // added when missing.
     int32_t GetOrAddSelfRef(int32_t sheet, int32_t sheetCount, int32_t lastSheet = -1);
+    // The entry of the add-in functions' book and the 1-based index of the add-in name (letter
+    // case ignored), each added when missing: how a formula calls a function by its name.
+    int32_t GetOrAddAddIn(std::u16string_view name, int32_t& nameIndex);
     // Searches the book folder+file (letter case ignored) and its sheet or external name.
     bool FindExternSheet(std::u16string_view folder, std::u16string_view file, std::u16string_view sheetName,
                          int32_t& entry, int32_t& sheet) const;

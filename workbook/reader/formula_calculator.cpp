@@ -744,8 +744,34 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         // ROW, COLUMN, ROWS, COLUMNS and AREAS read where a reference is, never its cells: a
         // reference they take directly needs no cell calculated, not even the formula's own.
         auto shapeOnly = [&] {
-            const size_t next = pos + size;
-            if (next >= length || data[next] < 0x20) return false;
+            size_t next = pos + size;
+            // The other references of a union, an intersection or a range the function takes
+            // whole (AREAS((A1,C1))), and the parentheses and spaces around them, stand between:
+            // they join with this reference into the one operand the function takes.
+            int32_t operands = 1;
+            while (!legacy && next < length) {
+                const uint8_t id = data[next];
+                const uint8_t kind = id >= 0x20 ? uint8_t(id & 0x1F) : id;
+                size_t step = 0;
+                if (id >= 0x20 && (kind == 0x04 || kind == 0x0A))
+                    step = 5;
+                else if (id >= 0x20 && (kind == 0x05 || kind == 0x0B))
+                    step = 9;
+                else if (id >= 0x20 && (kind == 0x1A || kind == 0x1C))
+                    step = 7;
+                else if (id >= 0x20 && (kind == 0x1B || kind == 0x1D))
+                    step = 11;
+                else if (id == 0x0F || id == 0x10 || id == 0x11 || id == 0x15)
+                    step = 1;
+                else if (id == 0x19 && next + 1 < length && data[next + 1] == 0x40)
+                    step = 4;
+                if (step == 0) break;
+                // operands: the stack's items from this reference's (or what holds it) up.
+                if (id >= 0x20) ++operands;
+                if ((id == 0x0F || id == 0x10 || id == 0x11) && operands > 1) --operands;
+                next += step;
+            }
+            if (operands != 1 || next >= length || data[next] < 0x20) return false;
             const uint8_t kind = data[next] & 0x1F;
             if (kind != 0x01 && kind != 0x02) return false;
             const size_t at = next + (kind == 0x02 ? 2 : 1);

@@ -475,7 +475,17 @@ size_t TXLSTokenizer::ReadNumber(size_t pos)
 // ---- encoder ----
 
 struct TEncodeFormula::TTask {
-    enum TKind : uint8_t { tkRange, tkOperator, tkSigns, tkValueClass, tkPercent, tkParens, tkMissing, tkFunction };
+    enum TKind : uint8_t {
+        tkRange,
+        tkOperator,
+        tkSigns,
+        tkValueClass,
+        tkPercent,
+        tkParens,
+        tkMissing,
+        tkFunction,
+        tkAddInName,  // Count: the external-sheet entry, Number: the name's index
+    };
     TKind Kind = tkRange;
     int32_t From = 0;
     int32_t To = -1;
@@ -618,6 +628,12 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             break;
         case TTask::tkMissing:
             WriteId(0x16);
+            break;
+        case TTask::tkAddInName:
+            WriteId(0x39);
+            WriteWord(uint16_t(task.Count));
+            WriteWord(task.Number);
+            WriteWord(0);
             break;
         case TTask::tkFunction:
             WriteSpaces(0, task.Lead);
@@ -838,6 +854,38 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         }
     }
 
+    // Intersection: spaces between two references, binding tighter than the union. Its
+    // operands are references whatever the class around them.
+    {
+        auto endsReference = [](TTokenType kind) {
+            return IsRefKind(kind) || kind == ttParenR || kind == ttName || kind == ttNameX;
+        };
+        auto startsReference = [](TTokenType kind) {
+            return IsRefKind(kind) || kind == ttParenL || kind == ttFunc || kind == ttName || kind == ttNameX ||
+                kind == ttSheetName || kind == ttSheetNameX || kind == ttPath;
+        };
+        for (int32_t i = to; i >= from; --i) {
+            const TTokenType kind = Tok(i).Kind;
+            if (kind == ttParenR) {
+                i = match_[size_t(i)];
+                continue;
+            }
+            if (kind != ttSpace) continue;
+            int32_t first = i;
+            while (first > from && Tok(first - 1).Kind == ttSpace) --first;
+            // from and to are no spaces.
+            if (endsReference(Tok(first - 1).Kind) && startsReference(Tok(i + 1).Kind)) {
+                TTask op {TTask::tkOperator};
+                op.Id = 0x0F;
+                work.push_back(op);
+                work.push_back({TTask::tkRange, i + 1, to, fcRef});
+                work.push_back(range(from, first - 1, fcRef, lead));
+                return;
+            }
+            i = first;
+        }
+    }
+
     // Enclosing parentheses.
     if (Tok(from).Kind == ttParenL && match_[size_t(from)] == to) {
         int32_t inner = from + 1;
@@ -1025,9 +1073,11 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
     // The ")" at to must close this function, not a later group.
     if (match_[size_t(from)] != to) Fail(2, Tok(match_[size_t(from)] + 1).Text);
     const int32_t number = FindExcelFunction(func.Text);
-    if (number < 0) Fail(4, func.Text);
-    const TExcelFunction& entry = ExcelFunction(number);
-    if (entry.Forbidden() || entry.EncoderRefuses || number == kAddInFunction) Fail(4, func.Text);
+    auto host = [&] { return OnHostFunction && OnHostFunction(func.Text); };
+    const bool addIn = number < 0 || number == kAddInFunction;
+    if (addIn && (!OnAddInLookup || !host())) Fail(4, func.Text);
+    const TExcelFunction& entry = ExcelFunction(addIn ? kAddInFunction : number);
+    if (!addIn && (entry.Forbidden() || (entry.EncoderRefuses && !host()))) Fail(4, func.Text);
 
     std::vector<TArgSpan>& args = args_;
     args.clear();
@@ -1052,19 +1102,20 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
         if (args.size() > 1 && args.back().Empty) args.pop_back();
     }
     const int32_t count = int32_t(args.size());
-    const bool fixed = entry.MinArgs == entry.MaxArgs;
-    if (count < entry.MinArgs || count > entry.MaxArgs) Fail(17, entry.Name);
+    const bool fixed = !addIn && entry.MinArgs == entry.MaxArgs;
+    // An add-in call carries the function's name as one argument more, before the others.
+    if (addIn ? count + 1 > entry.MaxArgs : count < entry.MinArgs || count > entry.MaxArgs) Fail(17, entry.Name);
 
     TTask call {TTask::tkFunction};
     call.Lead = lead;
     while (to - 1 - call.Close > from && Tok(to - 1 - call.Close).Kind == ttSpace) ++call.Close;
     call.Fixed = fixed;
-    call.Count = count;
-    call.Number = uint16_t(number);
+    call.Count = addIn ? count + 1 : count;
+    call.Number = uint16_t(addIn ? kAddInFunction : number);
     work.push_back(call);
-    uint8_t cls = 0;
+    uint8_t cls = addIn ? fcRef : 0;
     for (size_t k = 0; k < args.size(); ++k) {
-        if (k < entry.ArgClasses.size() && entry.ArgClasses[k] != 0) cls = entry.ArgClasses[k];
+        if (!addIn && k < entry.ArgClasses.size() && entry.ArgClasses[k] != 0) cls = entry.ArgClasses[k];
         args[k].Class = cls;
     }
     for (size_t k = args.size(); k-- > 0;) {
@@ -1072,6 +1123,14 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
             work.push_back({TTask::tkMissing});
         else
             work.push_back({TTask::tkRange, args[k].From, args[k].To, args[k].Class});
+    }
+    if (addIn) {
+        TTask name {TTask::tkAddInName};
+        int32_t externSheet = 0, nameIndex = 0;
+        OnAddInLookup(func.Text, externSheet, nameIndex);
+        name.Count = externSheet;
+        name.Number = uint16_t(nameIndex);
+        work.push_back(name);
     }
 }
 

@@ -125,6 +125,14 @@ public:
 
     TNameLookup OnNameLookup;
     TExternSheetLookup OnExternSheetLookup;
+    // Whether the host computes a function of this name (upper case) itself. Such a function is
+    // written even when the table keeps texts from naming it (ERROR.TYPE, DATEDIF), and a name
+    // outside the table becomes an add-in call through OnAddInLookup. Unset: neither.
+    using THostFunction = std::function<bool(std::u16string_view name)>;
+    THostFunction OnHostFunction;
+    // The external-sheet entry and 1-based name index of an add-in function's name.
+    using TAddInLookup = std::function<void(std::u16string_view name, int32_t& externSheet, int32_t& nameIndex)>;
+    TAddInLookup OnAddInLookup;
 
     void SetStrTRUE(std::u16string_view text);
     void SetStrFALSE(std::u16string_view text);

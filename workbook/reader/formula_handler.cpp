@@ -10,6 +10,10 @@ namespace ov::xls {
 TFormulaHandler::TFormulaHandler() : encoder_(settings_)
 {
     encoder_.OnNameLookup = [this](std::u16string_view name) { return FindNameIndex(name); };
+    encoder_.OnHostFunction = [this](std::u16string_view name) { return OnHostFunction && OnHostFunction(name); };
+    encoder_.OnAddInLookup = [this](std::u16string_view name, int32_t& externSheet, int32_t& nameIndex) {
+        externSheet = externalNames_.GetOrAddAddIn(name, nameIndex);
+    };
     encoder_.OnExternSheetLookup = [this](std::u16string_view path, std::u16string_view file, int32_t& sheetIndex,
                                           int32_t& externSheet, bool create, std::u16string_view nameText,
                                           std::u16string_view sheetText) {

@@ -37,6 +37,10 @@ public:
 
     TFindSheetEvent OnFindSheet;
     TSheetInfoEvent OnSheetInfo;
+    // Whether the host computes a function of this name itself: the encoder then writes it
+    // though the table keeps texts from naming it, or as an add-in call when the table does not
+    // know it (TEncodeFormula::OnHostFunction). Unset: formula texts name the table's alone.
+    std::function<bool(std::u16string_view name)> OnHostFunction;
 
     // Empties the external references and the defined names.
     void Clear();

@@ -280,7 +280,11 @@ std::span<const TFunctionEntry> FunctionTable()
 
 const TFunctionEntry* FindFunction(std::u16string_view name)
 {
-    const std::u16string upper = ov::ToUpper(name);
+    std::u16string upper = ov::ToUpper(name);
+    // Files call the functions newer than their format by name, after this prefix
+    // ("_xlfn.ERROR.TYPE"): the function is the one without it.
+    constexpr std::u16string_view kNewer = u"_XLFN.";
+    if (upper.starts_with(kNewer)) upper.erase(0, kNewer.size());
     const auto* it = std::lower_bound(std::begin(kFunctions), std::end(kFunctions), upper,
                                       [](const TFunctionEntry& e, const std::u16string& n) { return e.Name < n; });
     if (it != std::end(kFunctions) && it->Name == upper) return it;

@@ -29,7 +29,8 @@ struct TFunctionEntry {
 // Every function, in alphabetical order.
 std::span<const TFunctionEntry> FunctionTable();
 // The entry of a name (letter case ignored): of the table, or of the few add-in functions files
-// call by name (EDATE, EOMONTH); null for any other name.
+// call by name (EDATE, EOMONTH), also after the prefix "_xlfn." files give the names of newer
+// functions; null for any other name.
 const TFunctionEntry* FindFunction(std::u16string_view name);
 // The family's name as the notes and the picker's groups give it ("Math and trigonometry").
 std::u16string_view FamilyName(EFunctionFamily family);

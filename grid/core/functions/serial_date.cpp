@@ -21,8 +21,10 @@ constexpr int64_t k1904 = 1462;
 double SerialToGridDays(double serial, bool date1904)
 {
     if (date1904) return serial + k1904;
-    // Days before the 1st of March 1900 count one more than the calendar has.
-    return serial < 61 && serial >= 1 ? serial + 1 : serial;
+    // Days before the 1st of March 1900 count one more than the calendar has. A time that shows
+    // as the 1st of March (60.999999, to the second) is that day, not one more.
+    const double shown = std::floor(serial * 86400 + 0.5) / 86400;
+    return shown < 61 && serial >= 1 ? serial + 1 : serial;
 }
 
 bool SerialToCivil(double serial, bool date1904, TCivilDate& date)

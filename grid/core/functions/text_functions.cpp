@@ -184,7 +184,8 @@ TFormulaValue Text(TArgs& a)
         else if (number)
             x = a.ToNumber(v);
         if (!number) return TextResult(format.FormatText(v.String));
-        if (format.IsDateTime()) x = SerialToGridDays(x, a.Date1904());
+        // A span of time counts from nothing; a date from the calendar's start.
+        if (format.IsDateTime() && !format.IsElapsed()) x = SerialToGridDays(x, a.Date1904());
         return TextResult(format.Format(x, a.Settings()));
     } catch (const EGridError&) {
         Fail(xls::errValue);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -196,6 +197,50 @@ TEST_F(TSearchFixture, FindNextMeetsTheOracleAndWrapsThroughTheEvent)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(ed->CPPosition(), at);
     EXPECT_TRUE(ed->MouseBlocked());
+}
+
+TEST_F(TSearchFixture, FindNextRepeatsTheLastSearchWithoutItsDialog)
+{
+    // No search yet: Find Next opens the find dialog.
+    ed->SelectRange(0, 0, false);
+    ASSERT_TRUE(ed->OpenDialog(wpStartFindNext));
+    TWPFindDialog* dialog = FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    Type(dialog->FindEdit(), "łódź");
+    Click(dialog->FindNextButton());
+    ASSERT_TRUE(ed->TextFound);
+    const int32_t first = ed->LastFoundOffset;
+    // With the dialog closed, Find Next goes on to the next match (of the two in any case).
+    dialog->CloseDialog();
+    EXPECT_TRUE(ed->OpenDialog(wpStartFindNext));
+    EXPECT_GT(ed->LastFoundOffset, first);
+    EXPECT_EQ(Utf16ToUtf8(ed->SelText()).size(), std::string("łódź").size());
+    EXPECT_EQ(oracle["łódź"].anyCase, 2);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(TSearchFixture, EveryAltKeyOfTheDialogsReachesOneControl)
+{
+    // A letter two controls share only moves the focus between them: Alt+W would never press
+    // "Zamień wszystko".
+    ed->ShowReplaceDialog();
+    ed->ShowFindDialog();
+    for (QWidget* dialog : {static_cast<QWidget*>(ReplaceDialog()), static_cast<QWidget*>(FindDialog())}) {
+        ASSERT_NE(dialog, nullptr);
+        std::map<QChar, QString> letters;
+        std::vector<QString> texts;
+        for (auto* label : dialog->findChildren<QLabel*>()) texts.push_back(label->text());
+        for (auto* button : dialog->findChildren<QAbstractButton*>()) texts.push_back(button->text());
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf('&');
+            if (at < 0 || at + 1 >= text.size()) continue;
+            const QChar letter = text[at + 1].toLower();
+            EXPECT_FALSE(letters.count(letter)) << text.toStdString() << " and " << letters[letter].toStdString();
+            letters[letter] = text;
+        }
+        EXPECT_GE(letters.size(), 4u);
+    }
 }
 
 TEST_F(TSearchFixture, FromTheVeryStartASearchDownDoesNotWrap)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,30 @@ std::string ReadFixture(const std::string& name)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string ReadReaderFixture(const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/layout/reader/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The words of LibreOffice's PDF of a fixture (pdftotext -bbox), in points from the page's
+// top left corner; a symbol font's glyph is a word without text.
+struct PdfWord {
+    double x = 0, y = 0;
+    std::string text;
+};
+std::vector<PdfWord> PdfWords(const std::string& bboxHtml)
+{
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (auto it = std::sregex_iterator(bboxHtml.begin(), bboxHtml.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+    return words;
 }
 
 // A painted run: where it starts and the font it is drawn in (the canvas's last font line).
@@ -314,6 +339,47 @@ TEST_F(RtfPageTest, ARowWithANegativeLeftIndentStandsInTheMargin)
     for (int32_t i = 0; i < page.LineCount; ++i)
         if (page.Lines[size_t(i)].Paragraph == row) rowX = page.Lines[size_t(i)].X;
     EXPECT_EQ(rowX, d.LineOf(d.body->PeekFirstPar(), 0).X - 45);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// LibreOffice's lists (bullets in Symbol, Courier New and Wingdings; numbers 1., a., i., A., I.)
+// painted: each label where the level's first-line indent puts it and its text at the level's
+// indent, where the tab after the label goes, as in LibreOffice's PDF of the same file; the
+// bullets of the symbol fonts, which are not installed, painted as the characters they draw.
+TEST_F(RtfPageTest, ListLabelsStandAtTheirIndentsAndSymbolBulletsAreTheirCharacters)
+{
+    LoadAndLayOut(ReadReaderFixture("lists.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("lists.bbox.html"));
+    struct Item {
+        const char* text;
+        const char* label;
+    };
+    const Item items[] = {{"Jeden", "\u2022"}, {"Dwa", "o"},       {"Trzy", "\u25AA"},  {"Cztery", "\u27A2"},
+                          {"Pierwszy", "1."},   {"Drugi", "a."},    {"Trzeci", "i."},     {"Czwarty", "A."},
+                          {"Pi\u0105ty", "I."}};
+    auto pt = [](int px) { return px * 72.0 / 600.0; };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.text);
+        size_t k = 0;
+        while (k < words.size() && words[k].text != item.text) ++k;
+        ASSERT_TRUE(k > 0 && k < words.size());
+        const PdfWord& loLabel = words[k - 1];
+        const std::vector<PaintedRun> text = RunsOf(*c, item.text);
+        std::vector<int> label;
+        for (const auto& line : c->Log())
+            if (line.rfind("TextOut ", 0) == 0 && line.ends_with(std::string(" \"") + item.label + "\""))
+                label.push_back(std::stoi(line.substr(8)));
+        ASSERT_EQ(text.size(), 1u) << c->LogText();
+        ASSERT_EQ(label.size(), 1u) << c->LogText();
+        EXPECT_NEAR(pt(text[0].x), words[k].x, 0.6);
+        EXPECT_NEAR(pt(label[0]), loLabel.x, 0.6);
+    }
 }
 
 }  // namespace

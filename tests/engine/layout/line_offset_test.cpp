@@ -294,5 +294,73 @@ TEST(LineOffsetTest, KeystrokesThatChangeLineCountsKeepWhatAFullRunCounts)
         EXPECT_EQ(p->GetTextOffset(), partial[i]) << i;
 }
 
+TEST(LineOffsetTest, AKeyInALongParagraphLaysOutOnlyThePagesRoundIt)
+{
+    // A paragraph of many pages between short ones, and keys in it: where its line breaks meet
+    // the last layout again (a letter and its Backspace in the middle, letters at its end) the
+    // run stops there or at the paragraph's end and keeps the pages before and after; a line
+    // break in the middle moves every line after it, and the run goes on. Each gives the pages
+    // and line counts a full layout gives.
+    struct Key {
+        int Pos;  // -1: at the paragraph's end, -2: where the last key left the caret, else a share in percent
+        std::string Bytes;
+        bool Kept;  // only the pages round the key laid out again
+    };
+    const std::vector<Key> keys = {
+        {50, "x", true}, {-2, "\b", true}, {-1, "abc", true}, {80, "ab", true}, {30, "\n", false}, {-2, "\b", false},
+    };
+    for (size_t k = 0; k < keys.size(); ++k) {
+        TypingDoc t;
+        t.d.Par(u"przed");
+        TParagraph* par = t.d.Par(Words(4000, u"słowo"));
+        t.d.Par(u"po");
+        t.d.Par(Words(200, u"koniec"));
+        t.Show();
+        ASSERT_GE(t.d.PageCount(), 8);
+        for (size_t j = 0; j <= k; ++j) {
+            const int32_t pos = keys[j].Pos == -2 ? t.d.doc->Cursor().CaretPos()
+                : keys[j].Pos < 0                 ? par->CharCount()
+                                                  : par->CharCount() * keys[j].Pos / 100;
+            const int32_t page = par->GetPageIndexOfLine(par->LineOfPos(pos, false));
+            t.Type(par, pos, keys[j].Bytes);
+            if (j < k) continue;
+            ASSERT_EQ(Mismatches(*t.d.body), "") << k;
+            if (keys[k].Kept) {
+                EXPECT_GE(t.d.Pages().RunKeptBefore, page - 2) << k;
+                EXPECT_LE(t.d.Pages().RunKeptFrom, page + 4) << k;
+            }
+        }
+        const std::string pages = DumpBlockPages(*t.d.body);
+        t.d.engine->ReformatAll(false, false);
+        EXPECT_EQ(DumpBlockPages(*t.d.body), pages) << k;
+        EXPECT_EQ(Mismatches(*t.d.body), "") << k;
+    }
+}
+
+TEST(LineOffsetTest, ALineAddedInALongBodyLaysOutThePagesAfterItInSteps)
+{
+    // A line break in a paragraph moves a line onto every later page, so no page after the key
+    // is kept; in a long body only the pages round it are laid out before the key shows, the
+    // rest in steps, as after opening. Stepped to the end, the pages are those of a full layout.
+    TypingDoc t;
+    t.d.engine->StepLayoutFromChars = 2000;
+    std::vector<TParagraph*> pars;
+    for (int i = 0; i < 120; ++i) pars.push_back(t.d.Par(Words(30 + i % 7 * 5, u"słowo")));
+    t.Show();
+    const int32_t pages = t.d.PageCount();
+    ASSERT_GE(pages, 12);
+    const int32_t page = pars[30]->GetPageIndexOfLine(0);
+    t.Type(pars[30], 4, "\n");
+    EXPECT_TRUE(t.d.Pages().Unfinished);
+    EXPECT_LE(t.d.PageCount(), page + 4);
+    while (!t.d.engine->ContinueLayout(4)) {
+    }
+    EXPECT_FALSE(t.d.Pages().Unfinished);
+    EXPECT_EQ(Mismatches(*t.d.body), "");
+    const std::string stepped = DumpBlockPages(*t.d.body);
+    t.d.engine->ReformatAll(false, false);
+    EXPECT_EQ(DumpBlockPages(*t.d.body), stepped);
+}
+
 }  // namespace
 }  // namespace ov

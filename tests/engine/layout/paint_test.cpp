@@ -443,9 +443,14 @@ TEST(PaintTest, AListLevelsOwnFontColourAndSizeDrawItsNumber)
         if (s.rfind("Font ", 0) == 0) last = s;
         if (s.rfind("TextOut", 0) == 0) fonts.push_back(last);
     }
+    // The Symbol face is not installed: its bullet (0xB7) is drawn as the character it is, in
+    // the paragraph's face.
     const std::vector<std::string> expected = {"Font \"Courier New\" -167 - charset 1 clRed",
-                                               "Font \"Symbol\" -92 - charset 2 clBlack"};
+                                               "Font \"Arial\" -92 - charset 1 clBlack"};
     EXPECT_EQ(fonts, expected) << c->LogText();
+    const auto labels = test::LogLinesStartingWith(*c, "TextOut ");
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_TRUE(labels[1].ends_with(" \"\u2022\"")) << labels[1];
     for (const auto& run : test::LogLinesStartingWith(*c, "ExtTextOut"))
         EXPECT_NE(run.find("\"Punkt\""), std::string::npos);
     const auto& log = c->Log();

@@ -52,6 +52,22 @@ std::string Arg(EGridDialog v)
     return std::to_string(int(v));
 }
 
+std::string Arg(const TGridBook::TCachedResult& v)
+{
+    switch (v.Kind) {
+    case ECellKind::Number:
+        return "number " + Arg(v.Number);
+    case ECellKind::Text:
+        return "text " + Arg(v.Text);
+    case ECellKind::Boolean:
+        return "boolean " + Arg(v.Boolean);
+    case ECellKind::Error:
+        return "error " + Arg(v.Text);
+    default:
+        return "none";
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> TGridBookFake::CallsOf(const std::string& name) const
@@ -331,6 +347,42 @@ void TGridBookFake::SetCellFormula(int32_t row, int32_t col, const std::u16strin
 {
     TCallScope scope(*this, "SetCellFormula", Arg(row) + ", " + Arg(col) + ", " + Arg(formula));
     TGridWorkbook::SetCellFormula(row, col, formula);
+}
+
+void TGridBookFake::SetImportedFormula(const std::u16string& formula, const TCachedResult& cached)
+{
+    TCallScope scope(*this, "SetImportedFormula", Arg(formula) + ", " + Arg(cached));
+    TGridWorkbook::SetImportedFormula(formula, cached);
+}
+
+void TGridBookFake::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
+{
+    TCallScope scope(*this, "SetArrayFormula", Arg(row2) + ", " + Arg(col2) + ", " + Arg(formula));
+    TGridWorkbook::SetArrayFormula(row2, col2, formula);
+}
+
+void TGridBookFake::SetEmptyText()
+{
+    TCallScope scope(*this, "SetEmptyText", "");
+    TGridWorkbook::SetEmptyText();
+}
+
+void TGridBookFake::DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet)
+{
+    TCallScope scope(*this, "DefineName", Arg(name) + ", " + Arg(refersTo) + ", " + Arg(sheet));
+    TGridWorkbook::DefineName(name, refersTo, sheet);
+}
+
+bool TGridBookFake::GetDate1904() const
+{
+    TCallScope scope(*this, "GetDate1904", "");
+    return TGridWorkbook::GetDate1904();
+}
+
+void TGridBookFake::SetDate1904(bool date1904)
+{
+    TCallScope scope(*this, "SetDate1904", Arg(date1904));
+    TGridWorkbook::SetDate1904(date1904);
 }
 
 std::u16string TGridBookFake::FormatCellRef(int32_t row, int32_t col, bool absolute) const

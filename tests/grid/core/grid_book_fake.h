@@ -64,6 +64,12 @@ public:
     std::u16string GetCellFormula(int32_t row, int32_t col) const override;
     void SetCellFormula(int32_t row, int32_t col, const std::u16string& formula) override;
     std::u16string FormatCellRef(int32_t row, int32_t col, bool absolute) const override;
+    void SetImportedFormula(const std::u16string& formula, const TCachedResult& cached) override;
+    void SetEmptyText() override;
+    void SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula) override;
+    void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
+    bool GetDate1904() const override;
+    void SetDate1904(bool date1904) override;
     std::u16string GetNumberFormat() const override;
     void SetNumberFormat(const std::u16string& format) override;
     void GetFont(std::u16string& name, int16_t& size, bool& bold, bool& italic, bool& underline, bool& strikeOut,

@@ -86,6 +86,43 @@ TEST(GridFormulas, EnteredFormulasAreReadByTheEngineAndRefusedWhenBroken)
     EXPECT_EQ(book.GetCellText(2, 1), u"=1+1");
 }
 
+// Every function the library computes can be typed, also those files call by name (the add-in
+// functions, the newer ones after "_xlfn.") and those the formula tables keep texts from naming.
+TEST(GridFormulas, EveryFunctionTheLibraryComputesIsTakenInText)
+{
+    TGridWorkbook book;
+    struct TCase {
+        const char16_t* Formula;
+        const char16_t* Shown;
+    };
+    const TCase cases[] = {
+        {u"=ERROR.TYPE(1/0)", u"2"},
+        {u"=DATEDIF(DATE(2020;1;31);DATE(2021;3;15);\"m\")", u"13"},
+        {u"=EDATE(DATE(2020;1;31);1)", u"43890"},
+        {u"=EOMONTH(DATE(2020;1;31);1)+1", u"43891"},
+        {u"=_xlfn.ERROR.TYPE(#N/A)", u"7"},
+        // Elapsed time is a span, not a day of the calendar (which counts 1900-02-29).
+        {u"=TEXT(1,5;\"[h]:mm\")", u"36:00"},
+        // A time a millionth of a day before the 1st of March 1900 shows as that day, not the next.
+        {u"=TEXT(60,999999;\"yyyy-mm-dd\")", u"1900-03-01"},
+        {u"=TEXT(45351;\"e-mm-dd\")", u"2024-02-29"},
+    };
+    int32_t row = 1;
+    for (const TCase& c : cases) {
+        book.SetActiveCell(row, 1);
+        ASSERT_NO_THROW(book.SetEntry(c.Formula)) << ov::Utf16ToUtf8(c.Formula);
+        EXPECT_EQ(ov::Utf16ToUtf8(book.GetCellText(row, 1)), ov::Utf16ToUtf8(c.Shown)) << ov::Utf16ToUtf8(c.Formula);
+        ++row;
+    }
+    EXPECT_EQ(book.GetCellFormula(3, 1), u"=EDATE(DATE(2020;1;31);1)");
+    // An intersection reads back as it was written.
+    book.SetCellNumber(1, 3, 5);
+    book.SetCellNumber(2, 3, 7);
+    book.SetCellFormula(1, 4, u"=SUM(C1:C2 C2:D2)");
+    EXPECT_EQ(book.GetCellFormula(1, 4), u"=SUM(C1:C2 C2:D2)");
+    EXPECT_EQ(book.GetCellText(1, 4), u"7");
+}
+
 TEST(GridFormulas, ResultsShowThroughTheCellsFormat)
 {
     TGridWorkbook book;

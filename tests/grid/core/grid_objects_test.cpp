@@ -200,7 +200,8 @@ TEST(GridObjects, ObjectsAndTheirCellsFollowInsertedAndDeletedRowsAndColumns)
 TEST(GridObjects, ShapesAndControlsArePaintedThroughTheOnePainterAndKeptInFiles)
 {
     TGridWorkbook book;
-    // Columns of 64 px and rows of 17 px at 96 pixels per inch.
+    // Columns of 64 px (960 twips) and rows of 17 px at 96 pixels per inch.
+    for (int32_t c = 1; c <= 20; ++c) book.SetColWidth(c, int16_t(std::lround(960 * 256 / CharTwips(book))));
     const int32_t rect = book.CreateObject(goRectangle, 2, 2, 3, 4);
     auto options = book.GetObjectOptions(rect);
     options.FillColor = 0x0000FF;

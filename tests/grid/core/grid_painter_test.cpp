@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 
+#include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
 
 namespace ov::grid {
@@ -16,7 +17,7 @@ namespace {
 // 3 inches, filled to 9 columns by 9 rows (3 per page each way).
 void FillThreeByThree(TGridWorkbook& book)
 {
-    for (int32_t c = 1; c <= 9; ++c) book.SetColWidth(c, int16_t(2 * 1440 * 256 / kTwipsPerChar));
+    for (int32_t c = 1; c <= 9; ++c) book.SetColWidth(c, int16_t(std::lround(2 * 1440 * 256 / CharTwips(book))));
     for (int32_t r = 1; r <= 9; ++r) book.SetRowHeight(r, 3 * 1440);
     for (int32_t r = 1; r <= 9; ++r)
         for (int32_t c = 1; c <= 9; ++c) book.SetCellNumber(r, c, r * 10 + c);
@@ -26,11 +27,48 @@ void FillThreeByThree(TGridWorkbook& book)
     book.SetPrintBottomMargin(1);
 }
 
+// Columns 1-20 of 64 pixels (960 twips) at 96 pixels per inch, whatever a character measures.
+void SixtyFourPixelColumns(TGridWorkbook& book)
+{
+    for (int32_t c = 1; c <= 20; ++c) book.SetColWidth(c, int16_t(std::lround(960 * 256 / CharTwips(book))));
+}
+
 std::vector<int32_t> FirstCells(const TPagination& p)
 {
     std::vector<int32_t> out;
     for (const auto& page : p.Pages) out.push_back(page.Row1 * 10 + page.Col1);
     return out;
+}
+
+// A column counts characters of the default font: its digit's advance, unrounded, as the
+// program that wrote the widths measured it; a row without a height of its own fits its
+// tallest font.
+TEST(GridPainter, ColumnsCountDefaultFontDigitsAndRowsFitTheirTallestFont)
+{
+    struct TCase {
+        const char16_t* Face;
+        int16_t Size;
+        double Twips;  // of one character: size in twips times the digit's advance
+    };
+    for (const TCase& c : {TCase {u"Arial", 10, 200 * 0.556}, TCase {u"Calibri", 11, 220 * 0.507},
+                           TCase {u"Cambria", 11, 220 * 0.517}, TCase {u"Courier New", 10, 200 * 0.6},
+                           TCase {u"Nieznana", 12, 240 * 0.556}}) {
+        TGridWorkbook book;
+        book.SetDefaultFont(c.Face, c.Size);
+        EXPECT_DOUBLE_EQ(CharTwips(book), c.Twips) << Utf16ToUtf8(c.Face);
+        book.SetColWidth(2, 10 * 256);
+        EXPECT_EQ(ColumnTwips(book, book.ActiveSheet(), 2), std::lround(10 * c.Twips)) << Utf16ToUtf8(c.Face);
+    }
+    TGridWorkbook book;
+    EXPECT_EQ(RowTwips(book, book.ActiveSheet(), 2), 255);
+    book.SetActiveCell(2, 3);
+    book.SetEntry(u"duże");
+    book.SetFont(u"Arial", 16, false, false, false, false, 0, false, false);
+    EXPECT_EQ(RowTwips(book, book.ActiveSheet(), 2), 408);
+    EXPECT_EQ(RowTwips(book, book.ActiveSheet(), 3), 255);
+    // A height of its own holds.
+    book.SetRowHeight(2, 300);
+    EXPECT_EQ(RowTwips(book, book.ActiveSheet(), 2), 300);
 }
 
 TEST(GridPainter, ThreeByThreePagesWalkInBothOrders)
@@ -79,11 +117,12 @@ TEST(GridPainter, BreaksAreaScaleAndFitChangeThePages)
 TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
 {
     TGridWorkbook book;
+    SixtyFourPixelColumns(book);
     book.SetCellText(1, 1, u"Tekst");
     book.SetCellNumber(1, 2, 2.5);
     TRecordingCanvas canvas(96, 96, {2000, 2000});
     int32_t rows = 0, cols = 0;
-    // Default cells are 2340/256*105 = 959 twips (63.9 px) by 255 twips (17 px) at 96 ppi.
+    // Cells of 960 twips (64 px) by the default 255 twips (17 px) at 96 ppi.
     book.DrawRange(canvas, 0, 0, 640, 170, 1, 1, rows, cols, 1, 1, 0, 0);
     EXPECT_EQ(rows, 10);
     EXPECT_EQ(cols, 10);
@@ -132,6 +171,7 @@ const TDrawnText* FindText(const std::vector<TDrawnText>& texts, std::string_vie
 TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
 {
     TGridWorkbook book;
+    SixtyFourPixelColumns(book);
     const std::u16string longText = u"Sprawozdanie kwartalne";  // 172 pixels (i, l and space 4, w 12)
     book.SetCellText(1, 1, longText);
     book.SetCellNumber(1, 3, 5);
@@ -199,6 +239,7 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
 TEST(GridPainter, TextCentredAcrossTheSelectionSpansItsCells)
 {
     TGridWorkbook book;
+    SixtyFourPixelColumns(book);
     book.SetCellText(1, 1, u"Tytuł");
     book.SetCellText(2, 1, u"Tytuł");
     for (int32_t r : {1, 2})

@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFormatCase {u"# ?\?/?\?", 3.14159, u"3 14/99"}, TFormatCase {u"?/?", 0.5, u"1/2"},
         TFormatCase {u"# ?/8", 12345.6789, u"12345 5/8"}, TFormatCase {u"#\\ ?\?/16", 2.5, u"2 8/16"},
         TFormatCase {u"?/100", 0.25, u"25/100"}, TFormatCase {u"# ?/4", 3.99, u"4"},
+        // Minutes after elapsed hours; the year code "e".
+        TFormatCase {u"[hh]:mm", 0.500001157, u"12:00"}, TFormatCase {u"[hh]:mm", 1.5, u"36:00"},
+        TFormatCase {u"[h]:mm:ss", 0.5 + 1.0 / 86400, u"12:00:01"}, TFormatCase {u"e-mm-dd", 45351, u"2024-02-29"},
         TFormatCase {u"0;(0)", -5, u"(5)"}, TFormatCase {u"0;-0;\"zero\"", 0, u"zero"},
         TFormatCase {u"[>100]\"duże\";\"małe\"", 150, u"duże"}, TFormatCase {u"[>100]\"duże\";\"małe\"", 50, u"małe"},
         TFormatCase {u"[Red]0;[Blue]-0", -3, u"-3"}, TFormatCase {u"0_);(0)", 4, u"4 "},

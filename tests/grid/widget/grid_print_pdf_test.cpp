@@ -69,7 +69,7 @@ TEST(GridPrintPdf, NinePagesWithHeadersInBothOrders)
     TGridWorkbook book;
     book.SetSheetName(1, u"Zestawienie");
     // 9 x 9 cells of 2 x 3 inches: three pages across and three down on A4 within 1-inch margins.
-    for (int32_t c = 1; c <= 9; ++c) book.SetColWidth(c, int16_t(2 * 1440 * 256 / kTwipsPerChar));
+    for (int32_t c = 1; c <= 9; ++c) book.SetColWidth(c, int16_t(std::lround(2 * 1440 * 256 / CharTwips(book))));
     for (int32_t r = 1; r <= 9; ++r) book.SetRowHeight(r, 3 * 1440);
     for (int32_t r = 1; r <= 9; ++r)
         for (int32_t c = 1; c <= 9; ++c) book.SetCellText(r, c, u"K" + ov::Utf8ToUtf16(std::to_string(r * 10 + c)));

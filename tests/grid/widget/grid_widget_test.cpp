@@ -2,6 +2,7 @@
 // selection, column sizing, scrolling and zoom, checked on the real workbook and on the pixels
 // the widget paints.
 #include "grid/widget/grid_widget.h"
+#include "grid/core/grid_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QDialog>
+
+#include <cmath>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -240,6 +243,9 @@ TEST_F(GridWidgetTest, AClickElsewhereCommitsTheEditInProgress)
 
 TEST_F(GridWidgetTest, DraggingAHeaderBorderSizesTheColumn)
 {
+    // Column B of 64 pixels to begin with.
+    book.SetColWidth(2, int16_t(std::lround(960 * 256 / CharTwips(book))));
+    widget->SyncFromBook();
     const QRect b = widget->CellRect(1, 2);
     const int16_t before = book.GetColWidth(2);
     const QPoint grip(b.right() + 1, widget->HeaderHeight() / 2);
@@ -248,8 +254,8 @@ TEST_F(GridWidgetTest, DraggingAHeaderBorderSizesTheColumn)
                      View()->mapToGlobal(QPointF(grip + QPoint(35, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(View(), &move);
     QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(35, 0));
-    // 35 pixels at 100 % are 5 characters of 7 pixels: 1,280 more of 1/256 of a character.
-    EXPECT_EQ(book.GetColWidth(2), before + 1280);
+    // 35 pixels at 100 % are 525 twips: that many more characters of the default font.
+    EXPECT_EQ(book.GetColWidth(2), before + std::lround(525 * 256 / CharTwips(book)));
     EXPECT_EQ(widget->CellRect(1, 2).width(), b.width() + 35);
     EXPECT_EQ(book.GetColWidth(1), 2340);
 }
@@ -331,6 +337,9 @@ TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
 
 TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
 {
+    // Columns A and B of 64 pixels: their edges fall on whole pixels at both scales.
+    for (int32_t c : {1, 2}) book.SetColWidth(c, int16_t(std::lround(960 * 256 / CharTwips(book))));
+    widget->SyncFromBook();
     const QRect at100 = widget->CellRect(2, 2);
     int changes = 0;
     book.OnTopLeftChanged = [&changes] { ++changes; };

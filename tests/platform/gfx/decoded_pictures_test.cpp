@@ -4,9 +4,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/gfx/graphic.h"
 #include "platform/gfx/graphics_error.h"
+#include "platform/gfx/jpeg_image.h"
+#include "platform/gfx/recording_canvas.h"
 #include "tests/platform/gfx/picture_test_support.h"
 #include "tests/support/thrown_message.h"
 
@@ -130,6 +136,108 @@ TEST(DecodedPictures, ACutOffPngIsRefusedBeforeItsPictureIsAllocated)
     auto png = LoadGraphic("PNG", test::ReadPictureFixture("picture_huge_truncated.png"));
     ASSERT_EQ(png->Width(), 6000);
     EXPECT_THAT(test::ThrownMessage<EInvalidGraphic>([&] { png->Decode(); }), HasSubstr("cut short"));
+}
+
+// A PNG file of width x height pixels: bilevel grey (depth 1, colour type 0) or 8-bit RGB
+// (colour type 2), interlaced or not (the rows then stand for the first pass only: the file
+// is refused before they are read). The left half of every row is black, the right half white,
+// and the first row red where it can be.
+std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, bool interlaced = false)
+{
+    const uint32_t channels = colourType == 2 ? 3 : 1;
+    const size_t rowBytes = (size_t(width) * channels * depth + 7) / 8;
+    std::vector<uint8_t> raw;
+    raw.reserve((rowBytes + 1) * height);
+    std::vector<uint8_t> row(rowBytes, 0), first(rowBytes, 0);
+    for (uint32_t x = width / 2; x < width; ++x) {
+        if (depth == 1) {
+            row[x / 8] |= uint8_t(0x80 >> (x % 8));
+        } else {
+            for (uint32_t c = 0; c < channels; ++c) row[x * channels + c] = 255;
+        }
+    }
+    first = row;
+    if (colourType == 2)
+        for (uint32_t x = 0; x < width / 2; ++x) first[x * 3] = 255;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        const std::vector<uint8_t>& r = y == 0 ? first : row;
+        raw.insert(raw.end(), r.begin(), r.end());
+    }
+    uLongf packed = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> idat(packed);
+    compress2(idat.data(), &packed, raw.data(), uLong(raw.size()), 9);
+    idat.resize(packed);
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto put32 = [](std::vector<uint8_t>& v, uint32_t n) {
+        for (int shift = 24; shift >= 0; shift -= 8) v.push_back(uint8_t(n >> shift));
+    };
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& body) {
+        put32(out, uint32_t(body.size()));
+        std::vector<uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        out.insert(out.end(), typed.begin(), typed.end());
+        put32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+    };
+    std::vector<uint8_t> header;
+    put32(header, width);
+    put32(header, height);
+    header.insert(header.end(), {depth, colourType, 0, 0, uint8_t(interlaced ? 1 : 0)});
+    chunk("IHDR", header);
+    chunk("IDAT", idat);
+    chunk("IEND", {});
+    return out;
+}
+
+TEST(DecodedPictures, AHugePictureIsDecodedReducedRowByRow)
+{
+    // 16384 x 1024 pixels are 64 MiB decoded whole, twice what one picture may take: they
+    // are decoded as every second pixel of every second row.
+    struct Case {
+        uint8_t depth, colourType;
+        uint32_t firstRowLeft;  // the top-left pixel
+    };
+    for (const Case& c : {Case {1, 0, 0xFF000000u}, Case {8, 2, 0xFFFF0000u}}) {
+        auto png = LoadGraphic("PNG", MakePng(16384, 1024, c.depth, c.colourType));
+        ASSERT_EQ(png->Width(), 16384);
+        EXPECT_EQ(TGraphic::ReductionFactor(16384, 1024), 2);
+        const auto image = png->Decode();
+        ASSERT_EQ(image->Width(), 8192) << int(c.depth);
+        ASSERT_EQ(image->Height(), 512) << int(c.depth);
+        EXPECT_LE(int64_t(image->Width()) * image->Height(), TGraphic::kMaxDecodedPixels);
+        EXPECT_EQ(image->Pixel(0, 0), c.firstRowLeft) << int(c.depth);
+        EXPECT_EQ(image->Pixel(0, 5), 0xFF000000u) << int(c.depth);
+        EXPECT_EQ(image->Pixel(4095, 5), 0xFF000000u) << int(c.depth);  // pixel 8190
+        EXPECT_EQ(image->Pixel(4096, 5), 0xFFFFFFFFu) << int(c.depth);  // pixel 8192
+        EXPECT_EQ(image->Pixel(8191, 511), 0xFFFFFFFFu) << int(c.depth);
+    }
+    // A JPEG picture is decoded smaller by its library.
+    TRasterImage photo(4096, 2100);
+    for (int32_t y = 0; y < photo.Height(); ++y)
+        for (int32_t x = photo.Width() / 2; x < photo.Width(); ++x) photo.SetPixel(x, y, 0xFFFFFFFFu);
+    auto jpeg = LoadGraphic("JPG", EncodeJPEG(photo, 90));
+    const auto reduced = jpeg->Decode();
+    ASSERT_EQ(reduced->Width(), 2048);
+    ASSERT_EQ(reduced->Height(), 1050);
+    EXPECT_LT(reduced->Pixel(100, 500) & 0xFFu, 0x10u);
+    EXPECT_GT(reduced->Pixel(2000, 500) & 0xFFu, 0xF0u);
+    // Pictures within the limit are decoded whole as before.
+    EXPECT_EQ(LoadGraphic("PNG", MakePng(4096, 2048, 1, 0))->Decode()->Width(), 4096);
+}
+
+TEST(DecodedPictures, AHugePictureThatCannotBeReducedIsPaintedAsAPlaceholder)
+{
+    auto png = LoadGraphic("PNG", MakePng(16384, 1024, 1, 0, true));
+    EXPECT_THAT(test::ThrownMessage<EInvalidGraphic>([&] { png->Decode(); }), HasSubstr("interlaced"));
+    TRecordingCanvas canvas(96, 96);
+    png->Paint(canvas, {10, 20, 110, 70});
+    int boxes = 0, lines = 0;
+    for (const std::string& l : canvas.Log()) {
+        boxes += l.rfind("Rectangle 10,20,110,70", 0) == 0;
+        lines += l.rfind("LineTo", 0) == 0;
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

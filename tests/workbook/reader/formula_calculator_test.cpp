@@ -472,6 +472,15 @@ TEST_F(FormulaCalculatorTest, ShapesOfTheOwnCellEmptyNamesAndMacroCommandsHaveVa
     };
     Formula(6, 0, u"ROW(G1)+COLUMN(G1)+ROWS(G1:G3)+COLUMNS(A1:H1)+AREAS(G1)");
     EXPECT_TRUE(Same(sheet.CalculateCell(6, 0), NumValue(1 + 7 + 3 + 8 + 1)));
+    // AREAS of a union holding the own cell reads no cell either; SUM beside it still does.
+    book.OnFunction = [](TXLSWorkbook&, const std::u16string& name, TFormulaValueArray& args, TFormulaValue& r) {
+        if (name == u"AREAS") r.SetFloat(args.at(0).Kind == fvUnion ? double(args.at(0).Items->size()) : 1);
+    };
+    Formula(6, 2, u"AREAS((A1,G3,B2:C4))");
+    EXPECT_TRUE(Same(sheet.CalculateCell(6, 2), NumValue(3)));
+    Formula(6, 3, u"SUM(G4,AREAS(A1))");
+    EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(6, 3); }),
+              "Circular calculation. Initiade by cell G4");
     // Taking the own cell's value is circular still.
     Formula(6, 1, u"G2+ROW(G2)");
     EXPECT_EQ(ThrownMessage<Exception>([&] { sheet.CalculateCell(6, 1); }),

@@ -1,0 +1,50 @@
+# Ctrl+H opens the replace dialog: every "kot" of a document becomes "pies" with "Zamień
+# wszystko"; Ctrl+S saves, and the saved text, read back, holds the replacements.
+source "$(dirname "$0")/driver.sh"
+
+file=$E2E_HOME/Dokumenty/koty.rtf
+printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}' '\pard\plain\f0\fs22 Ala ma kota, a kot ma mleko.\par}' >"$file"
+e2e_start lirna "$file"
+main=$(e2e_wait_window 'Orvella LIRNA.*koty' 60)
+e2e_key ctrl+Home ctrl+h
+e2e_wait_window '^Zamień$' 30 >/dev/null
+e2e_type 'kot'
+e2e_key alt+m
+e2e_type 'pies'
+e2e_shot dialog
+windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
+shown=$(windows)
+e2e_key alt+w
+# "Zamień wszystko" tells how many it replaced in a box of its own.
+deadline=$((SECONDS + 30))
+while [ "$(windows)" -le "$shown" ]; do
+  ((SECONDS < deadline)) || e2e_fail "Zamień wszystko showed no count"
+  e2e_alive
+  sleep 0.1
+done
+e2e_shot replaced
+e2e_key Return
+deadline=$((SECONDS + 30))
+while [ "$(windows)" -gt "$shown" ]; do
+  ((SECONDS < deadline)) || e2e_fail "the count stays shown"
+  sleep 0.1
+done
+e2e_focus "$(xdotool search --onlyvisible --name '^Zamień$' | tail -n 1)"
+e2e_key Escape
+e2e_wait_gone '^Zamień$' 30
+E2E_WIN=$main
+e2e_focus "$main"
+before=$(stat -c %Y.%N.%s "$file")
+e2e_key ctrl+s
+deadline=$((SECONDS + 30))
+while [ "$(stat -c %Y.%N.%s "$file")" = "$before" ]; do
+  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $file"
+  sleep 0.2
+done
+e2e_wait_file "$file"
+e2e_key alt+x
+e2e_wait_exit 30
+[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+dump=$(e2e_dump "$file")
+echo "$dump" >"$E2E_OUT/saved.dump"
+e2e_expect "$dump" 'Ala ma piesa, a pies ma mleko.' "the replacements are not in the saved text"

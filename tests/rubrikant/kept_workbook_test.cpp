@@ -1,0 +1,406 @@
+// Workbooks another program wrote, opened through the program's own opening, recalculated, saved
+// with the grid's save and read back by the workbook reader: what the file held is still there,
+// formulas as formulas, dates in their system, every cell.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/workbook_opening.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/rubrikant/import_test_support.h"
+#include "tests/rubrikant/workbook_dump.h"
+#include "workbook/adapter/format_records.h"
+#include "workbook/reader/cell.h"
+#include "workbook/reader/cell_format.h"
+#include "workbook/reader/formula_handler.h"
+#include "workbook/reader/internal_names.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace {
+
+std::string Data(const std::string& name)
+{
+    return std::string(OV_TEST_DATA) + "/" + name;
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_rubrikant";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+// A workbook as the reader reads it.
+struct TRead {
+    explicit TRead(const std::string& path)
+    {
+        reader.Filename = Utf8ToUtf16(path);
+        reader.Read();
+    }
+    xls::TXLSWorkbook reader;
+};
+
+// A file opened into a grid as the program opens it (its messages answered), recalculated and
+// saved as .xls.
+class TRoundTrip {
+public:
+    explicit TRoundTrip(const std::string& path) : saved((folder.Path() / "saved.xls").string())
+    {
+        EnsureApplication();
+        TOpeningWindow window;
+        dialogs.AnswerTheRest(TDialogAnswer {});
+        TDialogsOverride installed(dialogs);
+        TWorkbookOpening opening(grid, window);
+        result = opening.Open(path, 1);
+        if (result.Close || result.FileType != grid::kFileExcel5) return;
+        grid.Recalc();
+        grid.SaveFile(saved, grid::kFileExcel5);
+        written = true;
+    }
+
+    ov::test::TempFolder folder {"kept"};
+    grid::TGridWorkbook grid;
+    TFakeCommonDialogs dialogs;
+    TOpeningResult result;
+    std::string saved;
+    bool written = false;
+};
+
+// The value part of every cell line of a dump ("formula =SUM(A1:A3) -> number 6"), looks left out.
+std::map<std::string, std::string> Values(const ov::test::TWorkbookDump& dump)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [key, line] : dump) {
+        const size_t bar = line.find(" | ");
+        if (bar == std::string::npos || key.find(' ') != std::string::npos) continue;
+        if (bar > 0) out[key] = line.substr(0, bar);
+    }
+    return out;
+}
+
+std::string Differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after)
+{
+    std::string report;
+    for (const std::string& line : ov::test::DumpDifferences(before, after)) report += line + "\n";
+    return report;
+}
+
+ov::test::TDumpOptions Options()
+{
+    ov::test::TDumpOptions options;
+    options.MergesCentredAcross = true;
+    options.PaperSize = false;
+    options.LocaleDateFormat = xlsrec::BuiltInFormat;
+    return options;
+}
+
+int32_t FormulaCount(xls::TXLSWorkbook& book)
+{
+    int32_t count = 0;
+    for (int32_t s = 0; s < book.Sheets().Count(); ++s)
+        book.GetSheet(s).Cells().ForEach([&](xls::TCell& cell) {
+            const int32_t kind = cell.CellType();
+            count += kind == xls::ckNumberFormula || kind == xls::ckStringFormula || kind == xls::ckBooleanFormula ||
+                kind == xls::ckErrorFormula || kind == xls::ckArrayFormula;
+        });
+    return count;
+}
+
+// The built-in formats of a file (its dates and times 14-22 show in the system's form) are saved
+// by their numbers: another program shows them in its own form again.
+TEST(KeptCells, BuiltInFormatsAreSavedByTheirNumbers)
+{
+    TRoundTrip trip(Data("xls/number_format.xls"));
+    ASSERT_TRUE(trip.written);
+    TRead before(Data("xls/number_format.xls")), after(trip.saved);
+    int32_t builtIn = 0;
+    before.reader.GetSheet(0).Cells().ForEach([&](xls::TCell& cell) {
+        const int32_t index = cell.Format().GetNumberFormatIndex();
+        if (index < 1 || index > 49 || xlsrec::BuiltInFormat(index).empty()) return;
+        const xls::TCell* saved = after.reader.GetSheet(0).GetCell(cell.Col(), cell.Row());
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved->Format().GetNumberFormatIndex(), index) << ov::test::CellKey(0, cell.Col(), cell.Row());
+        ++builtIn;
+    });
+    EXPECT_GT(builtIn, 20);
+}
+
+// A chart sheet is no empty worksheet in the grid or in the saved file: it is left out, and the
+// opening names it.
+TEST(KeptSheets, SheetsTheGridCannotHoldAreLeftOutAndNamed)
+{
+    TRoundTrip trip(Data("xls/chartsheet_gnumeric.xls"));
+    ASSERT_TRUE(trip.written);
+    ASSERT_EQ(trip.grid.GetNumSheets(), 1);
+    EXPECT_EQ(Utf16ToUtf8(trip.grid.GetSheetName(1)), "Kontrolki");
+    ASSERT_EQ(trip.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(trip.dialogs.Questions()[0].Caption, kSkippedSheetsCaption);
+    EXPECT_NE(trip.dialogs.Questions()[0].Text.find(": Wykres"), std::string::npos) << trip.dialogs.Questions()[0].Text;
+    TRead after(trip.saved);
+    ASSERT_EQ(after.reader.Sheets().Count(), 1);
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).Name()), "Kontrolki");
+    // A workbook of worksheets alone is opened without a word.
+    TRoundTrip plain(Data("rubrikant/kept_lo.xls"));
+    EXPECT_TRUE(plain.dialogs.Questions().empty());
+}
+
+// kept_lo.xls and its 1904 twin (remake-kept-fixtures.sh): every cell, value and formula reads
+// back as LibreOffice wrote it, recalculated by the grid.
+class KeptWorkbook : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(KeptWorkbook, EveryCellAndFormulaReadsBackAsTheFileHeldIt)
+{
+    const std::string path = Data(GetParam());
+    TRoundTrip trip(path);
+    ASSERT_TRUE(trip.written) << "the opening closed the window";
+    TRead before(path), after(trip.saved);
+    EXPECT_EQ(xls::TWorkbookData(after.reader.Store()).GetDate1904(),
+              xls::TWorkbookData(before.reader.Store()).GetDate1904());
+    auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
+    auto saved = Values(ov::test::DumpWorkbook(after.reader, Options()));
+    // LOOKUP over an unsorted vector: each program answers its own (LibreOffice 1, Gnumeric #N/A).
+    if (std::string(GetParam()).find("arrays_") != std::string::npos) expected.erase("0!I2"), saved.erase("0!I2");
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
+    EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptWorkbook,
+                         ::testing::Values("rubrikant/kept_lo.xls", "rubrikant/kept_lo_1904.xls", "xls/ErrorTypes.xls",
+                                           "xls/arrays_gnumeric_biff8.xls"));
+
+std::u16string FormulaText(xls::TXLSWorkbook& book, int32_t sheet, int32_t col, int32_t row)
+{
+    return book.GetSheet(sheet).GetFormulaText(col, row);
+}
+
+bool IsFormula(xls::TXLSWorkbook& book, int32_t sheet, int32_t col, int32_t row)
+{
+    const int32_t kind = book.GetSheet(sheet).GetCellType(col, row);
+    return kind == xls::ckNumberFormula || kind == xls::ckStringFormula || kind == xls::ckBooleanFormula ||
+        kind == xls::ckErrorFormula || kind == xls::ckArrayFormula;
+}
+
+// Defined names, functions the library computes but texts could not name (DATEDIF, ERROR.TYPE,
+// the add-in functions EDATE and EOMONTH) and an intersection stay formulas, calculated by the
+// grid, and go back into the file as formulas with the names they use.
+TEST(KeptFormulas, NamesFunctionsAndIntersectionsStayFormulas)
+{
+    TRoundTrip trip(Data("rubrikant/kept_lo.xls"));
+    ASSERT_TRUE(trip.written);
+    grid::TGridWorkbook& grid = trip.grid;
+    grid.SetSheet(1);
+    struct TExpected {
+        int32_t Row;
+        const char16_t* Formula;
+        const char16_t* Shown;
+    };
+    const TExpected expected[] = {
+        {1, u"=SUM(Lista)", u"66"},
+        {2, u"=Stawka*2", u"16"},
+        {3, u"=DATEDIF(B1;B2;\"m\")", u"13"},
+        // LibreOffice calls it by name, as a function newer than the format.
+        {6, u"=_XLFN.ERROR.TYPE(D1)", u"2"},
+        {7, u"=SUM(A1:A5 A3:B3)", u"15"},
+        {8, u"=YEAR(B3)", u"2024"},
+    };
+    for (const TExpected& e : expected) {
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(e.Row, 3)), Utf16ToUtf8(e.Formula)) << "C" << e.Row;
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(e.Row, 3)), Utf16ToUtf8(e.Shown)) << "C" << e.Row;
+    }
+    // 2020-02-29 and its month's end, 2020-02-29, shown in the short date.
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(4, 3)), "=EDATE(B1;1)");
+    EXPECT_EQ(grid.GetCellNumber(4, 3), 43890);
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(5, 3)), "=EOMONTH(B1;1)");
+    EXPECT_EQ(grid.GetCellNumber(5, 3), 43890);
+
+    TRead after(trip.saved);
+    xls::TXLSWorkbook& book = after.reader;
+    for (int32_t row = 0; row < 9; ++row) EXPECT_TRUE(IsFormula(book, 0, 2, row)) << "C" << row + 1;
+    EXPECT_EQ(Utf16ToUtf8(FormulaText(book, 0, 2, 0)), "SUM(Lista)");
+    EXPECT_EQ(Utf16ToUtf8(FormulaText(book, 0, 2, 1)), "Stawka*2");
+    EXPECT_EQ(Utf16ToUtf8(FormulaText(book, 0, 2, 3)), "EDATE(B1;1)");
+    EXPECT_EQ(Utf16ToUtf8(FormulaText(book, 0, 2, 6)), "SUM(A1:A5 A3:B3)");
+    EXPECT_EQ(book.GetSheet(0).GetFloat(2, 0), 66);
+    EXPECT_EQ(book.GetSheet(0).GetFloat(2, 3), 43890);
+    const xls::TInternalNames& names = book.FormulaHandler().InternalNames();
+    const int32_t list = names.FindName(u"Lista"), rate = names.FindName(u"Stawka", 0);
+    ASSERT_GE(list, 0);
+    ASSERT_GE(rate, 0);
+    EXPECT_EQ(names.Item(list).SheetIndex, 0);
+    EXPECT_EQ(names.Item(rate).SheetIndex, 1);
+}
+
+// An array formula's range comes in as an array: each cell shows its element of the result, is
+// saved as a cell of the array, and survives a snapshot (the undo's).
+TEST(KeptFormulas, ArrayFormulasSpreadOverTheirRange)
+{
+    TRoundTrip trip(Data("rubrikant/kept_lo.xls"));
+    ASSERT_TRUE(trip.written);
+    grid::TGridWorkbook& grid = trip.grid;
+    grid.SetSheet(1);
+    for (int32_t row = 1; row <= 3; ++row) {
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(row, 5)), "=TRANSPOSE(Dane!A1:C1)");
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(row, 5)), std::to_string(row)) << "E" << row;
+    }
+    std::vector<uint8_t> snapshot;
+    grid.SaveToHandle(snapshot, 0);
+    grid::TGridWorkbook again;
+    again.LoadFromHandle(snapshot, 0);
+    again.SetSheet(1);
+    EXPECT_EQ(Utf16ToUtf8(again.GetCellText(3, 5)), "3");
+
+    TRead after(trip.saved);
+    for (int32_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(after.reader.GetSheet(0).GetCellType(4, row), xls::ckArrayFormula) << "E" << row + 1;
+        EXPECT_EQ(Utf16ToUtf8(FormulaText(after.reader, 0, 4, row)), "TRANSPOSE(Dane!A1:C1)");
+    }
+}
+
+// A formula calling a function nothing here computes keeps its text and the value the file
+// holds, shows that value, and is saved as the formula it was.
+TEST(KeptFormulas, AnUnknownFunctionKeepsItsTextAndCachedValue)
+{
+    grid::TGridWorkbook grid;
+    grid.SetActiveCell(1, 1);
+    grid.SetImportedFormula(u"NIEZNANA(2)*3", {grid::ECellKind::Number, 42, false, u""});
+    grid.SetCellFormula(1, 2, u"=A1+1");
+    grid.SetActiveCell(2, 1);
+    // A text the engine cannot read at all keeps its letters and its value as well.
+    grid.SetImportedFormula(u"SUM(A1:A2", {grid::ECellKind::Text, 0, false, u"tekst"});
+    grid.Recalc();
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(1, 1)), "=NIEZNANA(2)*3");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(1, 1)), "42");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(1, 2)), "43");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(2, 1)), "=SUM(A1:A2");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(2, 1)), "tekst");
+    // A snapshot (the undo's) keeps both.
+    std::vector<uint8_t> snapshot;
+    grid.SaveToHandle(snapshot, 0);
+    grid::TGridWorkbook restored;
+    restored.LoadFromHandle(snapshot, 0);
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(1, 1)), "42");
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(1, 2)), "43");
+    EXPECT_EQ(Utf16ToUtf8(restored.GetCellText(2, 1)), "tekst");
+    // Typed, the formula is refused: nothing here computes that function.
+    EXPECT_THROW(grid.SetCellFormula(3, 1, u"=NIEZNANA(2)*3"), grid::EGridError);
+
+    ov::test::TempFolder folder {"kept"};
+    const std::string path = (folder.Path() / "unknown.xls").string();
+    grid.SaveFile(path, grid::kFileExcel5);
+    TRead after(path);
+    ASSERT_TRUE(IsFormula(after.reader, 0, 0, 0));
+    EXPECT_EQ(Utf16ToUtf8(FormulaText(after.reader, 0, 0, 0)), "NIEZNANA(2)*3");
+    EXPECT_EQ(after.reader.GetSheet(0).GetFloat(0, 0), 42);
+}
+
+// The 1904 date system: the grid shows the file's dates as the file's program does, date
+// functions count in it, and the save keeps it with the same serial numbers.
+TEST(KeptDates, The1904SystemIsShownCalculatedAndSaved)
+{
+    const std::string path = Data("rubrikant/kept_lo_1904.xls");
+    TRoundTrip trip(path);
+    ASSERT_TRUE(trip.written);
+    grid::TGridWorkbook& grid = trip.grid;
+    EXPECT_TRUE(grid.GetDate1904());
+    grid.SetSheet(1);
+    EXPECT_EQ(grid.GetCellNumber(1, 2), 43861 - 1462);
+    // LibreOffice's "mm/dd/yy", with the locale's date separator.
+    EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 1, 2)), "01.31.20");
+    EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 3, 2)), "02.29.24");
+    // A span of time is no date: the same hours in either system.
+    EXPECT_EQ(Utf16ToUtf8(grid.DisplayText(grid.ActiveSheet(), 4, 2)), "13:45:30");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(8, 3)), "2024");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(9, 3)), "2024-02-29");
+    EXPECT_EQ(grid.GetCellNumber(4, 3), 43890 - 1462);
+    // A date typed into the workbook is the same day.
+    grid.SetActiveCell(10, 2);
+    grid.SetEntry(u"31.01.2020");
+    EXPECT_EQ(grid.GetCellNumber(10, 2), 43861 - 1462);
+
+    TRead after(trip.saved);
+    EXPECT_TRUE(xls::TWorkbookData(after.reader.Store()).GetDate1904());
+    EXPECT_EQ(after.reader.GetSheet(0).GetFloat(1, 0), 43861 - 1462);
+}
+
+// A file whose DIMENSIONS record declares fewer columns than its cells use keeps every cell.
+TEST(KeptCells, CellsRightOfTheDeclaredColumnsStay)
+{
+    std::vector<uint8_t> bytes = ReadBytes(Data("rubrikant/kept_lo.xls"));
+    // DIMENSIONS of version 8: id 0x0200, 14 bytes: rows (2 x 4 bytes), columns (2 x 2 bytes).
+    const uint8_t head[] = {0x00, 0x02, 0x0E, 0x00};
+    int32_t patched = 0;
+    for (size_t at = 0; at + 18 <= bytes.size(); ++at) {
+        if (std::memcmp(&bytes[at], head, 4) != 0) continue;
+        if (bytes[at + 14] > 3) {
+            bytes[at + 14] = 3;  // the last column + 1: A..C
+            bytes[at + 15] = 0;
+            ++patched;
+        }
+    }
+    ASSERT_GE(patched, 1);
+    ov::test::TempFolder folder {"kept"};
+    const std::string path = (folder.Path() / "understated.xls").string();
+    WriteBytes(path, bytes);
+    {
+        TRead declared(path);
+        ASSERT_EQ(declared.reader.GetSheet(0).GetLastCol(), 2);
+    }
+    TRoundTrip trip(path);
+    ASSERT_TRUE(trip.written);
+    trip.grid.SetSheet(1);
+    EXPECT_EQ(Utf16ToUtf8(trip.grid.GetCellText(1, 6)), "koniec");
+    EXPECT_EQ(Utf16ToUtf8(trip.grid.GetCellFormula(1, 4)), "=1/0");
+    TRead after(trip.saved);
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(5, 0)), "koniec");
+    EXPECT_TRUE(IsFormula(after.reader, 0, 3, 1));
+}
+
+// Error values are saved as error values (not as formulas), built-in formats by their number,
+// and an empty text as a text.
+TEST(KeptCells, ErrorsBuiltInFormatsAndEmptyTextsAreSavedAsThemselves)
+{
+    TRoundTrip trip(Data("rubrikant/kept_lo.xls"));
+    ASSERT_TRUE(trip.written);
+    grid::TGridWorkbook& grid = trip.grid;
+    grid.SetSheet(1);
+    grid.SetActiveCell(12, 1);
+    grid.SetEntry(u"#N/A");
+    grid.SetActiveCell(13, 1);
+    grid.SetEmptyText();
+    const std::string path = (trip.folder.Path() / "again.xls").string();
+    grid.SaveFile(path, grid::kFileExcel5);
+    TRead after(path);
+    xls::TSheet& sheet = after.reader.GetSheet(0);
+    EXPECT_EQ(sheet.GetCellType(0, 11), xls::ckError);
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCellText(0, 11)), "#N/A");
+    ASSERT_EQ(sheet.GetCellType(0, 12), xls::ckString);
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCellText(0, 12)), "");
+    // LibreOffice's own date code stays that code.
+    ASSERT_NE(sheet.GetCell(1, 0), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCell(1, 0)->Format().GetNumberFormat()), "mm/dd/yy");
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCell(2, 3)->Format().GetNumberFormat()), "mm/dd/yy");
+
+    // Opened again, the empty text is still a text.
+    TRoundTrip again(path);
+    ASSERT_TRUE(again.written);
+    again.grid.SetSheet(1);
+    const grid::TCell* empty = again.grid.ActiveSheet().Find(13, 1);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Kind, grid::ECellKind::Text);
+}
+
+}  // namespace
+}  // namespace ov::rubrikant
