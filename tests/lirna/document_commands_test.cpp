@@ -156,7 +156,8 @@ TEST_F(DocumentCommandsTest, KeysAndCaptionsOfTheCommands)
         {"AInsertSymbolHalfPause", "– Półpauza", "Ctrl+Alt+2"},
         {"AInsertSymbolParagraph", "§ Paragraf", "Ctrl+Alt+3"},
         {"AInsertCharsCount", "Liczba znaków w dokumencie", ""},
-        {"aCreateLegalOutline", "Create Legal Outline 1, 1.1, 1.1.1 ...", ""},
+        // The program's English caption, shown in Polish from the localization data.
+        {"aCreateLegalOutline", "Konspekt numerowany 1, 1.1, 1.1.1", ""},
         {"ACellCenter", "Wyśrodkuj w pionie", ""},
     };
     for (const TCase& c : cases) {
@@ -258,8 +259,9 @@ TEST_F(DocumentCommandsTest, BookmarkAskedForByNameReachesTheSavedFile)
     EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
     ASSERT_EQ(dialogs_.Questions().size(), 2u);
     EXPECT_EQ(dialogs_.Questions()[0].Kind, "InputQuery");
-    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Insert Bookmark:");
-    EXPECT_EQ(dialogs_.Questions()[0].Text, "Name");
+    // The program's "Insert Bookmark:" and "Name", from the localization data.
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, "Wstaw zakładkę");
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Nazwa zakładki:");
 
     dialogs_.AnswerText(" Rozdział1 ");
     Choose({"MInsert"}, form_->Action("AInsertBookmark"));

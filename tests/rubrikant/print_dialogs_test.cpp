@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -528,6 +529,16 @@ TEST_F(PrintDialogsTest, PreviewWithoutTranslatorOrConfirmationShowsNothing)
 
 // ---- Translator ----
 
+// A button text Qt itself puts into Polish (the programs load its translation at start-up).
+bool QtTranslatedButton(const QString& text)
+{
+    for (const char* source : {"OK", "Cancel", "Close", "Apply", "Help", "&Yes", "&No", "Save", "Reset"}) {
+        const QString polish = QCoreApplication::translate("QPlatformTheme", source);
+        if (polish != QLatin1String(source) && QString(polish).remove(u'&') == QString(text).remove(u'&')) return true;
+    }
+    return false;
+}
+
 TEST_F(PrintDialogsTest, EachOfTheGridsDialogsShowsOnlyPolishTexts)
 {
     UseShippedDictionary();
@@ -553,7 +564,8 @@ TEST_F(PrintDialogsTest, EachOfTheGridsDialogsShowsOnlyPolishTexts)
         for (const QString& text : english) {
             bool sheetName = false;  // the workbook's own names are not the dialog's texts
             for (int32_t s = 1; s <= Book().GetNumSheets(); ++s) sheetName = sheetName || text == ToQString(Book().GetSheetName(s));
-            if (!sheetName && dict.Translate(text.toStdString()).empty()) missing += " \"" + text.toStdString() + "\"";
+            if (!sheetName && !QtTranslatedButton(text) && dict.Translate(text.toStdString()).empty())
+                missing += " \"" + text.toStdString() + "\"";
         }
         EXPECT_TRUE(missing.empty()) << english.front().toStdString() << " has no translation for" << missing;
 

@@ -128,9 +128,9 @@ TEST_F(PreviewWindow, TheModeEntriesOfTheZoomList)
         const char* text;
     };
     const Case cases[] = {
-        {wpPvFullWidth, wpAutoZoomWidth, 1, "Page Width"},
-        {wpPvFullPage, wpAutoZoomFullPage, 1, "Page Height"},
-        {wpPvDoublePage, wpAutoZoomFullPage, 2, "Two Pages"},
+        {wpPvFullWidth, wpAutoZoomWidth, 1, "Szerokość strony"},
+        {wpPvFullPage, wpAutoZoomFullPage, 1, "Wysokość strony"},
+        {wpPvDoublePage, wpAutoZoomFullPage, 2, "Dwie strony"},
     };
     for (const Case& c : cases) {
         ChooseZoomEntry(form, c.entry);
