@@ -262,18 +262,25 @@ TEST_F(LirnaChromeTest, TheHomePageOpensInTheBrowser)
 
 TEST_F(LirnaChromeTest, HintsAndLoadProgressShowInTheHintPanel)
 {
-    // The mouse resting on a tool button shows its hint.
+    // The mouse resting on a tool button shows its hint. It comes from somewhere else each time:
+    // a pointer already resting where an earlier test left it sends no move, and so no hint.
+    auto hover = [this](QWidget* button) {
+        QTest::mouseMove(form_->HintPanel());
+        QTest::qWait(20);
+        QTest::mouseMove(button);
+        for (int i = 0; i < 50 && form_->HintPanel()->text().isEmpty(); ++i) QTest::qWait(20);
+        return form_->HintPanel()->text().toStdString();
+    };
     QToolBar* standard = form_->ToolBar("TBStandard");
     QWidget* newButton = standard->widgetForAction(form_->Action("MNew"));
     ASSERT_NE(newButton, nullptr);
-    QTest::mouseMove(newButton);
+    // Wide enough for the whole tool bar, whatever size an earlier window left.
+    form_->resize(1200, 800);
     QTest::qWait(50);
-    EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Nowy");
+    EXPECT_EQ(hover(newButton), "Nowy");
     QWidget* printButton = standard->widgetForAction(form_->Action("wpaPrint"));
     ASSERT_NE(printButton, nullptr);
-    QTest::mouseMove(printButton);
-    QTest::qWait(50);
-    EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Drukuj");
+    EXPECT_EQ(hover(printButton), "Drukuj");
     form_->ShowLoadProgress(0);
     EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Trwa otwieranie dokumentu. Inicjalizowanie konwertera...");
     form_->ShowLoadProgress(42);

@@ -318,8 +318,9 @@ TEST_F(LirnaWindowTest, SecondStartWithARelativeNameOpensInTheFirst)
     std::filesystem::copy_file(kLetter, folder / "druga.rtf");
     std::filesystem::copy_file(kLetter, folder / "trzecia.rtf");
     TOneInstance instance("lirna");
-    ASSERT_EQ(instance.Start({"lirna"}), irFirst);
+    // The handler is taken when the instance starts serving, as the program sets it.
     instance.OnParamLine = [this](const std::string& line) { form_->QueueParamLine(line); };
+    ASSERT_EQ(instance.Start({"lirna"}), irFirst);
     QProcess second;
     second.setWorkingDirectory(QString::fromStdString(folder.Path().string()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
