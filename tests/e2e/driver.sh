@@ -17,6 +17,25 @@ for variable in OV_E2E_LIRNA OV_E2E_RUBRIKANT OV_E2E_DUMP OV_E2E_SHOT OV_E2E_DAT
   fi
 done
 
+# The display xvfb-run made must answer; when it does not (a number another run took at the same
+# moment), the scenario starts once more on a display of its own.
+e2e_display_answers() {
+  local deadline=$((SECONDS + 5))
+  until xdotool getdisplaygeometry >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+if ! e2e_display_answers; then
+  if [ -n "${OV_E2E_RETRIED:-}" ]; then
+    echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
+    exit 1
+  fi
+  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer; starting on another" >&2
+  export OV_E2E_RETRIED=1
+  exec xvfb-run -a -n $((20000 + RANDOM % 20000)) -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+fi
+
 E2E_DATA=$OV_E2E_DATA
 E2E_OUT=$OV_TEST_OUTPUT/$OV_E2E_NAME
 rm -rf "$E2E_OUT"
