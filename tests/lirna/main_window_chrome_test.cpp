@@ -262,25 +262,19 @@ TEST_F(LirnaChromeTest, TheHomePageOpensInTheBrowser)
 
 TEST_F(LirnaChromeTest, HintsAndLoadProgressShowInTheHintPanel)
 {
-    // The mouse resting on a tool button shows its hint. It comes from somewhere else each time:
-    // a pointer already resting where an earlier test left it sends no move, and so no hint.
-    auto hover = [this](QWidget* button) {
-        QTest::mouseMove(form_->HintPanel());
-        QTest::qWait(20);
-        QTest::mouseMove(button);
-        for (int i = 0; i < 50 && form_->HintPanel()->text().isEmpty(); ++i) QTest::qWait(20);
-        return form_->HintPanel()->text().toStdString();
-    };
+    // A tool button's hint goes to the hint panel. The status-tip event is sent as the button
+    // sends it when the mouse rests on it: a pointer that earlier tests' windows left elsewhere,
+    // or a tool bar they left narrow, must not decide what this test sees.
     QToolBar* standard = form_->ToolBar("TBStandard");
-    QWidget* newButton = standard->widgetForAction(form_->Action("MNew"));
-    ASSERT_NE(newButton, nullptr);
-    // Wide enough for the whole tool bar, whatever size an earlier window left.
-    form_->resize(1200, 800);
-    QTest::qWait(50);
-    EXPECT_EQ(hover(newButton), "Nowy");
-    QWidget* printButton = standard->widgetForAction(form_->Action("wpaPrint"));
-    ASSERT_NE(printButton, nullptr);
-    EXPECT_EQ(hover(printButton), "Drukuj");
+    for (const auto& [name, hint] : {std::pair{"MNew", "Nowy"}, std::pair{"wpaPrint", "Drukuj"}}) {
+        QAction* action = form_->Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        QWidget* button = standard->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << name;
+        form_->HintPanel()->clear();
+        ASSERT_TRUE(action->showStatusText(button)) << name;
+        EXPECT_EQ(form_->HintPanel()->text().toStdString(), hint) << name;
+    }
     form_->ShowLoadProgress(0);
     EXPECT_EQ(form_->HintPanel()->text().toStdString(), "Trwa otwieranie dokumentu. Inicjalizowanie konwertera...");
     form_->ShowLoadProgress(42);
