@@ -6,9 +6,9 @@ set -eu
 render=$1 file=$2 out=$3 pages=$4
 shift 4
 status=0
-for spec in "$@"; do
-  dpi=${spec%%:*}
-  size=${spec#*:}
+for request in "$@"; do
+  dpi=${request%%:*}
+  size=${request#*:}
   rm -rf "$out/$dpi"
   "$render" "$file" "$out/$dpi" "$dpi"
   python3 - "$out/$dpi" "$pages" "$size" <<'PY' || status=1
