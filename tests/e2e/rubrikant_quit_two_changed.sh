@@ -24,16 +24,6 @@ next_box() {
   e2e_fail "no message box (windows: $(e2e_titles))"
 }
 
-# Yes to the question in front, then the save dialog takes the name.
-save_as() {
-  e2e_key Return
-  e2e_wait_window '^(Zapisz|Save)' 30 >/dev/null
-  e2e_key ctrl+a
-  e2e_type "$1"
-  e2e_key Return
-  e2e_wait_file "$1"
-}
-
 e2e_start rubrikant
 main=$(e2e_wait_window 'RUBRIKANT' 60)
 e2e_key ctrl+n
@@ -63,16 +53,15 @@ E2E_WIN=$main
 e2e_focus "$main"
 e2e_key ctrl+q
 question=$(next_box "")
-save_as "$first"
+# Yes (Return) to each question opens the save dialog.
+e2e_save_as Return "$first"
 next_box "$question" >/dev/null
 e2e_shot asked-again
-save_as "$second"
+e2e_save_as Return "$second"
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
 
 dump=$(e2e_dump "$first")
-echo "$dump" >"$E2E_OUT/jeden.dump"
 e2e_expect "$(grep -m1 '^0!A1: ' <<<"$dump" || true)" 'number 111' "the first workbook lost its change"
 dump=$(e2e_dump "$second")
-echo "$dump" >"$E2E_OUT/dwa.dump"
 e2e_expect "$(grep -m1 '^0!A1: ' <<<"$dump" || true)" 'number 222' "the second workbook lost its change"
