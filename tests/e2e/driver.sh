@@ -195,7 +195,17 @@ e2e_polish_keysym() {
 # e2e_click X Y [BUTTON]: clicks at X,Y inside E2E_WIN (button 1 left, 3 right).
 e2e_click() {
   e2e_alive
-  xdotool mousemove --window "$E2E_WIN" --sync "$1" "$2" click "${3:-1}"
+  # xdotool's --sync waits for the pointer to move, and waits 15 s when it is already there.
+  local X Y WIDTH HEIGHT SCREEN WINDOW at target
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WIN" | grep -E '^(X|Y)=')"
+  target="$((X + $1)),$((Y + $2))"
+  eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+  at="$X,$Y"
+  if [ "$at" = "$target" ]; then
+    xdotool click "${3:-1}"
+  else
+    xdotool mousemove --window "$E2E_WIN" --sync "$1" "$2" click "${3:-1}"
+  fi
 }
 
 # e2e_cell_x COLUMN, e2e_cell_y ROW: where a fresh profile puts a cell of Rubrikant's first
