@@ -2,6 +2,7 @@
 // common dialogs and Qt's Polish texts, shows no English word; pictures in OV_TEST_OUTPUT.
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
 #include <QMenuBar>
 
 #include <algorithm>
