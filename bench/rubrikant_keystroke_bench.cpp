@@ -1,4 +1,4 @@
-// A keystroke into a cell of a workbook window of 300,000 cells as the user meets it, once per
+// A keystroke into a cell of a workbook window of 300,000 and 500,000 cells as the user meets it, once per
 // process: a digit typed on the grid opens the cell's editor with it, and Enter enters it (the
 // window records the change for undo, the workbook recalculates), each timed through the real
 // widgets to the end of the repaint of the window; and the same in the grid control alone.
@@ -93,7 +93,7 @@ void BM_KeystrokeIntoACell(benchmark::State& state)
     app->processEvents();
     TypeAndEnter(state, window, window.Control().Grid(), book);
 }
-BENCHMARK(BM_KeystrokeIntoACell)->Arg(300'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoACell)->Arg(300'000)->Arg(500'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The grid control alone (edit bar, grid, sheet tabs), without the window's undo record.
 void BM_KeystrokeIntoACellOfTheControl(benchmark::State& state)
