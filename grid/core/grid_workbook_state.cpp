@@ -33,7 +33,8 @@ TGridState::TBlocks BlocksFrom(const TGridSheet& sheet, const TGridState::TBlock
     for (auto it = sheet.Rows.begin(); it != sheet.Rows.end();) {
         const int32_t block = TGridState::BlockOf(it->first);
         const TBlockPtr none;
-        blocks[size_t(block)] = BlockFrom(sheet, block, prev && size_t(block) < prev->size() ? (*prev)[size_t(block)] : none);
+        blocks[size_t(block)] =
+            BlockFrom(sheet, block, prev && size_t(block) < prev->size() ? (*prev)[size_t(block)] : none);
         it = sheet.Rows.lower_bound(TGridState::FirstRowOf(block + 1));
     }
     return blocks;

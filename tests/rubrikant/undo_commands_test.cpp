@@ -86,13 +86,15 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         std::function<void()> prepare = {};  // before it, not recorded
     };
     const std::vector<Case> cases = {
-        {"typed entry far down", [&] {
+        {"typed entry far down",
+         [&] {
              Book().SetActiveCell(140, 1);
              Grid()->SyncFromBook();
              ov::test::TypeText(Grid(), QStringLiteral("12345"));
              QTest::keyClick(Grid(), Qt::Key_Return);
          }},
-        {"typed formula", [&] {
+        {"typed formula",
+         [&] {
              Book().SetActiveCell(10, 5);
              Grid()->SyncFromBook();
              ov::test::TypeText(Grid(), QStringLiteral("=A1+A149"));
@@ -108,20 +110,22 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         {"sums", [&] { Select(1, 1, 4, 1), Run("Autosum"); }},
         {"numbering", [&] { Select(130, 6, 145, 6), Run("AAutonum"); }},
         {"clear", [&] { Select(110, 1, 130, 3), Run("editClearDlg"); }},
-        {"copy and paste", [&] {
+        {"copy and paste",
+         [&] {
              Select(1, 1, 40, 3);
              Run("EditCopy1");
              Select(140, 4, 140, 4);
              Run("EditPaste1");
          }},
-        {"cut and paste", [&] {
+        {"cut and paste",
+         [&] {
              Select(20, 2, 30, 2);
              Run("EditCut1");
              Select(2, 8, 2, 8);
              Run("EditPaste1");
-         }, 2},
-        {"delete sheet", [&] { Run("editDeleteSheet"); }, 1,
-         [&] { Run("editInsertSheet"); }},
+         },
+         2},
+        {"delete sheet", [&] { Run("editDeleteSheet"); }, 1, [&] { Run("editInsertSheet"); }},
     };
     std::vector<test::TWorkbookDump> befores, afters;
     for (const Case& c : cases) {

@@ -14,7 +14,10 @@
 namespace ov::grid {
 namespace {
 
-std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string& text)
+{
+    return Utf8ToUtf16(text);
+}
 
 // 200 rows over four blocks, with formulas reading other blocks.
 void Fill(TGridWorkbook& book)
@@ -47,8 +50,7 @@ TEST(GridStateTest, TypingSharesEveryBlockButTheOneTypedInto)
     ASSERT_EQ(first->Cells[0].size(), 4u);
     book.SetEntry(u"7");
     const auto second = book.TakeState();
-    for (size_t b = 0; b < 4; ++b)
-        EXPECT_EQ(first->Cells[0][b] == second->Cells[0][b], b != 2) << "block " << b;
+    for (size_t b = 0; b < 4; ++b) EXPECT_EQ(first->Cells[0][b] == second->Cells[0][b], b != 2) << "block " << b;
     EXPECT_FALSE(first->SameAs(*second));
     // Typed back as it was: the block is equal again, and so are the states.
     book.SetEntry(u"130");
@@ -93,20 +95,25 @@ TEST(GridStateTest, RestoringGivesBackEachStateWhateverCameBetween)
     const Step steps[] = {
         {"typed", [](TGridWorkbook& b) { b.SetActiveCell(70, 2), b.SetEntry(u"nowy"); }},
         {"typed in two blocks",
-         [](TGridWorkbook& b) { b.SetActiveCell(1, 1), b.SetEntry(u"=A200*2"), b.SetActiveCell(199, 4), b.SetEntry(u"1"); }},
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, 1), b.SetEntry(u"=A200*2"), b.SetActiveCell(199, 4), b.SetEntry(u"1");
+         }},
         {"rows inserted", [](TGridWorkbook& b) { b.SetActiveCell(10, 1), b.InsertCells(gsRows); }},
-        {"a format", [](TGridWorkbook& b) {
+        {"a format",
+         [](TGridWorkbook& b) {
              b.SetActiveCell(100, 1);
              b.SetSelEndRow(140);
              b.FormatPercent();
          }},
-        {"sorted", [](TGridWorkbook& b) {
+        {"sorted",
+         [](TGridWorkbook& b) {
              b.SetActiveCell(1, 1);
              b.SetSelEndRow(201);
              b.SetSelEndCol(2);
              b.SortRange(1, 1, 201, 2, true, -1, 0, 0);
          }},
-        {"a sheet inserted and typed into", [](TGridWorkbook& b) { b.InsertSheet(), b.SetActiveCell(3, 3), b.SetEntry(u"x"); }},
+        {"a sheet inserted and typed into",
+         [](TGridWorkbook& b) { b.InsertSheet(), b.SetActiveCell(3, 3), b.SetEntry(u"x"); }},
         {"a sheet deleted", [](TGridWorkbook& b) { b.DeleteSheets(2, 1); }},
         {"a name", [](TGridWorkbook& b) { b.DefineName(u"Lista", u"=A1:A5"); }},
     };
