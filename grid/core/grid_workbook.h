@@ -12,6 +12,8 @@
 
 namespace ov::grid {
 
+struct TGridState;
+
 // What the clipboard of the grid holds: a block of cells with their formats, or a picture.
 struct TGridClip {
     int32_t Rows = 0;
@@ -325,6 +327,15 @@ public:
     // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
     void ImportData(TData data);
 
+    // The whole workbook as it is now, for undo: the blocks of rows that did not change since the
+    // state last taken or restored are shared with it, so that after typing only the blocks typed
+    // into are copied.
+    std::shared_ptr<const TGridState> TakeState();
+    // Makes the workbook the state (one TakeState gave): only the blocks of rows that differ from
+    // the workbook's present cells are replaced. Reported as a change; every formula is calculated
+    // again when next read.
+    void RestoreState(const std::shared_ptr<const TGridState>& state);
+
 protected:
     // Called after every change; sets Modified and fires OnModified when it was False.
     void Changed();
@@ -334,6 +345,13 @@ protected:
     void TopLeftChanged();
 
 private:
+    // ImportData's second half: takes checked data.
+    void AdoptData(TData data);
+    // A copy of the sheet but for its cells.
+    static TGridSheet SheetWithoutCells(TGridSheet& sheet);
+    // Records for the next TakeState what changed: a typed cell's row of the sheet, or (typed
+    // false) anything else.
+    void NoteStateChange(int32_t sheet, int32_t row, bool typed);
     TGridSheet& Active() { return *sheets_[size_t(active_)]; }
     const TGridSheet& Active() const { return *sheets_[size_t(active_)]; }
     TGridSheet& SheetRef(int32_t sheet);
@@ -418,6 +436,11 @@ private:
     bool typing_ = false;  // a typed entry is being stored
     bool importing_ = false;  // a formula read from a file is being stored
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
+    // The state last taken or restored, and what changed since: the blocks (sheet, block) typed
+    // into, or anything (stateAll_).
+    std::shared_ptr<const TGridState> lastState_;
+    std::vector<std::pair<int32_t, int32_t>> stateBlocks_;
+    bool stateAll_ = true;
 };
 
 // Moves the relative ends of the references in tokens by rows and cols (a copied formula);
