@@ -167,7 +167,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         } else if (obj.ObjType == wpobjImage) {
             ow = MulDiv(obj.Width(), xRes_, 1440);
             oh = MulDiv(obj.Height(), yRes_, 1440);
-            cl.Ascent = 0;
         }
         if (obj.ObjType == wpobjHorizontalLine) {
             ow = std::max(0, rightLimit - x);
@@ -183,6 +182,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         cl.Width = Clamp16(std::max(0, ow));
         cl.Height = Clamp16(oh);
+        // A picture in the line stands on the baseline: all of it lies above.
+        if (obj.ObjType == wpobjImage) cl.Ascent = cl.Height;
         return int32_t(cl.Width);
     };
     if (par.HasObjects()) {
@@ -401,8 +402,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             par.IncludeState(kStateHyphenated);
         }
         // A line taller than its first character asked for may not fit after all.
-        int32_t natural = 0;
-        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, charLayout[size_t(k)].Height);
+        const int32_t natural = TWPReformatRun::NaturalLineHeight(par, i, end).Height;
         if (!fits(st.PendingSpace + sb + natural)) {
             NewPage(st);
             if (stop_) break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/rtf_props.h"
@@ -457,6 +458,56 @@ TEST_F(RtfPageTest, CentredAndRightAlignedTablesStandWhereTheirRowsSay)
         // Within the small padding the layout gives a cell whose file gives none.
         EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 1.0);
     }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// The baseline of the first painted run whose text starts with the word, or -1.
+int BaselineOf(const TRecordingCanvas& c, const std::string& word)
+{
+    for (const auto& line : c.Log())
+        if (line.rfind("ExtTextOut ", 0) == 0 && line.find(" \"" + word) != std::string::npos)
+            return std::stoi(line.substr(line.find(',') + 1));
+    return -1;
+}
+
+double PdfTop(const std::vector<PdfWord>& words, const std::string& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text) return w.y;
+    ADD_FAILURE() << text << " is not in LibreOffice's PDF";
+    return 0;
+}
+
+// pandoc's picture of 1.5 cm in a line of text stands on the line's baseline, as in
+// LibreOffice's PDF: the text beside it moves down by the picture's height less its ascent, and
+// the next paragraph follows below the text's descent.
+TEST_F(RtfPageTest, APictureInTheLineStandsOnTheBaseline)
+{
+    // Pictures are read as the engine's picture objects.
+    struct EngineRun {
+        EngineRun() { WPEngineStartup(); }
+        ~EngineRun() { WPEngineShutdown(); }
+    } engine;
+    LoadAndLayOut(ReadReaderFixture("picture_inline.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("picture_inline.bbox.html"));
+    const int above = BaselineOf(*c, "Nad"), beside = BaselineOf(*c, "Przed"), below = BaselineOf(*c, "Pod");
+    ASSERT_TRUE(above > 0 && beside > 0 && below > 0) << c->LogText();
+    const auto pictures = test::LogLinesStartingWith(*c, "StretchDraw");
+    ASSERT_EQ(pictures.size(), 1u) << c->LogText();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(std::sscanf(pictures[0].c_str(), "StretchDraw %d,%d,%d,%d", &l, &t, &r, &b), 4);
+    EXPECT_EQ(b, beside);
+    EXPECT_EQ(b - t, 850 * 600 / 1440);
+    auto pt = [](int px) { return px * 72.0 / 600.0; };
+    // The recording canvas's faces differ from LibreOffice's by a point in a line's descent.
+    EXPECT_NEAR(pt(beside - above), PdfTop(words, "Przed") - PdfTop(words, "Nad"), 1.0);
+    EXPECT_NEAR(pt(below - beside), PdfTop(words, "Pod") - PdfTop(words, "Przed"), 1.5);
 }
 
 }  // namespace
