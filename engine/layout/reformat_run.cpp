@@ -462,6 +462,22 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
     newPageGuard_ = false;
 }
 
+namespace {
+
+// Whether a numbering level draws anything before the paragraph's text: a number or bullet, or a
+// text of its own beside the level placeholders (characters 1 to 10).
+bool ShowsLabel(const TParagraph& par, const TWPTextStyle& num)
+{
+    if (num.GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0)) != 0) return true;
+    std::u16string text;
+    if (num.GetStringAttr(WPAT::NumberTEXT, text))
+        return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 1 || c > 10; });
+    if (num.GetStringAttr(WPAT::NumberTEXTB, text) && !text.empty()) return true;
+    return num.GetStringAttr(WPAT::NumberTEXTA, text) && !text.empty();
+}
+
+}  // namespace
+
 void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Metrics& m) const
 {
     // Siblings share what they inherit: the reader resolves each parent once in the run.
@@ -485,7 +501,8 @@ void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Me
         else
             between = get(kSpaceBetween, false);
     }
-    if (num && indentFirst == 0) {
+    // A level that shows no label (a heading's empty outline number) takes no room for one.
+    if (num && indentFirst == 0 && ShowsLabel(par, *num)) {
         indentFirst = -num->GetAttrDef(WPAT::NumberINDENT, 360);
         indentLeft = std::max(indentLeft, -indentFirst);
     }

@@ -512,3 +512,34 @@ TEST_F(RtfPageTest, APictureInTheLineStandsOnTheBaseline)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// LibreOffice's headings sit in its outline list with no number ("levelnfc255", an empty level
+// text, nothing after it): no label takes room, and they start at the margin as in its PDF.
+TEST_F(RtfPageTest, HeadingsWithAnEmptyOutlineNumberStartAtTheMargin)
+{
+    LoadAndLayOut(ReadFixture("lo_styles.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("lo_styles.bbox.html"));
+    struct Case {
+        const char* run;
+        const char* word;
+    };
+    const Case cases[] = {{"Rozdzia\u0142 pierwszy", "Rozdzia\u0142"},
+                          {"Podrozdzia\u0142", "Podrozdzia\u0142"},
+                          {"Punkt trzeci", "Punkt"},
+                          {"Zwyk\u0142y tekst i ", "Zwyk\u0142y"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.word);
+        const auto lo = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == k.word; });
+        ASSERT_NE(lo, words.end());
+        const std::vector<PaintedRun> ours = RunsOf(*c, k.run);
+        ASSERT_EQ(ours.size(), 1u) << c->LogText();
+        EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 0.6);
+    }
+}
+
+}  // namespace
+}  // namespace ov
