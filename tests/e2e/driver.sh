@@ -17,23 +17,19 @@ for variable in OV_E2E_LIRNA OV_E2E_RUBRIKANT OV_E2E_DUMP OV_E2E_SHOT OV_E2E_DAT
   fi
 done
 
-# The display xvfb-run made must answer; when it does not (a number another run took at the same
-# moment), the scenario starts once more on a display of its own.
+# A scenario that loses its display has met the machine, not the programs: it ends with this
+# status, and on_display.bash runs it again on a display of its own.
+E2E_DISPLAY_LOST=75
 e2e_display_answers() {
-  local deadline=$((SECONDS + 5))
+  local deadline=$((SECONDS + ${1:-5}))
   until xdotool getdisplaygeometry >/dev/null 2>&1; do
     ((SECONDS < deadline)) || return 1
     sleep 0.2
   done
 }
 if ! e2e_display_answers; then
-  if [ -n "${OV_E2E_RETRIED:-}" ]; then
-    echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
-    exit 1
-  fi
-  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer; starting on another" >&2
-  export OV_E2E_RETRIED=1
-  exec xvfb-run -a -n $((20000 + RANDOM % 20000)) -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
+  exit $E2E_DISPLAY_LOST
 fi
 
 E2E_DATA=$OV_E2E_DATA
@@ -64,6 +60,10 @@ e2e_shot() {
 }
 
 e2e_fail() {
+  if e2e_display_lost; then
+    e2e_log "the display $DISPLAY was lost: $*"
+    exit $E2E_DISPLAY_LOST
+  fi
   e2e_log "FAILED: $*"
   e2e_shot failure
   local log
@@ -73,6 +73,12 @@ e2e_fail() {
     tail -n 40 "$log" >&2
   done
   exit 1
+}
+
+# Whether the display went away under the scenario: it no longer answers, or a program could not
+# reach it.
+e2e_display_lost() {
+  ! e2e_display_answers 1 || grep -qs 'could not connect to display' "$E2E_OUT"/*.log
 }
 
 e2e_cleanup() {
