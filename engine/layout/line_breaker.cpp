@@ -254,10 +254,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             int32_t w = cl.Width;
             if (par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
-                    if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
-                        auto& names = block_.NameLists(block_.ActiveNameList ^ 1);
-                        names.Add(obj->GetSafeName(), int32_t(names.Count()));
-                    }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);
                         obj->UpdatePairStateBits(pair, true, true);
@@ -416,6 +412,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             stoppedAt_ = par.NextInTree();
             stoppedLines_ = st.LineCounter + (par.LineCount() - lineNr);
             break;
+        }
+        // The line's bookmarks are listed once its page is known, each with that page
+        // (counted from the page numbering's restart, 0 the first): a page reference shows it.
+        for (int32_t k = i; k < end; ++k) {
+            if (par.GetObjIndex(k) == 0) continue;
+            const auto* obj = dynamic_cast<const TWPTextObj*>(par.ObjectAt(k));
+            if (obj && obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag))
+                block_.NameLists(block_.ActiveNameList ^ 1).Add(obj->GetSafeName(), st.PageIndex - restartPage_);
         }
         const int32_t placedTop = st.Y;
         for (const auto& [at, ax] : floating) {

@@ -543,3 +543,48 @@ TEST_F(RtfPageTest, HeadingsWithAnEmptyOutlineNumberStartAtTheMargin)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+struct TextRun {
+    int x = 0, y = 0;
+    std::string text;
+};
+std::vector<TextRun> TextRuns(const TRecordingCanvas& c)
+{
+    std::vector<TextRun> runs;
+    const std::regex run(R"re(^ExtTextOut (-?\d+),(-?\d+) .* "(.*)" \[)re");
+    std::smatch m;
+    for (const auto& line : c.Log())
+        if (std::regex_search(line, m, run)) runs.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3]});
+    return runs;
+}
+
+// LibreOffice's page references (its table of contents and "PAGEREF" to the third bookmark of
+// the text) show the page of their bookmark, 1 on this one-page document, as its own text
+// export of the file gives.
+TEST_F(RtfPageTest, APageReferenceShowsThePageOfItsBookmark)
+{
+    LoadAndLayOut(ReadFixtureFrom("/rtf/", "lo_fields.rtf"));
+    auto c = PaintFirstPage();
+    const std::string lo = ReadFixtureFrom("/rtf/expected/", "lo_fields.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lo, m, std::regex("na stronie ([0-9]+)")));
+    const std::string page = m[1];
+    ASSERT_TRUE(std::regex_search(lo, m, std::regex("Pierwszy rozdzia\u0142\t([0-9]+)\n")));
+    const std::string tocPage = m[1];
+    const std::vector<TextRun> runs = TextRuns(*c);
+    const auto before = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.text == " na stronie "; });
+    ASSERT_NE(before, runs.end()) << c->LogText();
+    ASSERT_NE(before + 1, runs.end());
+    EXPECT_EQ((before + 1)->text, page);
+    // The contents' numbers stand at the right margin, one on each of its three lines.
+    std::vector<std::string> contents;
+    for (const TextRun& r : runs)
+        if (r.x > d.Page(0).WidthPx / 2 && r.y < before->y) contents.push_back(r.text);
+    EXPECT_EQ(contents, (std::vector<std::string> {tocPage, tocPage, tocPage})) << c->LogText();
+}
+
+}  // namespace
+}  // namespace ov
