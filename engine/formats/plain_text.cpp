@@ -225,6 +225,10 @@ bool TWPTextWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, i
     }
     case wpobjReference:
         return WriteShown(Utf8ToUtf16(o->Source()));
+    case wpobjImage:
+        // A linked picture whose file was not found keeps the text its field showed instead.
+        if (o->GetEmbeddedObject() == nullptr) return WriteShown(Utf8ToUtf16(o->Params()));
+        return true;
     case wpobjFootnote: {
         if (!o->Name().empty()) return true;
         const std::u16string mark = Utf8ToUtf16(o->Params());

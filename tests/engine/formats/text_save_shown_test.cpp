@@ -239,5 +239,15 @@ TEST_F(TextSaveShownTest, ANestedTableIsKeptApartFromTheTextAroundIt)
     EXPECT_EQ(words(saved), words(ReadFile(std::string(OV_TEST_DATA) + "/rtf/expected/table_nested.txt")));
 }
 
+// A linked picture whose file is not there shows the field's result: the save keeps it, as
+// LibreOffice's text export of the same file does.
+TEST_F(TextSaveShownTest, ALinkedPictureThatIsNotFoundSavesItsResult)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    const Lines expected = TrimmedLines(ReadFile(dir + "expected/include_picture.txt"));
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(LoadAndSaveText(ReadFile(dir + "probes/include_picture.rtf")), expected[0]);
+}
+
 }  // namespace
 }  // namespace ov
