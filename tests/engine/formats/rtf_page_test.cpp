@@ -588,3 +588,27 @@ TEST_F(RtfPageTest, APageReferenceShowsThePageOfItsBookmark)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A second RTF loaded into the same document reads its header into the header block of the
+// first one: the document keeps that block, and the page shows the new header.
+TEST_F(RtfPageTest, ASecondDocumentLoadedIntoTheSameOneShowsItsHeader)
+{
+    LoadAndLayOut("{\\rtf1\\ansi{\\header\\pard Pierwszy\\par}\\pard Tekst\\par}");
+    PaintFirstPage();
+    LoadAndLayOut("{\\rtf1\\ansi{\\header\\pard Drugi\\par}\\pard Inny\\par}");
+    auto c = PaintFirstPage();
+    TWPRTFDataBlock* header = d.doc->FindBlock(wpIsHeader, wpraOnAllPages, "", 0);
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->PeekFirstPar(), nullptr);
+    EXPECT_EQ(TextOf(header->PeekFirstPar()), "Drugi");
+    EXPECT_GT(HeaderBaseline(*d.doc, *c), 300) << c->LogText();
+    // A document without a header loaded after them takes the header away.
+    LoadAndLayOut("{\\rtf1\\ansi\\pard Bez\\par}");
+    EXPECT_EQ(d.doc->FindBlock(wpIsHeader, wpraOnAllPages, "", 0), nullptr);
+}
+
+}  // namespace
+}  // namespace ov
