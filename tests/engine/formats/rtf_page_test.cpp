@@ -612,3 +612,45 @@ TEST_F(RtfPageTest, ASecondDocumentLoadedIntoTheSameOneShowsItsHeader)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A link's underline: the links' blue where the document gives the text no colour (pandoc's
+// link), the text's own colour where it gives one (a red link; LibreOffice's navy links of its
+// table of contents), as LibreOffice underlines them.
+TEST_F(RtfPageTest, ALinkIsUnderlinedInTheDocumentsColourWhereItGivesOne)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::string text, underline;
+    };
+    const Case cases[] = {
+        {"pandoc, no colour", ReadFixtureFrom("/rtf/corpus/", "link.rtf"), "clBlack", "clBlue"},
+        {"red", "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard A {\\field{\\*\\fldinst{HYPERLINK "
+                "\"http://x.org\"}}{\\fldrslt{\\cf1\\ul red}}} B\\par}",
+         "clRed", "clRed"},
+        {"LibreOffice's contents", ReadFixtureFrom("/rtf/", "lo_fields.rtf"), "clNavy", "clNavy"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoadAndLayOut(k.rtf);
+        auto c = PaintFirstPage();
+        // The first underline drawn (a line of some length) and the font it is drawn under.
+        std::string font, pen;
+        const auto& log = c->Log();
+        for (size_t i = 0; i + 2 < log.size() && pen.empty(); ++i) {
+            if (log[i].rfind("Font ", 0) == 0) font = log[i];
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(log[i].c_str(), "MoveTo %d,%d", &x1, &y1) == 2 && log[i + 1].rfind("Pen ", 0) == 0 &&
+                std::sscanf(log[i + 2].c_str(), "LineTo %d,%d", &x2, &y2) == 2 && x2 > x1)
+                pen = log[i + 1];
+        }
+        EXPECT_EQ(font.substr(font.rfind(' ') + 1), k.text) << c->LogText();
+        EXPECT_EQ(pen.substr(0, pen.find(' ', 4)), "Pen " + k.underline) << c->LogText();
+    }
+}
+
+}  // namespace
+}  // namespace ov
