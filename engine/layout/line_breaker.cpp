@@ -415,7 +415,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         // The line's bookmarks are listed once its page is known, each with that page
         // (counted from the page numbering's restart, 0 the first): a page reference shows it.
-        for (int32_t k = i; k < end; ++k) {
+        for (int32_t k = i; par.HasObjects() && k < end; ++k) {
             if (par.GetObjIndex(k) == 0) continue;
             const auto* obj = dynamic_cast<const TWPTextObj*>(par.ObjectAt(k));
             if (obj && obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag))
