@@ -60,6 +60,7 @@ void TGridWorkbook::ImportData(TData data)
         if (n.Sheet < 0 || n.Sheet > int32_t(data.Sheets.size()))
             throw EGridError("Nazwa należy do arkusza, którego nie ma w skoroszycie");
     sheets_ = std::move(data.Sheets);
+    fittedRows_.clear();
     formats_ = std::move(data.Formats);
     formatIndex_.clear();
     for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
