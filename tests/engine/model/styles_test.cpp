@@ -419,7 +419,9 @@ TEST_F(StylesTest, NumberingLookupsFollowEveryChangeOfTheNumberingStyles)
                 const std::string old = n->Name(), name = "Outline_" + std::to_string(step);
                 n->SetName(name);
                 EXPECT_EQ(numbers.FindStyleByName(name), n);
-                if (!old.empty()) EXPECT_NE(numbers.FindStyleByName(old), n);
+                if (!old.empty()) {
+                    EXPECT_NE(numbers.FindStyleByName(old), n);
+                }
             }
             break;
         }
