@@ -19,13 +19,8 @@ e2e_type "$text"
 e2e_key Return
 e2e_shot typed
 
-e2e_key ctrl+s
-for _ in $(seq 1 60); do
-  dump=$(e2e_dump "$book" 2>/dev/null || true)
-  grep -q '^0!B3: text' <<<"$dump" && break
-  sleep 0.5
-done
-echo "$dump" >"$E2E_OUT/saved.dump"
+e2e_save ctrl+s "$book"
+dump=$(e2e_dump "$book")
 e2e_shot saved
 cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
 row_height() { sed -n "s/^0!row $1: height=\([0-9]*\).*/\1/p" <<<"$dump"; }
@@ -36,6 +31,4 @@ grown=$(row_height 2)
 [ "$(row_height 3)" = 22 ] || e2e_fail "row 3 lost its own height of 0.3 inch: $(row_height 3)"
 [ -z "$(row_height 4)" ] || [ "$(row_height 4)" -le 13 ] || e2e_fail "row 4 grew: $(row_height 4)"
 
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q
