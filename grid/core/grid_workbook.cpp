@@ -69,6 +69,8 @@ void TGridWorkbook::ResetWorkbook()
 void TGridWorkbook::Changed()
 {
     recalcPending_ = true;
+    // A cell, a format or a width changed: wrapped rows are measured again.
+    fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read.
     if (!typing_) {
         onlyEdits_ = false;
@@ -77,6 +79,12 @@ void TGridWorkbook::Changed()
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
+}
+
+void TGridWorkbook::SetTextMeasure(ov::TCanvas* canvas)
+{
+    measure_ = canvas;
+    fittedRows_.clear();
 }
 
 void TGridWorkbook::SelChanged()

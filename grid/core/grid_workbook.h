@@ -264,6 +264,15 @@ public:
     std::function<void(EGridDialog)> DialogHandler;
     // Where PrintWorkbook prints; without one it raises.
     void SetPrintTarget(TGridPrintTarget* target) { printTarget_ = target; }
+    // Where the grid measures text (the widget's canvas at screen resolution, borrowed), so that
+    // a row without a height of its own grows to show its wrapped cells; without one such a row
+    // fits its fonts alone.
+    void SetTextMeasure(ov::TCanvas* canvas);
+    ov::TCanvas* TextMeasure() const { return measure_; }
+    // The heights in twips that rows of a sheet without a height of their own took to show their
+    // wrapped cells, kept until the next change (RowTwips fills it).
+    using TFittedRows = std::map<std::pair<const TGridSheet*, int32_t>, int32_t>;
+    TFittedRows& FittedRows() const { return fittedRows_; }
     // The clipboard this control shares with others of the process.
     static TGridClip& Clipboard();
 
@@ -413,6 +422,8 @@ private:
     bool date1904_ = false;
     std::vector<int32_t> selectedObjects_;
     TGridPrintTarget* printTarget_ = nullptr;
+    ov::TCanvas* measure_ = nullptr;
+    mutable TFittedRows fittedRows_;
     bool modified_ = false;
     bool repaint_ = true;
     bool visible_ = true;

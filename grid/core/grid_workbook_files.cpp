@@ -65,6 +65,7 @@ void TGridWorkbook::AdoptData(TData data)
     for (const auto& s : data.Sheets)
         for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
     sheets_ = std::move(data.Sheets);
+    fittedRows_.clear();
     formats_ = std::move(data.Formats);
     formatIndex_.clear();
     for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
