@@ -96,6 +96,9 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
                                       bool toRedo)
 {
     if (applyingUndo_) return;
+    // Suppressed, nothing but a caret checkpoint is recorded, and what records nothing is no
+    // edit that ends the redo list: a reader filling a new document asks on every attribute.
+    if (recordingSuppressed_ && action != wpundoact::Caret) return;
     TWPUndoStack& stack = GetUndoStack();
     if (!undoInProgress_ && !redoInProgress_) {
         if (justUndone_ || stack.CanRedo()) stack.StartNewStep();
