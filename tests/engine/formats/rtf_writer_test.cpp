@@ -527,6 +527,38 @@ TEST(RTFWriterTest, BytesWithoutACharacterReadBackAsTheSameText)
     }
 }
 
+// The list text group of a paragraph ends in a brace: the paragraph's own text follows it
+// without a blank, which would be read back as a first character of the text.
+TEST(RTFWriterTest, TextAfterAListTextStartsWithoutABlank)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/../fuzz/seeds/fuzz_rtf_writer/";
+    const std::string sources[] = {
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\pard\\plain{\\pntext\\f1 \\'b7\\tab}"
+        "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb \\'b7}}\\fi-360\\li360 tekst\\par}}",
+        ReadFile(dir + "list-text-then-text"),
+    };
+    for (const std::string& source : sources) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadRtfInto(first, source);
+        ASSERT_NE(block, nullptr);
+        const std::string rtf = WriteRtf(first, *block, 48);
+        EXPECT_EQ(rtf.find("\\tab} "), std::string::npos) << rtf;
+        TWPRTFDataCollection second;
+        TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
+        ASSERT_NE(again, nullptr) << rtf;
+        // Codes 0x80-0x9F come back as the Windows-1252 characters they stand for.
+        auto shown = [](const TWPRTFDataBlock& b) {
+            std::u16string text;
+            for (TParagraph* p = b.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+                for (char16_t c : p->Text()) text += c >= 0x80 && c <= 0x9F ? Windows1252ToUnicode(uint8_t(c)) : c;
+                text += u'\n';
+            }
+            return Utf16ToUtf8(text);
+        };
+        EXPECT_EQ(shown(*again), shown(*block)) << rtf;
+    }
+}
+
 TEST(RTFWriterTest, EnvelopeAndSaveOptions)
 {
     const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
