@@ -387,24 +387,40 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // What is being typed is part of the workbook asked about; a refused entry stays open.
-    if (!control_->Grid()->CommitEdit()) {
-        event->ignore();
-        return;
-    }
-    while (modifiedMark_) {
-        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle,
-                                                       TMsgIcon::Question, TMsgButtons::YesNoCancel);
-        if (answer == TMsgResult::Yes) {
-            Save();
-        } else if (answer == TMsgResult::No) {
+    // A save that did not happen asks again.
+    for (;;) {
+        switch (AskToSave()) {
+        case TSaveAnswer::Saved:
+            event->accept();
+            return;
+        case TSaveAnswer::Drop:
             SetModifiedMark(false);
-        } else {
+            event->accept();
+            return;
+        case TSaveAnswer::Cancel:
             event->ignore();
             return;
+        case TSaveAnswer::NotSaved:
+            break;
         }
     }
-    event->accept();
+}
+
+TMDIChild::TSaveAnswer TMDIChild::AskToSave()
+{
+    // What is being typed is part of the workbook asked about; a refused entry stays.
+    if (!control_->Grid()->CommitEdit()) return TSaveAnswer::Cancel;
+    if (!modifiedMark_) return TSaveAnswer::Saved;
+    switch (Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle, TMsgIcon::Question,
+                                 TMsgButtons::YesNoCancel)) {
+    case TMsgResult::Yes:
+        // A failed save has shown why and changed nothing.
+        return Save() && !modifiedMark_ ? TSaveAnswer::Saved : TSaveAnswer::NotSaved;
+    case TMsgResult::No:
+        return TSaveAnswer::Drop;
+    default:
+        return TSaveAnswer::Cancel;
+    }
 }
 
 }  // namespace ov::rubrikant
