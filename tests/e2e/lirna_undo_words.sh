@@ -12,18 +12,8 @@ e2e_type 'Źdźbło żółwia trawy '
 e2e_shot typed
 e2e_key ctrl+z
 e2e_shot undone
-before=$(stat -c %Y.%N.%s "$letter")
-e2e_key ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y.%N.%s "$letter")" = "$before" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $letter"
-  sleep 0.2
-done
-e2e_wait_file "$letter"
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_save ctrl+s "$letter"
+e2e_quit alt+x
 
 dump=$(e2e_dump "$letter")
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_expect "$dump" 'Źdźbło żółwia Szanowni Państwo' "one Ctrl+Z did not take away just the last typed word"
