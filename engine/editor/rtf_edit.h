@@ -846,6 +846,7 @@ private:
     void Move(uint8_t code, bool selecting);
     void AfterInput();
     void PostFlush();
+    void RecordLinkMarkersUndo(TParagraph& par);
     void StartTypedHyperlink(int32_t count);
     void FinishTypedHyperlink();
     int32_t CountWordEnd();

@@ -133,6 +133,17 @@ std::u16string TWPCustomRtfEdit::LastTypedChars(int32_t count) const
 
 // --- typed hyperlinks ---
 
+// The markers of a typed link go in or out as an edit of their own, snapshot first: typing
+// is recorded as its characters alone, and its steps find them again only where no marker
+// came between.
+void TWPCustomRtfEdit::RecordLinkMarkersUndo(TParagraph& par)
+{
+    RTFData()->StartNewUndoStep();
+    if (memo_->EditOptions & OptionBit(wpActivateUndo))
+        RTFData()->RecordUndo(&par, wpundoact::ParText, 2, TextCursor().CaretPos(), false);
+    RTFData()->StartNewUndoStep();
+}
+
 void TWPCustomRtfEdit::StartTypedHyperlink(int32_t count)
 {
     FlushPendingInput();
@@ -143,6 +154,7 @@ void TWPCustomRtfEdit::StartTypedHyperlink(int32_t count)
     int32_t spos = 0, epos = 0;
     TWPObjectEnv& env = RTFData()->GetObjectEnv();
     if (env.FindEnclosingPair(par, c.CaretPos(), sp, spos, ep, epos, uint16_t(1u << wpobjHyperlink))) return;
+    RecordLinkMarkersUndo(*par);
     c.InsertMode = true;
     const int32_t end = c.CaretPos();
     c.PlaceCaret(par, end - count);
@@ -185,6 +197,7 @@ void TWPCustomRtfEdit::FinishTypedHyperlink()
         }
         c.PlaceCaret(par, closePos + 1);
     } else {
+        RecordLinkMarkersUndo(*par);
         par->DeleteChar(closePos);
         par->DeleteChar(openPos);
         c.PlaceCaret(par, openPos);

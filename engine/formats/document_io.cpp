@@ -218,7 +218,17 @@ TWPRTFDataBlock* RunReader(TWPRTFDataCollection& document, TStream& stream, TWPC
     bool handled = false;
     if (document.BeforeLoadEvent) document.BeforeLoadEvent(stream, reader, onlyBody, handled);
     if (handled) return nullptr;
-    TWPRTFDataBlock* block = reader.Parse(stream);
+    TWPRTFDataBlock* block = nullptr;
+    {
+        // The reader fills a block of its own, no part of the document yet: nothing it does is
+        // an edit to undo, and its attribute setters leave the undo and redo lists alone.
+        struct UndoOff {
+            TWPRTFDataCollection& document;
+            explicit UndoOff(TWPRTFDataCollection& d) : document(d) { document.DisableUndo(); }
+            ~UndoOff() { document.EnableUndo(); }
+        } undoOff(document);
+        block = reader.Parse(stream);
+    }
     if (callback)
         callback(stream, reader, onlyBody, block);
     else if (document.AfterLoadEvent)

@@ -201,7 +201,11 @@ char16_t TWPCustomTextReader::SingleByteChar(uint8_t b, int32_t codePage)
         for (int i = 0; i < 256; ++i) {
             const char byte = char(i);
             const std::u16string u = CodePageToUtf16(std::string_view(&byte, 1), uint32_t(codePage));
-            table_[size_t(i)] = u.empty() ? char16_t(0xFFFD) : u[0];
+            // A byte the code page leaves without a character comes back as its C1 code, and
+            // a paragraph's codes 0x80-0x9F stand for the Windows-1252 characters: kept, it
+            // would show a character the file does not hold.
+            const bool none = u.empty() || (codePage != 1252 && u[0] >= 0x80 && u[0] <= 0x9F);
+            table_[size_t(i)] = none ? char16_t(0xFFFD) : u[0];
         }
         tableCodePage_ = codePage;
     }

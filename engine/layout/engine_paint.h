@@ -497,6 +497,9 @@ private:
     int32_t PageToWindowY(const TWPDisplayedPage& r, const TWPVirtPage& p, int32_t y) const;
     bool InputChunk(const std::u16string& chunk);
     bool DeleteSelectionForInput();
+    // The plain key that InputString is taking in, recorded for undo as typing: 0 none (any
+    // other input), 1 characters, 2 Backspace, 3 Delete.
+    uint8_t typing_ = 0;
     void Invalidate();
     // Shared only so that this header needs no complete type: the engine alone holds it.
     std::shared_ptr<IWPCursorEngine> cursorLink_;

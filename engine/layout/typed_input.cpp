@@ -96,14 +96,16 @@ private:
 };
 
 // Switches the block's undo recording on for one input step (when the engine asks for undo)
-// inside one undo group with a caret checkpoint; closes the group on every way out.
+// inside one undo group with a caret checkpoint; closes the group on every way out. Plain
+// typing records its own steps, which put the caret back themselves: it opens no group.
 class InputUndoScope {
 public:
-    InputUndoScope(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, bool activate) : doc_(doc), block_(block)
+    InputUndoScope(TWPRTFDataCollection& doc, TWPRTFDataBlock& block, bool activate, bool typing = false)
+        : doc_(doc), block_(block)
     {
         saved_ = block.RecordUndo;
         block.RecordUndo = saved_ || activate;
-        if (block.RecordUndo) {
+        if (block.RecordUndo && !typing) {
             doc.BeginUndoGroup();
             open_ = true;
             doc.RecordUndo(nullptr, wpundoact::Caret, kUndoNameInput, 0, false);
@@ -123,6 +125,47 @@ private:
     bool saved_ = false;
     bool open_ = false;
 };
+
+// The block records nothing while an edit already recorded as typing is made.
+class RecordingPause {
+public:
+    RecordingPause(TWPRTFDataBlock* block, bool pause) : block_(pause ? block : nullptr)
+    {
+        if (block_) {
+            was_ = block_->RecordUndo;
+            block_->RecordUndo = false;
+        }
+    }
+    ~RecordingPause()
+    {
+        if (block_) block_->RecordUndo = was_;
+    }
+    RecordingPause(const RecordingPause&) = delete;
+    RecordingPause& operator=(const RecordingPause&) = delete;
+
+private:
+    TWPRTFDataBlock* block_;
+    bool was_ = false;
+};
+
+// Which plain key the input is (see TWPRTFEnginePaint::typing_): characters inserted at the
+// caret, or one Backspace or Delete of a character in the caret's paragraph, with nothing
+// selected. Anything else (Return, a tab, overwriting, an object, a table, a report group)
+// records snapshots as before.
+uint8_t PlainTyping(TWPRTFDataCursor& c, const std::u16string& all)
+{
+    TParagraph* par = c.CaretPar();
+    if (!par || all.empty() || IsTableOrRow(par) || par->GroupParagraph() || c.HasSelection(true)) return 0;
+    const int32_t pos = c.CaretPos();
+    if (pos < 0 || pos > par->CharCount()) return 0;
+    if (all == u"\b")
+        return !c.AtRowEnd && !c.MovementLocked && pos > 0 && !par->HasObjectAt(pos - 1) ? 2 : 0;
+    if (all == u"\x7f") return pos < par->CharCount() && !par->HasObjectAt(pos) ? 3 : 0;
+    if (!c.InsertMode) return 0;
+    for (const char16_t ch : all)
+        if (ch < 32 || ch == 127) return 0;
+    return 1;
+}
 
 }  // namespace
 
@@ -236,7 +279,11 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
         c.PlaceCaret(par, at);
         return result;
     }
-    result = par->DeleteChar(pos);
+    {
+        const bool typed = typing_ >= 2 && doc->RecordTypedDelete(*par, pos, typing_ == 2);
+        RecordingPause pause(BlockOfPar(par), typed);
+        result = par->DeleteChar(pos);
+    }
     c.PlaceCaret(par, pos);
     // Only the characters round the deleted one are measured again, as round typed ones: the
     // others kept their widths.
@@ -294,7 +341,8 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
     if (single && first == 8) {
         // Backspace.
         if (!DeleteSelectionForInput()) {
-            if (block && block->RecordUndo) doc->RecordUndo(nullptr, wpundoact::Caret, kUndoNameDelete, 0, false);
+            if (block && block->RecordUndo && !typing_)
+                doc->RecordUndo(nullptr, wpundoact::Caret, kUndoNameDelete, 0, false);
             TParagraph* par = c.CaretPar();
             if (par && c.CaretPos() == 0 && par->HasOwnState(wpps::PageBreak)) {
                 if (block && block->RecordUndo) doc->RecordUndo(par, wpundoact::State, kUndoNameDelete, 0, false);
@@ -483,6 +531,8 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
     int32_t done = 0;
     if (c.InsertMode && !(prot & wpprot::wpNoInsertChar)) {
         if (par->CharCount() == 0) InputNeedsReformat = true;
+        const bool typed = typing_ == 1 && doc->RecordTypedInsert(*par, pos, text, c.WritingAttrWord());
+        RecordingPause pause(BlockOfPar(par), typed);
         done = par->InsertText(pos, text, c.WritingAttrWord()) - pos;
     } else if (!c.InsertMode && !(prot & wpprot::wpNoOverwrite)) {
         done = par->OverwriteText(pos, text, c.WritingAttrWord()) - pos;
@@ -531,11 +581,16 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     PaintCacheValid = false;
     if (!c.CaretPar()) return false;
     try {
-        InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo);
         // The waiting characters go in before the new ones, as one run with them.
         std::u16string all;
         all.swap(PendingInput);
         all += text;
+        typing_ = PlainTyping(c, all);
+        struct TypingDone {
+            uint8_t& typing;
+            ~TypingDone() { typing = 0; }
+        } typingDone {typing_};
+        InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo, typing_ != 0);
         if (all == u"\n" || all == u"\r" || all == u"\f") InputNeedsReformat = true;
         if (all.size() == 1) {
             InputChunk(all);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -370,6 +371,12 @@ public:
     // Records the page margins of a section (0: the page setup) as they are now, as a step
     // of its own, before they change.
     void RecordMarginsUndo(int32_t sectionID);
+    // Typing, recorded as the characters alone: text typed at pos of par, or the character at
+    // pos that Backspace (backward) or Delete takes out, told before the change. Keys at one
+    // place join one step, and a new word begins a new one. False when nothing was recorded
+    // (recording is off, or the character is an object): the edit records its own snapshot.
+    bool RecordTypedInsert(TParagraph& par, int32_t pos, std::u16string_view text, uint32_t word);
+    bool RecordTypedDelete(TParagraph& par, int32_t pos, bool backward);
     void DetachLastUndoParagraph();
     void ClearUndo();
     void UndoChanged();
@@ -394,6 +401,9 @@ public:
 private:
     friend class TVOZadezUndoObject;
     friend class TWPMarginsUndoObject;
+    friend class TWPTypedUndoObject;
+    // The block of par when typing there is recorded, else nil; starts a new step after an undo.
+    TWPRTFDataBlock* TypedUndoBlock(TParagraph& par);
     IWPFormatFilters& RequireFilters() const;
     bool UndoLocked();
     void LinkOwnStack();

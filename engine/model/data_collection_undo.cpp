@@ -3,6 +3,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/margins_undo.h"
+#include "engine/model/typed_undo.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 
@@ -95,6 +96,9 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
                                       bool toRedo)
 {
     if (applyingUndo_) return;
+    // Suppressed, nothing but a caret checkpoint is recorded, and what records nothing is no
+    // edit that ends the redo list: a reader filling a new document asks on every attribute.
+    if (recordingSuppressed_ && action != wpundoact::Caret) return;
     TWPUndoStack& stack = GetUndoStack();
     if (!undoInProgress_ && !redoInProgress_) {
         if (justUndone_ || stack.CanRedo()) stack.StartNewStep();
@@ -140,6 +144,76 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
     auto step = std::make_unique<TVOZadezUndoObject>(*this, *block, action);
     step->Capture(par, position);
     stack.AddOrMergeUndoObject(intoRedo, std::move(step));
+}
+
+TWPRTFDataBlock* TWPRTFDataCollection::TypedUndoBlock(TParagraph& par)
+{
+    if (applyingUndo_ || recordingSuppressed_) return nullptr;
+    auto* block = AsFinal<TWPRTFDataBlock>(par.Owner());
+    if (!block || !block->RecordUndo || !HasBlock(block)) return nullptr;
+    TWPUndoStack& stack = GetUndoStack();
+    if (stack.IsLocked(this)) return nullptr;
+    if (!undoInProgress_ && !redoInProgress_) {
+        if (justUndone_ || stack.CanRedo()) stack.StartNewStep();
+        stack.ClearRedo();
+        justUndone_ = false;
+        redoRecording_ = false;
+    }
+    return block;
+}
+
+bool TWPRTFDataCollection::RecordTypedInsert(TParagraph& par, int32_t pos, std::u16string_view text, uint32_t word)
+{
+    TWPRTFDataBlock* block = text.empty() ? nullptr : TypedUndoBlock(par);
+    if (!block) return false;
+    TWPUndoStack& stack = GetUndoStack();
+    auto* top = stack.InGroup() ? nullptr : dynamic_cast<TWPTypedUndoObject*>(stack.LastUndoObject(false));
+    bool added = false;
+    // Each word typed begins a step of its own, also inside one run of text.
+    for (size_t i = 0; i < text.size();) {
+        size_t j = i + 1;
+        while (j < text.size() && !(IsWordDelimiterChar(text[j - 1]) && !IsWordDelimiterChar(text[j]))) ++j;
+        const int32_t at = pos + int32_t(i);
+        if (!top || !top->ContinuesInsert(par, at, text[i])) {
+            auto step = std::make_unique<TWPTypedUndoObject>(*this, *block, par, at, true, false);
+            top = step.get();
+            stack.AddUndoObject(false, std::move(step));
+            added = true;
+        }
+        top->AddInserted(text.substr(i, j - i), word);
+        i = j;
+    }
+    if (added) UndoChanged();
+    return true;
+}
+
+bool TWPRTFDataCollection::RecordTypedDelete(TParagraph& par, int32_t pos, bool backward)
+{
+    if (pos < 0 || pos >= par.CharCount() || par.HasObjectAt(pos)) return false;
+    TWPRTFDataBlock* block = TypedUndoBlock(par);
+    if (!block) return false;
+    TWPUndoStack& stack = GetUndoStack();
+    auto* top = stack.InGroup() ? nullptr : dynamic_cast<TWPTypedUndoObject*>(stack.LastUndoObject(false));
+    if (top && backward && top->TakesBackBackspace(par, pos)) {
+        // Backspace over what was just typed: the step types less, and none is left when it
+        // types nothing.
+        top->DropLastInserted();
+        if (top->Empty()) {
+            stack.RemoveEntriesIf([top](const TWPUndoObject& s) { return &s == top; });
+            UndoChanged();
+        }
+        return true;
+    }
+    if (!top || !top->ContinuesDelete(par, pos, backward)) {
+        auto step = std::make_unique<TWPTypedUndoObject>(*this, *block, par, pos, false, backward);
+        top = step.get();
+        top->AddDeleted(par, pos);
+        stack.AddUndoObject(false, std::move(step));
+        UndoChanged();
+        return true;
+    }
+    top->AddDeleted(par, pos);
+    return true;
 }
 
 void TWPRTFDataCollection::RecordMarginsUndo(int32_t sectionID)
@@ -318,16 +392,20 @@ void TWPRTFDataCollection::ForgetUndoParagraph(TParagraph& par)
 {
     TWPUndoStack* stack = externalUndoStack_ ? externalUndoStack_ : ownUndoStack_.get();
     if (!stack) return;
-    for (TWPUndoObject* top : {stack->UndoTop(), stack->RedoTop()})
-        if (auto* step = dynamic_cast<TVOZadezUndoObject*>(top); step && step->LivePar) {
-            // The live paragraph is compared, never followed: it may be gone already.
-            const TParagraph* stop = par.NextAfterChildren();
-            for (const TParagraph* p = &par; p && p != stop; p = p->NextInTree())
-                if (p == step->LivePar) {
-                    step->LivePar = nullptr;
-                    break;
-                }
-        }
+    // The live paragraph is compared, never followed: it may be gone already.
+    auto forget = [&par](TParagraph*& live) {
+        if (!live) return;
+        const TParagraph* stop = par.NextAfterChildren();
+        for (const TParagraph* p = &par; p && p != stop; p = p->NextInTree())
+            if (p == live) {
+                live = nullptr;
+                return;
+            }
+    };
+    for (TWPUndoObject* top : {stack->UndoTop(), stack->RedoTop()}) {
+        if (auto* step = dynamic_cast<TVOZadezUndoObject*>(top)) forget(step->LivePar);
+        if (auto* step = dynamic_cast<TWPTypedUndoObject*>(top)) forget(step->LivePar);
+    }
 }
 
 void TWPRTFDataCollection::ForgetUndoBlock(TWPRTFDataBlock& block)
@@ -335,8 +413,9 @@ void TWPRTFDataCollection::ForgetUndoBlock(TWPRTFDataBlock& block)
     TWPUndoStack* stack = externalUndoStack_ ? externalUndoStack_ : ownUndoStack_.get();
     if (!stack) return;
     stack->RemoveEntriesIf([&](const TWPUndoObject& s) {
-        auto* step = dynamic_cast<const TVOZadezUndoObject*>(&s);
-        return step && step->Block == &block;
+        if (auto* step = dynamic_cast<const TVOZadezUndoObject*>(&s)) return step->Block == &block;
+        auto* typed = dynamic_cast<const TWPTypedUndoObject*>(&s);
+        return typed && typed->Block == &block;
     });
 }
 

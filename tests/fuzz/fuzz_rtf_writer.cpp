@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/writer_output.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/data_collection.h"
@@ -45,7 +46,10 @@ std::u16string Texts(const ov::TWPRTFDataBlock& block)
                 }
                 continue;
             }
-            const char16_t c = p->Text()[size_t(i)];
+            char16_t c = p->Text()[size_t(i)];
+            // Codes 0x80-0x9F stand for the Windows-1252 characters of the bytes read; the
+            // writer writes those characters.
+            if (c >= 0x80 && c <= 0x9F) c = ov::Windows1252ToUnicode(uint8_t(c));
             // The reader keeps dashes as character fields whichever way they were written.
             if (c != 0) out += c;
         }

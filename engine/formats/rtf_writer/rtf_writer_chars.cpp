@@ -109,11 +109,13 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
     }
     // 1. Reset.
     if (resetPending_) {
+        // Its word leaves a blank pending; a "\\plain" written before is followed by whatever
+        // came after it (a list text group ends in a brace), so no blank is owed: one would be
+        // read as text.
         if (!plainWritten_) Plain();
         prev = TWPCharAttrRecord();
         force = !explicitOff;
         resetPending_ = false;
-        delimiterPending_ = true;
     }
     plainWritten_ = false;
     // 2. Character style.

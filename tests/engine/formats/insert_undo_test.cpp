@@ -148,3 +148,54 @@ TEST_F(InsertUndoTest, InsertingIntoACellIsUndoneAndRedone)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A reader fills a new block of its own (here for an insertion): its attribute setters record
+// nothing and leave the document's undo and redo lists as they were, whatever the format.
+TEST_F(InsertUndoTest, AReaderFillingANewBlockRecordsNoUndo)
+{
+    Start();
+    Par(0)->InsertText(0, u"x", 0);
+    const std::string edited = Dump();
+    ASSERT_TRUE(doc_.CanUndo());
+    ASSERT_TRUE(doc_.Undo());
+    ASSERT_TRUE(doc_.CanRedo());
+    const std::string before = Dump();
+    struct Case {
+        std::string bytes, format;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\li720\\f0\\fs28\\b Tytu\\u322?\\par\\pard\\ri360 tekst\\par}",
+         "RTF"},
+        {"<html><body><div style=\"margin-left:1cm\"><div><p align=center><b>Tytuł</b></p></div></div></body></html>",
+         "HTML"},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes.data(), int64_t(c.bytes.size()));
+        stream.SetPosition(0);
+        std::unique_ptr<TWPCustomTextReader> reader;
+        if (c.format == "RTF")
+            reader = std::make_unique<TWPRTFReader>(&doc_, &Props());
+        else
+            reader = std::make_unique<TWPHTMLReader>(&doc_, &Props());
+        reader->SetOptions(c.format);
+        // As for an insertion: the reader leaves the document's own blocks and settings.
+        reader->InsertParagraph = Par(0);
+        TWPRTFDataBlock* loaded = RunReader(doc_, stream, *reader, true);
+        ASSERT_NE(loaded, nullptr) << c.format;
+        ASSERT_NE(loaded->PeekFirstPar(), nullptr) << c.format;
+        EXPECT_TRUE(doc_.CanRedo()) << c.format << " read";
+        doc_.DeleteBlock(*loaded);
+        EXPECT_EQ(Dump(), before) << c.format;
+        EXPECT_TRUE(doc_.CanRedo()) << c.format;
+        EXPECT_EQ(doc_.GetUndoStack().UndoCount(), 0) << c.format;
+    }
+    doc_.Redo();
+    EXPECT_EQ(Dump(), edited);
+}
+
+}  // namespace
+}  // namespace ov

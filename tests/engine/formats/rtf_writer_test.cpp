@@ -497,6 +497,68 @@ TEST(RTFWriterTest, WindowsCharactersAreWrittenAsWhatTheyMean)
     EXPECT_EQ(text, ReadFile(dir + "expected/cp1252_bytes.txt"));
 }
 
+// A byte that a code page other than Windows-1252 leaves without a character (0x88 and 0x98
+// of Windows-1250, the default here) is no character 0x80-0x9F of the paragraph: those codes
+// stand for the Windows-1252 characters, so the document would show, and the writer write, a
+// character that the file does not hold ('\u02C6' for 0x88). It is read as U+FFFD, which is
+// written and read back as itself; the defined bytes around it keep their characters.
+TEST(RTFWriterTest, BytesWithoutACharacterReadBackAsTheSameText)
+{
+    struct Case {
+        std::string rtf;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {std::string("\x00\x7e\x40\x88\xbb\x8c", 6), u"~@\uFFFD\u00BB\u015A"},
+        {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 a\\'88b\\'98c\\'8c\\par}", u"a\uFFFDb\uFFFDc\u015A"},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 a\\'81b\\'8d\\par}", u"a\u0081b\u008D"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadRtfInto(first, c.rtf);
+        ASSERT_NE(block, nullptr) << c.rtf;
+        ASSERT_NE(block->PeekFirstPar(), nullptr) << c.rtf;
+        EXPECT_EQ(block->PeekFirstPar()->Text(), c.text) << c.rtf;
+        const std::string rtf = WriteRtf(first, *block, 48);
+        TWPRTFDataCollection second;
+        TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
+        ASSERT_NE(again, nullptr) << rtf;
+        EXPECT_EQ(test::DumpBlock(*again, *second.Props()), test::DumpBlock(*block, *first.Props())) << c.rtf << "\n" << rtf;
+    }
+}
+
+// The list text group of a paragraph ends in a brace: the paragraph's own text follows it
+// without a blank, which would be read back as a first character of the text.
+TEST(RTFWriterTest, TextAfterAListTextStartsWithoutABlank)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/../fuzz/seeds/fuzz_rtf_writer/";
+    const std::string sources[] = {
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\pard\\plain{\\pntext\\f1 \\'b7\\tab}"
+        "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb \\'b7}}\\fi-360\\li360 tekst\\par}}",
+        ReadFile(dir + "list-text-then-text"),
+    };
+    for (const std::string& source : sources) {
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* block = ReadRtfInto(first, source);
+        ASSERT_NE(block, nullptr);
+        const std::string rtf = WriteRtf(first, *block, 48);
+        EXPECT_EQ(rtf.find("\\tab} "), std::string::npos) << rtf;
+        TWPRTFDataCollection second;
+        TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
+        ASSERT_NE(again, nullptr) << rtf;
+        // Codes 0x80-0x9F come back as the Windows-1252 characters they stand for.
+        auto shown = [](const TWPRTFDataBlock& b) {
+            std::u16string text;
+            for (TParagraph* p = b.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+                for (char16_t c : p->Text()) text += c >= 0x80 && c <= 0x9F ? Windows1252ToUnicode(uint8_t(c)) : c;
+                text += u'\n';
+            }
+            return Utf16ToUtf8(text);
+        };
+        EXPECT_EQ(shown(*again), shown(*block)) << rtf;
+    }
+}
+
 TEST(RTFWriterTest, EnvelopeAndSaveOptions)
 {
     const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"

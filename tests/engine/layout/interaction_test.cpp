@@ -18,6 +18,7 @@
 #include "engine/model/engine_tables.h"
 #include "engine/model/image_object.h"
 #include "layout_test_support.h"
+#include "tests/engine/model/document_dump.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -653,6 +654,94 @@ TEST(InteractionTest, TypedChunksReturnBackspaceAndDeleteWithUndo)
     // A line feed stays a character of its chunk.
     ExpectStep(e, 0, 1, "q\nr", u"xq\nrabcdydrugi\n");
     EXPECT_EQ(e.Cursor().CaretPos(), 4);
+}
+
+// The document and where its characters stand: the canonical dump, the pages, and for every
+// character of par its caret rectangle, at which the hit test finds that character again.
+std::string Snapshot(Editor& e, TParagraph* par)
+{
+    std::string s = test::DumpBlock(*e.d.body, *e.d.doc->Props()) + DumpBlockPages(*e.d.body);
+    for (int32_t pos = 0; pos < par->CharCount(); ++pos) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        EXPECT_TRUE(e.d.engine->GetPositionRect(par, pos, false, -1, -1, true, h, w, y, x));
+        s += " " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w);
+        e.d.engine->TopOffset += y - 300;
+        TParagraph* hit = nullptr;
+        int32_t at = -1;
+        uint16_t area = 0;
+        EXPECT_TRUE(e.Hit(x + 1, 300 + h / 2, hit, at, area));
+        EXPECT_TRUE(hit == par && at == pos) << "hit " << at << " for " << pos;
+        e.d.engine->SetTopOffset(0);
+    }
+    return s;
+}
+
+// Keys typed one by one are undone by words (a word with the blanks after it), Backspace over
+// what was just typed takes it out of its step, and a run of Backspace or Delete is one step.
+// Undo and redo give back exactly the document they had, laid out as before, every character
+// hit where it stands.
+TEST(InteractionTest, TypingIsUndoneByWordsToTheSameDocument)
+{
+    Editor e;
+    e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+    e.d.Par(u"Początek.");
+    e.d.Par(Words(60, u"akapit"));
+    e.d.Par(u"Koniec.");
+    e.Show();
+    TParagraph* par = ParAt(e, 1);
+    auto key = [&](char16_t k) { ASSERT_TRUE(e.d.engine->InputString(std::u16string(1, k), true)); };
+    auto type = [&](std::u16string_view keys) {
+        for (char16_t k : keys) key(k);
+    };
+    e.Caret(par, 12);
+    e.d.doc->StartNewUndoStep();
+    std::vector<std::string> states = {Snapshot(e, par)};
+    type(u"Ala ");
+    states.push_back(Snapshot(e, par));
+    type(u"ma, ");
+    states.push_back(Snapshot(e, par));
+    type(u"kota");
+    key(u'\b');
+    key(u'\b');
+    type(u"t");
+    states.push_back(Snapshot(e, par));
+    EXPECT_EQ(par->Text().substr(12, 11), u"Ala ma, kot");
+    EXPECT_EQ(e.Cursor().CaretPos(), 23);
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(e.d.doc->Undo()) << i;
+        EXPECT_EQ(Snapshot(e, par), states[i - 1]) << "undo to state " << i - 1;
+    }
+    EXPECT_EQ(e.Cursor().CaretPar(), par);
+    EXPECT_EQ(e.Cursor().CaretPos(), 12);
+    EXPECT_FALSE(e.d.doc->CanUndo());
+    for (size_t i = 1; i < states.size(); ++i) {
+        e.d.doc->Redo();
+        EXPECT_EQ(Snapshot(e, par), states[i]) << "redo to state " << i;
+    }
+    EXPECT_EQ(e.Cursor().CaretPos(), 23);
+
+    // Four Backspaces and, elsewhere, three Deletes: one step each.
+    e.d.doc->StartNewUndoStep();
+    for (int i = 0; i < 4; ++i) key(u'\b');
+    const std::string backspaced = Snapshot(e, par);
+    e.Caret(par, 2);
+    e.d.doc->StartNewUndoStep();
+    for (int i = 0; i < 3; ++i) key(u'\x7f');
+    EXPECT_EQ(par->Text().substr(0, 16), u"akt akapiAla ma,");
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(Snapshot(e, par), backspaced);
+    EXPECT_EQ(e.Cursor().CaretPos(), 2);
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(Snapshot(e, par), states.back());
+    EXPECT_EQ(e.Cursor().CaretPos(), 23);
+    e.d.doc->Redo();
+    EXPECT_EQ(Snapshot(e, par), backspaced);
+    // A new key after an undo starts a step of its own: the redo list is gone.
+    ASSERT_TRUE(e.d.doc->Undo());
+    type(u"y");
+    EXPECT_FALSE(e.d.doc->CanRedo());
+    ASSERT_TRUE(e.d.doc->Undo());
+    EXPECT_EQ(Snapshot(e, par), states.back());
 }
 
 TEST(InteractionTest, APaintBeforeTheAnswerToTypingLaysOutOnlyTheTypedPages)
