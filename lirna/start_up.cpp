@@ -1,6 +1,7 @@
 #include "lirna/start_up.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,9 @@ TLirnaSession::~TLirnaSession() = default;
 
 void SpeakPolish()
 {
+    // Numbers in the program's edits and boxes are written as a Pole writes them ("0,00 cm"),
+    // whatever language the session has.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     // Without the translation Qt's own buttons and dialogs stay English; the program still runs.
     if (!InstallQtTranslation())
         std::fprintf(stderr, "lirna: no Polish translation of Qt in %s\n", QtTranslationsFolder().c_str());
