@@ -36,6 +36,7 @@ void TWPRTFWriter::Plain()
     if (superActive_) Word("\\nosupersub");
     superActive_ = false;
     Word("\\plain");
+    sizeSincePlain_ = false;
 }
 
 bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
@@ -99,6 +100,12 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                     break;
                 }
             }
+    // A size written before that neither this look nor its style has: only "\\plain" takes it
+    // back to the default size.
+    if (!resetPending_ && prev.Has(WPAT::CharFontSize) && !r.Has(WPAT::CharFontSize)) {
+        int32_t inherited = 0;
+        if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, inherited)) resetPending_ = true;
+    }
     // A style bit switched on before that this look does not name at all: "\\b0" would read
     // back as an explicit "off", so "\\plain" takes it back.
     if (!resetPending_) {
@@ -170,8 +177,17 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, size)) size = defaultFontSize_;
         r.Set(WPAT::CharFontSize, uint16_t(size));
     }
-    if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize)))
+    int32_t styleSize = 0;
+    if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize))) {
         Control("\\fs", size / 50);
+        sizeSincePlain_ = true;
+    } else if (size == 0 && index >= 0 && !sizeSincePlain_ && defaultFontSize_ != kRTFPlainSize &&
+               !(context != nullptr && context->GetAttr(WPAT::CharFontSize, styleSize))) {
+        // "plain" means 12 points to other readers: text without a size of its own or of its
+        // style's is told the default size. This reader takes it back to no size of its own.
+        Control("\\fs", defaultFontSize_ / 50);
+        sizeSincePlain_ = true;
+    }
     // 5. Colours and width.
     WriteCharAttrOrReset("\\cf", WPAT::CharColor, 0, true, context, r, force, index, prev);
     // Other programs take a character's background from "chcbpat" and pass over "cb"; both read
