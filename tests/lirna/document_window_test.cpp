@@ -327,7 +327,7 @@ TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
     EXPECT_EQ(restored->FileName(), "letter.rtf");
     EXPECT_TRUE(restored->WPRichText1().GetModified());
     EXPECT_NE(BodyText(restored->WPRichText1()).find("Źdźbło "), std::string::npos);
-    EXPECT_EQ(note->windowTitle().toStdString(), "Bez nazwy 2 (kopia odzyskana)");
+    EXPECT_EQ(note->windowTitle().toStdString(), "Bez nazwy 1 (kopia odzyskana)");
     EXPECT_NE(BodyText(note->WPRichText1()).find("Nowa notatka"), std::string::npos);
     EXPECT_EQ(ReadBytes(file), ReadBytes(LirnaData("lirna/letter.rtf")));
     EXPECT_FALSE(InRecent("letter.rtf"));

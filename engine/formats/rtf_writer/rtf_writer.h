@@ -104,6 +104,8 @@ private:
     void WritePnSectionLevels();
     void MarkStyles();
     void WriteFontTable();
+    // The look's context or the current paragraph's style gives a size.
+    bool HasInheritedSize(TWPTextStyle* context);
     void NoteDefaultFontRows();
     void WriteColorTable();
     void WritePageSetup();
@@ -177,6 +179,8 @@ private:
     static constexpr int32_t kRTFPlainSize = 1200;
     // A size was written since the last "plain".
     bool sizeSincePlain_ = false;
+    // The paragraph whose end mark's look is being written.
+    TParagraph* markOf_ = nullptr;
     int32_t defaultFontSize_ = 1100;
     // The document's default font (-1: none) and the font-table row "deff" names.
     int32_t defaultFont_ = -1;

@@ -62,6 +62,19 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
     return true;
 }
 
+bool TWPRTFWriter::HasInheritedSize(TWPTextStyle* context)
+{
+    int32_t size = 0;
+    if (context != nullptr && context->GetAttr(WPAT::CharFontSize, size)) return true;
+    TParagraph* par = CurrentParagraph() != nullptr ? CurrentParagraph() : markOf_;
+    if (par == nullptr) return false;
+    if (TWPTextStyle* style = par->GetBaseStyle(); style != nullptr && style->GetAttr(WPAT::CharFontSize, size))
+        return true;
+    // A paragraph may name its style by number only.
+    TWPRTFStyleElement* element = RTFProps()->ParStyles().FindStyleByNumber(par->StyleNumber());
+    return element != nullptr && element->TextStyle().GetAttr(WPAT::CharFontSize, size);
+}
+
 void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped,
                                         TWPTextStyle* context, const TWPCharAttrRecord& r, bool force, int32_t index,
                                         TWPCharAttrRecord& prev, std::string_view alsoAs)
@@ -177,12 +190,11 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, size)) size = defaultFontSize_;
         r.Set(WPAT::CharFontSize, uint16_t(size));
     }
-    int32_t styleSize = 0;
     if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize))) {
         Control("\\fs", size / 50);
         sizeSincePlain_ = true;
     } else if (size == 0 && index >= 0 && !sizeSincePlain_ && defaultFontSize_ != kRTFPlainSize &&
-               !(context != nullptr && context->GetAttr(WPAT::CharFontSize, styleSize))) {
+               !HasInheritedSize(context)) {
         // "plain" means 12 points to other readers: text without a size of its own or of its
         // style's is told the default size. This reader takes it back to no size of its own.
         Control("\\fs", defaultFontSize_ / 50);
