@@ -17,23 +17,19 @@ for variable in OV_E2E_LIRNA OV_E2E_RUBRIKANT OV_E2E_DUMP OV_E2E_SHOT OV_E2E_DAT
   fi
 done
 
-# The display xvfb-run made must answer; when it does not (a number another run took at the same
-# moment), the scenario starts once more on a display of its own.
+# A scenario that loses its display has met the machine, not the programs: it ends with this
+# status, and on_display.bash runs it again on a display of its own.
+E2E_DISPLAY_LOST=75
 e2e_display_answers() {
-  local deadline=$((SECONDS + 5))
+  local deadline=$((SECONDS + ${1:-5}))
   until xdotool getdisplaygeometry >/dev/null 2>&1; do
     ((SECONDS < deadline)) || return 1
     sleep 0.2
   done
 }
 if ! e2e_display_answers; then
-  if [ -n "${OV_E2E_RETRIED:-}" ]; then
-    echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
-    exit 1
-  fi
-  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer; starting on another" >&2
-  export OV_E2E_RETRIED=1
-  exec xvfb-run -a -n $((20000 + RANDOM % 20000)) -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
+  exit $E2E_DISPLAY_LOST
 fi
 
 E2E_DATA=$OV_E2E_DATA
@@ -64,6 +60,10 @@ e2e_shot() {
 }
 
 e2e_fail() {
+  if e2e_display_lost; then
+    e2e_log "the display $DISPLAY was lost: $*"
+    exit $E2E_DISPLAY_LOST
+  fi
   e2e_log "FAILED: $*"
   e2e_shot failure
   local log
@@ -73,6 +73,12 @@ e2e_fail() {
     tail -n 40 "$log" >&2
   done
   exit 1
+}
+
+# Whether the display went away under the scenario: it no longer answers, or a program could not
+# reach it.
+e2e_display_lost() {
+  ! e2e_display_answers 1 || grep -qs 'could not connect to display' "$E2E_OUT"/*.log
 }
 
 e2e_cleanup() {
@@ -189,8 +195,23 @@ e2e_polish_keysym() {
 # e2e_click X Y [BUTTON]: clicks at X,Y inside E2E_WIN (button 1 left, 3 right).
 e2e_click() {
   e2e_alive
-  xdotool mousemove --window "$E2E_WIN" --sync "$1" "$2" click "${3:-1}"
+  # xdotool's --sync waits for the pointer to move, and waits 15 s when it is already there.
+  local X Y WIDTH HEIGHT SCREEN WINDOW at target
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WIN" | grep -E '^(X|Y)=')"
+  target="$((X + $1)),$((Y + $2))"
+  eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+  at="$X,$Y"
+  if [ "$at" = "$target" ]; then
+    xdotool click "${3:-1}"
+  else
+    xdotool mousemove --window "$E2E_WIN" --sync "$1" "$2" click "${3:-1}"
+  fi
 }
+
+# e2e_cell_x COLUMN, e2e_cell_y ROW: where a fresh profile puts a cell of Rubrikant's first
+# workbook window on the 1280 x 1024 display (columns 64 and rows 17 pixels apart), for e2e_click.
+e2e_cell_x() { echo $((72 + ($1 - 1) * 64)); }
+e2e_cell_y() { echo $((184 + ($1 - 1) * 17)); }
 
 # e2e_wait_file PATH [SECONDS]: waits until the file exists and its size holds still.
 e2e_wait_file() {
@@ -225,9 +246,52 @@ e2e_wait_exit() {
   e2e_log "the program ended with status $E2E_STATUS"
 }
 
+# e2e_quit KEY...: quits the program started last with the keys (Lirna alt+x, Rubrikant ctrl+q) and
+# fails unless it ends, with status 0.
+e2e_quit() {
+  e2e_key "$@"
+  e2e_wait_exit 30
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS after $*"
+}
+
+# The identity of a file's present contents: a save writes a new file or new bytes.
+e2e_file_stamp() {
+  stat -c '%i.%.9Y.%s' "$1" 2>/dev/null || echo none
+}
+
+# e2e_save KEY FILE: presses the key that saves the document shown from FILE (ctrl+s) and waits
+# until the file is written anew.
+e2e_save() {
+  local key=$1 path=$2 before deadline=$((SECONDS + 30))
+  before=$(e2e_file_stamp "$path")
+  e2e_key "$key"
+  while [ "$(e2e_file_stamp "$path")" = "$before" ]; do
+    ((SECONDS < deadline)) || e2e_fail "$key did not write $path"
+    sleep 0.2
+  done
+  e2e_wait_file "$path"
+}
+
+# e2e_save_as KEY FILE: presses the key that opens the save dialog (ctrl+s on a new document),
+# gives the file's whole path in "Zapisz jako" and waits for the file.
+e2e_save_as() {
+  local key=$1 path=$2
+  e2e_key "$key"
+  e2e_wait_window '^Zapisz jako$' 30 >/dev/null
+  e2e_shot save-as
+  e2e_key ctrl+a
+  e2e_type "$path"
+  e2e_key Return
+  e2e_wait_file "$path"
+}
+
 # e2e_dump FILE: prints the canonical dump of a written file, read by the project's readers.
+# A copy is kept beside the screenshots as <file name>.dump.
 e2e_dump() {
-  QT_QPA_PLATFORM=offscreen "$OV_E2E_DUMP" "$1" || e2e_fail "$1 cannot be read back"
+  local kept
+  kept=$E2E_OUT/$(basename "$1").dump
+  QT_QPA_PLATFORM=offscreen "$OV_E2E_DUMP" "$1" >"$kept" || e2e_fail "$1 cannot be read back"
+  cat "$kept"
 }
 
 # e2e_expect TEXT NEEDLE MESSAGE: fails with the message when the text does not hold the needle.

@@ -34,17 +34,7 @@ e2e_key Escape
 e2e_wait_gone '^Zamień$' 30
 E2E_WIN=$main
 e2e_focus "$main"
-before=$(stat -c %Y.%N.%s "$file")
-e2e_key ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y.%N.%s "$file")" = "$before" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $file"
-  sleep 0.2
-done
-e2e_wait_file "$file"
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_save ctrl+s "$file"
+e2e_quit alt+x
 dump=$(e2e_dump "$file")
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_expect "$dump" 'Ala ma piesa, a pies ma mleko.' "the replacements are not in the saved text"

@@ -60,6 +60,4 @@ for wrong in polski.txt.rtf polski.html.rtf tekst.txt.rtf obcy.abc.html; do
 done
 
 e2e_wait_window '^Orvella LIRNA' 30 >/dev/null
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_quit alt+x

@@ -16,6 +16,4 @@ e2e_shot handed_over
 # One main window only: the second start showed none of its own.
 windows=$(xdotool search --onlyvisible --name '^Orvella LIRNA' | wc -l)
 [ "$windows" = 1 ] || e2e_fail "$windows main windows are shown: $(e2e_titles)"
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_quit alt+x

@@ -37,20 +37,11 @@ e2e_shot menu
 e2e_click $((mx + 40)) $((my - 6 + 33))
 wait_marks 4
 e2e_wait_window 'Orvella LIRNA.*bledy' 30 >/dev/null
-before=$(stat -c %Y.%N.%s "$doc")
-e2e_key ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y.%N.%s "$doc")" = "$before" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $doc"
-  sleep 0.2
-done
-e2e_wait_file "$doc"
+e2e_save ctrl+s "$doc"
 text=$(e2e_dump "$doc")
 e2e_expect "$text" dziewczyna "the correction was not saved"
 for word in żeką hleb ksiąszkę gura; do
   e2e_expect "$text" "$word" "a word not corrected changed"
 done
 if grep -qF dziefczyna <<<"$text"; then e2e_fail "the misspelt word is still saved"; fi
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_quit alt+x

@@ -19,19 +19,9 @@ e2e_type 'Podkreślony'
 e2e_key ctrl+u
 e2e_type ' '
 e2e_shot typed
-before=$(stat -c %Y.%N.%s "$file")
-e2e_key ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y.%N.%s "$file")" = "$before" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $file"
-  sleep 0.2
-done
-e2e_wait_file "$file"
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_save ctrl+s "$file"
+e2e_quit alt+x
 dump=$(e2e_dump "$file")
-echo "$dump" >"$E2E_OUT/saved.dump"
 # Each word in its own style only (the file's 11 points kept).
 e2e_expect "$dump" 'div:{B size=11pt}Gruby{size=11pt} {I size=11pt}Pochyły{size=11pt} {U size=11pt}Podkreślony{size=11pt} Koniec' \
   "the words do not carry their styles"

@@ -15,20 +15,10 @@ e2e_type ' '
 # The "Centre" button of the formatting tool bar, where a fresh profile puts it.
 e2e_click 517 75
 e2e_shot typed
-before=$(stat -c %Y.%N.%s "$letter")
-e2e_key ctrl+s
-deadline=$((SECONDS + 30))
-while [ "$(stat -c %Y.%N.%s "$letter")" = "$before" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Ctrl+S did not write $letter"
-  sleep 0.2
-done
-e2e_wait_file "$letter"
-e2e_key alt+x
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
+e2e_save ctrl+s "$letter"
+e2e_quit alt+x
 
 dump=$(e2e_dump "$letter")
-echo "$dump" >"$E2E_OUT/saved.dump"
 paragraph=$(grep -A1 -F 'Źdźbło żółwia' <<<"$dump" || true)
 e2e_expect "$paragraph" '{B}Źdźbło żółwia{} Szanowni Państwo' "the typed words are not in bold before the old text"
 e2e_expect "$paragraph" 'Alignment=1' "the paragraph is not centred"

@@ -36,6 +36,4 @@ titles=$(e2e_titles)
 if grep -qF 'Błąd' <<<"$titles"; then e2e_fail "a cancel was reported as an error: $titles"; fi
 if grep -qF 'duzy' <<<"$titles"; then e2e_fail "the cancelled workbook's window stayed: $titles"; fi
 e2e_shot cancelled
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q

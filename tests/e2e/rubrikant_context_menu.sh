@@ -4,10 +4,6 @@
 # opens its entry, and 5 is typed after it. Ctrl+S saves to .xls and Ctrl+Q quits.
 source "$(dirname "$0")/driver.sh"
 
-# Where a fresh profile lays the window out on the 1280 x 1024 display (rows 17 pixels high).
-cell_x() { echo $((72 + ($1 - 1) * 64)); }
-cell_y() { echo $((184 + ($1 - 1) * 17)); }
-
 saved=$E2E_HOME/Dokumenty/menu.xls
 e2e_start rubrikant
 e2e_wait_window 'RUBRIKANT' 60 >/dev/null
@@ -19,36 +15,28 @@ e2e_type '2'
 e2e_key Return
 e2e_type '3'
 e2e_key Return
-e2e_click "$(cell_x 1)" "$(cell_y 2)" 3
+e2e_click "$(e2e_cell_x 1)" "$(e2e_cell_y 2)" 3
 sleep 0.5
 e2e_shot menu
 # From the end of the menu: "Usuń kolumny", then "Usuń wiersze".
 e2e_key Up Up Return
 sleep 0.3
 # A2 is active after the deletion; a notch of the wheel down moves to A7.
-e2e_click "$(cell_x 3)" "$(cell_y 6)" 5
+e2e_click "$(e2e_cell_x 3)" "$(e2e_cell_y 6)" 5
 e2e_type '7'
 e2e_key Return
-e2e_click "$(cell_x 1)" "$(cell_y 1)" 3
+e2e_click "$(e2e_cell_x 1)" "$(e2e_cell_y 1)" 3
 sleep 0.5
 # The first item: "Edytuj tekst komórki".
 e2e_key Down Return
 e2e_type '5'
 e2e_key Return
 e2e_shot edited
-e2e_key ctrl+s
-e2e_wait_window '^Zapisz jako$' 30 >/dev/null
-e2e_key ctrl+a
-e2e_type "$saved"
-e2e_key Return
-e2e_wait_file "$saved"
+e2e_save_as ctrl+s "$saved"
 e2e_wait_window 'RUBRIKANT - \[menu.xls\]' 30 >/dev/null
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q
 
 dump=$(e2e_dump "$saved")
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_expect "$dump" '0!A1: number 15 ' "A1 was not edited after Edytuj tekst komórki"
 e2e_expect "$dump" '0!A2: number 3 ' "row 2 was not deleted from the context menu"
 e2e_expect "$dump" '0!A7: number 7 ' "the wheel did not move the active cell five rows"

@@ -46,7 +46,6 @@ e2e_wait_window 'RUBRIKANT.*arkusz' 30 >/dev/null
 e2e_shot saved
 
 dump=$(e2e_dump "$book")
-echo "$dump" >"$E2E_OUT/saved.dump"
 cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
 e2e_expect "$(cell A2)" 'number 10' "A2 (the first input, moved down by the inserted row) is not 10"
 e2e_expect "$(cell A3)" 'number 2' "A3 is not the sorted 2"
@@ -56,6 +55,4 @@ e2e_expect "$(cell B3)" 'formula =A2*2 -> 20' "B3 is not the typed formula follo
 e2e_expect "$(cell C2)" 'number 45657' "C2 is not the date 31.12.2024"
 [ -z "$(cell A1)" ] || e2e_fail "the inserted row is not empty: $(cell A1)"
 
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q

@@ -3,18 +3,15 @@
 # Enter enter B4. Ctrl+S saves to .xls and Ctrl+Q quits: each entry is in a cell of its own.
 source "$(dirname "$0")/driver.sh"
 
-# Where a fresh profile lays the window out on the 1280 x 1024 display: the edit bar under the
-# tool bars, then the cells (rows 17 pixels high).
+# Where a fresh profile puts the edit bar, under the tool bars.
 bar_x=300 bar_y=146
-cell_x() { echo $((72 + ($1 - 1) * 64)); }
-cell_y() { echo $((184 + ($1 - 1) * 17)); }
 
 saved=$E2E_HOME/Dokumenty/pasek.xls
 e2e_start rubrikant
 e2e_wait_window 'RUBRIKANT' 60 >/dev/null
 e2e_key ctrl+n
 e2e_wait_window 'RUBRIKANT - \[Bez nazwy 1\]' 30 >/dev/null
-e2e_click "$(cell_x 2)" "$(cell_y 2)"
+e2e_click "$(e2e_cell_x 2)" "$(e2e_cell_y 2)"
 e2e_click $bar_x $bar_y
 e2e_type '5'
 e2e_key Return
@@ -28,19 +25,11 @@ e2e_click $bar_x $bar_y
 e2e_type 'Łódź'
 e2e_key Return
 e2e_shot entered
-e2e_key ctrl+s
-e2e_wait_window '^Zapisz jako$' 30 >/dev/null
-e2e_key ctrl+a
-e2e_type "$saved"
-e2e_key Return
-e2e_wait_file "$saved"
+e2e_save_as ctrl+s "$saved"
 e2e_wait_window 'RUBRIKANT - \[pasek.xls\]' 30 >/dev/null
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q
 
 dump=$(e2e_dump "$saved")
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_expect "$dump" '0!B2: number 5 ' "B2 does not hold 5 entered in the bar"
 e2e_expect "$dump" '0!B3: formula =B2*2 -> 10 ' "B3 does not hold =B2*2 entered in the bar"
 e2e_expect "$dump" '0!B4: text "Łódź" ' "B4 does not hold the text entered after Esc"

@@ -20,7 +20,6 @@ for _ in $(seq 1 60); do
   grep -q '^0!G1: number 7' <<<"$dump" && break
   sleep 0.5
 done
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_shot saved
 cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
 e2e_expect "$(cell G1)" 'number 7' "G1 does not hold the typed 7: the save did not happen"

@@ -51,15 +51,13 @@ expect_head polski.vts OVTS
 save_as 2 polski4 warned
 expect_head polski4.xls "$compound"
 dump=$(e2e_dump "$docs/polski4.xls")
-echo "$dump" >"$E2E_OUT/polski4.dump"
 [ "$(grep -c '!sheet: ' <<<"$dump")" = 1 ] || e2e_fail "Excel 4.0 kept more than the active sheet"
 save_as 3 polski warned
 expect_head polski.txt ''
-e2e_dump "$docs/polski.txt" >"$E2E_OUT/polski.txt.dump"
+e2e_dump "$docs/polski.txt" >/dev/null
 save_as 4 polski5
 expect_head polski5.xls "$compound"
 dump=$(e2e_dump "$docs/polski5.xls")
-echo "$dump" >"$E2E_OUT/polski5.dump"
 [ "$(grep -c '!sheet: ' <<<"$dump")" = "$sheets" ] || e2e_fail "Excel 5.0 did not keep every sheet"
 # An extension of another listed type picks that type.
 save_as 1 tabela.txt warned
@@ -70,6 +68,4 @@ for wrong in polski.xls.vts polski4.xls.xls tabela.txt.vts; do
 done
 
 e2e_wait_window 'RUBRIKANT' 30 >/dev/null
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q

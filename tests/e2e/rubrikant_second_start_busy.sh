@@ -53,6 +53,4 @@ windows=$(xdotool search --onlyvisible --name 'RUBRIKANT' | wc -l)
 # The large workbook is open beside it.
 e2e_key ctrl+Tab
 e2e_wait_window 'RUBRIKANT.*duzy' 20 >/dev/null
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q

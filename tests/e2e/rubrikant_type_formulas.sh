@@ -34,20 +34,11 @@ e2e_shot undone
 e2e_key ctrl+y
 e2e_alive
 e2e_shot typed
-e2e_key ctrl+s
-e2e_wait_window '^Zapisz jako$' 30 >/dev/null
-e2e_shot save_dialog
-e2e_key ctrl+a
-e2e_type "$saved"
-e2e_key Return
-e2e_wait_file "$saved"
+e2e_save_as ctrl+s "$saved"
 e2e_wait_window 'RUBRIKANT - \[formuly.xls\]' 30 >/dev/null
-e2e_key ctrl+q
-e2e_wait_exit 30
-[ "$E2E_STATUS" = 0 ] || e2e_fail "Rubrikant ended with status $E2E_STATUS"
+e2e_quit ctrl+q
 
 dump=$(e2e_dump "$saved")
-echo "$dump" >"$E2E_OUT/saved.dump"
 e2e_expect "$dump" '0!A1: formula =1+2 -> 3' "A1 does not hold =1+2 with its result"
 e2e_expect "$dump" '0!A2: formula =A1*2 -> 6' "A2 does not hold =A1*2 with its result"
 e2e_expect "$dump" '0!A3: formula =SUM(A1:A2) -> 9' "A3 does not hold =SUM(A1:A2) with its result"

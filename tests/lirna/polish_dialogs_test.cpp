@@ -51,30 +51,17 @@ TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
     TWPMDIChild* child = NewDocument();
     ASSERT_NE(child, nullptr);
     child->WPRichText1().InputString("Zażółć gęślą jaźń. Drugie zdanie.");
-    std::vector<QAction*> commands;
     const std::vector<QAction*> all = ov::test::MenuActions(form_->menuBar());
-    for (QAction* action : all)
-        if (ov::test::OpensDialog(action)) commands.push_back(action);
+    std::vector<QAction*> more;
     for (const char* name : kMoreCommands) {
         const auto found = std::find_if(all.begin(), all.end(), [&](QAction* a) { return a->objectName() == name; });
         ASSERT_NE(found, all.end()) << name;
-        if (std::find(commands.begin(), commands.end(), *found) == commands.end()) commands.push_back(*found);
+        more.push_back(*found);
     }
+    const std::vector<QAction*> commands = ov::test::DialogCommands(form_->menuBar(), more);
     ASSERT_GT(commands.size(), 15u);
-    std::vector<std::string> report;
-    for (QAction* action : commands) {
-        QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
-        SCOPED_TRACE(name.toStdString());
-        if (!action->isEnabled()) {
-            report.push_back(name.toStdString() + ": disabled");
-            continue;
-        }
-        child->WPRichText1().setFocus();
-        const ov::test::TSweepResult seen =
-            ov::test::RunAndSweep(action, "lirna_polish_" + name.remove(u'&').remove(u'.'), kQuotedEnglish, form_.get());
-        if (seen.Windows == 0 && !kNoWindow.count(name)) report.push_back(name.toStdString() + ": no window");
-        for (const std::string& english : seen.English) report.push_back(name.toStdString() + ": " + english);
-    }
+    std::vector<std::string> report = ov::test::SweepCommands(commands, "lirna_polish_", kQuotedEnglish, kNoWindow,
+                                                              form_.get(), [child] { child->WPRichText1().setFocus(); });
     // The question a modified document asks before it closes.
     child->WPRichText1().SetModified(true);
     QAction close;
@@ -82,9 +69,7 @@ TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
     const ov::test::TSweepResult asked = ov::test::RunAndSweep(&close, "lirna_polish_close", kQuotedEnglish, form_.get());
     EXPECT_EQ(asked.Windows, 1);
     for (const std::string& english : asked.English) report.push_back("close: " + english);
-    std::string lines;
-    for (const std::string& line : report) lines += line + "\n";
-    EXPECT_TRUE(report.empty()) << lines;
+    EXPECT_TRUE(report.empty()) << ov::test::ReportLines(report);
 }
 
 // Runs the command and hands the modal window it shows to the check, then closes it.

@@ -5,7 +5,6 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
-#include <algorithm>
 #include <map>
 
 #include "platform/qt/common_dialogs.h"
@@ -46,29 +45,15 @@ TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
     Book().SetCellText(1, 1, u"Łódź");
     Book().SetCellText(2, 1, u"12,5");
     child_->RefreshGrid();
-    std::vector<QAction*> commands;
-    const std::vector<QAction*> all = ov::test::MenuActions(form_->menuBar());
-    for (QAction* action : all)
-        if (ov::test::OpensDialog(action)) commands.push_back(action);
+    std::vector<QAction*> more;
     for (const char* name : kMoreCommands) {
         ASSERT_NE(form_->Action(name), nullptr) << name;
-        if (std::find(commands.begin(), commands.end(), form_->Action(name)) == commands.end())
-            commands.push_back(form_->Action(name));
+        more.push_back(form_->Action(name));
     }
+    const std::vector<QAction*> commands = ov::test::DialogCommands(form_->menuBar(), more);
     ASSERT_GT(commands.size(), 15u);
-    std::vector<std::string> report;
-    for (QAction* action : commands) {
-        QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
-        SCOPED_TRACE(name.toStdString());
-        if (!action->isEnabled()) {
-            report.push_back(name.toStdString() + ": disabled");
-            continue;
-        }
-        const ov::test::TSweepResult seen =
-            ov::test::RunAndSweep(action, "rubrikant_polish_" + name.remove(u'&').remove(u'.'), kQuotedEnglish, form_.get());
-        if (seen.Windows == 0 && !kNoWindow.count(name)) report.push_back(name.toStdString() + ": no window");
-        for (const std::string& english : seen.English) report.push_back(name.toStdString() + ": " + english);
-    }
+    std::vector<std::string> report =
+        ov::test::SweepCommands(commands, "rubrikant_polish_", kQuotedEnglish, kNoWindow, form_.get());
     // The question a modified workbook asks before it closes.
     child_->SetModifiedMark(true);
     QAction close;
@@ -78,9 +63,7 @@ TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
     const ov::test::TSweepResult asked = ov::test::RunAndSweep(&close, "rubrikant_polish_close", kQuotedEnglish, form_.get());
     EXPECT_EQ(asked.Windows, 1);
     for (const std::string& english : asked.English) report.push_back("close: " + english);
-    std::string lines;
-    for (const std::string& line : report) lines += line + "\n";
-    EXPECT_TRUE(report.empty()) << lines;
+    EXPECT_TRUE(report.empty()) << ov::test::ReportLines(report);
 }
 
 // Open starts in the folder of the workbook in front; an untitled one has none.

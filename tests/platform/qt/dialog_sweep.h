@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,6 +123,49 @@ inline std::vector<QAction*> MenuActions(QMenuBar* bar)
 inline bool OpensDialog(const QAction* action)
 {
     return action->text().endsWith(QStringLiteral("...")) || action->text().endsWith(QChar(0x2026));
+}
+
+// The commands of a window's menus that open a dialog, then the extra ones not yet among them.
+inline std::vector<QAction*> DialogCommands(QMenuBar* bar, const std::vector<QAction*>& more)
+{
+    std::vector<QAction*> commands;
+    for (QAction* action : MenuActions(bar))
+        if (OpensDialog(action)) commands.push_back(action);
+    for (QAction* action : more)
+        if (std::find(commands.begin(), commands.end(), action) == commands.end()) commands.push_back(action);
+    return commands;
+}
+
+// Runs each command (after `before`, which sets the focus a user would have) and sweeps what it
+// shows. The report has a line for each command disabled, each that showed no window (unless
+// `noWindow` says why) and each English word seen; shots are named `prefix` and the command.
+inline std::vector<std::string> SweepCommands(const std::vector<QAction*>& commands, const QString& prefix,
+                                              const TEnglishExceptions& allowed,
+                                              const std::map<QString, std::string>& noWindow, QWidget* mainWindow,
+                                              const std::function<void()>& before = {})
+{
+    std::vector<std::string> report;
+    for (QAction* action : commands) {
+        QString name = action->objectName().isEmpty() ? action->text() : action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        if (!action->isEnabled()) {
+            report.push_back(name.toStdString() + ": disabled");
+            continue;
+        }
+        if (before) before();
+        const TSweepResult seen = RunAndSweep(action, prefix + QString(name).remove(u'&').remove(u'.'), allowed, mainWindow);
+        if (seen.Windows == 0 && !noWindow.count(name)) report.push_back(name.toStdString() + ": no window");
+        for (const std::string& english : seen.English) report.push_back(name.toStdString() + ": " + english);
+    }
+    return report;
+}
+
+// The report as lines, for a failed expectation.
+inline std::string ReportLines(const std::vector<std::string>& report)
+{
+    std::string lines;
+    for (const std::string& line : report) lines += line + "\n";
+    return lines;
 }
 
 }  // namespace ov::test
