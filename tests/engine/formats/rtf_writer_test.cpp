@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -598,6 +599,42 @@ TEST(RTFWriterTest, TextWithoutAFontOrSizeOfItsOwnNamesTheOnesShown)
         ASSERT_NE(ReadRtfInto(second, WriteRtf(first, *read, 48)), nullptr);
         EXPECT_EQ(test::DumpDocumentComplete(second), test::DumpDocumentComplete(first));
     }
+}
+
+TEST(RTFWriterTest, AnotherProgramShowsANewDocumentsTextInTheFontAndSizeShownHere)
+{
+    // LibreOffice's reading of what the writer wrote for a new document (Arial 11 here), made by
+    // tests/data/rtf/default_font/make_default_font.sh: each run's font and size as it shows them.
+    const std::string folder = std::string(OV_TEST_DATA) + "/rtf/default_font/";
+    const std::string rtf = ReadFile(folder + "new_document.rtf");
+    const std::string attrs = ReadFile(folder + "new_document.lo.attr");
+    ASSERT_FALSE(rtf.empty());
+    ASSERT_FALSE(attrs.empty());
+    const WrittenFonts fonts = FontsOf(rtf);
+    ASSERT_TRUE(fonts.Rows.count(fonts.Deff)) << rtf;
+    for (int32_t f : fonts.Used) EXPECT_TRUE(fonts.Rows.count(f)) << "\\f" << f;
+
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, rtf);
+    ASSERT_NE(block, nullptr);
+    TParagraph* par = block->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    const std::string text = Utf16ToUtf8(par->Text());
+    const std::regex run(R"re(^R .* font="([^"]*)" size=(\d+) .*"(.*)"$)re");
+    int32_t runs = 0;
+    std::istringstream lines(attrs);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, run)) continue;
+        ++runs;
+        const size_t at = text.find(m[3].str());
+        ASSERT_NE(at, std::string::npos) << line;
+        // The position in UTF-16 units of the run's first character.
+        const int32_t position = int32_t(Utf8ToUtf16(text.substr(0, at)).size());
+        const std::pair<std::string, int32_t> other{m[1].str(), std::stoi(m[2].str())};
+        EXPECT_EQ(ShownLook(doc, *par, position), other) << line;
+    }
+    EXPECT_EQ(runs, 4) << attrs;
 }
 
 TEST(RTFWriterTest, EnvelopeAndSaveOptions)
