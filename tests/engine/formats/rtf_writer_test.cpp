@@ -629,8 +629,9 @@ TEST(RTFWriterTest, AnotherProgramShowsANewDocumentsTextInTheFontAndSizeShownHer
         ++runs;
         const size_t at = text.find(m[3].str());
         ASSERT_NE(at, std::string::npos) << line;
-        // The position in UTF-16 units of the run's first character.
-        const int32_t position = int32_t(Utf8ToUtf16(text.substr(0, at)).size());
+        // The position in UTF-16 units of the run's last character. (A blank that starts a run
+        // after a control word is read with the run before it here: the letters are compared.)
+        const int32_t position = int32_t(Utf8ToUtf16(text.substr(0, at + m[3].length())).size()) - 1;
         const std::pair<std::string, int32_t> other{m[1].str(), std::stoi(m[2].str())};
         EXPECT_EQ(ShownLook(doc, *par, position), other) << line;
     }
