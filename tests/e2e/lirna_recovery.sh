@@ -38,6 +38,8 @@ title=$(xdotool getwindowname "$E2E_WIN")
 case $title in
   *"kopia odzyskana"*) e2e_fail "the saved document is still marked a recovered copy: $title" ;;
 esac
+# The title names the program once.
+[ "$(grep -o 'Orvella LIRNA' <<<"$title" | wc -l)" = 1 ] || e2e_fail "the title names the program more than once: $title"
 e2e_key alt+x
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
