@@ -1,11 +1,16 @@
 // Loading RTF through the format filters: a Polish document of 0.5 to 10 MB made here (text as
 // \u and \'hh in a code page 1250 font, formatting groups, styles, lists, complete font, colour,
 // style and list tables, nested tables, fields, footnotes, sections with headers, pictures), its
-// peak memory, and hostile inputs of the same size.
+// peak memory, hostile inputs of the same size, and a document of LibreOffice Writer's shape
+// (the body of a file it wrote, repeated) against the flat one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -104,6 +109,70 @@ std::string MakeDocument(size_t size)
     };
     for (size_t i = 0; rtf.size() < size; ++i) rtf += i % 10 == 9 ? kRich[(i / 10) % 4] : kParagraphs[i % 5];
     return rtf + "}";
+}
+
+// The text with every number after the control word (as "\ls") raised by offset.
+std::string Renumbered(const std::string& text, const std::string& word, int offset)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        size_t digits = at + word.size();
+        size_t past = digits;
+        while (past < text.size() && std::isdigit(static_cast<unsigned char>(text[past]))) ++past;
+        if (past == digits) continue;
+        out.append(text, from, digits - from);
+        out += std::to_string(std::stoi(text.substr(digits, past - digits)) + offset);
+        from = past;
+    }
+    return out + text.substr(from);
+}
+
+// The inside of the group that opens at the text's first occurrence of opening.
+std::string GroupInside(const std::string& text, const std::string& opening, size_t& begin, size_t& end)
+{
+    begin = text.find(opening);
+    if (begin == std::string::npos) throw std::runtime_error("no " + opening + " in the LibreOffice sample");
+    begin += opening.size();
+    int depth = 1;
+    for (end = begin; end < text.size() && depth > 0; ++end) {
+        if (text[end] == '\\') ++end;
+        else if (text[end] == '{') ++depth;
+        else if (text[end] == '}') --depth;
+    }
+    --end;  // on the group's closing brace
+    return text.substr(begin, end - begin);
+}
+
+// A document as LibreOffice Writer writes it, of the size: a file it wrote (its font, colour and
+// style tables, lists, page styles, and a body that repeats every paragraph's whole formatting
+// after \pard\plain in \rtlch..\ltrch..\loch..\dbch runs, lists, a table, a page break),
+// its body repeated; each repetition's lists are lists of their own, as LibreOffice writes every
+// list of a document as one of the list table.
+std::string MakeLibreOfficeDocument(size_t size)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/rtf/lo_text.rtf", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t body = file.find("\\pard\\plain");
+    const size_t end = file.rfind('}');
+    if (body == std::string::npos || end == std::string::npos || end < body)
+        throw std::runtime_error("no LibreOffice sample in " OV_TEST_DATA "/rtf/lo_text.rtf");
+    const std::string header = file.substr(0, body), text = file.substr(body, end - body);
+    size_t listsBegin = 0, listsEnd = 0, overridesBegin = 0, overridesEnd = 0;
+    const std::string lists = GroupInside(header, "{\\*\\listtable", listsBegin, listsEnd);
+    const std::string overrides = GroupInside(header, "{\\listoverridetable", overridesBegin, overridesEnd);
+    if (overridesBegin < listsEnd) throw std::runtime_error("the sample's list overrides come before its lists");
+    constexpr int kListsPerCopy = 100;  // more than the sample's lists
+    const size_t copies = std::max<size_t>(1, (size - header.size() + text.size() - 1) / text.size());
+    std::string allLists, allOverrides, allText;
+    for (size_t i = 0; i < copies; ++i) {
+        const int offset = int(i) * kListsPerCopy;
+        allLists += Renumbered(Renumbered(lists, "\\listid", offset), "\\listtemplateid", offset);
+        allOverrides += Renumbered(Renumbered(overrides, "\\listid", offset), "\\ls", offset);
+        allText += Renumbered(text, "\\ls", offset);
+    }
+    return header.substr(0, listsBegin) + allLists + header.substr(listsEnd, overridesBegin - listsEnd) +
+        allOverrides + header.substr(overridesEnd) + allText + "}";
 }
 
 // The engine as a program starts it: its image classes read the pictures.
@@ -246,14 +315,32 @@ void BM_LoadFreshMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFreshMemory)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->MinTime(2)->Unit(benchmark::kMillisecond);
 
-// The same files, each opened once from a file by a new process, as when a user opens one file.
+// The same files, each opened once from a file by a new process, as when a user opens one file;
+// kind -2 is the document of LibreOffice's shape.
 void BM_LoadColdProcess(benchmark::State& state)
 {
     const int kind = int(state.range(0));
-    const std::string rtf = kind < 0 ? MakeDocument(5 * kMB) : MakeHostile(kind, 5 * kMB);
+    const std::string rtf = kind == -2 ? MakeLibreOfficeDocument(5 * kMB)
+                                       : kind < 0 ? MakeDocument(5 * kMB) : MakeHostile(kind, 5 * kMB);
     bench::TimeColdProcess(state, rtf, ".rtf");
 }
-BENCHMARK(BM_LoadColdProcess)->Arg(-1)->Arg(1)->Arg(5)->Arg(7)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadColdProcess)
+    ->Arg(-2)
+    ->Arg(-1)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(7)
+    ->UseManualTime()
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The document of LibreOffice's shape against the flat document per byte, each opened by a new
+// process beside it.
+void BM_LoadLibreOfficeOverFlat(benchmark::State& state)
+{
+    bench::TimeColdPairs(state, MakeLibreOfficeDocument(5 * kMB), MakeDocument(5 * kMB), ".rtf");
+}
+BENCHMARK(BM_LoadLibreOfficeOverFlat)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // The costly hostile inputs against the flat document per byte, each opened beside it.
 void BM_LoadColdProcessOverFlat(benchmark::State& state)

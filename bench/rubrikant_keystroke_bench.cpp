@@ -1,7 +1,8 @@
-// A keystroke into a cell of a workbook window of 300,000 cells as the user meets it, once per
+// A keystroke into a cell of a workbook window of 300,000 and 500,000 cells as the user meets it, once per
 // process: a digit typed on the grid opens the cell's editor with it, and Enter enters it (the
 // window records the change for undo, the workbook recalculates), each timed through the real
-// widgets to the end of the repaint of the window; and the same in the grid control alone.
+// widgets to the end of the repaint of the window, into a cell formulas read and into one none
+// reads; and the same in the grid control alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -69,7 +70,11 @@ void TypeAndEnter(benchmark::State& state, QWidget& window, ov::grid::TGridWidge
         enterSeconds = Seconds(start);
         state.SetIterationTime(typeSeconds + enterSeconds);
     }
-    if (book.GetCellNumber(1, 2) != 7 || book.GetCellNumber(2, kCols) != (2 * 0.5 + 1) + 7)
+    int32_t row = 0, col = 0;
+    book.GetActiveCell(row, col);
+    // Enter moved the active cell down from the cell typed into.
+    const double b1 = row == 2 ? 7 : 1 * 0.5 + 2;
+    if (book.GetCellNumber(row - 1, col) != 7 || book.GetCellNumber(2, kCols) != (2 * 0.5 + 1) + b1)
         state.SkipWithError("the typed entry did not reach the cell and its formulas");
     state.counters["cells"] = double(state.range(0));
     state.counters["type_ms"] = typeSeconds * 1000;
@@ -93,7 +98,35 @@ void BM_KeystrokeIntoACell(benchmark::State& state)
     app->processEvents();
     TypeAndEnter(state, window, window.Control().Grid(), book);
 }
-BENCHMARK(BM_KeystrokeIntoACell)->Arg(300'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoACell)
+    ->Arg(300'000)
+    ->Arg(500'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same into a cell no formula reads (B2): the entry costs what the window records for it.
+void BM_KeystrokeIntoAFreeCell(benchmark::State& state)
+{
+    QApplication* app = App();
+    ov::TFakePrinterService printer;
+    ov::rubrikant::TMDIChild window(printer);
+    ov::grid::TGridWorkbook& book = window.Grid();
+    Fill(book, state.range(0));
+    window.resize(1280, 800);
+    window.show();
+    window.AfterLoad();
+    book.SetActiveCell(2, 2);
+    window.Control().Grid()->SyncFromBook();
+    app->processEvents();
+    TypeAndEnter(state, window, window.Control().Grid(), book);
+}
+BENCHMARK(BM_KeystrokeIntoAFreeCell)
+    ->Arg(300'000)
+    ->Arg(500'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The grid control alone (edit bar, grid, sheet tabs), without the window's undo record.
 void BM_KeystrokeIntoACellOfTheControl(benchmark::State& state)
@@ -109,6 +142,10 @@ void BM_KeystrokeIntoACellOfTheControl(benchmark::State& state)
     app->processEvents();
     TypeAndEnter(state, control, control.Grid(), book);
 }
-BENCHMARK(BM_KeystrokeIntoACellOfTheControl)->Arg(300'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeIntoACellOfTheControl)
+    ->Arg(300'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -105,6 +107,10 @@ TWPMainForm::TWPMainForm()
     connect(pageTimer, &QTimer::timeout, this, [this] { UpdatePagePanel(); });
     pageTimer->start(1000);
     UpdatePagePanel();
+    // Asking is done before the handler returns: the session manager waits for it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!CommitSession([&manager] { return manager.allowsInteraction(); })) manager.cancel();
+    });
 }
 
 TWPMainForm::~TWPMainForm()
@@ -404,6 +410,18 @@ void TWPMainForm::closeEvent(QCloseEvent* event)
     // The spell-check dialog has no owner: it must not outlive the program's window.
     spell_->HideDialog();
     event->accept();
+}
+
+bool TWPMainForm::CommitSession(const std::function<bool()>& mayAsk)
+{
+    const std::vector<TWPMDIChild*> children = Children();
+    if (std::none_of(children.begin(), children.end(),
+                     [](TWPMDIChild* child) { return child->WPRichText1().GetModified(); }))
+        return true;
+    if (mayAsk()) return close();
+    // The copies stay when the program is ended: only closing a window removes them.
+    for (TWPMDIChild* child : children) child->AutoSave();
+    return true;
 }
 
 void TWPMainForm::ExtractText(const std::string& fileName, std::string& text)

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +128,12 @@ public:
     // "Słownik użytkownika...": the user words in the browser, stored back when confirmed; the
     // active window's marks are then checked again.
     void EditUserWords();
+    // The desktop session ends. With nothing changed, nothing to do. When the session lets the
+    // program ask (MayAsk, called only then), it ends as at quit: every changed document is
+    // asked about first, and false means one stays open and the session's end is to be
+    // cancelled. Without leave to ask, each changed document's recovery copy is written now
+    // and kept, and the next start brings it back.
+    bool CommitSession(const std::function<bool()>& mayAsk);
 
 protected:
     bool event(QEvent* event) override;

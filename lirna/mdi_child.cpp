@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "engine/editor/rich_text.h"
+#include "engine/model/page_sizes.h"
+#include "engine/model/text_header.h"
 #include "lirna/start_up.h"
 #include "platform/core/file_stream.h"
 #include "platform/core/unicode.h"
@@ -19,6 +21,21 @@
 
 namespace ov::lirna {
 
+namespace {
+
+// A document of a Polish user is A4 with margins of 2 cm, the page the rulers start from; the
+// defaults stay, so a file that names no page (text, a cleared document) gets it too.
+void UseA4Page(TTextHeader& header)
+{
+    header.SetDefaultPageSize(wp_DinA4);
+    constexpr int32_t kTwoCm = 1134;
+    header.DefaultLeftMargin = header.DefaultRightMargin = kTwoCm;
+    header.DefaultTopMargin = header.DefaultBottomMargin = kTwoCm;
+    header.ResetToDefaults();
+}
+
+}  // namespace
+
 TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     : QWidget(parent), editor_(new TWPRichText(this)), autoSaveTimer_(new QTimer(this))
 {
@@ -26,6 +43,7 @@ TWPMDIChild::TWPMDIChild(const std::string& caption, QWidget* parent)
     connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSave(); });
     setWindowTitle(QString::fromStdString(caption));
     editor_->setObjectName("WPRichText1");
+    UseA4Page(editor_->Header());
     BuildView();
     WireSpelling();
 }

@@ -1,13 +1,19 @@
-// THistory: the workbook's undo history, whole-workbook snapshots written by the grid.
+// THistory: the workbook's undo history, whole-workbook snapshots taken by the grid.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace ov::grid {
+struct TGridState;
+}
+
 namespace ov::rubrikant {
 
-using TSnapshot = std::vector<uint8_t>;
+// A whole workbook; snapshots share the parts that did not change between them.
+using TSnapshot = std::shared_ptr<const grid::TGridState>;
 
 // Index counts the snapshots before the current position (0 <= Index <= Count). The list never
 // holds more than MaxCount - 1 snapshots: a push beyond drops the oldest.

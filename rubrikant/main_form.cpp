@@ -543,6 +543,33 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every workbook answers before any window closes: an opening still running, Cancel or a
+    // save that did not happen leaves every window as it was, and the changes of those
+    // answered No go only once every answer is in.
+    const std::vector<TMDIChild*> children = Children();
+    if (std::any_of(children.begin(), children.end(), [](TMDIChild* child) { return child->Opening; })) {
+        event->ignore();
+        return;
+    }
+    std::vector<TMDIChild*> dropped;
+    for (TMDIChild* child : children) {
+        // The workbook asked about is the one shown.
+        if (child->ModifiedMark())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) mdi_->setActiveSubWindow(sub);
+        switch (child->AskToSave()) {
+        case TMDIChild::TSaveAnswer::Saved:
+            break;
+        case TMDIChild::TSaveAnswer::Drop:
+            dropped.push_back(child);
+            break;
+        case TMDIChild::TSaveAnswer::Cancel:
+        case TMDIChild::TSaveAnswer::NotSaved:
+            event->ignore();
+            return;
+        }
+    }
+    for (TMDIChild* child : dropped) child->SetModifiedMark(false);
+    // Each window, now without changes, closes without a question.
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (!sub->close()) {
             event->ignore();

@@ -2,39 +2,21 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 
-#include <functional>
 #include <utility>
+
+#include "platform/qt/tool_pictures.h"
 
 namespace ov::rubrikant {
 
 namespace {
 
-constexpr int kSize = 16;
-const QColor kInk(40, 40, 40);
-const QColor kPaper(255, 255, 255);
-const QColor kAccent(46, 98, 168);
-const QColor kGreen(30, 130, 60);
 const QColor kCellFill(170, 200, 235);
-
-// A 16-pixel picture drawn by Draw on a transparent ground, with smooth edges.
-QIcon Drawn(const std::function<void(QPainter&)>& draw)
-{
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(QPen(kInk, 1));
-    draw(painter);
-    return QIcon(pixmap);
-}
 
 // Text in the middle of the picture in a face Debian has.
 void Glyphs(QPainter& painter, const QString& text, int pixels, bool bold = false, bool italic = false,
-            const QColor& color = kInk, bool serif = false)
+            const QColor& color = kToolInk, bool serif = false)
 {
     QFont font(serif ? QStringLiteral("Liberation Serif") : QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixels);
@@ -42,91 +24,18 @@ void Glyphs(QPainter& painter, const QString& text, int pixels, bool bold = fals
     font.setItalic(italic);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, text);
+    painter.drawText(QRect(0, 0, kToolPictureSize, kToolPictureSize), Qt::AlignCenter, text);
 }
 
-// A sheet of paper with its top right corner turned down.
-void Sheet(QPainter& painter, QRectF rect)
+// A clipboard whose sheet has coloured cells: the formatted paste.
+void FormattedPaste(QPainter& painter)
 {
-    QPainterPath path;
-    path.moveTo(rect.left(), rect.top());
-    path.lineTo(rect.right() - 3, rect.top());
-    path.lineTo(rect.right(), rect.top() + 3);
-    path.lineTo(rect.right(), rect.bottom());
-    path.lineTo(rect.left(), rect.bottom());
-    path.closeSubpath();
-    painter.setBrush(kPaper);
-    painter.drawPath(path);
-}
-
-void Printer(QPainter& painter)
-{
-    Sheet(painter, QRectF(4.5, 1.5, 7, 5));
-    painter.setBrush(QColor(200, 200, 200));
-    painter.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
-    Sheet(painter, QRectF(4.5, 10.5, 7, 4));
-    painter.setPen(QPen(kGreen, 1));
-    painter.drawPoint(QPointF(12.5, 8.5));
-}
-
-void Scissors(QPainter& painter)
-{
-    painter.setPen(QPen(kInk, 1.2));
-    painter.drawLine(QPointF(4, 1.5), QPointF(10.5, 11));
-    painter.drawLine(QPointF(12, 1.5), QPointF(5.5, 11));
-    painter.setPen(QPen(kAccent, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(4.5, 12.5), 2.3, 2.3);
-    painter.drawEllipse(QPointF(11.5, 12.5), 2.3, 2.3);
-}
-
-void Copy(QPainter& painter)
-{
-    Sheet(painter, QRectF(1.5, 1.5, 8, 10));
-    Sheet(painter, QRectF(6.5, 4.5, 8, 10));
-    painter.setPen(QPen(kAccent, 1));
-    for (double y : {8.5, 10.5, 12.5}) painter.drawLine(QPointF(8, y), QPointF(13, y));
-}
-
-// A clipboard with a sheet on it: the sheet of the formatted paste has coloured cells.
-void Paste(QPainter& painter, bool formatted)
-{
-    painter.setBrush(QColor(190, 150, 100));
-    painter.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
-    painter.setBrush(QColor(160, 160, 160));
-    painter.drawRect(QRectF(4.5, 1.5, 4, 2));
-    Sheet(painter, QRectF(6.5, 6.5, 8, 8));
-    if (formatted) {
-        painter.fillRect(QRectF(7.5, 7.5, 3, 3), QColor(230, 120, 40));
-        painter.fillRect(QRectF(10.5, 10.5, 3, 3), kCellFill);
-        painter.setPen(QPen(kInk, 0.6));
-        painter.drawLine(QPointF(10.5, 7), QPointF(10.5, 14));
-        painter.drawLine(QPointF(7, 10.5), QPointF(14, 10.5));
-        return;
-    }
-    painter.setPen(QPen(kAccent, 1));
-    for (double y : {9.5, 11.5}) painter.drawLine(QPointF(8, y), QPointF(13, y));
-}
-
-// A curved arrow turning left (undo) or right (redo).
-void TurnArrow(QPainter& painter, bool back)
-{
-    painter.save();
-    if (!back) {
-        painter.translate(kSize, 0);
-        painter.scale(-1, 1);
-    }
-    painter.setPen(QPen(kAccent, 1.8, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath path;
-    path.moveTo(4, 6);
-    path.cubicTo(9, 2, 15, 4, 13, 10);
-    path.cubicTo(12, 13, 9, 14, 7, 14);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kAccent);
-    painter.drawPolygon(QPolygonF({QPointF(1, 6), QPointF(7, 2), QPointF(7, 10)}));
-    painter.restore();
+    DrawToolClipboard(painter);
+    painter.fillRect(QRectF(7.5, 7.5, 3, 3), QColor(230, 120, 40));
+    painter.fillRect(QRectF(10.5, 10.5, 3, 3), kCellFill);
+    painter.setPen(QPen(kToolInk, 0.6));
+    painter.drawLine(QPointF(10.5, 7), QPointF(10.5, 14));
+    painter.drawLine(QPointF(7, 10.5), QPointF(14, 10.5));
 }
 
 // Three by three cells with a row or a column added (a green "+").
@@ -134,7 +43,7 @@ void Cells(QPainter& painter, bool row)
 {
     const QRectF grid(1.5, 1.5, 13, 13);
     const double step = 13.0 / 3;
-    painter.setBrush(kPaper);
+    painter.setBrush(kToolPaper);
     painter.drawRect(grid);
     if (row)
         painter.fillRect(QRectF(grid.left(), grid.top() + step, grid.width(), step), kCellFill);
@@ -145,7 +54,7 @@ void Cells(QPainter& painter, bool row)
         painter.drawLine(QPointF(grid.left() + step * i, grid.top()), QPointF(grid.left() + step * i, grid.bottom()));
     }
     const QPointF centre = grid.center();
-    painter.setPen(QPen(kGreen, 1.8));
+    painter.setPen(QPen(kToolGreen, 1.8));
     painter.drawLine(centre + QPointF(-3, 0), centre + QPointF(3, 0));
     painter.drawLine(centre + QPointF(0, -3), centre + QPointF(0, 3));
 }
@@ -153,17 +62,17 @@ void Cells(QPainter& painter, bool row)
 // Numbers one under another in a column of cells, as numbering fills a column.
 void Numbering(QPainter& painter)
 {
-    painter.setBrush(kPaper);
+    painter.setBrush(kToolPaper);
     painter.drawRect(QRectF(1.5, 0.5, 10, 15));
     painter.drawLine(QPointF(1.5, 8), QPointF(11.5, 8));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(8);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(kAccent);
+    painter.setPen(kToolAccent);
     painter.drawText(QRectF(1.5, 0, 10, 8), Qt::AlignCenter, QStringLiteral("1"));
     painter.drawText(QRectF(1.5, 8, 10, 8), Qt::AlignCenter, QStringLiteral("2"));
-    painter.setPen(QPen(kGreen, 1.2));
+    painter.setPen(QPen(kToolGreen, 1.2));
     painter.drawLine(QPointF(14, 3), QPointF(14, 13));
     painter.drawLine(QPointF(12.5, 11), QPointF(14, 13));
     painter.drawLine(QPointF(15.5, 11), QPointF(14, 13));
@@ -176,13 +85,13 @@ void Sort(QPainter& painter, bool ascending)
     font.setPixelSize(7);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(kInk);
+    painter.setPen(kToolInk);
     painter.drawText(QRectF(0, 0, 9, 8), Qt::AlignCenter, ascending ? "A" : "Z");
     painter.drawText(QRectF(0, 8, 9, 8), Qt::AlignCenter, ascending ? "Z" : "A");
-    painter.setPen(QPen(kAccent, 1.5));
+    painter.setPen(QPen(kToolAccent, 1.5));
     painter.drawLine(QPointF(12.5, 1.5), QPointF(12.5, 12));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kAccent);
+    painter.setBrush(kToolAccent);
     painter.drawPolygon(QPolygonF({QPointF(9.5, 11), QPointF(15.5, 11), QPointF(12.5, 15)}));
 }
 
@@ -193,8 +102,8 @@ void UnderlinedLetter(QPainter& painter, const QString& letter, const QColor& li
     font.setPixelSize(y > 10 ? 11 : 12);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(kInk);
-    painter.drawText(QRect(0, y > 10 ? -2 : 0, kSize, kSize), Qt::AlignCenter, letter);
+    painter.setPen(kToolInk);
+    painter.drawText(QRect(0, y > 10 ? -2 : 0, kToolPictureSize, kToolPictureSize), Qt::AlignCenter, letter);
     painter.setPen(QPen(line, y > 10 ? 2.5 : 1.5));
     painter.drawLine(QPointF(2.5, y), QPointF(13.5, y));
 }
@@ -203,17 +112,17 @@ void UnderlinedLetter(QPainter& painter, const QString& letter, const QColor& li
 void Alignment(QPainter& painter, int kind)
 {
     if (kind == 3) {
-        painter.setBrush(kPaper);
+        painter.setBrush(kToolPaper);
         painter.drawRect(QRectF(0.5, 3.5, 15, 9));
-        painter.setPen(QPen(kAccent, 1.2));
+        painter.setPen(QPen(kToolAccent, 1.2));
         painter.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kAccent);
+        painter.setBrush(kToolAccent);
         painter.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(4.5, 5.5), QPointF(4.5, 10.5)}));
         painter.drawPolygon(QPolygonF({QPointF(14.5, 8), QPointF(11.5, 5.5), QPointF(11.5, 10.5)}));
         return;
     }
-    painter.setPen(QPen(kInk, 1.2));
+    painter.setPen(QPen(kToolInk, 1.2));
     const double lengths[] = {12, 8, 12, 6};
     for (int i = 0; i < 4; ++i) {
         const double y = 2.5 + 3.6 * i, length = lengths[i];
@@ -225,7 +134,7 @@ void Alignment(QPainter& painter, int kind)
 // The mouse pointer: the normal mode selects.
 void Pointer(QPainter& painter)
 {
-    painter.setBrush(kPaper);
+    painter.setBrush(kToolPaper);
     painter.drawPolygon(QPolygonF({QPointF(4, 1.5), QPointF(4, 13), QPointF(6.8, 10.4), QPointF(9, 14.5),
                                    QPointF(10.8, 13.6), QPointF(8.7, 9.6), QPointF(12.3, 9.4)}));
 }
@@ -233,7 +142,7 @@ void Pointer(QPainter& painter)
 // The shape each drawing mode draws.
 void Shape(QPainter& painter, const std::string& name)
 {
-    painter.setPen(QPen(kAccent, 1.5));
+    painter.setPen(QPen(kToolAccent, 1.5));
     painter.setBrush(Qt::NoBrush);
     if (name == "modeLine") {
         painter.drawLine(QPointF(2, 14), QPointF(14, 2));
@@ -256,7 +165,7 @@ void Chart(QPainter& painter)
 {
     painter.drawLine(QPointF(1.5, 1), QPointF(1.5, 14.5));
     painter.drawLine(QPointF(1.5, 14.5), QPointF(15, 14.5));
-    const std::pair<double, QColor> bars[] = {{7, kAccent}, {11, QColor(230, 120, 40)}, {4, kGreen}};
+    const std::pair<double, QColor> bars[] = {{7, kToolAccent}, {11, QColor(230, 120, 40)}, {4, kToolGreen}};
     for (int i = 0; i < 3; ++i)
         painter.fillRect(QRectF(3.5 + 4 * i, 14 - bars[i].first, 3, bars[i].first), bars[i].second);
 }
@@ -267,20 +176,20 @@ void Control(QPainter& painter, const std::string& name)
     if (name == "modeButton") {
         painter.setBrush(QColor(225, 225, 225));
         painter.drawRoundedRect(QRectF(0.5, 3.5, 15, 9), 2, 2);
-        painter.setPen(QPen(kInk, 1));
+        painter.setPen(QPen(kToolInk, 1));
         painter.drawLine(QPointF(5, 8), QPointF(11, 8));
     } else if (name == "modeCheckBox") {
-        painter.setBrush(kPaper);
+        painter.setBrush(kToolPaper);
         painter.drawRect(QRectF(2.5, 2.5, 11, 11));
-        painter.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(kToolGreen, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 11), QPointF(12, 4.5)}));
     } else {
-        painter.setBrush(kPaper);
+        painter.setBrush(kToolPaper);
         painter.drawRect(QRectF(0.5, 4.5, 15, 7));
         painter.setBrush(QColor(215, 215, 215));
         painter.drawRect(QRectF(10.5, 4.5, 5, 7));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kInk);
+        painter.setBrush(kToolInk);
         painter.drawPolygon(QPolygonF({QPointF(11.5, 7), QPointF(14.5, 7), QPointF(13, 9.5)}));
     }
 }
@@ -289,41 +198,38 @@ void Control(QPainter& painter, const std::string& name)
 
 QIcon ToolBarPicture(const std::string& name, const QStyle& style)
 {
-    if (name == "FileNew") return style.standardIcon(QStyle::SP_FileIcon);
-    if (name == "FileOpen") return style.standardIcon(QStyle::SP_DialogOpenButton);
-    if (name == "FileSave") return style.standardIcon(QStyle::SP_DialogSaveButton);
-    if (name == "PrintQuick") return Drawn(Printer);
-    if (name == "EditCut1") return Drawn(Scissors);
-    if (name == "EditCopy1") return Drawn(Copy);
-    if (name == "EditPaste1") return Drawn([](QPainter& p) { Paste(p, false); });
-    if (name == "editPasteSpecial") return Drawn([](QPainter& p) { Paste(p, true); });
-    if (name == "Undo") return Drawn([](QPainter& p) { TurnArrow(p, true); });
-    if (name == "Redo") return Drawn([](QPainter& p) { TurnArrow(p, false); });
-    if (name == "Autosum") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral("Σ"), 14, true, false, kAccent); });
-    if (name == "AAutonum") return Drawn(Numbering);
-    if (name == "SortAZ") return Drawn([](QPainter& p) { Sort(p, true); });
-    if (name == "SortZA") return Drawn([](QPainter& p) { Sort(p, false); });
-    if (name == "editInsertRow") return Drawn([](QPainter& p) { Cells(p, true); });
-    if (name == "editInsertCol") return Drawn([](QPainter& p) { Cells(p, false); });
-    if (name == "fontBold") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral("B"), 13, true, false, kInk, true); });
-    if (name == "fontItalic") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral("I"), 13, true, true, kInk, true); });
-    if (name == "fontUnderline") return Drawn([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("U"), kInk, 14); });
-    if (name == "fontStrikeout") return Drawn([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("S"), kAccent, 8.5); });
+    const std::pair<const char*, TCommonTool> common[] = {
+        {"FileNew", TCommonTool::New},      {"FileOpen", TCommonTool::Open},  {"FileSave", TCommonTool::Save},
+        {"PrintQuick", TCommonTool::Print}, {"EditCut1", TCommonTool::Cut},   {"EditCopy1", TCommonTool::Copy},
+        {"EditPaste1", TCommonTool::Paste}, {"Undo", TCommonTool::Undo},      {"Redo", TCommonTool::Redo}};
+    for (const auto& [command, tool] : common)
+        if (name == command) return CommonToolPicture(tool, style);
+    if (name == "editPasteSpecial") return DrawnToolPicture(FormattedPaste);
+    if (name == "Autosum") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral("Σ"), 14, true, false, kToolAccent); });
+    if (name == "AAutonum") return DrawnToolPicture(Numbering);
+    if (name == "SortAZ") return DrawnToolPicture([](QPainter& p) { Sort(p, true); });
+    if (name == "SortZA") return DrawnToolPicture([](QPainter& p) { Sort(p, false); });
+    if (name == "editInsertRow") return DrawnToolPicture([](QPainter& p) { Cells(p, true); });
+    if (name == "editInsertCol") return DrawnToolPicture([](QPainter& p) { Cells(p, false); });
+    if (name == "fontBold") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral("B"), 13, true, false, kToolInk, true); });
+    if (name == "fontItalic") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral("I"), 13, true, true, kToolInk, true); });
+    if (name == "fontUnderline") return DrawnToolPicture([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("U"), kToolInk, 14); });
+    if (name == "fontStrikeout") return DrawnToolPicture([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("S"), kToolAccent, 8.5); });
     if (name == "fontColor")
-        return Drawn([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("A"), QColor(220, 30, 30), 14); });
-    if (name == "formatCurrency") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral("zł"), 10, true, false, kGreen); });
-    if (name == "formatPercentage") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral("%"), 13, true, false, kAccent); });
-    if (name == "formatFixed") return Drawn([](QPainter& p) { Glyphs(p, QStringLiteral(",00"), 9, true); });
-    if (name == "alignLeft") return Drawn([](QPainter& p) { Alignment(p, 0); });
-    if (name == "alignCenter") return Drawn([](QPainter& p) { Alignment(p, 1); });
-    if (name == "alignRight") return Drawn([](QPainter& p) { Alignment(p, 2); });
-    if (name == "alignAcross") return Drawn([](QPainter& p) { Alignment(p, 3); });
-    if (name == "modeNormal") return Drawn(Pointer);
-    if (name == "Chart") return Drawn(Chart);
+        return DrawnToolPicture([](QPainter& p) { UnderlinedLetter(p, QStringLiteral("A"), QColor(220, 30, 30), 14); });
+    if (name == "formatCurrency") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral("zł"), 10, true, false, kToolGreen); });
+    if (name == "formatPercentage") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral("%"), 13, true, false, kToolAccent); });
+    if (name == "formatFixed") return DrawnToolPicture([](QPainter& p) { Glyphs(p, QStringLiteral(",00"), 9, true); });
+    if (name == "alignLeft") return DrawnToolPicture([](QPainter& p) { Alignment(p, 0); });
+    if (name == "alignCenter") return DrawnToolPicture([](QPainter& p) { Alignment(p, 1); });
+    if (name == "alignRight") return DrawnToolPicture([](QPainter& p) { Alignment(p, 2); });
+    if (name == "alignAcross") return DrawnToolPicture([](QPainter& p) { Alignment(p, 3); });
+    if (name == "modeNormal") return DrawnToolPicture(Pointer);
+    if (name == "Chart") return DrawnToolPicture(Chart);
     for (const char* shape : {"modeLine", "modeRectangle", "modeEllipse", "modeArc", "modePolygon"})
-        if (name == shape) return Drawn([name](QPainter& p) { Shape(p, name); });
+        if (name == shape) return DrawnToolPicture([name](QPainter& p) { Shape(p, name); });
     for (const char* control : {"modeButton", "modeCheckBox", "modeComboBox"})
-        if (name == control) return Drawn([name](QPainter& p) { Control(p, name); });
+        if (name == control) return DrawnToolPicture([name](QPainter& p) { Control(p, name); });
     return {};
 }
 
@@ -339,7 +245,7 @@ QPixmap LogoPicture()
     painter.setPen(QPen(QColor(230, 236, 244), 1));
     painter.setBrush(QColor(250, 252, 255));
     painter.drawRoundedRect(sheet, 4, 4);
-    const QColor cells[] = {kAccent, QColor(230, 120, 40), kGreen};
+    const QColor cells[] = {kToolAccent, QColor(230, 120, 40), kToolGreen};
     for (int i = 0; i < 3; ++i) painter.fillRect(QRectF(10 + 14 * i, 12, 12, 10), cells[i]);
     painter.setPen(QPen(QColor(150, 165, 185), 1));
     for (int i = 1; i < 4; ++i) painter.drawLine(QPointF(10, 12 + 11.5 * i), QPointF(51, 12 + 11.5 * i));

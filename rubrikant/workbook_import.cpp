@@ -266,7 +266,7 @@ private:
             rowEmpty_ = false;
         }
         if (r == 1) grid_.SetColWidth(c, ToInt16(fci_.GetColumnWidth(c)));
-        if (c == 1) grid_.SetRowHeight(r, ToInt16(fci_.GetRowHeight(r)));
+        if (c == 1) grid_.SetRowHeight(r, FileRowHeight(r));
         if (hasFormat) CopyFormat(sheet, r, c, cell.XF, hasValue);
     }
 
@@ -437,12 +437,22 @@ private:
                         color(f.Bottom.ColorIndex));
     }
 
+    // The height a row takes from the file. A row the file sizes automatically at the default
+    // height (give or take the writer's rounding: 256 twips for 12.8 points) gets none of its
+    // own, so that it grows with the wrapped text typed into it; any other keeps its height.
+    int16_t FileRowHeight(int32_t r)
+    {
+        constexpr int16_t kDefaultHeight = 255, kRounding = 5;
+        const int16_t stored = ToInt16(fci_.GetRowHeight(r));
+        return fci_.GetAutoRowHeight(r) && std::abs(stored - kDefaultHeight) <= kRounding ? kDefaultHeight : stored;
+    }
+
     // A row with wrapped or merged cells grows to its text, but never below its stored height.
     void FitRowHeight(int32_t r, int32_t maxCol)
     {
         const int32_t lastCol = std::max(1, maxCol);
         grid_.SetRowHeightAuto(r, 1, r, lastCol, true);
-        const int16_t stored = ToInt16(fci_.GetRowHeight(r));
+        const int16_t stored = FileRowHeight(r);
         if (grid_.GetRowHeight(r) < stored) {
             grid_.SetRowHeightAuto(r, 1, r, lastCol, false);
             grid_.SetRowHeight(r, stored);

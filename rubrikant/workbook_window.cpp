@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "grid/core/grid_state.h"
 #include "grid/widget/grid_control.h"
 #include "grid/widget/grid_printer.h"
 #include "platform/qt/common_dialogs.h"
@@ -136,9 +137,7 @@ void TMDIChild::RefreshGrid()
 
 TSnapshot TMDIChild::CurrentState()
 {
-    TSnapshot snapshot;
-    book_.SaveToHandle(snapshot, 0);
-    return snapshot;
+    return book_.TakeState();
 }
 
 void TMDIChild::TakeSnapshot()
@@ -160,7 +159,7 @@ void TMDIChild::CommandDone()
     before_ = CurrentState();
     // A command runs with Modified on, so the control does not report its change: the
     // workbook's content tells whether there was one, and the mark must not miss it.
-    if (commandStart_ && *commandStart_ != *before_) {
+    if (commandStart_ && !(*commandStart_)->SameAs(**before_)) {
         SetModifiedMark(true);
         if (AfterChange) AfterChange();
     }
@@ -205,7 +204,7 @@ void TMDIChild::Undo()
     std::optional<TSnapshot> state = history_.PopUndo();
     if (!state) return;
     skipSnapshot_ = true;
-    book_.LoadFromHandle(*state, 0);
+    book_.RestoreState(*state);
     // Loading reports a change only while Modified was off; either way nothing is left to skip.
     skipSnapshot_ = false;
     book_.SetModified(false);
@@ -218,7 +217,7 @@ void TMDIChild::Redo()
     std::optional<TSnapshot> state = history_.PopRedo();
     if (!state) return;
     skipSnapshot_ = true;
-    book_.LoadFromHandle(*state, 0);
+    book_.RestoreState(*state);
     skipSnapshot_ = false;
     book_.SetModified(false);
     before_ = std::move(*state);
@@ -387,24 +386,40 @@ void TMDIChild::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // What is being typed is part of the workbook asked about; a refused entry stays open.
-    if (!control_->Grid()->CommitEdit()) {
-        event->ignore();
-        return;
-    }
-    while (modifiedMark_) {
-        const TMsgResult answer = Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle,
-                                                       TMsgIcon::Question, TMsgButtons::YesNoCancel);
-        if (answer == TMsgResult::Yes) {
-            Save();
-        } else if (answer == TMsgResult::No) {
+    // A save that did not happen asks again.
+    for (;;) {
+        switch (AskToSave()) {
+        case TSaveAnswer::Saved:
+            event->accept();
+            return;
+        case TSaveAnswer::Drop:
             SetModifiedMark(false);
-        } else {
+            event->accept();
+            return;
+        case TSaveAnswer::Cancel:
             event->ignore();
             return;
+        case TSaveAnswer::NotSaved:
+            break;
         }
     }
-    event->accept();
+}
+
+TMDIChild::TSaveAnswer TMDIChild::AskToSave()
+{
+    // What is being typed is part of the workbook asked about; a refused entry stays.
+    if (!control_->Grid()->CommitEdit()) return TSaveAnswer::Cancel;
+    if (!modifiedMark_) return TSaveAnswer::Saved;
+    switch (Dialogs().MessageBox(this, "Czy zapisać zmiany w \"" + FileName + "\"?", kAppTitle, TMsgIcon::Question,
+                                 TMsgButtons::YesNoCancel)) {
+    case TMsgResult::Yes:
+        // A failed save has shown why and changed nothing.
+        return Save() && !modifiedMark_ ? TSaveAnswer::Saved : TSaveAnswer::NotSaved;
+    case TMsgResult::No:
+        return TSaveAnswer::Drop;
+    default:
+        return TSaveAnswer::Cancel;
+    }
 }
 
 }  // namespace ov::rubrikant

@@ -90,6 +90,13 @@ public:
     // cancelled.
     bool SaveAsDialog();
 
+    // The answer to the save question: saved (or nothing to save), the changes to be dropped,
+    // Cancel (or an entry the cell refuses), or Yes with a save that failed or was cancelled.
+    enum class TSaveAnswer { Saved, Drop, Cancel, NotSaved };
+    // Puts the entry being typed into the cell, then asks once whether to save a modified
+    // workbook; Yes saves. No changes nothing yet: the changes go only when the window closes.
+    TSaveAnswer AskToSave();
+
     // The workbook changed (the main window syncs its drawing-mode actions, queued).
     std::function<void()> AfterChange;
     // The zoom shown changed (percent).

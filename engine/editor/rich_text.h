@@ -104,6 +104,8 @@ public:
     bool InsertFileDialog(const std::string& initialDir = "", const std::string& filter = "");
     // The 1-based pair of the filter whose pattern holds "*" and the name's extension; 0 none.
     int32_t FilterIndexFor(const std::string& filter, const std::string& fileName) const;
+    // Starts in DefaultDirectory, the folder of the last picture inserted; before the first one
+    // in the document's folder.
     TWPTextObj* InsertGraphicDialog(const std::string& filter = "", bool linked = false, uint32_t objectFlags = 0);
     bool EditHyperlinkDialog(const std::u16string& name = u"");
     // --- printing dialogs (rich_text_print_dialogs.cpp); False without a printer ---

@@ -313,7 +313,9 @@ TWPTextObj* TWPCustomRichText::InsertGraphicDialog(const std::string& filter, bo
     LastInsertedPicture = nullptr;
     if (GetReadonly() || !IsWritable()) return nullptr;
     TFileQuestion q;
-    q.InitialDir = DefaultDirectory;
+    // Before the first picture the document's own folder, where its pictures most often lie.
+    q.InitialDir = !DefaultDirectory.empty() ? DefaultDirectory
+                                              : std::filesystem::path(LastFileName()).parent_path().string();
     q.Filter = filter.empty() ? VCLString(meObjGraphicFilterExt) : filter;
     q.OverwritePrompt = false;
     const std::optional<std::string> chosen = Dialogs().OpenPicture(this, q);

@@ -466,7 +466,7 @@ struct TWPHTMLReader::OpenElement {
     THTMLElement element = THTMLElement::Other;
     // Where reading returns after a code or blockquote element.
     int32_t keptLevel = -1;
-    bool ignored = false;  // a blockquote inside a blockquote
+    bool ignored = false;  // a blockquote inside a blockquote, or code inside a paragraph
     std::vector<size_t>* at = nullptr;  // the entry of its name in openAt_
 };
 
@@ -1449,6 +1449,18 @@ void TWPHTMLReader::HandleHorizontalLine(const TWPCustomHTMLTag& tag)
     paragraphPending_ = true;
 }
 
+bool TWPHTMLReader::InsideBlock() const
+{
+    // The element being opened is the last one; a container (a cell, a list, a division) opens
+    // a context of blocks of its own.
+    for (size_t i = open_.size(); i-- > 1;) {
+        const Element e = open_[i - 1].element;
+        if (IsBlock(e)) return true;
+        if (IsContainer(e)) return false;
+    }
+    return false;
+}
+
 void TWPHTMLReader::HandleOpen(OpenElement& element)
 {
     const TWPCustomHTMLTag& tag = element.tag;
@@ -1520,7 +1532,9 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
     case Element::Code:
     case Element::Blockquote: {
         const bool blockquote = element.element == Element::Blockquote;
-        if (!CanHoldText() || (blockquote && inBlockquote_)) {
+        // Code inside a paragraph, list item or heading is a word of its sentence, as every
+        // other program shows it: it stays in the paragraph's text.
+        if (!CanHoldText() || (blockquote && inBlockquote_) || (!blockquote && InsideBlock())) {
             element.ignored = true;
             return;
         }

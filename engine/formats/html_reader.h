@@ -164,6 +164,8 @@ private:
 
     // --- helpers shared by the handlers ---
     bool CanHoldText();
+    // Whether a paragraph, list item or heading is open round the element being opened.
+    bool InsideBlock() const;
     void EnsureParagraph();
     void FlushPendingSpace();
     bool ParagraphEmptyForSpace();

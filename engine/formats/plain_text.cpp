@@ -179,7 +179,9 @@ bool TWPTextWriter::ParagraphEnd(TParagraph& /*par*/, uint8_t /*type*/, bool com
     // A word copied from the end of a paragraph is the word alone, as the user selected it.
     if (!complete || EndingSelection()) return true;
     if (!cellHasText_.empty()) {
-        blankPending_ = cellHasText_.back();
+        // The blank asked for by text before (in this cell or round a table in it) stays
+        // pending across the empty paragraph that opens a nested cell.
+        blankPending_ = blankPending_ || cellHasText_.back();
         return true;
     }
     return WriteLineEnd();
@@ -223,6 +225,10 @@ bool TWPTextWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, i
     }
     case wpobjReference:
         return WriteShown(Utf8ToUtf16(o->Source()));
+    case wpobjImage:
+        // A linked picture whose file was not found keeps the text its field showed instead.
+        if (o->GetEmbeddedObject() == nullptr) return WriteShown(Utf8ToUtf16(o->Params()));
+        return true;
     case wpobjFootnote: {
         if (!o->Name().empty()) return true;
         const std::u16string mark = Utf8ToUtf16(o->Params());

@@ -100,6 +100,9 @@ void TWPRTFEnginePaint::GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* 
     }
     info.TextColor = r.Value(WPAT::CharColor) != 0 ? props->GetColor(r.Value(WPAT::CharColor)) : DefaultTextColor;
 
+    // A colour the document gives the text or its underline is the underline's: a special
+    // kind's underline colour (the links' blue) is for text the document left uncoloured.
+    const bool ownColour = info.UnderlineColorSet || r.Value(WPAT::CharColor) != 0;
     uint32_t kinds = pair;
     if (o && o->ObjType == wpobjFootnote) kinds |= 1u << 1;
     if (o && o->ObjType == wpobjMergeField) kinds = (kinds | (1u << 2)) & ~(1u << 5);
@@ -135,7 +138,7 @@ void TWPRTFEnginePaint::GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* 
             if (hot && a->UseHotUnderlineColor) {
                 info.UnderlineColor = a->HotUnderlineColor();
                 info.UnderlineColorSet = true;
-            } else if (!hot && a->UseUnderlineColor()) {
+            } else if (!hot && a->UseUnderlineColor() && !ownColour) {
                 info.UnderlineColor = a->UnderlineColor();
                 info.UnderlineColorSet = true;
             }

@@ -167,7 +167,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         } else if (obj.ObjType == wpobjImage) {
             ow = MulDiv(obj.Width(), xRes_, 1440);
             oh = MulDiv(obj.Height(), yRes_, 1440);
-            cl.Ascent = 0;
         }
         if (obj.ObjType == wpobjHorizontalLine) {
             ow = std::max(0, rightLimit - x);
@@ -183,6 +182,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         cl.Width = Clamp16(std::max(0, ow));
         cl.Height = Clamp16(oh);
+        // A picture in the line stands on the baseline: all of it lies above.
+        if (obj.ObjType == wpobjImage) cl.Ascent = cl.Height;
         return int32_t(cl.Width);
     };
     if (par.HasObjects()) {
@@ -253,10 +254,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             int32_t w = cl.Width;
             if (par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
-                    if (obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag)) {
-                        auto& names = block_.NameLists(block_.ActiveNameList ^ 1);
-                        names.Add(obj->GetSafeName(), int32_t(names.Count()));
-                    }
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);
                         obj->UpdatePairStateBits(pair, true, true);
@@ -401,8 +398,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             par.IncludeState(kStateHyphenated);
         }
         // A line taller than its first character asked for may not fit after all.
-        int32_t natural = 0;
-        for (int32_t k = i; k < end; ++k) natural = std::max<int32_t>(natural, charLayout[size_t(k)].Height);
+        const int32_t natural = TWPReformatRun::NaturalLineHeight(par, i, end).Height;
         if (!fits(st.PendingSpace + sb + natural)) {
             NewPage(st);
             if (stop_) break;
@@ -416,6 +412,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             stoppedAt_ = par.NextInTree();
             stoppedLines_ = st.LineCounter + (par.LineCount() - lineNr);
             break;
+        }
+        // The line's bookmarks are listed once its page is known, each with that page
+        // (counted from the page numbering's restart, 0 the first): a page reference shows it.
+        for (int32_t k = i; par.HasObjects() && k < end; ++k) {
+            if (par.GetObjIndex(k) == 0) continue;
+            const auto* obj = dynamic_cast<const TWPTextObj*>(par.ObjectAt(k));
+            if (obj && obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag))
+                block_.NameLists(block_.ActiveNameList ^ 1).Add(obj->GetSafeName(), st.PageIndex - restartPage_);
         }
         const int32_t placedTop = st.Y;
         for (const auto& [at, ax] : floating) {

@@ -462,6 +462,22 @@ void TWPReformatRun::NewPage(TWPLayoutState& st)
     newPageGuard_ = false;
 }
 
+namespace {
+
+// Whether a numbering level draws anything before the paragraph's text: a number or bullet, or a
+// text of its own beside the level placeholders (characters 1 to 10).
+bool ShowsLabel(const TParagraph& par, const TWPTextStyle& num)
+{
+    if (num.GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0)) != 0) return true;
+    std::u16string text;
+    if (num.GetStringAttr(WPAT::NumberTEXT, text))
+        return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 1 || c > 10; });
+    if (num.GetStringAttr(WPAT::NumberTEXTB, text) && !text.empty()) return true;
+    return num.GetStringAttr(WPAT::NumberTEXTA, text) && !text.empty();
+}
+
+}  // namespace
+
 void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Metrics& m) const
 {
     // Siblings share what they inherit: the reader resolves each parent once in the run.
@@ -485,7 +501,8 @@ void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Me
         else
             between = get(kSpaceBetween, false);
     }
-    if (num && indentFirst == 0) {
+    // A level that shows no label (a heading's empty outline number) takes no room for one.
+    if (num && indentFirst == 0 && ShowsLabel(par, *num)) {
         indentFirst = -num->GetAttrDef(WPAT::NumberINDENT, 360);
         indentLeft = std::max(indentLeft, -indentFirst);
     }
@@ -560,19 +577,29 @@ void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32
     par.SetNumberValue(number);
 }
 
+TWPReformatRun::LineExtent TWPReformatRun::NaturalLineHeight(const TParagraph& par, int32_t start, int32_t end)
+{
+    // The greatest ascent gives the baseline, and the line reaches down to the deepest
+    // descent below it: a picture on the baseline (all ascent) taller than its text pushes the
+    // baseline down and keeps the text's descent below it; a character taller than both of
+    // these (a field's box) still gets its whole height.
+    int32_t tallest = 0, ascent = 0, descent = 0;
+    for (int32_t j = start; j < end; ++j) {
+        const TWPCharLayout& cl = par.CharLayout()[size_t(j)];
+        tallest = std::max<int32_t>(tallest, cl.Height);
+        ascent = std::max<int32_t>(ascent, cl.Ascent);
+        descent = std::max<int32_t>(descent, int32_t(cl.Height) - int32_t(cl.Ascent));
+    }
+    return {std::max(tallest, ascent + descent), ascent};
+}
+
 void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,
                                 int32_t end, int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra,
                                 uint32_t flags, bool firstLine, int32_t fixedHeight)
 {
     (void)firstLine;
-    int32_t natural = 0, ascent = 0;
-    // The tallest character gives the height and the greatest ascent the baseline: a picture
-    // (ascent 0) taller than its text hangs from the line's top beside the text's baseline.
-    for (int32_t j = start; j < end; ++j) {
-        const TWPCharLayout& cl = par.CharLayout()[size_t(j)];
-        natural = std::max<int32_t>(natural, cl.Height);
-        ascent = std::max<int32_t>(ascent, cl.Ascent);
-    }
+    const LineExtent e = NaturalLineHeight(par, start, end);
+    int32_t natural = e.Height, ascent = e.Ascent;
     if (fixedHeight >= 0) {
         natural = fixedHeight;
         ascent = std::min<int32_t>(par.DefaultAscent(), fixedHeight);

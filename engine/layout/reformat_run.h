@@ -114,6 +114,11 @@ private:
                      int32_t lineStartBase, bool firstTab, bool& breakable);
     void ReadParagraphMetrics(TParagraph& par, TWPTextStyle* numbering, Metrics& m) const;
     void UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32_t level);
+    // The height a line of the characters [start, end) needs before spacing, and its ascent.
+    struct LineExtent {
+        int32_t Height = 0, Ascent = 0;
+    };
+    static LineExtent NaturalLineHeight(const TParagraph& par, int32_t start, int32_t end);
     void FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start, int32_t end,
                     int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
                     bool firstLine, int32_t fixedHeight);

@@ -278,6 +278,10 @@ TWPRTFDataBlock* TWPRTFDataCollection::GetOrAddBlock(TWPPagePropertyKind kind, T
     if (block == nullptr) {
         block = AddBlock(kind, range, name);
         ReformatAll(false);
+    } else if (blockLoading_) {
+        // A load that reads into a block it found is the block's load as much as one that made
+        // it: the end of the load keeps it and removes only the blocks it did not read.
+        block->LoadGeneration = loadGeneration_;
     }
     if (kind == wpIsBody && range == wpraOnAllPages && name.empty()) defaultBody_ = block;
     return block;

@@ -74,7 +74,7 @@ void TWPRTFStyleElement::SetID(int32_t id)
 void TWPRTFStyleElement::SetName(const std::string& name)
 {
     textStyle_->SetName(name);
-    if (inCollection_) collection_.ElementChanged();
+    if (inCollection_) collection_.ElementRenamed();
 }
 
 std::string TWPRTFStyleElement::ClassKey() const

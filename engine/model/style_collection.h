@@ -157,16 +157,24 @@ protected:
     virtual std::unique_ptr<TWPRTFStyleElement> CreateElement();
     TWPRTFStyleElement* Append(std::unique_ptr<TWPRTFStyleElement> element);
     void ElementGone(TWPRTFStyleElement* element);
-    // An element's name or number changed: the look-up index is built again when next used.
+    // An element's number changed: the look-up indexes are built again when next used.
     void ElementChanged()
     {
         InvalidateIndexes();
         ++generation_;
     }
-    // Changes when an element is removed, renamed or renumbered, or handed out by a derived
-    // collection to be filled again: look-ups of derived collections are kept while it stays.
-    // Appending leaves it: the new element comes last, and is filled by whoever appended it
-    // before anything else is appended.
+    // An element's name changed: the indexes by key and by name are built again when next used;
+    // the number index and the derived collections' look-ups, which do not read names, stay (a
+    // reader names each list level it appends, and must not index every list again for it).
+    void ElementRenamed()
+    {
+        indexValid_[kByKey] = false;
+        indexValid_[kByName] = false;
+    }
+    // Changes when an element is removed or renumbered, or handed out by a derived collection
+    // to be filled again: look-ups of derived collections are kept while it stays. Appending
+    // leaves it: the new element comes last, and is filled by whoever appended it before
+    // anything else is appended. Renaming leaves it too: derived look-ups read no names.
     uint64_t Generation() const { return generation_; }
     void ElementHandedOut() { ++generation_; }
     int32_t TakeNextNumber() { return ++nextNumber_; }

@@ -352,17 +352,75 @@ int32_t ColumnTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t 
     return int32_t(std::lround(width * CharTwips(book) / 256.0));
 }
 
+namespace {
+
+// The height in twips that the wrapped cells of a row between col1 and col2 take to show every
+// line in their columns' widths, measured on canvas at scale 1; 0 when none wraps.
+int32_t WrappedTwips(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, int32_t row, int32_t col1,
+                     int32_t col2)
+{
+    auto cells = sheet.Rows.find(row);
+    if (cells == sheet.Rows.end()) return 0;
+    const int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
+    const int32_t pad = std::max(1, ToPixels(30, 1, ppiX));
+    int32_t tallest = 0;
+    for (auto k = cells->second.lower_bound(col1); k != cells->second.end() && k->first <= col2; ++k) {
+        const TCellFormat& f = book.CellFormat(k->second.Format);
+        const ECellKind kind = ShownKind(k->second);
+        // The painter wraps texts only: numbers show as many decimals as fit, or #.
+        if (!f.Wrap || kind == ECellKind::Number || kind == ECellKind::Boolean || kind == ECellKind::Error) continue;
+        const std::u16string text = book.DisplayText(sheet, row, k->first);
+        const int32_t width = ColumnTwips(book, sheet, k->first);
+        if (text.empty() || width == 0) continue;
+        // The font and the room the painter gives the text.
+        TFont font;
+        font.Name = std::string(f.FontName.begin(), f.FontName.end());
+        font.PixelsPerInch = ppiY;
+        font.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * ppiY / 72.0)));
+        font.Style = (f.Bold ? fsBold : 0) | (f.Italic ? fsItalic : 0);
+        canvas.Font() = font;
+        TTextMetric m;
+        canvas.GetTextMetrics(m);
+        const int32_t room = std::max(1, ToPixels(width, 1, ppiX) - 2 * pad);
+        const int64_t lines = int64_t(WrapLines(canvas, text, room).size());
+        // The lines and a pixel above and below them.
+        const int64_t pixels = lines * std::max(1, m.tmHeight) + 2;
+        tallest = int32_t(std::max<int64_t>(tallest, std::min<int64_t>(kMaxRowTwips, (pixels * 1440 + ppiY - 1) / ppiY)));
+    }
+    return tallest;
+}
+
+}  // namespace
+
+int32_t FitRowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row, int32_t col1, int32_t col2)
+{
+    // Its tallest font (the default font's included), 1.275 times its size, as 10 points give
+    // the default 255 twips.
+    int32_t tallest = book.CellFormat(0).FontSize;
+    bool wraps = false;
+    if (auto cells = sheet.Rows.find(row); cells != sheet.Rows.end())
+        for (auto k = cells->second.lower_bound(col1); k != cells->second.end() && k->first <= col2; ++k) {
+            const TCellFormat& f = book.CellFormat(k->second.Format);
+            tallest = std::max<int32_t>(tallest, f.FontSize);
+            wraps = wraps || (f.Wrap && k->second.Kind != ECellKind::Empty);
+        }
+    const int32_t fonts = std::clamp((tallest * 1275 + 999) / 1000, book.DefaultRowHeight(), kMaxRowTwips);
+    if (!wraps || !book.TextMeasure()) return fonts;
+    return std::max(fonts, WrappedTwips(*book.TextMeasure(), book, sheet, row, col1, col2));
+}
+
 int32_t RowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row)
 {
     if (sheet.HiddenRows.count(row)) return 0;
     auto it = sheet.RowHeights.find(row);
     if (it != sheet.RowHeights.end()) return it->second;
-    // A row without a height of its own fits its tallest font (the default font's included),
-    // 1.275 times its size, as 10 points give the default 255 twips.
-    int32_t tallest = book.CellFormat(0).FontSize;
-    if (auto cells = sheet.Rows.find(row); cells != sheet.Rows.end())
-        for (const auto& [c, cell] : cells->second) tallest = std::max<int32_t>(tallest, book.CellFormat(cell.Format).FontSize);
-    return std::max(book.DefaultRowHeight(), (tallest * 1275 + 999) / 1000);
+    // A row without a height of its own fits its fonts and its wrapped text; a measured row is
+    // kept until the next change, as every painting and every mouse move asks again.
+    TGridWorkbook::TFittedRows& fitted = book.FittedRows();
+    if (auto known = fitted.find({&sheet, row}); known != fitted.end()) return known->second;
+    const int32_t height = FitRowTwips(book, sheet, row, 1, kMaxCols);
+    if (book.TextMeasure()) fitted.emplace(std::make_pair(&sheet, row), height);
+    return height;
 }
 
 void PaperTwips(const std::optional<ov::TPrinterSettings>& settings, bool landscape, int32_t& width, int32_t& height)

@@ -33,9 +33,16 @@ struct TPagination {
     std::vector<TPrintPage> Pages;
 };
 
-// Width and height of a column or row in twips (0 when hidden).
+// Width and height of a column or row in twips (0 when hidden). A row without a height of its
+// own fits its cells, as FitRowTwips over all its columns.
 int32_t ColumnTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t col);
 int32_t RowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row);
+
+// The highest row a file or a user may set, in twips.
+constexpr int32_t kMaxRowTwips = 8192;
+// The height in twips that fits the cells of a row from col1 to col2: the tallest font, and
+// with the workbook's text measure every line of its wrapped texts in their columns' widths.
+int32_t FitRowTwips(const TGridWorkbook& book, const TGridSheet& sheet, int32_t row, int32_t col1, int32_t col2);
 
 // The paper of the printer settings in twips: the paper length and width when set, else the
 // paper number (A4 when unknown or absent), landscape swapping them.

@@ -69,11 +69,22 @@ void TGridWorkbook::ResetWorkbook()
 void TGridWorkbook::Changed()
 {
     recalcPending_ = true;
+    // A cell, a format or a width changed: wrapped rows are measured again.
+    fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read.
-    if (!typing_) onlyEdits_ = false;
+    if (!typing_) {
+        onlyEdits_ = false;
+        NoteStateChange(0, 0, false);
+    }
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
+}
+
+void TGridWorkbook::SetTextMeasure(ov::TCanvas* canvas)
+{
+    measure_ = canvas;
+    fittedRows_.clear();
 }
 
 void TGridWorkbook::SelChanged()
@@ -393,6 +404,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
     else
         s.At(row, col) = cell;
     if (recalculation_) edited_.push_back({active_, row, col});
+    NoteStateChange(active_, row, true);
     typing_ = true;
     Changed();
     typing_ = false;

@@ -12,6 +12,8 @@
 
 namespace ov::grid {
 
+struct TGridState;
+
 // What the clipboard of the grid holds: a block of cells with their formats, or a picture.
 struct TGridClip {
     int32_t Rows = 0;
@@ -262,6 +264,15 @@ public:
     std::function<void(EGridDialog)> DialogHandler;
     // Where PrintWorkbook prints; without one it raises.
     void SetPrintTarget(TGridPrintTarget* target) { printTarget_ = target; }
+    // Where the grid measures text (the widget's canvas at screen resolution, borrowed), so that
+    // a row without a height of its own grows to show its wrapped cells; without one such a row
+    // fits its fonts alone.
+    void SetTextMeasure(ov::TCanvas* canvas);
+    ov::TCanvas* TextMeasure() const { return measure_; }
+    // The heights in twips that rows of a sheet without a height of their own took to show their
+    // wrapped cells, kept until the next change (RowTwips fills it).
+    using TFittedRows = std::map<std::pair<const TGridSheet*, int32_t>, int32_t>;
+    TFittedRows& FittedRows() const { return fittedRows_; }
     // The clipboard this control shares with others of the process.
     static TGridClip& Clipboard();
 
@@ -325,6 +336,15 @@ public:
     // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
     void ImportData(TData data);
 
+    // The whole workbook as it is now, for undo: the blocks of rows that did not change since the
+    // state last taken or restored are shared with it, so that after typing only the blocks typed
+    // into are copied.
+    std::shared_ptr<const TGridState> TakeState();
+    // Makes the workbook the state (one TakeState gave): only the blocks of rows that differ from
+    // the workbook's present cells are replaced. Reported as a change; every formula is calculated
+    // again when next read.
+    void RestoreState(const std::shared_ptr<const TGridState>& state);
+
 protected:
     // Called after every change; sets Modified and fires OnModified when it was False.
     void Changed();
@@ -334,6 +354,13 @@ protected:
     void TopLeftChanged();
 
 private:
+    // ImportData's second half: takes checked data.
+    void AdoptData(TData data);
+    // A copy of the sheet but for its cells.
+    static TGridSheet SheetWithoutCells(TGridSheet& sheet);
+    // Records for the next TakeState what changed: a typed cell's row of the sheet, or (typed
+    // false) anything else.
+    void NoteStateChange(int32_t sheet, int32_t row, bool typed);
     TGridSheet& Active() { return *sheets_[size_t(active_)]; }
     const TGridSheet& Active() const { return *sheets_[size_t(active_)]; }
     TGridSheet& SheetRef(int32_t sheet);
@@ -395,6 +422,8 @@ private:
     bool date1904_ = false;
     std::vector<int32_t> selectedObjects_;
     TGridPrintTarget* printTarget_ = nullptr;
+    ov::TCanvas* measure_ = nullptr;
+    mutable TFittedRows fittedRows_;
     bool modified_ = false;
     bool repaint_ = true;
     bool visible_ = true;
@@ -418,6 +447,11 @@ private:
     bool typing_ = false;  // a typed entry is being stored
     bool importing_ = false;  // a formula read from a file is being stored
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
+    // The state last taken or restored, and what changed since: the blocks (sheet, block) typed
+    // into, or anything (stateAll_).
+    std::shared_ptr<const TGridState> lastState_;
+    std::vector<std::pair<int32_t, int32_t>> stateBlocks_;
+    bool stateAll_ = true;
 };
 
 // Moves the relative ends of the references in tokens by rows and cols (a copied formula);

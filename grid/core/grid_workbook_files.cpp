@@ -49,17 +49,23 @@ void TGridWorkbook::ImportData(TData data)
     if (data.Sheets.empty() || data.Formats.empty()) throw EGridError("Skoroszyt nie zawiera arkuszy");
     if (data.ActiveSheet < 1 || data.ActiveSheet > int32_t(data.Sheets.size()))
         throw EGridError("Nieprawidłowy aktywny arkusz");
-    int32_t maxId = 0;
-    for (const auto& s : data.Sheets) {
+    for (const auto& s : data.Sheets)
         for (const auto& [r, cells] : s->Rows)
             for (const auto& [c, cell] : cells)
                 if (cell.Format >= data.Formats.size()) throw EGridError("Nieprawidłowy format komórki");
-        for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
-    }
     for (const TGridName& n : data.Names)
         if (n.Sheet < 0 || n.Sheet > int32_t(data.Sheets.size()))
             throw EGridError("Nazwa należy do arkusza, którego nie ma w skoroszycie");
+    AdoptData(std::move(data));
+}
+
+void TGridWorkbook::AdoptData(TData data)
+{
+    int32_t maxId = 0;
+    for (const auto& s : data.Sheets)
+        for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
     sheets_ = std::move(data.Sheets);
+    fittedRows_.clear();
     formats_ = std::move(data.Formats);
     formatIndex_.clear();
     for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
@@ -77,6 +83,7 @@ void TGridWorkbook::ImportData(TData data)
     recalculation_.reset();
     hasFormulas_ = true;
     resultsUnknown_ = true;
+    NoteStateChange(0, 0, false);
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "grid/core/grid_painter.h"
 #include "grid/core/polish_collation.h"
 
 namespace ov::grid {
@@ -53,17 +54,9 @@ void TGridWorkbook::SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, i
     CheckCell(row1, col1);
     CheckCell(row2, col2);
     if (!autoHeight) return;
-    // A row fits its largest font: 1.275 times the size, as the default 10 points gives 255 twips.
-    for (int32_t r = std::min(row1, row2); r <= std::max(row1, row2); ++r) {
-        int32_t tallest = formats_[0].FontSize;
-        auto it = Active().Rows.find(r);
-        if (it != Active().Rows.end()) {
-            for (const auto& [c, cell] : it->second)
-                if (c >= std::min(col1, col2) && c <= std::max(col1, col2))
-                    tallest = std::max<int32_t>(tallest, formats_[cell.Format].FontSize);
-        }
-        SetRowHeight(r, int16_t((tallest * 1275 + 999) / 1000));
-    }
+    // A row fits its largest font and, where text can be measured, its wrapped text.
+    for (int32_t r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
+        SetRowHeight(r, int16_t(FitRowTwips(*this, Active(), r, std::min(col1, col2), std::max(col1, col2))));
 }
 
 bool TGridWorkbook::GetColHidden(int32_t col) const

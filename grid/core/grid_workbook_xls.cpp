@@ -4,6 +4,8 @@
 // stream, takes the values (shared strings, numbers, Booleans, errors), and writes the file.
 #include "grid/core/grid_workbook.h"
 
+#include "grid/core/grid_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1325,16 +1327,21 @@ private:
         w.U16(0);
         w.U16(0);
         w.End();
-        std::set<int32_t> rows;
-        for (const auto& [r, height] : s.RowHeights) rows.insert(r);
-        rows.insert(s.HiddenRows.begin(), s.HiddenRows.end());
-        for (int32_t r : rows) {
+        // Rows of their own height, hidden rows, and rows that fit cells taller than the default:
+        // the last with the height they are shown in and without the flag of a height of their own.
+        std::map<int32_t, int32_t> rows;
+        for (const auto& [r, cells] : s.Rows)
+            if (!s.HiddenRows.count(r) && !s.RowHeights.count(r))
+                if (const int32_t fitted = RowTwips(book_, s, r); fitted != DefaultRowHeight()) rows[r] = fitted;
+        for (const auto& [r, height] : s.RowHeights) rows[r] = height;
+        for (int32_t r : s.HiddenRows) rows.emplace(r, DefaultRowHeight());
+        for (const auto& [r, shown] : rows) {
             auto height = s.RowHeights.find(r);
             w.Begin(0x0208);
             w.U16(uint16_t(r - 1));
             w.U16(0);
             w.U16(0);
-            w.U16(uint16_t(height == s.RowHeights.end() ? DefaultRowHeight() : height->second));
+            w.U16(uint16_t(shown));
             w.U16(0);
             w.U16(0);
             w.U16(uint16_t(0x0100 | (s.HiddenRows.count(r) ? 0x20 : 0) | (height != s.RowHeights.end() ? 0x40 : 0)));

@@ -26,6 +26,7 @@
 #include "platform/qt/cursor_table.h"
 #include "platform/qt/key_translation.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_image_canvas.h"
 #include "platform/qt/qt_convert.h"
 
 namespace ov::grid {
@@ -88,6 +89,9 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(1);
     book_.GetActiveCell(anchorRow_, anchorCol_);
+    // Rows grow to their wrapped text as measured in the fonts the cells are painted in.
+    measure_ = std::make_unique<ov::TQtImageCanvas>(ov::TSize {1, 1}, kScreenPpi, kScreenPpi);
+    book_.SetTextMeasure(measure_.get());
     // The control's own dialogs run over this widget, unless the program routes them itself.
     if (!book_.DialogHandler) {
         ownsDialogs_ = true;
@@ -120,6 +124,7 @@ TGridWidget::~TGridWidget()
     // its text is not lost.
     book_.BeforeCommit = nullptr;
     book_.AfterEditEnds = nullptr;
+    if (book_.TextMeasure() == measure_.get()) book_.SetTextMeasure(nullptr);
     if (ownsDialogs_) book_.DialogHandler = nullptr;
     if (textObject_ && book_.FindObject(textObject_)) {
         try {

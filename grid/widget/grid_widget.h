@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace ov {
+class TQtImageCanvas;
+}
 
 namespace ov::grid {
 
@@ -151,6 +156,8 @@ private:
     // A key is being handed to the cell's editor: one that comes back is not handed again.
     bool forwardingKey_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
+    // The canvas the workbook measures wrapped text on, at the resolution the cells are painted.
+    std::unique_ptr<ov::TQtImageCanvas> measure_;
     QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).
     bool drawing_ = false;

@@ -29,6 +29,8 @@ struct TPrinterSettings {
     int16_t Collate = 0;
     std::string FormName;  // UTF-8
     std::vector<uint8_t> Extra;  // the fields after the form name and the driver's data, as stored
+
+    bool operator==(const TPrinterSettings&) const = default;
 };
 
 }  // namespace ov

@@ -11,22 +11,28 @@ TDecodedPictures& TDecodedPictures::Shared()
 }
 
 TDecodedPictures::TPixels TDecodedPictures::Get(const TGraphic* owner, size_t expectedBytes,
-                                                const std::function<TRasterImage()>& decode)
+                                                const std::function<TRasterImage()>& decode, int32_t reduction)
 {
     {
         std::lock_guard lock(mutex_);
         if (auto it = index_.find(owner); it != index_.end()) {
-            order_.splice(order_.begin(), order_, it->second);
-            return it->second->Pixels;
+            if (it->second->Reduction <= reduction) {
+                order_.splice(order_.begin(), order_, it->second);
+                return it->second->Pixels;
+            }
+            Erase(owner);
         }
         MakeRoom(expectedBytes);
     }
     // Decoded without the lock: a large picture takes a while and others may paint meanwhile.
     auto pixels = std::make_shared<const TRasterImage>(decode());
     std::lock_guard lock(mutex_);
-    if (auto it = index_.find(owner); it != index_.end()) return it->second->Pixels;
+    if (auto it = index_.find(owner); it != index_.end()) {
+        if (it->second->Reduction <= reduction) return it->second->Pixels;
+        Erase(owner);
+    }
     MakeRoom(BytesOf(*pixels));
-    Insert(owner, pixels);
+    Insert(owner, pixels, reduction);
     return pixels;
 }
 
@@ -34,23 +40,15 @@ void TDecodedPictures::Put(const TGraphic* owner, TRasterImage pixels)
 {
     auto kept = std::make_shared<const TRasterImage>(std::move(pixels));
     std::lock_guard lock(mutex_);
-    if (auto it = index_.find(owner); it != index_.end()) {
-        kept_ -= it->second->Bytes;
-        order_.erase(it->second);
-        index_.erase(it);
-    }
+    Erase(owner);
     MakeRoom(BytesOf(*kept));
-    Insert(owner, std::move(kept));
+    Insert(owner, std::move(kept), 1);
 }
 
 void TDecodedPictures::Forget(const TGraphic* owner)
 {
     std::lock_guard lock(mutex_);
-    auto it = index_.find(owner);
-    if (it == index_.end()) return;
-    kept_ -= it->second->Bytes;
-    order_.erase(it->second);
-    index_.erase(it);
+    Erase(owner);
 }
 
 size_t TDecodedPictures::BytesKept() const
@@ -75,10 +73,19 @@ void TDecodedPictures::MakeRoom(size_t bytes)
     }
 }
 
-void TDecodedPictures::Insert(const TGraphic* owner, TPixels pixels)
+void TDecodedPictures::Erase(const TGraphic* owner)
+{
+    auto it = index_.find(owner);
+    if (it == index_.end()) return;
+    kept_ -= it->second->Bytes;
+    order_.erase(it->second);
+    index_.erase(it);
+}
+
+void TDecodedPictures::Insert(const TGraphic* owner, TPixels pixels, int32_t reduction)
 {
     const size_t bytes = BytesOf(*pixels);
-    order_.push_front({owner, std::move(pixels), bytes});
+    order_.push_front({owner, std::move(pixels), bytes, reduction});
     index_[owner] = order_.begin();
     kept_ += bytes;
 }

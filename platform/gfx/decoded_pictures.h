@@ -31,10 +31,13 @@ public:
     // The process's cache (256 MiB).
     static TDecodedPictures& Shared();
 
-    // The pixels of owner: the kept ones, or decode() called after room was made for
-    // expectedBytes (others dropped first, so two huge pictures are never held by the cache
-    // at once). Exceptions from decode pass through and nothing is kept.
-    TPixels Get(const TGraphic* owner, size_t expectedBytes, const std::function<TRasterImage()>& decode);
+    // The pixels of owner reduced by at most `reduction` (1: whole; see TGraphic::DecodeReduced):
+    // the kept ones when they are reduced no more, else decode() called after room was made for
+    // expectedBytes (others dropped first, so two huge pictures are never held by the cache at
+    // once) and kept in place of the others. Exceptions from decode pass through and nothing
+    // is kept.
+    TPixels Get(const TGraphic* owner, size_t expectedBytes, const std::function<TRasterImage()>& decode,
+                int32_t reduction = 1);
     // Keeps pixels made rather than decoded (they count against the budget like the others).
     void Put(const TGraphic* owner, TRasterImage pixels);
     // Drops what is kept for owner (its picture changed or is destroyed).
@@ -51,11 +54,13 @@ private:
         const TGraphic* Owner;
         TPixels Pixels;
         size_t Bytes;
+        int32_t Reduction;
     };
     using TOrder = std::list<TEntry>;  // most recently used first
 
     void MakeRoom(size_t bytes);  // with mutex_ held
-    void Insert(const TGraphic* owner, TPixels pixels);  // with mutex_ held
+    void Insert(const TGraphic* owner, TPixels pixels, int32_t reduction);  // with mutex_ held
+    void Erase(const TGraphic* owner);                  // with mutex_ held
 
     mutable std::mutex mutex_;
     size_t budget_;

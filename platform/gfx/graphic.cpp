@@ -67,18 +67,31 @@ int32_t TGraphic::ReductionFactor(int64_t width, int64_t height)
 
 std::shared_ptr<const TRasterImage> TGraphic::Decode() const
 {
+    return DecodeBy(ReductionFactor(std::max(width_, 0), std::max(height_, 0)));
+}
+
+std::shared_ptr<const TRasterImage> TGraphic::DecodeBy(int32_t factor) const
+{
     if (!failure_.empty()) throw EInvalidGraphic(failure_);
     const int64_t w = std::max(width_, 0), h = std::max(height_, 0);
-    const int32_t factor = ReductionFactor(w, h);
     const size_t expected = size_t((w + factor - 1) / factor) * size_t((h + factor - 1) / factor) * sizeof(uint32_t);
     try {
-        return TDecodedPictures::Shared().Get(this, expected, [this, factor] {
-            return factor > 1 ? DecodeReduced(factor) : DecodePixels();
-        });
+        return TDecodedPictures::Shared().Get(
+            this, expected, [this, factor] { return factor > 1 ? DecodeReduced(factor) : DecodePixels(); }, factor);
     } catch (const EInvalidGraphic& e) {
         failure_ = e.what();
         throw;
     }
+}
+
+int32_t TGraphic::ShownReductionFactor(int64_t width, int64_t height, const TRect& r)
+{
+    const int32_t least = ReductionFactor(width, height);
+    // Twice the pixels the rectangle shows, so that a zoomed or finer canvas still has its detail.
+    const int64_t shownW = std::max<int64_t>(1, int64_t(r.Width()) * 2);
+    const int64_t shownH = std::max<int64_t>(1, int64_t(r.Height()) * 2);
+    const int64_t byShown = std::max<int64_t>(1, std::min(width / shownW, height / shownH));
+    return int32_t(std::max<int64_t>(least, byShown));
 }
 
 TRasterImage TGraphic::DecodeReduced(int32_t /*factor*/) const
@@ -91,11 +104,11 @@ void TGraphic::Paint(TCanvas& canvas, const TRect& r) const
 {
     if (Empty() || r.IsEmpty()) return;
     if (ReductionFactor(std::max(width_, 0), std::max(height_, 0)) > 1) {
-        // A picture too large to decode whole is drawn from its reduced pixels, or where it
-        // cannot be, as a placeholder: the page goes on being painted.
+        // A picture too large to decode whole is drawn from pixels reduced to about the size it
+        // is shown at, or where it cannot be, as a placeholder: the page goes on being painted.
         std::shared_ptr<const TRasterImage> image;
         try {
-            image = Decode();
+            image = DecodeBy(ShownReductionFactor(std::max(width_, 0), std::max(height_, 0), r));
         } catch (const EInvalidGraphic&) {
             PaintPlaceholder(canvas, r);
             return;

@@ -64,6 +64,9 @@ public:
     static constexpr int64_t kMaxDecodedPixels = int64_t(1) << 23;
     // The factor a picture of width x height is reduced by when decoded (1: not reduced).
     static int32_t ReductionFactor(int64_t width, int64_t height);
+    // The factor such a picture is reduced by when painted into r: at least ReductionFactor,
+    // and more where r shows fewer than half its reduced pixels.
+    static int32_t ShownReductionFactor(int64_t width, int64_t height, const TRect& r);
 
 protected:
     // Reads the header of data (kept in Data()) and sets the size; throws EInvalidGraphic.
@@ -72,6 +75,8 @@ protected:
     // The pixels reduced by factor (> 1) or a little more, each side rounded up; EInvalidGraphic
     // for a kind that cannot decode reduced without decoding whole.
     virtual TRasterImage DecodeReduced(int32_t factor) const;
+    // The pixels reduced by factor (1: whole), kept in the shared cache.
+    std::shared_ptr<const TRasterImage> DecodeBy(int32_t factor) const;
     void SetSize(int32_t width, int32_t height) { width_ = width, height_ = height; }
     void SetResolution(int32_t x, int32_t y) { ppiX_ = x, ppiY_ = y; }
     // A crossed grey box in r: where a picture is that cannot be shown.

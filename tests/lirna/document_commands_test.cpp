@@ -476,16 +476,27 @@ TEST_F(DocumentCommandsTest, PrintPicturesInsertFileAndStatisticsAskForTheActive
     const std::vector<TDialogQuestion>& asked = dialogs_.Questions();
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[0].Kind, "Print");
-    EXPECT_EQ(asked[1].Kind, "OpenPicture");
-    EXPECT_EQ(asked[1].Filter, VCLString(meObjGraphicFilter));
-    EXPECT_EQ(asked[2].Kind, "OpenPicture");
+    // Both picture commands list PNG and GIF pictures too, and start in the document's folder.
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(asked[i].Kind, "OpenPicture");
+        EXPECT_EQ(asked[i].Filter, VCLString(meObjGraphicFilterExt));
+        EXPECT_NE(asked[i].Filter.find("*.PNG"), std::string::npos);
+        EXPECT_NE(asked[i].Filter.find("*.GIF"), std::string::npos);
+        EXPECT_EQ(asked[i].InitialDir, folder_.Path().string());
+    }
     EXPECT_EQ(asked[3].Kind, "OpenFiles");
 
-    // A picture chosen: embedded, it is in the document.
-    dialogs_.AnswerFiles({std::string(OV_TEST_DATA) + "/editor/alpha.png"});
+    // A picture chosen: embedded, it is in the document; the next dialog starts in its folder.
+    const std::string picture = std::string(OV_TEST_DATA) + "/editor/alpha.png";
+    dialogs_.AnswerFiles({picture});
     Choose({"MInsert", "MPictures"}, form_->Action("AInsertEmbeddedGraphic"));
     EXPECT_NE(ov::test::DumpDocument(*editor.RTFData()).find("<"), std::string::npos);
     EXPECT_TRUE(editor.GetModified());
+    dialogs_.AnswerCancel();
+    Choose({"MInsert", "MPictures"}, form_->Action("AInsertLinkedGraphic"));
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_EQ(asked[5].InitialDir, std::filesystem::path(picture).parent_path().string());
 
     // Statistics: the main window's hook shows the statistics window on the active editor;
     // another hook gets that editor.

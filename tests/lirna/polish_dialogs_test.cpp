@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>

@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/core/grid_state.h"
 #include "rubrikant/file_types.h"
 
 namespace ov::rubrikant {
 namespace {
 
-TSnapshot State(uint8_t n) { return TSnapshot{n}; }
+// A state told apart by its number.
+TSnapshot State(uint8_t n)
+{
+    auto state = std::make_shared<grid::TGridState>();
+    state->Data.NextObjectId = n;
+    return state;
+}
+
+int32_t Number(const std::optional<TSnapshot>& state) { return (*state)->Data.NextObjectId; }
 
 TEST(HistoryTest, HoldsAtMostFortyNineAndDropsTheOldest)
 {
@@ -17,7 +26,7 @@ TEST(HistoryTest, HoldsAtMostFortyNineAndDropsTheOldest)
     EXPECT_EQ(history.Count(), 49);
     EXPECT_EQ(history.Index(), 49);
     uint8_t oldest = 255;
-    while (auto s = history.PopUndo()) oldest = s->front();
+    while (auto s = history.PopUndo()) oldest = uint8_t(Number(s));
     EXPECT_EQ(oldest, 11);
     EXPECT_EQ(history.Index(), 0);
 }
@@ -27,18 +36,18 @@ TEST(HistoryTest, PushAfterUndoDropsTheUndoneStates)
     THistory history;
     for (uint8_t i = 0; i < 4; ++i) history.Push(State(i));
     EXPECT_FALSE(history.CanRedo());
-    EXPECT_EQ(history.PopUndo()->front(), 3);
-    EXPECT_EQ(history.PopUndo()->front(), 2);
+    EXPECT_EQ(Number(history.PopUndo()), 3);
+    EXPECT_EQ(Number(history.PopUndo()), 2);
     EXPECT_TRUE(history.CanRedo());
-    EXPECT_EQ(history.PopRedo()->front(), 3);
+    EXPECT_EQ(Number(history.PopRedo()), 3);
     EXPECT_FALSE(history.PopRedo());
     history.PopUndo();
     history.PopUndo();
     EXPECT_EQ(history.Index(), 1);
     history.Push(State(9));
     EXPECT_EQ(history.Count(), 2);
-    EXPECT_EQ(history.PopUndo()->front(), 9);
-    EXPECT_EQ(history.PopUndo()->front(), 0);
+    EXPECT_EQ(Number(history.PopUndo()), 9);
+    EXPECT_EQ(Number(history.PopUndo()), 0);
     EXPECT_FALSE(history.CanUndo());
 }
 

@@ -414,6 +414,56 @@ TEST_F(RubrikantWindowTest, ClosingAModifiedWorkbookAsks)
     EXPECT_TRUE(form_->close());
 }
 
+TEST_F(RubrikantWindowTest, QuitAsksEveryWorkbookBeforeAnyWindowCloses)
+{
+    const ov::test::TempFolder folder("rubrikant_quit");
+    TMDIChild* first = form_->CreateMDIChild("");
+    TMDIChild* second = form_->CreateMDIChild("");
+    Enter(first, 1, 1, "1");
+    Enter(second, 1, 1, "2");
+    const auto asItWas = [&] {
+        ASSERT_EQ(form_->Children().size(), 2u);
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_TRUE(first->ModifiedMark());
+        EXPECT_TRUE(second->ModifiedMark());
+        EXPECT_EQ(first->Grid().GetCellText(1, 1), u"1");
+        EXPECT_EQ(second->Grid().GetCellText(1, 1), u"2");
+    };
+
+    // No for the first, Cancel for the second: both stay, changed.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(form_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"?");
+    EXPECT_EQ(dialogs_.Questions()[1].Text, "Czy zapisać zmiany w \"Bez nazwy 2.xls\"?");
+    asItWas();
+    // The first still asks when closed alone.
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(SubOf(first)->close());
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+
+    // Yes for the first with a save that fails: the error shows, nothing more is asked and
+    // nothing closes.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerFiles({(folder.Path() / "brak" / "zeszyt.xls").string()});
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(form_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dialogs_.Questions().size(), 6u);
+    EXPECT_EQ(dialogs_.Questions()[5].Icon, TMsgIcon::Error);
+    asItWas();
+
+    // No for both: only now do the windows close, and the program with them.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_TRUE(form_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialogs_.Questions().size(), 8u);
+    EXPECT_TRUE(form_->Children().empty());
+}
+
 TEST_F(RubrikantWindowTest, ToolBarsKeepVisibilityAndPlaceAcrossRestarts)
 {
     QToolBar* format = form_->ToolBar("TBFormat");

@@ -1098,8 +1098,8 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
                 start = i + 1;
             }
         }
-        // An empty last argument (a separator right before ")") is not counted.
-        if (args.size() > 1 && args.back().Empty) args.pop_back();
+        // An empty last argument (a separator right before ")") counts like any other: IF(A1,1,)
+        // gives 0 where IF(A1,1) gives FALSE, and a file's formula keeps what it says.
     }
     const int32_t count = int32_t(args.size());
     const bool fixed = !addIn && entry.MinArgs == entry.MaxArgs;

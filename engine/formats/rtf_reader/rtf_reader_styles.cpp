@@ -19,7 +19,7 @@ constexpr int32_t Style = 500, CharStyle = 501, Additive = 505, BasedOn = 506, N
 }  // namespace sw
 
 namespace lw {
-constexpr int32_t ListId = 512, StartAt = 518, NumberFormat = 519, Justify = 520, Old = 521, Prev = 522,
+constexpr int32_t ListId = 512, OutlineLevel = 513, StartAt = 518, NumberFormat = 519, Justify = 520, Old = 521, Prev = 522,
                   PrevSpace = 523, Indent = 524, Space = 525, Follow = 526, Legal = 527, NoRestart = 528,
                   Override = 531, Level = 532, OverrideStartAt = 586;
 }  // namespace lw
@@ -293,6 +293,15 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         }
     }
     if (g.Dest != wprdText && DefiningStyle() == nullptr) return;
+    if (id == lw::OutlineLevel) {
+        // A heading's level (0 the first), kept as the outline level 1 to 9 whether or not a
+        // list numbers it; a level beyond 8 is body text.
+        if (value >= 0 && value <= 8)
+            SetParAttr(WPAT::ParIsOutline, value + 1, false);
+        else
+            DeleteParAttr(WPAT::ParIsOutline);
+        return;
+    }
     if (id == lw::Override) {
         if (value == 0) {
             DeleteParAttr(WPAT::NumberStyle);

@@ -495,6 +495,11 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
         }
         if (x.GetOwnAttrDef(WPAT::ParKeep, 0) != 0) Word("\\keep");
     }
+    // A heading's outline level (1 to 9), counted from 0 in the file.
+    if (x.GetOwnAttr(WPAT::ParIsOutline, value) && value >= 1 && value <= 9) {
+        Control("\\outlinelevel", value - 1);
+        needPard_ = true;
+    }
     if (x.GetOwnAttrDef(WPAT::NoWrap, 0) != 0) {
         Word("\\nowwrap1");
         needPard_ = true;

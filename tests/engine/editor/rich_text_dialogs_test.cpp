@@ -404,6 +404,33 @@ TEST(RichTextDialogs, APictureGoesInRelativeToTheParagraphOrThePage)
     EXPECT_TRUE(dialogs.Questions().empty());
 }
 
+TEST(RichTextDialogs, ThePictureDialogStartsInTheDocumentsFolderThenInTheLastPicturesFolder)
+{
+    struct Case {
+        const char* document;  // the document's file name
+        const char* last;  // DefaultDirectory before the dialog
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "", ""},  // a new document: the dialog's own choice
+        {"/home/uzytkownik/Listy/list.rtf", "", "/home/uzytkownik/Listy"},
+        {"/home/uzytkownik/Listy/list.rtf", "/home/uzytkownik/Obrazy", "/home/uzytkownik/Obrazy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        auto ed = SmallRichText();
+        ed->SetLastFileName(c.document);
+        ed->DefaultDirectory = c.last;
+        TFakeCommonDialogs dialogs;
+        TDialogsOverride use(dialogs);
+        dialogs.AnswerCancel();
+        EXPECT_EQ(ed->InsertGraphicDialog(), nullptr);
+        ASSERT_EQ(dialogs.Questions().size(), 1u);
+        EXPECT_EQ(dialogs.Questions()[0].InitialDir, c.expected);
+        EXPECT_EQ(ed->DefaultDirectory, c.last);
+    }
+}
+
 TEST(RichTextDialogs, EditHyperlinkOnALinkOnASelectionAndWithNeither)
 {
     auto ed = SmallRichText();

@@ -333,6 +333,12 @@ TEST(HTMLReaderTest, BodyElements)
         {"<p class=note>n</p>", "p 3=900 17=0 18=0 20=0 21=150:n\n"},  // no such style: the tag's defaults
         {"<center>c</center>d", "div 29=1:c\ndiv:d\n"},
         {"<mergefield name=Name>x</mergefield>", "div:<MergeField Name|>x</MergeField>\n"},
+        // A code element in a paragraph, list item or heading is a word of its sentence: the
+        // paragraph keeps it and the text after it; outside them it is a nested block.
+        {"<p>Wpisz <code>x = 1</code> tutaj.</p>", "p 3=900 17=0 18=0 20=0 21=150:Wpisz x = 1 tutaj.\n"},
+        {"<li>Wpisz <code>x</code>.</li>", "li 17=0 19=-360:Wpisz x.\n"},
+        {"<p><code>x</code> na pocz\u0105tku</p>", "p 3=900 17=0 18=0 20=0 21=150:x na pocz\u0105tku\n"},
+        {"<code>blok</code>po", "div:\n  CODE:blok\ndiv:po\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
 }

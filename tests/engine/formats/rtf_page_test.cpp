@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/rtf_props.h"
@@ -456,6 +457,198 @@ TEST_F(RtfPageTest, CentredAndRightAlignedTablesStandWhereTheirRowsSay)
         ASSERT_EQ(ours.size(), 1u) << c->LogText();
         // Within the small padding the layout gives a cell whose file gives none.
         EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// The baseline of the first painted run whose text starts with the word, or -1.
+int BaselineOf(const TRecordingCanvas& c, const std::string& word)
+{
+    for (const auto& line : c.Log())
+        if (line.rfind("ExtTextOut ", 0) == 0 && line.find(" \"" + word) != std::string::npos)
+            return std::stoi(line.substr(line.find(',') + 1));
+    return -1;
+}
+
+double PdfTop(const std::vector<PdfWord>& words, const std::string& text)
+{
+    for (const PdfWord& w : words)
+        if (w.text == text) return w.y;
+    ADD_FAILURE() << text << " is not in LibreOffice's PDF";
+    return 0;
+}
+
+// pandoc's picture of 1.5 cm in a line of text stands on the line's baseline, as in
+// LibreOffice's PDF: the text beside it moves down by the picture's height less its ascent, and
+// the next paragraph follows below the text's descent.
+TEST_F(RtfPageTest, APictureInTheLineStandsOnTheBaseline)
+{
+    // Pictures are read as the engine's picture objects.
+    struct EngineRun {
+        EngineRun() { WPEngineStartup(); }
+        ~EngineRun() { WPEngineShutdown(); }
+    } engine;
+    LoadAndLayOut(ReadReaderFixture("picture_inline.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("picture_inline.bbox.html"));
+    const int above = BaselineOf(*c, "Nad"), beside = BaselineOf(*c, "Przed"), below = BaselineOf(*c, "Pod");
+    ASSERT_TRUE(above > 0 && beside > 0 && below > 0) << c->LogText();
+    const auto pictures = test::LogLinesStartingWith(*c, "StretchDraw");
+    ASSERT_EQ(pictures.size(), 1u) << c->LogText();
+    int l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(std::sscanf(pictures[0].c_str(), "StretchDraw %d,%d,%d,%d", &l, &t, &r, &b), 4);
+    EXPECT_EQ(b, beside);
+    EXPECT_EQ(b - t, 850 * 600 / 1440);
+    auto pt = [](int px) { return px * 72.0 / 600.0; };
+    // The recording canvas's faces differ from LibreOffice's by a point in a line's descent.
+    EXPECT_NEAR(pt(beside - above), PdfTop(words, "Przed") - PdfTop(words, "Nad"), 1.0);
+    EXPECT_NEAR(pt(below - beside), PdfTop(words, "Pod") - PdfTop(words, "Przed"), 1.5);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// LibreOffice's headings sit in its outline list with no number ("levelnfc255", an empty level
+// text, nothing after it): no label takes room, and they start at the margin as in its PDF.
+TEST_F(RtfPageTest, HeadingsWithAnEmptyOutlineNumberStartAtTheMargin)
+{
+    LoadAndLayOut(ReadFixture("lo_styles.rtf"));
+    auto c = PaintFirstPage();
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("lo_styles.bbox.html"));
+    struct Case {
+        const char* run;
+        const char* word;
+    };
+    const Case cases[] = {{"Rozdzia\u0142 pierwszy", "Rozdzia\u0142"},
+                          {"Podrozdzia\u0142", "Podrozdzia\u0142"},
+                          {"Punkt trzeci", "Punkt"},
+                          {"Zwyk\u0142y tekst i ", "Zwyk\u0142y"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.word);
+        const auto lo = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == k.word; });
+        ASSERT_NE(lo, words.end());
+        const std::vector<PaintedRun> ours = RunsOf(*c, k.run);
+        ASSERT_EQ(ours.size(), 1u) << c->LogText();
+        EXPECT_NEAR(ours[0].x * 72.0 / 600.0, lo->x, 0.6);
+    }
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+struct TextRun {
+    int x = 0, y = 0;
+    std::string text;
+};
+std::vector<TextRun> TextRuns(const TRecordingCanvas& c)
+{
+    std::vector<TextRun> runs;
+    const std::regex run(R"re(^ExtTextOut (-?\d+),(-?\d+) .* "(.*)" \[)re");
+    std::smatch m;
+    for (const auto& line : c.Log())
+        if (std::regex_search(line, m, run)) runs.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3]});
+    return runs;
+}
+
+// LibreOffice's page references (its table of contents and "PAGEREF" to the third bookmark of
+// the text) show the page of their bookmark, 1 on this one-page document, as its own text
+// export of the file gives.
+TEST_F(RtfPageTest, APageReferenceShowsThePageOfItsBookmark)
+{
+    LoadAndLayOut(ReadFixtureFrom("/rtf/", "lo_fields.rtf"));
+    auto c = PaintFirstPage();
+    const std::string lo = ReadFixtureFrom("/rtf/expected/", "lo_fields.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(lo, m, std::regex("na stronie ([0-9]+)")));
+    const std::string page = m[1];
+    ASSERT_TRUE(std::regex_search(lo, m, std::regex("Pierwszy rozdzia\u0142\t([0-9]+)\n")));
+    const std::string tocPage = m[1];
+    const std::vector<TextRun> runs = TextRuns(*c);
+    const auto before = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.text == " na stronie "; });
+    ASSERT_NE(before, runs.end()) << c->LogText();
+    ASSERT_NE(before + 1, runs.end());
+    EXPECT_EQ((before + 1)->text, page);
+    // The contents' numbers stand at the right margin, one on each of its three lines.
+    std::vector<std::string> contents;
+    for (const TextRun& r : runs)
+        if (r.x > d.Page(0).WidthPx / 2 && r.y < before->y) contents.push_back(r.text);
+    EXPECT_EQ(contents, (std::vector<std::string> {tocPage, tocPage, tocPage})) << c->LogText();
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// A second RTF loaded into the same document reads its header into the header block of the
+// first one: the document keeps that block, and the page shows the new header.
+TEST_F(RtfPageTest, ASecondDocumentLoadedIntoTheSameOneShowsItsHeader)
+{
+    LoadAndLayOut("{\\rtf1\\ansi{\\header\\pard Pierwszy\\par}\\pard Tekst\\par}");
+    PaintFirstPage();
+    LoadAndLayOut("{\\rtf1\\ansi{\\header\\pard Drugi\\par}\\pard Inny\\par}");
+    auto c = PaintFirstPage();
+    TWPRTFDataBlock* header = d.doc->FindBlock(wpIsHeader, wpraOnAllPages, "", 0);
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->PeekFirstPar(), nullptr);
+    EXPECT_EQ(TextOf(header->PeekFirstPar()), "Drugi");
+    EXPECT_GT(HeaderBaseline(*d.doc, *c), 300) << c->LogText();
+    // A document without a header loaded after them takes the header away.
+    LoadAndLayOut("{\\rtf1\\ansi\\pard Bez\\par}");
+    EXPECT_EQ(d.doc->FindBlock(wpIsHeader, wpraOnAllPages, "", 0), nullptr);
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// A link's underline: the links' blue where the document gives the text no colour (pandoc's
+// link), the text's own colour where it gives one (a red link; LibreOffice's navy links of its
+// table of contents), as LibreOffice underlines them.
+TEST_F(RtfPageTest, ALinkIsUnderlinedInTheDocumentsColourWhereItGivesOne)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        std::string text, underline;
+    };
+    const Case cases[] = {
+        {"pandoc, no colour", ReadFixtureFrom("/rtf/corpus/", "link.rtf"), "clBlack", "clBlue"},
+        {"red", "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard A {\\field{\\*\\fldinst{HYPERLINK "
+                "\"http://x.org\"}}{\\fldrslt{\\cf1\\ul red}}} B\\par}",
+         "clRed", "clRed"},
+        {"LibreOffice's contents", ReadFixtureFrom("/rtf/", "lo_fields.rtf"), "clNavy", "clNavy"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoadAndLayOut(k.rtf);
+        auto c = PaintFirstPage();
+        // The first underline drawn (a line of some length) and the font it is drawn under.
+        std::string font, pen;
+        const auto& log = c->Log();
+        for (size_t i = 0; i + 2 < log.size() && pen.empty(); ++i) {
+            if (log[i].rfind("Font ", 0) == 0) font = log[i];
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(log[i].c_str(), "MoveTo %d,%d", &x1, &y1) == 2 && log[i + 1].rfind("Pen ", 0) == 0 &&
+                std::sscanf(log[i + 2].c_str(), "LineTo %d,%d", &x2, &y2) == 2 && x2 > x1)
+                pen = log[i + 1];
+        }
+        EXPECT_EQ(font.substr(font.rfind(' ') + 1), k.text) << c->LogText();
+        EXPECT_EQ(pen.substr(0, pen.find(' ', 4)), "Pen " + k.underline) << c->LogText();
     }
 }
 

@@ -1946,3 +1946,30 @@ TEST(RTFWriterTest, MarksWithoutAttributesAfterFormattedText)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A heading's outline level, of its style or of the paragraph itself, is read as the outline
+// level (1 for "outlinelevel0"), not as a list level, and written back as it was read.
+TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
+{
+    const std::string source = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0 heading 1;}}"
+                               "\\pard\\plain\\s1 A\\par\\pard\\plain\\outlinelevel2 B\\par\\pard\\plain C\\par}";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "read" : "written and read again");
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* block = ReadRtfInto(doc, pass == 0 ? source : Rewrite(source));
+        ASSERT_NE(block, nullptr);
+        TParagraph* a = block->PeekFirstPar();
+        ASSERT_TRUE(a && a->Next() && a->Next()->Next());
+        TParagraph *b = a->Next(), *c = b->Next();
+        EXPECT_EQ(a->GetAttrDef(WPAT::ParIsOutline, 0), 1);
+        EXPECT_EQ(b->GetOwnAttrDef(WPAT::ParIsOutline, 0), 3);
+        EXPECT_EQ(c->GetAttrDef(WPAT::ParIsOutline, 0), 0);
+        for (TParagraph* p : {a, b, c}) EXPECT_EQ(p->GetAttrDef(WPAT::NumberLevel, 0), 0);
+    }
+}
+
+}  // namespace
+}  // namespace ov

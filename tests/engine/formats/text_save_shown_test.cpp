@@ -221,3 +221,33 @@ TEST_F(TextSaveShownTest, ObjectsAndTablesAsShown)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// A table inside a cell keeps to the cell's line, and its cells stay apart from the cell's own
+// paragraphs around them as the cell's paragraphs stay apart: by a blank, its own cells by tabs.
+TEST_F(TextSaveShownTest, ANestedTableIsKeptApartFromTheTextAroundIt)
+{
+    const std::string saved = LoadAndSaveText(ReadFile(std::string(OV_TEST_DATA) + "/rtf/corpus/table_nested.rtf"));
+    EXPECT_EQ(saved, "Level two before Deep A\tDeep B Deep C\tDeep D Level two after Outer after\r\nOutside table");
+    // The same words as LibreOffice's text export of the file, which writes a cell a line.
+    auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        return std::vector<std::string>(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
+    };
+    EXPECT_EQ(words(saved), words(ReadFile(std::string(OV_TEST_DATA) + "/rtf/expected/table_nested.txt")));
+}
+
+// A linked picture whose file is not there shows the field's result: the save keeps it, as
+// LibreOffice's text export of the same file does.
+TEST_F(TextSaveShownTest, ALinkedPictureThatIsNotFoundSavesItsResult)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
+    const Lines expected = TrimmedLines(ReadFile(dir + "expected/include_picture.txt"));
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(LoadAndSaveText(ReadFile(dir + "probes/include_picture.rtf")), expected[0]);
+}
+
+}  // namespace
+}  // namespace ov

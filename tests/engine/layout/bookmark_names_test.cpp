@@ -1,6 +1,5 @@
-// The names of bookmarks as the layout lists them: each is numbered by its place among the
-// bookmarks it meets, a reference field shows that number, and the numbers follow edits through
-// full, partial and stepwise layouts.
+// The names of bookmarks as the layout lists them: each with the page it stands on, which a
+// page reference shows, and the pages follow edits through full, partial and stepwise layouts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,30 +45,37 @@ std::vector<TParagraph*> FillMarked(LayoutDoc& d, std::vector<std::string>& name
     return pars;
 }
 
-TEST(BookmarkNamesTest, NamesAreNumberedInTheOrderOfTheText)
+// The page of a bookmark's paragraph: its bookmark opens at its first character.
+int32_t PageOf(const TParagraph* p)
+{
+    return p->GetPageIndexOfLine(0);
+}
+
+TEST(BookmarkNamesTest, NamesAreListedWithTheirPages)
 {
     LayoutDoc d;
     std::vector<std::string> names;
-    FillMarked(d, names);
+    const std::vector<TParagraph*> pars = FillMarked(d, names);
     d.Layout();
     ASSERT_GT(d.PageCount(), 10);
     for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(d.body->FindNamedNumber(names[i]), int32_t(i)) << names[i];
-        EXPECT_EQ(d.body->FindNamedNumber(ToUpperUtf8(names[i])), int32_t(i)) << names[i];
+        EXPECT_EQ(d.body->FindNamedNumber(names[i]), PageOf(pars[i * 3])) << names[i];
+        EXPECT_EQ(d.body->FindNamedNumber(ToUpperUtf8(names[i])), PageOf(pars[i * 3])) << names[i];
     }
     EXPECT_EQ(d.body->FindNamedNumber("Znak_1"), -1);
-    EXPECT_EQ(d.body->FindNamedNumber("Znak_3 \\h"), 1);
-    // A name again, in other case, keeps the number of its first place.
+    EXPECT_EQ(d.body->FindNamedNumber("Znak_3 \\h"), PageOf(pars[3]));
+    // A name again, in other case, keeps the page of its first place.
     Marked(d, "ZNAK_0", 3);
-    Marked(d, "Wstęp", 3);
+    const TParagraph* intro = Marked(d, "Wstęp", 3);
     Marked(d, "WSTĘP", 3);
     d.Layout();
     EXPECT_EQ(d.body->FindNamedNumber("znak_0"), 0);
-    EXPECT_EQ(d.body->FindNamedNumber("wstęp"), int32_t(names.size()) + 1);
+    EXPECT_EQ(d.body->FindNamedNumber("wstęp"), PageOf(intro));
+    EXPECT_EQ(PageOf(intro), d.PageCount() - 1);
     EXPECT_EQ(d.body->FindNamedNumber("Wstep"), -1);
 }
 
-TEST(BookmarkNamesTest, AReferenceShowsTheNumberOfItsBookmarkAfterEdits)
+TEST(BookmarkNamesTest, AReferenceShowsThePageOfItsBookmarkAfterEdits)
 {
     LayoutDoc d;
     std::vector<std::string> names;
@@ -78,29 +84,37 @@ TEST(BookmarkNamesTest, AReferenceShowsTheNumberOfItsBookmarkAfterEdits)
     TWPTextObj* ref = InsertNewTextObj(*last, last->CharCount(), wpobjReference, false, false, 0);
     ref->SetName(names[20]);
     ref->SetSource("?");
-    // The field takes its number from the names of the layout before: it shows it once the
+    // The field takes its page from the names of the layout before: it shows it once the
     // layout has run twice.
     d.Layout();
     d.Layout();
-    EXPECT_EQ(ref->Source(), std::to_string(20 + 1));
+    const int32_t page = PageOf(pars[60]);
+    ASSERT_GT(page, 1);
+    EXPECT_EQ(ref->Source(), std::to_string(page + 1));
 
-    // A bookmark added before it moves it on; one taken out moves it back and is not found.
-    TParagraph* added = pars[2];  // between the first bookmark and the second
-    InsertNewTextObj(*added, 0, wpobjBookmark, true, false, 0)->SetName("Nowy");
-    added->IncludeState(wpps::NeedsReformat);
+    // A page of text added before the bookmark moves it on, and the reference with it.
+    pars[2]->InsertText(0, Words(600, u"dodane"), 0);
+    pars[2]->IncludeState(wpps::NeedsReformat);
     d.Layout();
     d.Layout();
-    EXPECT_EQ(d.body->FindNamedNumber("nowy"), 1);
-    EXPECT_EQ(d.body->FindNamedNumber(names[1]), 2);
-    EXPECT_EQ(ref->Source(), std::to_string(20 + 2));
-    TParagraph* first = pars[0];
-    first->DeleteChars(0, 1);
-    first->IncludeState(wpps::NeedsReformat);
+    const int32_t later = PageOf(pars[60]);
+    EXPECT_GT(later, page);
+    EXPECT_EQ(d.body->FindNamedNumber(names[20]), later);
+    EXPECT_EQ(ref->Source(), std::to_string(later + 1));
+    // A bookmark added on the first page is listed there and moves no other.
+    InsertNewTextObj(*pars[1], 0, wpobjBookmark, true, false, 0)->SetName("Nowy");
+    pars[1]->IncludeState(wpps::NeedsReformat);
     d.Layout();
     d.Layout();
-    EXPECT_EQ(d.body->FindNamedNumber(names[0]), -1);
     EXPECT_EQ(d.body->FindNamedNumber("nowy"), 0);
-    EXPECT_EQ(ref->Source(), std::to_string(20 + 1));
+    EXPECT_EQ(ref->Source(), std::to_string(later + 1));
+    // Taken out, the bookmark is not found and the reference keeps what it showed last.
+    pars[60]->DeleteChars(0, 1);
+    pars[60]->IncludeState(wpps::NeedsReformat);
+    d.Layout();
+    d.Layout();
+    EXPECT_EQ(d.body->FindNamedNumber(names[20]), -1);
+    EXPECT_EQ(ref->Source(), std::to_string(later + 1));
 }
 
 TEST(BookmarkNamesTest, PartialLayoutsKeepAndRenewTheNames)
@@ -130,14 +144,13 @@ TEST(BookmarkNamesTest, PartialLayoutsKeepAndRenewTheNames)
     EXPECT_LT(d.Pages().RunKeptFrom, d.PageCount());  // the pages after the edit were kept
     EXPECT_EQ(numbers(), before);
 
-    // A bookmark made there numbers the names after it anew; taken out, it is gone again.
+    // A bookmark made there is listed with its page and moves no other; taken out, it is gone
+    // again.
     InsertNewTextObj(*middle, 0, wpobjBookmark, true, false, 0)->SetName("Środek");
     relayout();
-    std::vector<int32_t> moved = before;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (i * 3 > 91) ++moved[i];
-    EXPECT_EQ(d.body->FindNamedNumber("ŚRODEK"), 91 / 3 + 1);
-    EXPECT_EQ(numbers(), moved);
+    EXPECT_EQ(d.body->FindNamedNumber("ŚRODEK"), PageOf(middle));
+    EXPECT_EQ(PageOf(middle), page);
+    EXPECT_EQ(numbers(), before);
     middle->DeleteChars(0, 1);
     relayout();
     EXPECT_EQ(d.body->FindNamedNumber("Środek"), -1);

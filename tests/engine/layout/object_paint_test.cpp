@@ -72,11 +72,12 @@ TEST(ObjectPaintTest, InlineAndFloatingPicturesAreDrawnThroughTheCanvas)
     auto c = PaintFirstPage(d);
     const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
     ASSERT_EQ(drawn.size(), 2u);
-    // The inline picture: after the advance of "a" (55), its top at the line's top (it is
-    // higher than the text's ascent above the baseline), as high as the line it makes.
+    // The inline picture: after the advance of "a" (55), standing on the baseline; higher than
+    // the text's ascent, it pushes the baseline down to its own height, and the line keeps the
+    // text's descent and leading (31) below it.
     const int32_t left = line.X + line.TextX + 55;
-    EXPECT_EQ(line.Height, 300);
-    EXPECT_LT(baseline - 300, line.Y);
+    EXPECT_EQ(line.Height, 300 + 31);
+    EXPECT_EQ(baseline - 300, line.Y);
     EXPECT_EQ(drawn[0],
               "StretchDraw " + std::to_string(left) + "," + std::to_string(line.Y) + "," + std::to_string(left + 600) +
                   "," + std::to_string(line.Y + 300) + " 37x23");
@@ -115,8 +116,8 @@ TEST(ObjectPaintTest, InlinePicturesFollowTheParagraphsVerticalAlignment)
         {"small, space before, centred below it", 1, 240, 144, 144, true, Top::Centred},
         {"small, space before, at the bottom", 2, 240, 144, 144, true, Top::Bottom},
         {"alone, hanging below the space before", 0, 240, 240, 240, false, Top::BandTop},
-        {"tall, never into the space before", 0, 240, 1440, 720, true, Top::BandTop},
-        {"tall, centred fills the band", 1, 240, 1440, 720, true, Top::BandTop},
+        {"tall, on the baseline below the space before", 0, 240, 1440, 720, true, Top::BandTop},
+        {"tall, centred in the band", 1, 240, 1440, 720, true, Top::Centred},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -130,10 +131,12 @@ TEST(ObjectPaintTest, InlinePicturesFollowTheParagraphsVerticalAlignment)
         const int32_t h = k.heightTW * 600 / 1440, sb = k.spaceBefore * 600 / 1440;
         const int32_t bottom = line.Y + line.Height, baseline = line.Y + line.SpaceAbove;
         // The line makes room for the picture below its space before; text stands on a
-        // baseline below that space, its ascent (88 at 11 points) down.
+        // baseline below that space, its ascent (88 at 11 points) or the picture's height
+        // down, whichever is greater, and the text's descent and leading (31) stay below it.
         EXPECT_GE(line.Height, sb + h);
         if (k.withText) {
-            EXPECT_EQ(line.SpaceAbove, sb + 88);
+            EXPECT_EQ(line.SpaceAbove, sb + std::max(88, h));
+            EXPECT_EQ(line.Height, sb + std::max(88, h) + 31);
         }
         int32_t top = 0;
         switch (k.expected) {

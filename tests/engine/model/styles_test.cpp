@@ -379,7 +379,7 @@ TWPRTFNumberingStyle* NumberingByWalk(const TWPRTFNumberStyleCollection& numbers
 
 // Looked up per numbered paragraph, the numbering must still be the one a walk finds after
 // each way the numbering styles change: new styles, styles refilled with another group or
-// level, removed or renumbered styles, a cleared collection.
+// level, removed, renumbered or renamed styles, a cleared collection.
 TEST_F(StylesTest, NumberingLookupsFollowEveryChangeOfTheNumberingStyles)
 {
     std::mt19937 rng(7);
@@ -413,7 +413,16 @@ TEST_F(StylesTest, NumberingLookupsFollowEveryChangeOfTheNumberingStyles)
         case 6:
             if (rng() % 10 == 0) numbers.Clear();
             break;
-        default:
+        default:  // a reader names a level it filled: found by its new name, not by its old
+            if (numbers.Count() > 0) {
+                TWPRTFNumberingStyle* n = numbers.Item(int32_t(rng() % uint32_t(numbers.Count())));
+                const std::string old = n->Name(), name = "Outline_" + std::to_string(step);
+                n->SetName(name);
+                EXPECT_EQ(numbers.FindStyleByName(name), n);
+                if (!old.empty()) {
+                    EXPECT_NE(numbers.FindStyleByName(old), n);
+                }
+            }
             break;
         }
         for (int32_t number : {-1, 0, 101, 120, 139, 100000 + step}) {

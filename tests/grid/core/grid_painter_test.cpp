@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
@@ -69,6 +72,63 @@ TEST(GridPainter, ColumnsCountDefaultFontDigitsAndRowsFitTheirTallestFont)
     // A height of its own holds.
     book.SetRowHeight(2, 300);
     EXPECT_EQ(RowTwips(book, book.ActiveSheet(), 2), 300);
+}
+
+// A row without a height of its own grows to every line of its wrapped cells where the workbook
+// can measure text, and follows the text and the column's width; a height of its own holds.
+// Recording canvas at 96 pixels per inch, Arial 10: lines of 15 pixels, letters of 8, a space
+// of 4; columns of 64 pixels leave 60 for the text.
+TEST(GridPainter, RowsGrowToTheirWrappedTextWhereTextIsMeasured)
+{
+    TGridWorkbook book;
+    SixtyFourPixelColumns(book);
+    book.SetActiveCell(2, 2);
+    book.SetEntry(u"aaaa aaaa aaaa aaaa");
+    book.SetAlignment(1, true, 1, 0);
+    book.SetActiveCell(3, 2);
+    book.SetEntry(u"aaaa aaaa aaaa aaaa");  // not wrapped: runs on in one line
+    const TGridSheet& sheet = book.ActiveSheet();
+    // Without a measure a row fits its fonts alone.
+    EXPECT_EQ(RowTwips(book, sheet, 2), 255);
+    TRecordingCanvas measure;
+    book.SetTextMeasure(&measure);
+    struct TCase {
+        const char* Step;
+        std::function<void()> Change;
+        int32_t Row2, Row3;
+    };
+    const TCase cases[] = {
+        // Four lines of one word (4 * 15 + 2 pixels).
+        {"measured", [] {}, 930, 255},
+        // Two words a line in a column twice as wide.
+        {"wider", [&] { book.SetColWidth(2, int16_t(std::lround(1920 * 256 / CharTwips(book)))); }, 480, 255},
+        // One word: one line, no higher than the font.
+        {"shorter", [&] { book.SetActiveCell(2, 2), book.SetEntry(u"aaaa"); }, 255, 255},
+        {"longer", [&] { book.SetEntry(u"aaaa aaaa aaaa aaaa aaaa aaaa aaaa"); }, 705, 255},
+        // A height of its own holds whatever the text.
+        {"own height", [&] { book.SetRowHeight(2, 300); }, 300, 255},
+        // Fitting the row sets the height that shows every line.
+        {"fitted", [&] { book.SetRowHeightAuto(2, 1, 3, 256, true); }, 705, 255},
+        // Unwrapped, the text shows in one line again.
+        {"unwrapped", [&] { book.SetRowHeightAuto(2, 2, 2, 2, false), book.SetRowHeight(2, 255),
+                             book.SetAlignment(1, false, 1, 0); }, 255, 255},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        EXPECT_EQ(RowTwips(book, sheet, 2), c.Row2) << c.Step;
+        EXPECT_EQ(RowTwips(book, sheet, 3), c.Row3) << c.Step;
+    }
+    // The painter shows every line of a grown row: three of row 2, the one of row 3.
+    book.SetAlignment(1, true, 1, 0);
+    EXPECT_EQ(RowTwips(book, sheet, 2), 705);
+    TRecordingCanvas canvas;
+    int32_t rows = 0, cols = 0;
+    PaintCells(canvas, book, sheet, {0, 0, 600, 400}, 1, 1, 10, 5, 1, false, false, rows, cols);
+    const auto texts = std::count_if(canvas.Log().begin(), canvas.Log().end(),
+                                     [](const std::string& line) { return line.find("\"aaaa") != std::string::npos; });
+    EXPECT_EQ(texts, 4) << canvas.LogText();
+    book.SetTextMeasure(nullptr);
+    EXPECT_EQ(RowTwips(book, sheet, 2), 255);
 }
 
 TEST(GridPainter, ThreeByThreePagesWalkInBothOrders)

@@ -625,5 +625,28 @@ TEST(GridXls, SavedFilesComeWithWhatTheGridShows)
         EXPECT_GT(std::filesystem::file_size(folder + "/" + name), 0u) << name;
 }
 
+// An empty last argument is an argument: IF(A1;1;) gives 0 where IF(A1;1) gives FALSE. It stays in
+// the formula shown, in its result and in the saved file.
+TEST(GridXls, AnEmptyLastArgumentIsKept)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::u16string formulas[] = {u"=IF(A1;1;)", u"=SUM(2;)", u"=IF(A1;;)"};
+    for (int32_t r = 0; r < 3; ++r) book.SetCellFormula(r + 2, 1, formulas[r]);
+    for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(book.GetCellFormula(r + 2, 1), formulas[r]);
+    EXPECT_EQ(book.GetCellText(2, 1), u"0");
+    EXPECT_EQ(book.GetCellText(3, 1), u"2");
+    EXPECT_EQ(book.GetCellText(4, 1), u"0");
+    const std::string path = folder / "empty.xls";
+    book.SaveFile(path, kFileExcel5);
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    for (int32_t r = 0; r < 3; ++r)
+        EXPECT_EQ(u"=" + reader.GetSheet(0).GetFormulaText(0, r + 1), formulas[r]) << r;
+    EXPECT_EQ(xls::FormulaValueToFloat(reader.GetSheet(0).CalculateCell(0, 1)), 0);
+}
+
 }  // namespace
 }  // namespace ov::grid

@@ -279,6 +279,56 @@ TEST_F(GridWidgetTest, DraggingARowHeaderBorderSizesTheRow)
     EXPECT_EQ(book.GetRowHeight(3), 0);
 }
 
+// Text typed into a cell that wraps grows its row to show every line, as measured in the
+// font the cell is painted in; a row with a height of its own keeps it, and the text that no
+// longer needs the room gives it back.
+TEST_F(GridWidgetTest, TypedWrappedTextGrowsItsRowAndARowWithItsOwnHeightKeepsIt)
+{
+    const int plain = widget->CellRect(2, 2).height();
+    for (int32_t row : {2, 4}) {
+        book.SetActiveCell(row, 2);
+        book.SetAlignment(1, true, 1, 0);
+    }
+    book.SetRowHeight(4, 400);
+    const QString text = QStringLiteral("Pierwsza linia tekstu, potem druga i jeszcze trzecia linia");
+    for (int32_t row : {2, 4}) {
+        book.SetActiveCell(row, 2);
+        widget->SyncFromBook();
+        test::Type(widget.get(), text);
+        QTest::keyClick(widget->Editor(), Qt::Key_Return);
+        ASSERT_EQ(book.GetCellText(row, 2), text.toStdU16String());
+    }
+    book.SetActiveCell(8, 8);
+    widget->SyncFromBook();
+    widget->viewport()->update();
+    QTest::qWait(20);
+    const QImage shot = Shot();
+    KeepShot(shot, "grid_wrapped_row.png");
+    const QRect grown = widget->CellRect(2, 2);
+    // The text needs at least four lines of a default column.
+    EXPECT_GE(grown.height(), 4 * (plain - 3)) << grown.height();
+    EXPECT_EQ(widget->CellRect(3, 2).height(), plain);
+    // Ink in the top and the bottom quarter of the grown cell: its first and last lines.
+    auto inked = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = grown.left() + 2; x < grown.right() - 1; ++x) count += qGray(shot.pixel(x, y)) < 128;
+        return count;
+    };
+    const int quarter = grown.height() / 4;
+    EXPECT_GT(inked(grown.top() + 1, grown.top() + quarter), 10);
+    EXPECT_GT(inked(grown.bottom() - quarter, grown.bottom() - 1), 10);
+    // Row 4 kept the 400 twips of its own: 27 pixels.
+    EXPECT_EQ(book.GetRowHeight(4), 400);
+    EXPECT_EQ(widget->CellRect(4, 2).height(), 27);
+    // A short text needs one line.
+    book.SetActiveCell(2, 2);
+    widget->SyncFromBook();
+    test::Type(widget.get(), QStringLiteral("krótki"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(widget->CellRect(2, 2).height(), plain);
+}
+
 TEST_F(GridWidgetTest, PaintsGridLinesFillsAndTextWhereTheCellsAre)
 {
     book.SetCellText(2, 2, u"MMMM");

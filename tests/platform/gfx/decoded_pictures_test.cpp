@@ -225,6 +225,31 @@ TEST(DecodedPictures, AHugePictureIsDecodedReducedRowByRow)
     EXPECT_EQ(LoadGraphic("PNG", MakePng(4096, 2048, 1, 0))->Decode()->Width(), 4096);
 }
 
+TEST(DecodedPictures, AHugePictureIsPaintedFromPixelsReducedToAboutTheSizeShown)
+{
+    // Shown 100 x 50, a picture of 16384 x 1024 needs no more than twice that: every tenth
+    // pixel. Shown large, it is never decoded larger than the budget allows.
+    EXPECT_EQ(TGraphic::ShownReductionFactor(16384, 1024, {10, 20, 110, 70}), 10);
+    EXPECT_EQ(TGraphic::ShownReductionFactor(16384, 1024, {0, 0, 16384, 1024}), 2);
+    EXPECT_EQ(TGraphic::ShownReductionFactor(16384, 1024, {0, 0, 0, 0}), 1024);
+    BudgetScope budget(256 * kMiB);
+    auto png = LoadGraphic("PNG", MakePng(16384, 1024, 1, 0));
+    const size_t before = TDecodedPictures::Shared().BytesKept();
+    TRecordingCanvas canvas(96, 96);
+    png->Paint(canvas, {10, 20, 110, 70});
+    EXPECT_EQ(TDecodedPictures::Shared().BytesKept() - before, size_t(1639) * 103 * sizeof(uint32_t));
+    EXPECT_THAT(canvas.LogText(), HasSubstr("StretchDraw 10,20,110,70 1639x103"));
+    // Asked for its pixels, it is decoded again as large as the budget allows; painted small
+    // again, it is drawn from those without another decode.
+    const auto whole = png->Decode();
+    EXPECT_EQ(whole->Width(), 8192);
+    const size_t kept = TDecodedPictures::Shared().BytesKept();
+    canvas.ClearLog();
+    png->Paint(canvas, {10, 20, 110, 70});
+    EXPECT_EQ(TDecodedPictures::Shared().BytesKept(), kept);
+    EXPECT_THAT(canvas.LogText(), HasSubstr("StretchDraw 10,20,110,70 8192x512"));
+}
+
 TEST(DecodedPictures, AHugePictureThatCannotBeReducedIsPaintedAsAPlaceholder)
 {
     auto png = LoadGraphic("PNG", MakePng(16384, 1024, 1, 0, true));

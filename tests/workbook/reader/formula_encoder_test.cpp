@@ -123,7 +123,8 @@ TEST_F(FormulaEncoderTest, TextsGiveTheirTokens)
         {u"PI()", ValueFunc8(19)},
         {u"ROUND(A1,2)", R(0, 0) + Int(2) + ValueFunc8(27)},
         {u"SUM(A1:B2,C3)", Area8(0x25, 0, 1, 0xC000, 0xC001) + RRef(2, 2) + ValueFuncVar8(2, 4)},
-        {u"SUM(A1,)", RRef(0, 0) + ValueFuncVar8(1, 4)},
+        {u"SUM(A1,)", RRef(0, 0) + Bytes {0x16} + ValueFuncVar8(2, 4)},
+        {u"IF(A1,1,)", R(0, 0) + Int(1) + Bytes {0x16} + ValueFuncVar8(3, 1)},
         {u"SUM(A1,,B1)", RRef(0, 0) + Bytes {0x16} + RRef(0, 1) + ValueFuncVar8(3, 4)},
         {u"IF(A1>0,SUM(1),2)", R(0, 0) + Int(0) + Bytes {0x0D} + Int(1) + ValueFuncVar8(1, 4) + Int(2) + ValueFuncVar8(3, 1)},
         // Spaces are kept as attributes before the token they precede: the operand, the operator

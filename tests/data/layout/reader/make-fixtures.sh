@@ -3,7 +3,7 @@
 # Writer (RTF from a flat OpenDocument text made here) and LibreOffice's own reading of each RTF
 # as a PDF, kept as the words' boxes (pdftotext -bbox), which the tests take as the expected
 # places. Not run by the tests or CI.
-# Needs: libreoffice-writer (headless), poppler-utils. Run from anywhere; writes next to itself.
+# Needs: libreoffice-writer (headless), poppler-utils, pandoc. Run from anywhere; writes next to itself.
 #   line_pitch.rtf    one paragraph of two lines in each face the project's dependencies install,
 #                     12 pt, no spacing: the distance between the lines is the face's line pitch
 #   lists.rtf         bullets in Symbol (U+F0B7), Courier New ("o") and Wingdings (U+F0A7, U+F0D8)
@@ -17,6 +17,12 @@
 #                     gap of 6 pt ("trgaph120") and a bottom border "brdrs" without a width;
 #                     .lo-lines.txt holds the PDF's stroked lines of page 1 (pdftocairo -svg):
 #                     x1 x2 in points from the page's left edge, and the stroke width
+#   picture_inline.rtf  pandoc's RTF of picture_inline.md: a 2 x 1.5 cm picture (the PNG of
+#                     tests/data/rtf/pictures) in the line of a paragraph between two others
+#   frame_right.rtf   written here (LibreOffice writes its frames as shapes): a frame positioned
+#                     at the right margin ("phmrg", "posxr") above a paragraph
+#   lo_styles.*       LibreOffice's reading of tests/data/layout/pages/lo_styles.rtf (headings
+#                     with outline levels, "outlinelevel", in a list without numbers)
 #   *.bbox.html       LibreOffice's PDF of each RTF, as pdftotext -bbox gives its words
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -209,6 +215,35 @@ for f in line_pitch lists tables_aligned; do
   soffice -env:UserInstallation="file://$work/profile" --headless --convert-to "txt:Text (encoded):UTF8" \
     --outdir "$work/pdf" "$work/pdf/$f.rtf" >/dev/null 2>&1
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/pdf/$f.txt" > "$here/$f.lo.txt"
+done
+
+# --- own RTF: pandoc's and one written here ---
+printf '%s\n\n%s\n\n%s\n' 'Nad obrazkiem.' 'Przed ![](picture.png){width=2cm height=1.5cm} po.' 'Pod obrazkiem.' \
+  > picture_inline.md
+mkdir -p "$work/md"
+cp picture_inline.md "$work/md/"
+cp ../../rtf/pictures/pic_inline.png "$work/md/picture.png"
+(cd "$work/md" && pandoc -s -f markdown -t rtf picture_inline.md -o "$here/picture_inline.rtf")
+
+printf '%s\n' '{\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0\froman Liberation Serif;}}' \
+  '\paperw11906\paperh16838\margl1134\margr1134\margt1134\margb1134' \
+  '\pard\phmrg\posxr\posy0\absw1134\f0\fs24 Prawa\par' \
+  '\pard\f0\fs24 Akapit pod ramk\u261?.\par}' > frame_right.rtf
+
+for f in picture_inline frame_right; do
+  mkdir -p "$work/own"
+  cp "$f.rtf" "$work/own/$f.rtf"
+  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/own" "$work/own/$f.rtf" >/dev/null 2>&1
+  pdftotext -bbox "$work/own/$f.pdf" "$here/$f.bbox.html"
+done
+
+# --- files of other programs kept elsewhere in tests/data: only LibreOffice's reading of them here ---
+for src in ../pages/lo_styles.rtf; do
+  f=$(basename "$src" .rtf)
+  mkdir -p "$work/other"
+  cp "$src" "$work/other/$f.rtf"
+  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/other" "$work/other/$f.rtf" >/dev/null 2>&1
+  pdftotext -f 1 -l 1 -bbox "$work/other/$f.pdf" "$here/$f.bbox.html"
 done
 
 # Files of other programs kept elsewhere in tests/data: only LibreOffice's reading of them here.

@@ -1,0 +1,164 @@
+// Undo and redo in Rubrikant's window over every kind of change the window records: each gives
+// back exactly the workbook it had (compared through the saved file's dump), over a sheet large
+// enough that a change touches only part of it, and a run of changes undoes back to the start.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/core/grid_workbook.h"
+#include "grid/widget/grid_control.h"
+#include "platform/core/unicode.h"
+#include "rubrikant/workbook_window.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/rubrikant/dialog_test_support.h"
+#include "tests/rubrikant/workbook_dump.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace undo_commands_test {
+
+class UndoCommandsTest : public dialog_test::DialogWindowTest {
+protected:
+    grid::TGridWidget* Grid() { return child_->Control().Grid(); }
+
+    // 150 rows over several blocks of rows: numbers, texts and formulas reading them.
+    void Fill()
+    {
+        // Written as an opening writes it: not an edit.
+        Book().SetRepaint(false);
+        for (int32_t r = 1; r <= 150; ++r) {
+            Book().SetCellNumber(r, 1, double((r * 37) % 101));
+            Book().SetCellText(r, 2, Utf8ToUtf16("wiersz " + std::to_string(r)));
+            Book().SetCellFormula(r, 3, Utf8ToUtf16("=A" + std::to_string(r) + "*2"));
+        }
+        Book().SetCellFormula(151, 1, u"=SUM(A1:A150)");
+        child_->AfterLoad();
+    }
+    void Select(int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+    {
+        Book().SetActiveCell(row1, col1);
+        Book().SetSelEndRow(row2);
+        Book().SetSelEndCol(col2);
+        Grid()->SyncFromBook();
+    }
+    void Run(const char* action)
+    {
+        QAction* a = form_->Action(action);
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+    // The workbook as its saved .xls file reads back.
+    test::TWorkbookDump Dump()
+    {
+        const std::string path = (folder_.Path() / ("w" + std::to_string(saves_++) + ".xls")).string();
+        Book().SaveFile(path, grid::kFileExcel5);
+        xls::TXLSWorkbook reader;
+        reader.Filename = Utf8ToUtf16(path);
+        reader.Read();
+        return test::DumpWorkbook(reader);
+    }
+    static std::string Differences(const test::TWorkbookDump& a, const test::TWorkbookDump& b)
+    {
+        // The first few are enough to see what went wrong.
+        std::string text;
+        const std::vector<std::string> lines = test::DumpDifferences(a, b);
+        for (size_t i = 0; i < std::min<size_t>(lines.size(), 12); ++i) text += lines[i] + "\n";
+        return text;
+    }
+
+    test::TempFolder folder_ {"undo"};
+    int32_t saves_ = 0;
+};
+
+TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
+{
+    Fill();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int32_t steps = 1;  // the records the change makes
+        std::function<void()> prepare = {};  // before it, not recorded
+    };
+    const std::vector<Case> cases = {
+        {"typed entry far down",
+         [&] {
+             Book().SetActiveCell(140, 1);
+             Grid()->SyncFromBook();
+             ov::test::TypeText(Grid(), QStringLiteral("12345"));
+             QTest::keyClick(Grid(), Qt::Key_Return);
+         }},
+        {"typed formula",
+         [&] {
+             Book().SetActiveCell(10, 5);
+             Grid()->SyncFromBook();
+             ov::test::TypeText(Grid(), QStringLiteral("=A1+A149"));
+             QTest::keyClick(Grid(), Qt::Key_Return);
+         }},
+        {"insert rows", [&] { Select(70, 1, 71, 1), Run("editInsertRow"); }},
+        {"delete rows", [&] { Select(5, 1, 5, 1), Run("editDeleteRow"); }},
+        {"insert columns", [&] { Select(1, 2, 1, 2), Run("editInsertCol"); }},
+        {"delete columns", [&] { Select(1, 2, 1, 2), Run("editDeleteCol"); }},
+        {"sort", [&] { Select(1, 1, 150, 3), Run("SortAZ"); }},
+        {"currency format", [&] { Select(80, 1, 100, 3), Run("formatCurrency"); }},
+        {"alignment", [&] { Select(60, 2, 70, 2), Run("alignCenter"); }},
+        {"sums", [&] { Select(1, 1, 4, 1), Run("Autosum"); }},
+        {"numbering", [&] { Select(130, 6, 145, 6), Run("AAutonum"); }},
+        {"clear", [&] { Select(110, 1, 130, 3), Run("editClearDlg"); }},
+        {"copy and paste",
+         [&] {
+             Select(1, 1, 40, 3);
+             Run("EditCopy1");
+             Select(140, 4, 140, 4);
+             Run("EditPaste1");
+         }},
+        {"cut and paste",
+         [&] {
+             Select(20, 2, 30, 2);
+             Run("EditCut1");
+             Select(2, 8, 2, 8);
+             Run("EditPaste1");
+         },
+         2},
+        {"delete sheet", [&] { Run("editDeleteSheet"); }, 1, [&] { Run("editInsertSheet"); }},
+    };
+    std::vector<test::TWorkbookDump> befores, afters;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each change is a step of its own.
+        QTest::qWait(kModTimMs + 50);
+        if (c.prepare) c.prepare();
+        const test::TWorkbookDump before = Dump();
+        c.change();
+        const test::TWorkbookDump after = Dump();
+        EXPECT_TRUE(before != after) << "the change changed nothing";
+        for (int32_t i = 0; i < c.steps; ++i) Run("Undo");
+        EXPECT_EQ(Differences(Dump(), before), "");
+        for (int32_t i = 0; i < c.steps; ++i) Run("Redo");
+        EXPECT_EQ(Differences(Dump(), after), "");
+        befores.push_back(before);
+        afters.push_back(after);
+    }
+    // The whole run backwards, one change at a time, and forwards again.
+    for (size_t i = cases.size(); i-- > 0;) {
+        for (int32_t n = 0; n < cases[i].steps; ++n) Run("Undo");
+        EXPECT_EQ(Differences(Dump(), befores[i]), "") << "undoing " << cases[i].name;
+    }
+    EXPECT_FALSE(child_->History().CanUndo());
+    // The history holds states: what a preparation changed without a record belongs to the state
+    // the next change starts from.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (int32_t n = 0; n < cases[i].steps; ++n) Run("Redo");
+        const test::TWorkbookDump& expected = i + 1 < cases.size() ? befores[i + 1] : afters[i];
+        EXPECT_EQ(Differences(Dump(), expected), "") << "redoing " << cases[i].name;
+    }
+    EXPECT_FALSE(child_->History().CanRedo());
+}
+
+}  // namespace undo_commands_test
+}  // namespace ov::rubrikant
