@@ -174,10 +174,14 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
         window = mdiArea_->addSubWindow(owned.release());
         window->setAttribute(Qt::WA_DeleteOnClose);
         editor.SetModified(false);
+        // Untitled documents count up from 1 however many windows are open or were closed.
         const std::string caption = !editor.LastFileName().empty()
                                         ? std::filesystem::path(editor.LastFileName()).filename().string()
-                                        : "Bez nazwy " + std::to_string(Children().size());
-        child->setWindowTitle(QString::fromStdString(caption));
+                                        : "Bez nazwy " + std::to_string(++untitledCount_);
+        if (isRecovery && loaded)
+            child->ShowAsRecovered(caption);
+        else
+            child->setWindowTitle(QString::fromStdString(caption));
         window->showMaximized();
         // The window list follows the window's caption, now and when a new name renames it.
         connect(child, &QWidget::windowTitleChanged, this, [this] { FillWindowMenu(); });

@@ -173,6 +173,8 @@ private:
 
     std::unique_ptr<TWPActions> wpActions_;
     QMdiArea* mdiArea_;
+    // The number the last untitled document was given.
+    int32_t untitledCount_ = 0;
     QComboBox* cbScale_ = nullptr;
     QLabel* pagePanel_ = nullptr;
     QLabel* hintPanel_ = nullptr;

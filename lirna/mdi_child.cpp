@@ -124,6 +124,18 @@ void TWPMDIChild::SetAutoSaveMinutes(double minutes)
     autoSaveTimer_->start(static_cast<int>(minutes * 60 * 1000));
 }
 
+void TWPMDIChild::ShowAsRecovered(const std::string& caption)
+{
+    setWindowTitle(QString::fromStdString(caption + kRecoveredMark));
+}
+
+std::string TWPMDIChild::DocumentCaption() const
+{
+    const std::string caption = windowTitle().toStdString();
+    const std::string_view mark = kRecoveredMark;
+    return caption.ends_with(mark) ? caption.substr(0, caption.size() - mark.size()) : caption;
+}
+
 std::string TWPMDIChild::GetAutoSaveFileName(const std::string& caption)
 {
     const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd-HH-mm-ss-zzz").toStdString();
@@ -150,7 +162,7 @@ bool WriteDurably(TWPCustomRtfEdit& editor, const std::string& path)
 bool TWPMDIChild::AutoSave()
 {
     if (!editor_->GetModified()) return true;
-    if (backupFileName_.empty()) backupFileName_ = GetAutoSaveFileName(windowTitle().toStdString());
+    if (backupFileName_.empty()) backupFileName_ = GetAutoSaveFileName(DocumentCaption());
     const std::string partial = backupFileName_ + ".part";
     bool written = false;
     try {

@@ -69,6 +69,12 @@ public:
     // backup, is saved or is closed, so a crash before then loses nothing.
     void SetRestoredBackup(const std::string& fileName) { restoredBackup_ = fileName; }
     const std::string& RestoredBackup() const { return restoredBackup_; }
+    // A restored document's caption ends with kRecoveredMark until it gets a name of its own,
+    // so that the user sees this is a copy, not the file itself.
+    static constexpr const char* kRecoveredMark = " (kopia odzyskana)";
+    void ShowAsRecovered(const std::string& caption);
+    // The caption without the recovered mark: the document's name as the backups carry it.
+    std::string DocumentCaption() const;
     // The document was written: the backup it was restored from has nothing left to keep.
     void DocumentSaved();
     // The document has a new name: the caption shows it without folder, and a backup already

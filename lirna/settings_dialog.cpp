@@ -75,7 +75,7 @@ TFSettings::TFSettings(QWidget* parent)
     setObjectName("FSettings");
     setWindowTitle(QString::fromUtf8("Ustawienia"));
     CBLoadRTFViaRichText20 =
-        NewCheckBox(this, "CBLoadRTFViaRichText20", "Otwieraj pliki RTF za pomocą mechanizmów systemu Winodws");
+        NewCheckBox(this, "CBLoadRTFViaRichText20", "Otwieraj pliki RTF za pomocą mechanizmów systemu Windows");
     // There is no system RTF reader here: the setting is kept for the file, the program's own
     // reader takes every file.
     CBLoadRTFViaRichText20->setToolTip(

@@ -1,6 +1,7 @@
 #include "lirna/start_up.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "engine/editor/editor_environment.h"
 #include "lirna/file_types.h"
 #include "lirna/main_form.h"
+#include "platform/qt/application_title.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/sys/special_folders.h"
 #include "suite/about_box.h"
@@ -41,7 +43,6 @@ int RunInstallerMode(int argc, char* argv[])
     SetLirnaSettingsFile();
     TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Lirna");
-    QApplication::setApplicationDisplayName(kAppTitle);
     SpeakPolish();
     if (mode == "ASSOCIATE")
         AssociateFileTypes(argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : "");
@@ -55,6 +56,12 @@ TLirnaSession::~TLirnaSession() = default;
 
 void SpeakPolish()
 {
+    // Message boxes carry the program's title; no display name, which the platform would add
+    // to every window title after the program's own.
+    SetApplicationTitle(kAppTitle);
+    // Numbers in the program's edits and boxes are written as a Pole writes them ("0,00 cm"),
+    // whatever language the session has.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     // Without the translation Qt's own buttons and dialogs stay English; the program still runs.
     if (!InstallQtTranslation())
         std::fprintf(stderr, "lirna: no Polish translation of Qt in %s\n", QtTranslationsFolder().c_str());
@@ -106,7 +113,6 @@ int RunLirna(int argc, char* argv[])
     const std::vector<std::string> files = AbsoluteArguments(argc, argv);
     TGuardedApplication app(argc, argv, kAppTitle);
     QApplication::setApplicationName("Lirna");
-    QApplication::setApplicationDisplayName(kAppTitle);
     std::unique_ptr<TLirnaSession> session = StartLirna(argv[0], files);
     if (!session) return 0;
     const int code = QApplication::exec();

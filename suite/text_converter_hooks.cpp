@@ -5,6 +5,7 @@
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/vcl_strings.h"
+#include "platform/qt/application_title.h"
 #include "platform/qt/common_dialogs.h"
 #include "suite/word_converter.h"
 
@@ -92,7 +93,7 @@ bool OpenThroughDialog(TWPCustomRtfEdit& editor, bool insert, const std::string&
         const size_t place = text.find("%s");
         if (place != std::string::npos) text.replace(place, 2, *chosen);
         if (!reason.empty()) text += "\n" + reason;
-        Dialogs().MessageBox(&editor, text, QApplication::applicationDisplayName().toStdString(), TMsgIcon::Error,
+        Dialogs().MessageBox(&editor, text, ApplicationTitle(), TMsgIcon::Error,
                              TMsgButtons::Ok);
     }
     return ok;

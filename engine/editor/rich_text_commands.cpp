@@ -2,6 +2,8 @@
 #include "engine/editor/rich_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/set_mode_control.h"
@@ -383,10 +385,21 @@ void TWPCustomRichText::ExecuteComboCommand(QObject* sender, uint8_t& kind, cons
         // The box shows blanks for a selection of several fonts: they name no font.
         if (text.find_first_not_of(' ') != std::string::npos) smc.SetFontName(text);
         break;
-    case 2:
-        // The box shows no size (-1) for a selection of several sizes.
-        if (value > 0) smc.SetFontSize(float(value));
+    case 2: {
+        // The box shows no size (-1) for a selection of several sizes. Its text may carry a
+        // fraction the whole points of the value lack (" 10.5").
+        float size = float(value);
+        const size_t start = text.find_first_not_of(' ');
+        float typed = 0;
+        if (value > 0 && start != std::string::npos) {
+            const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), typed);
+            if (error == std::errc() && end == text.data() + text.size() && typed >= float(value) &&
+                typed < float(value) + 1)
+                size = typed;
+        }
+        if (size > 0) smc.SetFontSize(size);
         break;
+    }
     case 3: smc.SetTextColor(value); break;
     case 4: smc.SetBackgroundColor(value); break;
     case 5:

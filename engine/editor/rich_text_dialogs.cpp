@@ -15,6 +15,7 @@
 #include "engine/model/text_obj.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/model/wp_object.h"
+#include "platform/qt/application_title.h"
 #include "platform/qt/common_dialogs.h"
 
 namespace ov {
@@ -62,7 +63,7 @@ void ShowFailure(QWidget* owner, TWPVCLString message, const std::string& fileNa
 {
     std::string text = WithFirst(VCLString(message), "%s", fileName);
     if (!reason.empty()) text += "\n" + reason;
-    Dialogs().MessageBox(owner, text, QApplication::applicationDisplayName().toStdString(), TMsgIcon::Error,
+    Dialogs().MessageBox(owner, text, ApplicationTitle(), TMsgIcon::Error,
                          TMsgButtons::Ok);
 }
 
@@ -135,7 +136,7 @@ bool TWPCustomRichText::AskToSave()
 {
     if (!GetModified()) return true;
     const TMsgResult answer =
-        Dialogs().MessageBox(this, VCLString(meSaveChangedText), QApplication::applicationDisplayName().toStdString(),
+        Dialogs().MessageBox(this, VCLString(meSaveChangedText), ApplicationTitle(),
                              TMsgIcon::Question, TMsgButtons::YesNoCancel);
     switch (answer) {
     case TMsgResult::Yes:

@@ -17,8 +17,12 @@
 #include "engine/ui/tool_panel.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -33,6 +37,17 @@ int ItemNumber(const QString& text, bool* whole = nullptr)
     const int n = text.trimmed().toInt(&ok);
     if (whole) *whole = ok;
     return ok ? n : 0;
+}
+
+// A size as a user types it or the list shows it: " 10", "10.5" or "10,5"; 0 when the text is
+// no size a character can have (1 to 1638 points).
+double TypedSize(const QString& text)
+{
+    QString number = text.trimmed();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double points = number.toDouble(&ok);
+    return ok && points >= 1 && points <= 1638 ? points : 0;
 }
 
 // " 10" or " 10.5": the size with one leading blank and a "." whatever the locale.
@@ -62,6 +77,38 @@ TWPComboBox::TWPComboBox(QWidget* parent, TWPComboBoxStyle style) : TWPTBCombo(p
     connect(items, &QAbstractItemModel::layoutChanged, this, stale);
     connect(items, &QAbstractItemModel::dataChanged, this, stale);
     SetComboBoxStyle(style);
+    if (style_ == cbsFontSize || style_ == cbsFontSizeManual) {
+        // A size not in the list (10.5, 13) is typed into the box and applied with Enter.
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        lineEdit()->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\s*\d{0,4}([.,]\d{0,2})?)")), this));
+        connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyTypedSize(); });
+    }
+}
+
+void TWPComboBox::ApplyTypedSize()
+{
+    TWPCustomRichText* ed = Editor();
+    // The box hands an Enter the edit left to it back to the edit: one key, one change.
+    if (typedApplied_) return;
+    typedApplied_ = true;
+    QTimer::singleShot(0, this, [this] { typedApplied_ = false; });
+    const QString text = currentText();
+    const double points = TypedSize(text);
+    if (DontApplyChanges || !ed || points <= 0) {
+        RefreshFromEditor();
+        return;
+    }
+    uint8_t kind = 2;
+    applying_ = true;
+    if (ed->isVisible()) ed->setFocus();
+    ed->ExecuteComboCommand(parentWidget(), kind, text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString(),
+                            int32_t(points));
+    applying_ = false;
+    // The box shows the size as its list writes it.
+    RefreshFromEditor();
+    if (OnChange) OnChange(this);
 }
 
 int TWPComboBox::FindItem(const QString& text) const
@@ -277,10 +324,10 @@ void TWPComboBox::Click()
     const std::string text = currentIndex() >= 0 ? currentText().toStdString() : std::string();
     int32_t value = 0;
     if (kind == 2) {
-        // " 10.5" or a typed word names no whole size: sending it would mean size 0.
-        bool whole = false;
-        value = ItemNumber(currentText(), &whole);
-        if (!whole || value <= 0) return;
+        // The text carries a fraction (" 10.5"); a word that is no size sends nothing.
+        const double points = TypedSize(currentText());
+        if (points <= 0) return;
+        value = int32_t(points);
     } else if (kind == 11) {
         value = currentIndex();
     } else if (kind != 1 && kind != 12) {

@@ -73,6 +73,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Applies the size typed into a size box (Enter); a text that is no size shows the
+    // editor's again.
+    void ApplyTypedSize();
     void BuildList();
     void FillColors();
     void FillStyles(bool select);
@@ -82,6 +85,7 @@ private:
     mutable bool indexValid_ = false;
     TWPComboBoxStyle style_ = cbsStandard;
     bool applying_ = false;
+    bool typedApplied_ = false;  // a typed size was applied for the Enter being handled
 };
 
 }  // namespace ov

@@ -28,6 +28,8 @@
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_convert.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -515,6 +517,27 @@ bool TWPOneStyleDlg::ExecuteNewStyle()
     return Execute();
 }
 
+namespace {
+
+// The form at the place asked for, else centred, and wholly on its screen: its size is that of
+// its filled controls, known only once they are laid out.
+void PlaceOnScreen(QWidget& form, int32_t left, int32_t top)
+{
+    form.adjustSize();
+    QScreen* screen = form.screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    QRect place(QPoint(left, top), form.frameSize());
+    if (left == 0 || top == 0) place.moveCenter(area.center());
+    place.moveRight(std::min(place.right(), area.right()));
+    place.moveBottom(std::min(place.bottom(), area.bottom()));
+    place.moveLeft(std::max(place.left(), area.left()));
+    place.moveTop(std::max(place.top(), area.top()));
+    form.move(place.topLeft());
+}
+
+}  // namespace
+
 bool TWPOneStyleDlg::Execute()
 {
     TWPStyleCollection* collection = styleCollection_;
@@ -523,8 +546,6 @@ bool TWPOneStyleDlg::Execute()
     SavedName.clear();
 
     TWPOneStyleDefinition form(this);
-    if (Left != 0 && Top != 0) form.move(Left, Top);
-    else if (QScreen* screen = form.screen()) form.move(screen->availableGeometry().center() - form.rect().center());
 
     std::string name = StyleName;
     if (name.empty() && editor) name = editor->CurrentStyleName();
@@ -589,6 +610,7 @@ bool TWPOneStyleDlg::Execute()
     sample.ReformatAll(true, true);
 
     if (!BeforeExecute(&form)) return false;
+    PlaceOnScreen(form, Left, Top);
     for (;;) {
         if (form.exec() != QDialog::Accepted) return false;
         const std::string newName = S(form.NameEdit->text().trimmed());

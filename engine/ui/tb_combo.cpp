@@ -63,7 +63,8 @@ void TWPTBCombo::ListClosed()
     if (!chosen_) {
         // Escape or a click elsewhere: the box shows again what it showed before.
         setCurrentIndex(savedIndex_);
-        if (cancelled_ && editor_ && editor_->isVisible()) editor_->setFocus();
+        // A box that takes typed text keeps the focus: what is typed next goes into it.
+        if (cancelled_ && !isEditable() && editor_ && editor_->isVisible()) editor_->setFocus();
         return;
     }
     if (currentText() == savedText_ && OnReselect) OnReselect(this);

@@ -147,15 +147,24 @@ int32_t TQtPrinterService::PixelsPerInch() const
 
 std::vector<TPaperInfo> TQtPrinterService::Papers() const
 {
+    // A paper of the size of one listed before is the same sheet under another name ("A4 Small"
+    // is A4 with wider printer margins): the size is listed once, under the name it came first
+    // with, so that a page of that size is shown as the standard paper.
     std::vector<TPaperInfo> papers;
+    auto add = [&papers](const QPageSize& size) {
+        const TPaperInfo paper = PaperOf(size);
+        for (const TPaperInfo& listed : papers)
+            if (listed.Width == paper.Width && listed.Height == paper.Height) return;
+        papers.push_back(paper);
+    };
     if (!IsPdf()) {
-        for (const QPageSize& size : QPrinterInfo(printer_).supportedPageSizes()) papers.push_back(PaperOf(size));
+        for (const QPageSize& size : QPrinterInfo(printer_).supportedPageSizes()) add(size);
         if (!papers.empty()) return papers;
     }
     // A PDF file takes any paper: the standard ones that have a paper number.
     for (int id = 0; id < int(QPageSize::LastPageSize); ++id) {
         const QPageSize size{QPageSize::PageSizeId(id)};
-        if (size.windowsId() > 0 && size.windowsId() != kCustomPaper) papers.push_back(PaperOf(size));
+        if (size.windowsId() > 0 && size.windowsId() != kCustomPaper) add(size);
     }
     return papers;
 }

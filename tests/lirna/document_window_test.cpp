@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/editor/rich_text.h"
+#include "lirna/document_loading.h"
 #include "lirna/document_opening.h"
 #include "lirna/main_form.h"
 #include "lirna/mdi_child.h"
@@ -317,14 +318,16 @@ TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
     DropForm();
     StartForm();
     ASSERT_EQ(form_->Children().size(), 2u);
-    TWPMDIChild* restored = form_->Children()[0]->windowTitle() == "letter.rtf" ? form_->Children()[0]
-                                                                                 : form_->Children()[1];
+    TWPMDIChild* restored = form_->Children()[0]->FileName() == "letter.rtf" ? form_->Children()[0]
+                                                                              : form_->Children()[1];
     TWPMDIChild* note = restored == form_->Children()[0] ? form_->Children()[1] : form_->Children()[0];
-    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf");
+    // The caption says the window holds a recovered copy.
+    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf (kopia odzyskana)");
+    EXPECT_EQ(restored->DocumentCaption(), "letter.rtf");
     EXPECT_EQ(restored->FileName(), "letter.rtf");
     EXPECT_TRUE(restored->WPRichText1().GetModified());
     EXPECT_NE(BodyText(restored->WPRichText1()).find("Źdźbło "), std::string::npos);
-    EXPECT_EQ(note->windowTitle().toStdString(), "Bez nazwy 2");
+    EXPECT_EQ(note->windowTitle().toStdString(), "Bez nazwy 1 (kopia odzyskana)");
     EXPECT_NE(BodyText(note->WPRichText1()).find("Nowa notatka"), std::string::npos);
     EXPECT_EQ(ReadBytes(file), ReadBytes(LirnaData("lirna/letter.rtf")));
     EXPECT_FALSE(InRecent("letter.rtf"));
@@ -337,6 +340,10 @@ TEST_F(DocumentWindowTest, BackupsAreRestoredByANewStartUnderTheirOldCaption)
     EXPECT_FALSE(std::filesystem::exists(backup));
     const std::string own = restored->BackupFileName();
     EXPECT_TRUE(std::filesystem::exists(own));
+    // The window's own copy carries the document's name, not the mark, so a second recovery
+    // shows the name once.
+    EXPECT_EQ(std::filesystem::path(own).filename().string().rfind("letter.rtf.", 0), 0u) << own;
+    EXPECT_EQ(RecoveredDocumentName(own), "letter.rtf");
 
     // Closed unsaved, both copies of the note go; the stray file stays.
     const std::string noteBackup = note->RestoredBackup();
@@ -389,7 +396,7 @@ TEST_F(DocumentWindowTest, ACrashedRunsBackupIsRestoredByAFreshStartOfTheProgram
     TWPMainForm& form = *second->MainForm;
     ASSERT_TRUE(waitForWindows(form, 1));
     TWPMDIChild* restored = form.Children()[0];
-    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf");
+    EXPECT_EQ(restored->windowTitle().toStdString(), "letter.rtf (kopia odzyskana)");
     EXPECT_TRUE(restored->WPRichText1().GetModified());
     EXPECT_NE(BodyText(restored->WPRichText1()).find("Źdźbło "), std::string::npos);
     EXPECT_EQ(ReadBytes(file), ReadBytes(LirnaData("lirna/letter.rtf")));

@@ -68,9 +68,10 @@ protected:
 
 TEST_F(LirnaWindowTest, NewDocumentsAreNumberedAndAFileShowsItsName)
 {
+    // Untitled documents count from 1 whatever other windows are open.
+    TWPMDIChild* opened = form_->CreateMDIChild(kLetter);
     TWPMDIChild* first = form_->CreateMDIChild("");
     TWPMDIChild* second = form_->CreateMDIChild("");
-    TWPMDIChild* opened = form_->CreateMDIChild(kLetter);
     ASSERT_TRUE(first && second && opened);
     EXPECT_EQ(first->windowTitle().toStdString(), "Bez nazwy 1");
     EXPECT_EQ(second->windowTitle().toStdString(), "Bez nazwy 2");
@@ -80,6 +81,13 @@ TEST_F(LirnaWindowTest, NewDocumentsAreNumberedAndAFileShowsItsName)
     EXPECT_EQ(form_->Children().size(), 3u);
     QTest::qWait(50);
     ov::test::KeepShot(form_.get(), "lirna-main-window.png");
+    // A closed window's number is not given again.
+    first->parentWidget()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(form_->Children().size(), 2u);
+    TWPMDIChild* third = form_->CreateMDIChild("");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->windowTitle().toStdString(), "Bez nazwy 3");
 }
 
 TEST_F(LirnaWindowTest, ClosingAModifiedDocumentAsksAndCancelKeepsIt)

@@ -80,7 +80,7 @@ TEST_F(LirnaSettingsDialogTest, ShowsEveryControlWithItsCaption)
     WithDialog([](TFSettings& dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Ustawienia");
         const std::pair<const char*, const char*> boxes[] = {
-            {"CBLoadRTFViaRichText20", "Otwieraj pliki RTF za pomocą mechanizmów systemu Winodws"},
+            {"CBLoadRTFViaRichText20", "Otwieraj pliki RTF za pomocą mechanizmów systemu Windows"},
             {"cbPageMaker_RemoveTagsOnLoad", "Ukrywaj tagi podczas ładowania dokumentu"},
             {"cbPageMaker_InsertTagsOnSave", "Wstaw tagi podczas zapisu"},
             {"cbANSIConvertion", "Podczas otwierania dokumentu konwertuj znaki do odpowiedniej strony kodowej"},

@@ -1,6 +1,7 @@
 // Tests of Lirna's start-up: the settings file, names made absolute, the main window's caption.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMdiArea>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "lirna/main_form.h"
 #include "lirna/start_up.h"
+#include "platform/qt/application_title.h"
 #include "suite/paths.h"
 #include "suite/store.h"
 #include "tests/lirna/lirna_test_support.h"
@@ -36,6 +38,15 @@ TEST(LirnaStartUp, ArgumentsBecomeAbsoluteAgainstTheStartFolder)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], start + "/letter.rtf");
     EXPECT_EQ(files[1], "/tmp/x.rtf");
+}
+
+TEST(LirnaStartUp, MessageBoxesCarryTheProgramTitleWithoutADisplayNameForEveryWindow)
+{
+    ov::test::EnsureApplication();
+    SpeakPolish();
+    EXPECT_EQ(ApplicationTitle(), "Orvella LIRNA");
+    // A display name would be added to each window's title after the program's own.
+    EXPECT_NE(QGuiApplication::applicationDisplayName().toStdString(), "Orvella LIRNA");
 }
 
 TEST(LirnaStartUp, MainWindowIsAnMdiFrameWithTheProgramTitle)

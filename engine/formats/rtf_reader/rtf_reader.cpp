@@ -25,7 +25,8 @@ namespace dest {
 constexpr int32_t ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18, ColorTable = 19, StyleSheet = 35,
                   ListTable = 37, List = 38, ListName = 39, ListLevel = 40, ListOverrideTable = 41, ListOverride = 42,
                   LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48, PnTextBefore = 49, PnText = 50,
-                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, LfoLevel = 79, NestTableProps = 20, TableName = 14;
+                  PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, LfoLevel = 79, NestTableProps = 20, TableName = 14,
+                  DefaultChars = 80, NoDefaultFont = 81;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -640,6 +641,16 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         g.Dest = wprdCellCommand;
         destText_.clear();
         return;
+    case dest::DefaultChars:
+        // Its size is the one "plain" text has (read below); its other words change only the
+        // group's own attributes, which end with it.
+        g.Dest = wprdDefaultChars;
+        return;
+    case dest::NoDefaultFont:
+        // The engine's writer names its default font in "deff" for other readers: the document
+        // had none of its own, and text without a font reads back without one.
+        deff_ = -1;
+        break;
     case dest::FontTable:
         g.Dest = wprdFontTable;
         fontNumber_ = -1;

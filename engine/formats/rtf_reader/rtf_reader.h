@@ -71,6 +71,7 @@ enum TWPRTFDest : uint8_t {
     wprdFormFieldName = 68,
     wprdFormFieldDefault = 69,
     wprdFormFieldFormat = 70,
+    wprdDefaultChars = 71,  // "\*\defchp": the document's default character look
 };
 
 // One open field group: its instruction, the result collected for an object made at its end,

@@ -151,6 +151,12 @@ void TWPRTFReader::HandleCharWord(int32_t id, int32_t value, bool /*hasParam*/)
     case chw::FontSize:
         // Half points; sizes of 1000 points and more, and none at all, are not sizes.
         if (value <= 0 || value >= 2000 || IgnoreFontSize || (FormatOptions & kIgnoreFontSize)) return;
+        // The default look's size is what text without a size of its own has, not RTF's 12
+        // points (pasted text keeps the document's).
+        if (Group().Dest == wprdDefaultChars) {
+            if (!ClipboardOperation && !OnlyBody) defaultSize_ = value * 50;
+            return;
+        }
         SetCharAttr(WPAT::CharFontSize, value * 50);
         return;
     case chw::Color:

@@ -391,8 +391,8 @@ void TWPRTFWriter::Prepare()
     for (size_t i = 0; i < fontTable_.size(); ++i)
         fontRows_.Note(fontTable_[i].Name, fontTable_[i].Charset, int32_t(i));
     NoteDefaultFontRows();
-    // Without a default font "\\plain" sets nothing: no group is needed.
-    groupParagraphs_ = groupParagraphs_ && defaultFontRow_ >= 0;
+    // Without a default font "\\plain" sets nothing here: no group is needed.
+    groupParagraphs_ = groupParagraphs_ && defaultFont_ >= 0;
 }
 
 bool TWPRTFWriter::HasBareMark(const TParagraph& par) const
@@ -411,7 +411,12 @@ void TWPRTFWriter::NoteDefaultFontRows()
     TWPCharAttrRecord def;
     defaultFont_ = DataCollection()->DefaultCharAttr(def) && def.Has(WPAT::CharFont) ? def.Value(WPAT::CharFont) : -1;
     defaultFontRow_ = -1;
-    if (defaultFont_ < 0) return;
+    if (defaultFont_ < 0) {
+        // Such text shows in the engine's default font, which the font table starts with: "deff"
+        // names it for other readers, and "wpnodeff" tells this reader the document had none.
+        defaultFontRow_ = std::max(0, FindFontIndex(TWPRTFProps::DefaultFontName(), 1));
+        return;
+    }
     const std::string name = props.GetFontName(defaultFont_);
     auto rowOf = [&](int32_t charset) {
         if (const int32_t row = FindFontIndex(name, charset); row >= 0) return row;
@@ -463,10 +468,11 @@ bool TWPRTFWriter::WriteHeader()
     fieldFloor_ = 0;
 
     if (!(SaveOptions & kNoEnvelope) && !NoStartTags) {
-        // Without a default font "deff" names none of the table's rows: text without a font of
-        // its own would read back with it.
+        // "deff" names a row of the font table, so that other readers show text without a font
+        // of its own in the font shown here.
         Raw("{\\rtf1\\ansi");
-        Control("\\deff", defaultFontRow_ >= 0 ? defaultFontRow_ : int32_t(fontTable_.size()));
+        Control("\\deff", std::max(0, defaultFontRow_));
+        if (defaultFont_ < 0) Raw("{\\*\\wpnodeff}");
         // Only ASCII is written as bytes, so every code page reads it the same; 1252 is the
         // one named.
         if (!(SaveOptions & kUnicodeOnly)) Control("\\uc1\\ansicpg", 1252);
@@ -474,6 +480,13 @@ bool TWPRTFWriter::WriteHeader()
     }
     if (!(SaveOptions & kNoFontTable)) WriteFontTable();
     WriteColorTable();
+    // The size of text without one of its own; "plain" says it in the text too (Plain), for
+    // readers that pass over this group.
+    if (!(SaveOptions & (kNoEnvelope | kNoCharFormat)) && !NoStartTags) {
+        Raw("{\\*\\defchp");
+        Control("\\fs", defaultFontSize_ / 50);
+        Raw("}");
+    }
     pageLeftMargin_ = 0;
     if (!(SaveOptions & kNoPageSetup)) WritePageSetup();
     if (!OnlyBody && !(SaveOptions & kNoHeaders)) WriteHeadFootSwitches();

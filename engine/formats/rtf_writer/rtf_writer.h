@@ -104,6 +104,8 @@ private:
     void WritePnSectionLevels();
     void MarkStyles();
     void WriteFontTable();
+    // The look's context or the current paragraph's style gives a size.
+    bool HasInheritedSize(TWPTextStyle* context);
     void NoteDefaultFontRows();
     void WriteColorTable();
     void WritePageSetup();
@@ -173,6 +175,12 @@ private:
     std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listCounters_;
     std::unordered_map<int32_t, std::array<int32_t, 10>> outlineCounters_;
     int32_t simpleListCount_ = 0;
+    // The size "plain" gives in other readers (points x 100).
+    static constexpr int32_t kRTFPlainSize = 1200;
+    // A size was written since the last "plain".
+    bool sizeSincePlain_ = false;
+    // The paragraph whose end mark's look is being written.
+    TParagraph* markOf_ = nullptr;
     int32_t defaultFontSize_ = 1100;
     // The document's default font (-1: none) and the font-table row "deff" names.
     int32_t defaultFont_ = -1;

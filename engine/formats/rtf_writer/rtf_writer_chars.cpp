@@ -36,6 +36,7 @@ void TWPRTFWriter::Plain()
     if (superActive_) Word("\\nosupersub");
     superActive_ = false;
     Word("\\plain");
+    sizeSincePlain_ = false;
 }
 
 bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
@@ -59,6 +60,19 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
     previous_ = current_;
     writtenAttr_ = int64_t(index);
     return true;
+}
+
+bool TWPRTFWriter::HasInheritedSize(TWPTextStyle* context)
+{
+    int32_t size = 0;
+    if (context != nullptr && context->GetAttr(WPAT::CharFontSize, size)) return true;
+    TParagraph* par = CurrentParagraph() != nullptr ? CurrentParagraph() : markOf_;
+    if (par == nullptr) return false;
+    if (TWPTextStyle* style = par->GetBaseStyle(); style != nullptr && style->GetAttr(WPAT::CharFontSize, size))
+        return true;
+    // A paragraph may name its style by number only.
+    TWPRTFStyleElement* element = RTFProps()->ParStyles().FindStyleByNumber(par->StyleNumber());
+    return element != nullptr && element->TextStyle().GetAttr(WPAT::CharFontSize, size);
 }
 
 void TWPRTFWriter::WriteCharAttrOrReset(std::string_view word, int32_t id, int32_t def, bool mapped,
@@ -99,6 +113,12 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
                     break;
                 }
             }
+    // A size written before that neither this look nor its style has: only "\\plain" takes it
+    // back to the default size.
+    if (!resetPending_ && prev.Has(WPAT::CharFontSize) && !r.Has(WPAT::CharFontSize)) {
+        int32_t inherited = 0;
+        if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, inherited)) resetPending_ = true;
+    }
     // A style bit switched on before that this look does not name at all: "\\b0" would read
     // back as an explicit "off", so "\\plain" takes it back.
     if (!resetPending_) {
@@ -172,8 +192,16 @@ void TWPRTFWriter::WriteCharAttrs(TWPTextStyle* context, TWPCharAttrRecord r, bo
         if (context == nullptr || !context->GetAttr(WPAT::CharFontSize, size)) size = defaultFontSize_;
         r.Set(WPAT::CharFontSize, uint16_t(size));
     }
-    if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize)))
+    if (size > 0 && (force || !prev.Has(WPAT::CharFontSize) || size != prev.Value(WPAT::CharFontSize))) {
         Control("\\fs", size / 50);
+        sizeSincePlain_ = true;
+    } else if (size == 0 && index >= 0 && !sizeSincePlain_ && defaultFontSize_ != kRTFPlainSize &&
+               !HasInheritedSize(context)) {
+        // "plain" means 12 points to other readers: text without a size of its own or of its
+        // style's is told the default size. This reader takes it back to no size of its own.
+        Control("\\fs", defaultFontSize_ / 50);
+        sizeSincePlain_ = true;
+    }
     // 5. Colours and width.
     WriteCharAttrOrReset("\\cf", WPAT::CharColor, 0, true, context, r, force, index, prev);
     // Other programs take a character's background from "chcbpat" and pass over "cb"; both read

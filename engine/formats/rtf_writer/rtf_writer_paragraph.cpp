@@ -320,8 +320,11 @@ bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete
     // effect at the paragraph's end (at a cell's end only for an empty paragraph).
     const bool lastInCell =
         par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent()) && TableLevel() > 0;
-    if ((!lastInCell || par.CharCount() == 0) && writtenAttr_ != int64_t(par.MarkAttr & kCharIndexMask))
+    if ((!lastInCell || par.CharCount() == 0) && writtenAttr_ != int64_t(par.MarkAttr & kCharIndexMask)) {
+        markOf_ = &par;
         CharAttrChange(par.MarkAttr & kCharIndexMask);
+        markOf_ = nullptr;
+    }
     // The last paragraph of a cell ends with the cell.
     if (lastInCell) {
         delimiterPending_ = true;

@@ -375,7 +375,11 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
             }
             ResetCurrentAttr();
             previous_ = TWPCharAttrRecord();
-            if (cell.CharCount() == 0 && cell.MarkAttr != 0) CharAttrChange(cell.MarkAttr);
+            if (cell.CharCount() == 0 && cell.MarkAttr != 0) {
+                markOf_ = &cell;
+                CharAttrChange(cell.MarkAttr);
+                markOf_ = nullptr;
+            }
         }
         return true;
     }

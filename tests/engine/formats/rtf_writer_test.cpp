@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/shape_object.h"
@@ -559,12 +561,151 @@ TEST(RTFWriterTest, TextAfterAListTextStartsWithoutABlank)
     }
 }
 
+// The font-table rows of written RTF by number, and every "\\fN" of the rest.
+struct WrittenFonts {
+    std::map<int32_t, std::string> Rows;
+    std::vector<int32_t> Used;
+    int32_t Deff = -1;
+};
+
+WrittenFonts FontsOf(const std::string& rtf)
+{
+    WrittenFonts out;
+    const std::regex deff(R"(\\deff(\d+))"), row(R"(\{\\f(\d+)\\fnil\\fcharset\d+ ([^;]*);\})"),
+        use(R"(\\f(\d+)(?![0-9a-z]))");
+    std::smatch m;
+    if (std::regex_search(rtf, m, deff)) out.Deff = std::stoi(m[1]);
+    const size_t tableEnd = rtf.find("}}", rtf.find("{\\fonttbl"));
+    const std::string table = rtf.substr(0, tableEnd + 2), rest = rtf.substr(tableEnd + 2);
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
+        out.Rows[std::stoi((*it)[1])] = (*it)[2];
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), use); it != std::sregex_iterator(); ++it)
+        out.Used.push_back(std::stoi((*it)[1]));
+    return out;
+}
+
+// The font and size a run shows: its own, else the document's default, else the engine's.
+std::pair<std::string, int32_t> ShownLook(TWPRTFDataCollection& doc, const TParagraph& par, int32_t position)
+{
+    TWPCharAttrRecord run;
+    par.GetCharAttrRecordAt(position, run);
+    const TWPCharAttrRecord& def = doc.DefaultAttr().Record;
+    const int32_t font = run.Has(WPAT::CharFont) ? run.Value(WPAT::CharFont)
+                         : def.Has(WPAT::CharFont) ? def.Value(WPAT::CharFont)
+                                                   : -1;
+    const int32_t size = run.Has(WPAT::CharFontSize) ? run.Value(WPAT::CharFontSize)
+                         : def.Has(WPAT::CharFontSize) ? def.Value(WPAT::CharFontSize)
+                                                       : 1100;
+    return {font >= 0 ? doc.Props()->GetFontName(font) : std::string("Arial"), size};
+}
+
+TEST(RTFWriterTest, TextWithoutAFontOrSizeOfItsOwnNamesTheOnesShown)
+{
+    struct Case {
+        const char* what;
+        const char* font;  // the document's default font, none when empty
+        int32_t size;      // its default size, none when 0
+        std::string shownFont;
+        int32_t shownSize;
+    };
+    const Case cases[] = {
+        {"new document", "", 0, "Arial", 1100},
+        {"defaults Courier New 10", "Courier New", 1000, "Courier New", 1000},
+        {"default size 12 only", "", 1200, "Arial", 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWPRTFDataCollection doc;
+        TWPRTFProps& props = *doc.Props();
+        if (*c.font) doc.DefaultAttr().SetAttr(WPAT::CharFont, props.AddFontName(c.font));
+        if (c.size > 0) doc.DefaultAttr().SetAttr(WPAT::CharFontSize, c.size);
+        TWPRTFDataBlock* block = doc.BodyBlock();
+        ASSERT_NE(block, nullptr);
+        TParagraph* par = block->PeekFirstPar() != nullptr ? block->PeekFirstPar() : block->AppendPar(false);
+        par->SetText(u"");
+        par->AppendText(u"Zwykły tekst ", Look(props, {}));
+        par->AppendText(u"Courier", Look(props, {{WPAT::CharFont, props.AddFontName("Courier New")}}));
+        par->AppendText(u" 14", Look(props, {{WPAT::CharFontSize, 1400}}));
+        par->AppendText(u" i znowu zwykły", Look(props, {}));
+        const std::string rtf = WriteRtf(doc, *block, 48);
+        KeepForCheck(rtf, *block, c.what);
+
+        // Every font the file names is in its font table; "deff" names the font shown.
+        const WrittenFonts fonts = FontsOf(rtf);
+        ASSERT_TRUE(fonts.Rows.count(fonts.Deff)) << rtf;
+        EXPECT_EQ(fonts.Rows.at(fonts.Deff), c.shownFont) << rtf;
+        for (int32_t f : fonts.Used) EXPECT_TRUE(fonts.Rows.count(f)) << "\\f" << f << "\n" << rtf;
+        // "plain" means 12 points elsewhere: any other size shown is said after it.
+        const std::string plainSize = "\\plain\\fs" + std::to_string(c.shownSize / 50);
+        EXPECT_EQ(rtf.find("\\plain") == rtf.find(plainSize), c.shownSize != 1200) << rtf;
+        for (size_t at = rtf.find("\\plain"); at != std::string::npos; at = rtf.find("\\plain", at + 1))
+            if (c.shownSize != 1200) EXPECT_EQ(rtf.compare(at, 9, "\\plain\\fs"), 0) << at << "\n" << rtf;
+
+        // Read back, each run shows the font and size it showed, and a second round trip
+        // changes nothing.
+        TWPRTFDataCollection first;
+        TWPRTFDataBlock* read = ReadRtfInto(first, rtf);
+        ASSERT_NE(read, nullptr);
+        TParagraph* again = read->PeekFirstPar();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(Utf16ToUtf8(again->Text()), "Zwykły tekst Courier 14 i znowu zwykły");
+        const std::pair<std::string, int32_t> plain{c.shownFont, c.shownSize};
+        EXPECT_EQ(ShownLook(first, *again, 0), plain);
+        EXPECT_EQ(ShownLook(first, *again, 13), (std::pair<std::string, int32_t>{"Courier New", c.shownSize}));
+        EXPECT_EQ(ShownLook(first, *again, 21), (std::pair<std::string, int32_t>{c.shownFont, 1400}));
+        EXPECT_EQ(ShownLook(first, *again, 25), plain);
+        EXPECT_EQ(ShownLook(first, *again, 24), ShownLook(doc, *par, 24));
+        // The document's default font comes back as it was, none where there was none.
+        EXPECT_EQ(first.DefaultAttr().Record.Has(WPAT::CharFont), *c.font != 0);
+        TWPRTFDataCollection second;
+        ASSERT_NE(ReadRtfInto(second, WriteRtf(first, *read, 48)), nullptr);
+        EXPECT_EQ(test::DumpDocumentComplete(second), test::DumpDocumentComplete(first));
+    }
+}
+
+TEST(RTFWriterTest, AnotherProgramShowsANewDocumentsTextInTheFontAndSizeShownHere)
+{
+    // LibreOffice's reading of what the writer wrote for a new document (Arial 11 here), made by
+    // tests/data/rtf/default_font/make_default_font.sh: each run's font and size as it shows them.
+    const std::string folder = std::string(OV_TEST_DATA) + "/rtf/default_font/";
+    const std::string rtf = ReadFile(folder + "new_document.rtf");
+    const std::string attrs = ReadFile(folder + "new_document.lo.attr");
+    ASSERT_FALSE(rtf.empty());
+    ASSERT_FALSE(attrs.empty());
+    const WrittenFonts fonts = FontsOf(rtf);
+    ASSERT_TRUE(fonts.Rows.count(fonts.Deff)) << rtf;
+    for (int32_t f : fonts.Used) EXPECT_TRUE(fonts.Rows.count(f)) << "\\f" << f;
+
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, rtf);
+    ASSERT_NE(block, nullptr);
+    TParagraph* par = block->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    const std::string text = Utf16ToUtf8(par->Text());
+    const std::regex run(R"re(^R .* font="([^"]*)" size=(\d+) .*"(.*)"$)re");
+    int32_t runs = 0;
+    std::istringstream lines(attrs);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, run)) continue;
+        ++runs;
+        const size_t at = text.find(m[3].str());
+        ASSERT_NE(at, std::string::npos) << line;
+        // The position in UTF-16 units of the run's last character. (A blank that starts a run
+        // after a control word is read with the run before it here: the letters are compared.)
+        const int32_t position = int32_t(Utf8ToUtf16(text.substr(0, at + m[3].length())).size()) - 1;
+        const std::pair<std::string, int32_t> other{m[1].str(), std::stoi(m[2].str())};
+        EXPECT_EQ(ShownLook(doc, *par, position), other) << line;
+    }
+    EXPECT_EQ(runs, 4) << attrs;
+}
+
 TEST(RTFWriterTest, EnvelopeAndSaveOptions)
 {
     const std::string source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                                "\\pard\\f0\\fs24 Za\\u380?\\cf1 x\\par}";
     const std::string full = Rewrite(source);
-    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff3\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset", 0), 0u)
+    EXPECT_EQ(full.rfind("{\\rtf1\\ansi\\deff0{\\*\\wpnodeff}\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset1 Arial;}", 0), 0u)
         << full;
     EXPECT_TRUE(Balanced(full)) << full;
     EXPECT_EQ(full.substr(full.size() - 2), "}}") << full;

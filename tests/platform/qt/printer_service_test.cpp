@@ -66,6 +66,13 @@ TEST(PrinterServiceTest, ThePdfPrinterIsAlwaysThereAndNoneFindsNone)
     auto letter = std::find_if(papers.begin(), papers.end(), [](const TPaperInfo& p) { return p.Code == 1; });
     ASSERT_NE(letter, papers.end());
     EXPECT_EQ(letter->Width, 2159);
+    // Each size once, under its standard name: a page list that finds a paper by its size
+    // names A4 and Letter, not their "Small" twins.
+    for (size_t i = 0; i < papers.size(); ++i)
+        for (size_t k = i + 1; k < papers.size(); ++k)
+            EXPECT_FALSE(papers[i].Width == papers[k].Width && papers[i].Height == papers[k].Height)
+                << papers[i].Name << " and " << papers[k].Name;
+    for (const TPaperInfo& p : papers) EXPECT_EQ(p.Name.find("Small"), std::string::npos) << p.Name;
 }
 
 TEST(PrinterServiceTest, DeviceModeRoundTripsCustomPaperTraysAndTheRest)

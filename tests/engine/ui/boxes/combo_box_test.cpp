@@ -3,6 +3,8 @@
 // the size texts, choosing by keys and mouse, Escape, choosing again, keys in the closed box,
 // the TrueType mark and the painted lists.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -182,12 +184,12 @@ TEST_F(Boxes, EscapeAndClosedBoxKeysApplyNothingChoosingAgainApplies)
     EXPECT_NE(sizes_->currentIndex(), shown);
     EXPECT_EQ(Dump(), before);
 
-    // " 10.5" names no whole size: choosing it sends nothing (never size 0).
+    // " 10.5" applies ten and a half points (never size 0).
     test::MoveTo(*ed_, "Pogrubiony", 3);
     Refresh();
     SelectParagraph("Kursywa");
     ChooseByKey(*sizes_, Row(*sizes_, " 10.5"));
-    EXPECT_EQ(Dump(), before);
+    EXPECT_NE(Dump().find("size=10.50pt color=#000000}Kursywa"), std::string::npos) << Dump();
 
     // Choosing the shown item again applies it again, to the new selection.
     int reselected = 0;
@@ -200,6 +202,55 @@ TEST_F(Boxes, EscapeAndClosedBoxKeysApplyNothingChoosingAgainApplies)
     const std::string after = Dump();
     EXPECT_NE(after.find("size=16pt color=#000000}Kursywa"), std::string::npos) << after;
     EXPECT_NE(after.find("size=16pt color=#008000}Zielony"), std::string::npos) << after;
+}
+
+TEST_F(Boxes, TypedSizesApplyAndKeysAfterEscapeStayInTheBox)
+{
+    // Sizes the list lacks, with a point or a Polish comma, applied with Enter.
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case {"13", "size=13pt"}, Case {"10,5", "size=10.50pt"}, Case {"7.5", "size=7.50pt"}}) {
+        SCOPED_TRACE(c.typed);
+        SelectParagraph("Kursywa");
+        sizes_->setFocus();
+        sizes_->lineEdit()->selectAll();
+        QTest::keyClicks(sizes_->lineEdit(), QString::fromUtf8(c.typed));
+        QTest::keyClick(sizes_->lineEdit(), Qt::Key_Return);
+        Settle();
+        EXPECT_NE(Dump().find(std::string(c.shown) + " color=#000000}Kursywa"), std::string::npos) << Dump();
+        // One Enter, one change: one undo step takes it back.
+        ed_->Undo();
+        Settle();
+        EXPECT_EQ(Dump().find(std::string(c.shown) + " color=#000000}Kursywa"), std::string::npos) << Dump();
+    }
+    // No size (0): the text keeps its size and the box shows what it showed.
+    SelectParagraph("Kursywa");
+    Settle();
+    const std::string before = Dump();
+    const std::string shown = sizes_->currentText().toStdString();
+    sizes_->setFocus();
+    sizes_->lineEdit()->selectAll();
+    QTest::keyClicks(sizes_->lineEdit(), QStringLiteral("0"));
+    QTest::keyClick(sizes_->lineEdit(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(sizes_->currentText().toStdString(), shown);
+
+    // Opened with a click and closed with Escape, the box keeps the keys: digits typed then go
+    // into the box, not into the text.
+    QAbstractItemView& view = OpenAt(*sizes_, Row(*sizes_, " 20"));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    Settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == sizes_ || focus == sizes_->lineEdit());
+    sizes_->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    Settle();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(sizes_->currentText().toStdString(), "12");
+    Shot(*host_, "size_box_typed");
 }
 
 TEST_F(Boxes, DontApplyChangesSendsNothing)
