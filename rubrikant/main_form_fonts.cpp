@@ -118,6 +118,8 @@ void TMainForm::CreateFontBoxes(QToolBar* bar)
     }
     cbFontName_->setMinimumContentsLength(16);
     cbFontSize_->setMinimumContentsLength(3);
+    // The size box takes any text here: a word is a size too, the default one (FontChange).
+    cbFontSize_->lineEdit()->setValidator(nullptr);
     {
         QScopedValueRollback quiet(fontBoxesQuiet_, true);
         InsertSorted(*cbFontName_, "Arial");

@@ -1010,7 +1010,9 @@ void TWPRTFReader::InsertChar(char16_t c)
 
 void TWPRTFReader::CollectByte(std::u16string& text, uint8_t b, int32_t codePage)
 {
-    if (codePage < 0 || codePage == 1252 || b < 0x80) {
+    // The second byte of a double-byte character may be below 0x80 (Shift-JIS "\'82\'6c" is
+    // "Ｍ"): it completes the pair before anything else is made of it.
+    if (codePage < 0 || codePage == 1252 || (b < 0x80 && collectLead_ == 0)) {
         text.push_back(codePage == 1252 && b >= 0x80 ? CodePageToUtf16(std::string(1, char(b)), 1252)[0] : char16_t(b));
         return;
     }

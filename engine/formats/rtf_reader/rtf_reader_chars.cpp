@@ -251,6 +251,7 @@ void TWPRTFReader::FontTableEntryEnd()
     std::u16string name = fontName_;
     fontName_.clear();
     fontNumber_ = -1;
+    collectLead_ = 0;  // a first byte left alone at the end of a name pairs with nothing after it
     if (number < 0 || IgnoreFonts || (FormatOptions & kFontTableNotStored)) return;
     // "Name (alternative)" and "Name$..." carry the name before the mark.
     name = Trimmed(name.substr(0, name.find(u'(')));

@@ -208,6 +208,10 @@ TEST_F(RtfTest, DoubleByteCodePagesPairTheirBytes)
     const Lines lines = BodyLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "a\u3042b");
+    // A second byte below 0x80 completes its pair, in a font's name as in the text: 82 6C is
+    // "Ｍ", 83 53 "ゴ".
+    ASSERT_TRUE(Load(R"({\rtf1\ansicpg1250{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;}}\f0 \'83\'53x})"));
+    EXPECT_EQ(Runs(), (Lines {"\"ゴx\" CharFont='ＭＳ 明朝' CharCharset=128"}));
 }
 
 // --- character formatting ---

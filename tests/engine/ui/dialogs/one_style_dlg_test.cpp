@@ -127,9 +127,9 @@ TEST_F(OneStyleDialog, ShowsTheStyleUnderThePolishCaptionAndCancelChangesNothing
         EXPECT_EQ(f.BoldCheck->checkState(), Qt::Unchecked);
         EXPECT_EQ(f.FontColor->currentText(), QStringLiteral("clBlue"));  // #0000ff
         EXPECT_EQ(f.BKColor->currentIndex(), -1);
-        // The file's outline level arrives as the style's number level.
+        // The file's outline level arrives as the style's outline level.
         EXPECT_EQ(f.LevelSel->currentText().toStdString(), oracle.find("Podtytuł.outline_level")->second);
-        EXPECT_FALSE(f.IsOutline->isChecked());
+        EXPECT_TRUE(f.IsOutline->isChecked());
         EXPECT_TRUE(f.btnOk->isEnabled());
         EXPECT_FALSE(f.TemplateWP->isEnabled());
         test::Shot(f, "one_style_dialog");
