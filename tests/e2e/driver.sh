@@ -140,6 +140,25 @@ e2e_titles() {
   done
 }
 
+# e2e_next_box REGEX [OTHER]: waits for a visible window whose title matches REGEX other than the
+# window OTHER (a message box after the one answered, titled as the program alone), gives it
+# the keyboard, sets E2E_WIN and prints it.
+e2e_next_box() {
+  local pattern=$1 other=${2:-} deadline=$((SECONDS + 30)) id
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1 || true)
+    if [ -n "$id" ] && [ "$id" != "$other" ]; then
+      E2E_WIN=$id
+      e2e_focus "$id"
+      echo "$id"
+      return 0
+    fi
+    e2e_alive
+    sleep 0.1
+  done
+  e2e_fail "no window \"$pattern\" but $other (windows: $(e2e_titles))"
+}
+
 # e2e_wait_gone REGEX [SECONDS]: waits until no visible window's title matches REGEX.
 e2e_wait_gone() {
   local pattern=$1 deadline=$((SECONDS + ${2:-30}))

@@ -7,22 +7,8 @@ source "$(dirname "$0")/driver.sh"
 first=$E2E_HOME/Dokumenty/jeden.xls
 second=$E2E_HOME/Dokumenty/dwa.xls
 
-# The id of the next message box (titled as the program alone) other than the one given.
-next_box() {
-  local other=$1 deadline=$((SECONDS + 30)) id
-  while ((SECONDS < deadline)); do
-    id=$(xdotool search --onlyvisible --name '^Orvella RUBRIKANT$' 2>/dev/null | tail -n 1 || true)
-    if [ -n "$id" ] && [ "$id" != "$other" ]; then
-      E2E_WIN=$id
-      e2e_focus "$id"
-      echo "$id"
-      return 0
-    fi
-    e2e_alive
-    sleep 0.1
-  done
-  e2e_fail "no message box (windows: $(e2e_titles))"
-}
+# Message boxes are titled as the program alone.
+box='^Orvella RUBRIKANT$'
 
 e2e_start rubrikant
 main=$(e2e_wait_window 'RUBRIKANT' 60)
@@ -36,10 +22,10 @@ e2e_shot changed
 
 # Ctrl+Q: No for the first, Cancel for the second. Nothing closes and the program runs on.
 e2e_key ctrl+q
-question=$(next_box "")
+question=$(e2e_next_box "$box" "")
 e2e_shot first-question
 e2e_key alt+n
-other=$(next_box "$question")
+other=$(e2e_next_box "$box" "$question")
 e2e_shot second-question
 e2e_key Escape
 e2e_wait_gone '^Orvella RUBRIKANT$' 30
@@ -52,10 +38,10 @@ e2e_shot runs-on
 E2E_WIN=$main
 e2e_focus "$main"
 e2e_key ctrl+q
-question=$(next_box "")
+question=$(e2e_next_box "$box" "")
 # Yes (Return) to each question opens the save dialog.
 e2e_save_as Return "$first"
-next_box "$question" >/dev/null
+e2e_next_box "$box" "$question" >/dev/null
 e2e_shot asked-again
 e2e_save_as Return "$second"
 e2e_wait_exit 30
