@@ -94,7 +94,8 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # e2e_start lirna|rubrikant [ARGS...]: starts the program in the background; E2E_PID is its
-# process, its output goes to OV_TEST_OUTPUT/<scenario>/<program>-<n>.log.
+# process, its output goes to OV_TEST_OUTPUT/<scenario>/<program>-<n>.log. With E2E_FILE_LIMIT
+# set, the program writes no file larger than that many KiB.
 e2e_start() {
   local program=$1 binary
   shift
@@ -104,7 +105,13 @@ e2e_start() {
     *) e2e_fail "unknown program $program" ;;
   esac
   E2E_STARTS=$((E2E_STARTS + 1))
-  "$binary" "$@" >"$E2E_OUT/$program-$E2E_STARTS.log" 2>&1 &
+  if [ -n "${E2E_FILE_LIMIT:-}" ]; then
+    # A disk that fills: no file the program writes grows past the limit (KiB); a write past it
+    # fails as on a full disk instead of ending the program.
+    (trap '' XFSZ; ulimit -f "$E2E_FILE_LIMIT"; exec "$binary" "$@") >"$E2E_OUT/$program-$E2E_STARTS.log" 2>&1 &
+  else
+    "$binary" "$@" >"$E2E_OUT/$program-$E2E_STARTS.log" 2>&1 &
+  fi
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
   e2e_log "started $program ($E2E_PID) $*"

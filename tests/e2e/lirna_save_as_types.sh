@@ -36,7 +36,6 @@ expect_file() {
   [ "$(head -c "$bytes" "$file" | od -An -tx1)" = "$(printf '%s' "$head" | od -An -tx1)" ] ||
     e2e_fail "$1 does not begin as its type: $(head -c 16 "$file" | od -An -c)"
   dump=$(e2e_dump "$file")
-  echo "$dump" >"$E2E_OUT/$1.dump"
   e2e_expect "$dump" 'Szanowni Pa' "$1 read back lacks the letter's text"
 }
 
