@@ -81,8 +81,9 @@ void TypeAndEnter(benchmark::State& state, QWidget& window, ov::grid::TGridWidge
     state.counters["enter_ms"] = enterSeconds * 1000;
 }
 
-// In the program's workbook window: the entry is a change the window records for undo.
-void BM_KeystrokeIntoACell(benchmark::State& state)
+// In the program's workbook window, into column B of the given row: the entry is a change the
+// window records for undo.
+void TypeIntoTheWindow(benchmark::State& state, int32_t row)
 {
     QApplication* app = App();
     ov::TFakePrinterService printer;
@@ -92,11 +93,16 @@ void BM_KeystrokeIntoACell(benchmark::State& state)
     window.resize(1280, 800);
     window.show();
     window.AfterLoad();
-    // B1 feeds the formulas of the last column: the entry recalculates them.
-    book.SetActiveCell(1, 2);
+    book.SetActiveCell(row, 2);
     window.Control().Grid()->SyncFromBook();
     app->processEvents();
     TypeAndEnter(state, window, window.Control().Grid(), book);
+}
+
+// B1 feeds the formulas of the last column: the entry recalculates them.
+void BM_KeystrokeIntoACell(benchmark::State& state)
+{
+    TypeIntoTheWindow(state, 1);
 }
 BENCHMARK(BM_KeystrokeIntoACell)
     ->Arg(300'000)
@@ -108,18 +114,7 @@ BENCHMARK(BM_KeystrokeIntoACell)
 // The same into a cell no formula reads (B2): the entry costs what the window records for it.
 void BM_KeystrokeIntoAFreeCell(benchmark::State& state)
 {
-    QApplication* app = App();
-    ov::TFakePrinterService printer;
-    ov::rubrikant::TMDIChild window(printer);
-    ov::grid::TGridWorkbook& book = window.Grid();
-    Fill(book, state.range(0));
-    window.resize(1280, 800);
-    window.show();
-    window.AfterLoad();
-    book.SetActiveCell(2, 2);
-    window.Control().Grid()->SyncFromBook();
-    app->processEvents();
-    TypeAndEnter(state, window, window.Control().Grid(), book);
+    TypeIntoTheWindow(state, 2);
 }
 BENCHMARK(BM_KeystrokeIntoAFreeCell)
     ->Arg(300'000)
