@@ -166,6 +166,25 @@ e2e_next_box() {
   e2e_fail "no window \"$pattern\" but $other (windows: $(e2e_titles))"
 }
 
+# e2e_answer WINDOW KEY...: answers a message box (a window from e2e_next_box) with the keys and
+# waits for it to close. A box just shown on a loaded machine may let its first key pass before it
+# reads keys: while it stays open, the keys are pressed in it again.
+e2e_answer() {
+  local id=$1 try deadline
+  shift
+  for try in 1 2 3 4 5; do
+    e2e_focus "$id"
+    e2e_key "$@"
+    deadline=$((SECONDS + 3))
+    while ((SECONDS < deadline)); do
+      if ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id"; then return 0; fi
+      sleep 0.1
+    done
+    e2e_log "the window $id is still open after $* (try $try)"
+  done
+  e2e_fail "the window $id did not close after $*"
+}
+
 # e2e_wait_gone REGEX [SECONDS]: waits until no visible window's title matches REGEX.
 e2e_wait_gone() {
   local pattern=$1 deadline=$((SECONDS + ${2:-30}))

@@ -18,7 +18,7 @@ e2e_type 'Zmiana '
 e2e_key ctrl+s
 failure=$(e2e_next_box "$box")
 e2e_shot failure
-e2e_key Return
+e2e_answer "$failure" Return
 e2e_wait_gone "$box" 30
 sleep 1
 e2e_alive
@@ -30,8 +30,8 @@ e2e_shot runs-on
 E2E_WIN=$main
 e2e_focus "$main"
 e2e_key alt+x
-e2e_next_box "$box" >/dev/null
-e2e_key alt+n
+question=$(e2e_next_box "$box")
+e2e_answer "$question" alt+n
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
 [ "$(sha1sum <"$letter")" = "$original" ] || e2e_fail "the letter on disk changed"

@@ -24,10 +24,10 @@ E2E_WIN=$main
 e2e_key alt+x
 question=$(e2e_next_box "$box")
 e2e_shot first-question
-e2e_key alt+n
+e2e_answer "$question" alt+n
 other=$(e2e_next_box "$box" "$question")
 e2e_shot second-question
-e2e_key Escape
+e2e_answer "$other" Escape
 e2e_wait_gone "$box" 30
 sleep 1
 e2e_alive
@@ -40,9 +40,9 @@ e2e_focus "$main"
 e2e_key alt+x
 again=$(e2e_next_box "$box")
 e2e_shot asked-again
-e2e_key Return
-e2e_next_box "$box" "$again" >/dev/null
-e2e_key alt+n
+e2e_answer "$again" Return
+other=$(e2e_next_box "$box" "$again")
+e2e_answer "$other" alt+n
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
 e2e_expect "$(e2e_dump "$letter")" 'Zmiana ' "the letter's change was not saved at the second quit"

@@ -29,10 +29,10 @@ e2e_shot changed
 e2e_key alt+x
 question=$(e2e_next_box "$box" "")
 e2e_shot question
-e2e_key Return
+e2e_answer "$question" Return
 failure=$(e2e_next_box "$box" "$question")
 e2e_shot failure
-e2e_key Return
+e2e_answer "$failure" Return
 e2e_wait_gone '^Orvella LIRNA$' 30
 sleep 1
 e2e_alive
@@ -45,9 +45,9 @@ e2e_focus "$main"
 e2e_key alt+x
 again=$(e2e_next_box "$box" "")
 e2e_shot asked-again
-e2e_key alt+n
+e2e_answer "$again" alt+n
 second=$(e2e_next_box "$box" "$again")
-e2e_key alt+n
+e2e_answer "$second" alt+n
 e2e_wait_exit 30
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Lirna ended with status $E2E_STATUS"
 [ "$(sha1sum <"$folder/list.rtf")" = "$original" ] || e2e_fail "the file on disk changed"

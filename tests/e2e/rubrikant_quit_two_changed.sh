@@ -24,10 +24,10 @@ e2e_shot changed
 e2e_key ctrl+q
 question=$(e2e_next_box "$box" "")
 e2e_shot first-question
-e2e_key alt+n
+e2e_answer "$question" alt+n
 other=$(e2e_next_box "$box" "$question")
 e2e_shot second-question
-e2e_key Escape
+e2e_answer "$other" Escape
 e2e_wait_gone '^Orvella RUBRIKANT$' 30
 sleep 1
 e2e_alive
