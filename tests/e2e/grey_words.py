@@ -4,19 +4,10 @@
 # black in it), page edges and the grey between pages are left out.
 import sys
 
-data = open(sys.argv[1], "rb").read()
+from ppm import read_ppm
+
+width, height, pixels = read_ppm(sys.argv[1])
 left, top_row, right, bottom_row = (int(a) for a in sys.argv[2:6])
-# A binary PPM: magic, width, height, maximum, then the pixels.
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    start = at
-    while not data[at:at + 1].isspace():
-        at += 1
-    fields.append(data[start:at])
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
 
 
 def row(y):

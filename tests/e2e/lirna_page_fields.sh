@@ -13,7 +13,7 @@ sleep 1
 e2e_shot pages
 "$OV_E2E_SHOT" "$E2E_TMP/pages.ppm" || e2e_fail "no screenshot"
 # Inside the pages as a fresh profile shows them, below the ruler and above the status bar.
-lines=$(python3 "$(dirname "$0")/grey_words.py" "$E2E_TMP/pages.ppm" 130 230 890 680)
+lines=$(python3 -B "$(dirname "$0")/grey_words.py" "$E2E_TMP/pages.ppm" 130 230 890 680)
 echo "$lines" >"$E2E_OUT/grey_lines.txt"
 footer=$(sed -n 1p <<<"$lines")
 header=$(sed -n 2p <<<"$lines")

@@ -13,7 +13,7 @@ win=$E2E_WIN
 # The marks on the screen now, one "x y" line each (the main window lies at the display's corner).
 marks() {
   "$OV_E2E_SHOT" "$E2E_TMP/marks.ppm"
-  python3 "$(dirname "$0")/spell_marks.py" "$E2E_TMP/marks.ppm"
+  python3 -B "$(dirname "$0")/spell_marks.py" "$E2E_TMP/marks.ppm"
 }
 # wait_marks N: waits until N marks show.
 wait_marks() {

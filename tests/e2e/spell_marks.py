@@ -3,18 +3,9 @@
 import re
 import sys
 
-data = open(sys.argv[1], "rb").read()
-# A binary PPM: magic, width, height, maximum, then the pixels.
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    start = at
-    while not data[at:at + 1].isspace():
-        at += 1
-    fields.append(data[start:at])
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
+from ppm import read_ppm
+
+width, height, pixels = read_ppm(sys.argv[1])
 # Red: a strong red channel with weak green and blue; found by a pattern over the bytes, kept
 # where it starts a pixel.
 red = set()
