@@ -1,6 +1,7 @@
 // The data of a workbook: cells, shared cell formats, sheets with their sizes, print settings and objects.
 #pragma once
 
+#include <bitset>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -155,9 +156,56 @@ struct TGridName {
 
 using TRowCells = std::map<int32_t, TCell>;
 
+// Which blocks of 64 rows of a sheet's cells changed since the workbook last took a state of it
+// for undo, so that the next state copies those blocks alone and shares the rest. It is no part
+// of the sheet's contents: sheets compare equal whatever it holds, and a copied sheet counts as
+// changed everywhere, since no state holds its cells yet.
+class TChangedRows {
+public:
+    static constexpr int32_t kRowsPerBlock = 64;
+    static constexpr int32_t kBlocks = 65536 / kRowsPerBlock;
+
+    TChangedRows() = default;
+    TChangedRows(const TChangedRows&) {}
+    TChangedRows& operator=(const TChangedRows&)
+    {
+        MarkAll();
+        return *this;
+    }
+    bool operator==(const TChangedRows&) const { return true; }
+
+    static int32_t BlockOf(int32_t row) { return (row - 1) / kRowsPerBlock; }
+    // The block of the row changed; a row off the sheet counts as everything.
+    void Mark(int32_t row)
+    {
+        const int32_t block = BlockOf(row);
+        if (row < 1 || block >= kBlocks)
+            all_ = true;
+        else
+            blocks_.set(size_t(block));
+    }
+    void MarkAll() { all_ = true; }
+    // A state holds the cells as they are now.
+    void Clear()
+    {
+        all_ = false;
+        blocks_.reset();
+    }
+    bool All() const { return all_; }
+    bool Block(int32_t block) const { return all_ || (block >= 0 && block < kBlocks && blocks_.test(size_t(block))); }
+    bool Any() const { return all_ || blocks_.any(); }
+
+private:
+    bool all_ = true;
+    std::bitset<size_t(kBlocks)> blocks_;
+};
+
 struct TGridSheet {
     std::u16string Name;
-    std::map<int32_t, TRowCells> Rows;  // row -> column -> cell; no empty rows
+    // row -> column -> cell; no empty rows. Whatever changes a cell (At, Erase, or the map
+    // itself) marks its row in Changes, or an undo would bring back a stale copy of its block.
+    std::map<int32_t, TRowCells> Rows;
+    TChangedRows Changes;
     std::map<int32_t, int16_t> ColWidths;  // only those that differ from the default
     std::map<int32_t, int16_t> RowHeights;
     std::set<int32_t> HiddenRows;
@@ -173,7 +221,7 @@ struct TGridSheet {
     bool operator==(const TGridSheet&) const = default;
 
     const TCell* Find(int32_t row, int32_t col) const;
-    TCell& At(int32_t row, int32_t col);  // created when missing
+    TCell& At(int32_t row, int32_t col);  // created when missing; marked as changed
     void Erase(int32_t row, int32_t col);
 };
 

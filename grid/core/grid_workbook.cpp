@@ -72,10 +72,7 @@ void TGridWorkbook::Changed()
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read.
-    if (!typing_) {
-        onlyEdits_ = false;
-        NoteStateChange(0, 0, false);
-    }
+    if (!typing_) onlyEdits_ = false;
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -404,7 +401,6 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
     else
         s.At(row, col) = cell;
     if (recalculation_) edited_.push_back({active_, row, col});
-    NoteStateChange(active_, row, true);
     typing_ = true;
     Changed();
     typing_ = false;

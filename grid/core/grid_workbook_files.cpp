@@ -65,6 +65,8 @@ void TGridWorkbook::AdoptData(TData data)
     for (const auto& s : data.Sheets)
         for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
     sheets_ = std::move(data.Sheets);
+    // No state holds these sheets' cells as they are.
+    for (auto& s : sheets_) s->Changes.MarkAll();
     fittedRows_.clear();
     formats_ = std::move(data.Formats);
     formatIndex_.clear();
@@ -83,7 +85,6 @@ void TGridWorkbook::AdoptData(TData data)
     recalculation_.reset();
     hasFormulas_ = true;
     resultsUnknown_ = true;
-    NoteStateChange(0, 0, false);
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
