@@ -86,9 +86,29 @@ BENCHMARK(BM_OpenXlsIntoGrid)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(300'000)
+    ->Arg(600'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The reader alone on the same workbook: what the opening above costs beyond reading the file.
+// Run each in a process of its own (--benchmark_filter) to compare them as a user meets them.
+void BM_ReadXlsAlone(benchmark::State& state)
+{
+    const std::string path = MakeWorkbook(state.range(0));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        ov::xls::TXLSWorkbook reader;
+        reader.Filename = ov::Utf8ToUtf16(path);
+        reader.Read();
+        benchmark::DoNotOptimize(reader.Sheets().Count());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["cells"] = double(state.range(0));
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadXlsAlone)->Arg(300'000)->Arg(600'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 formulas of every family over a column of numbers and one of texts, eight a row,
 // typed into the grid and saved by it.
