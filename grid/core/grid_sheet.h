@@ -50,24 +50,26 @@ struct TArrayPlace {
     bool operator==(const TArrayPlace&) const = default;
 };
 
+// Members are ordered largest first, so that the many cells of a large workbook take no padding.
 struct TCell {
-    ECellKind Kind = ECellKind::Empty;
-    double Number = 0;  // a number, or a formula's number result
-    bool Boolean = false;  // a Boolean, or a formula's Boolean result
     std::u16string Text;  // the text, or the formula with its "="
-    uint32_t Format = 0;  // index into the workbook's format table
-    // A formula's last result: Number, Text, Boolean or Error (Empty before the first
-    // calculation); Result holds a text or an error's text.
-    ECellKind ResultKind = ECellKind::Empty;
+    // A formula's last result (see ResultKind): a text or an error's text.
     std::u16string Result;
     // A formula's tokens from when it was typed or last calculated, so that the next
     // calculation need not read its text again; it carries what it was made from and is
     // used only while that still holds.
     std::shared_ptr<const TKeptFormula> Kept;
+    double Number = 0;  // a number, or a formula's number result
+    TArrayPlace Array;
+    uint32_t Format = 0;  // index into the workbook's format table
+    ECellKind Kind = ECellKind::Empty;
+    // A formula's last result: Number, Text, Boolean or Error (Empty before the first
+    // calculation).
+    ECellKind ResultKind = ECellKind::Empty;
+    bool Boolean = false;  // a Boolean, or a formula's Boolean result
     // A formula read from a file that the engine cannot read or that calls a function the grid
     // does not compute: its result is the one the file gave it, never calculated.
     bool KeepsResult = false;
-    TArrayPlace Array;
 
     // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const

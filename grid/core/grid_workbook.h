@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "grid/core/grid_book.h"
@@ -415,6 +416,8 @@ private:
     std::vector<TCellFormat> formats_;
     std::map<TCellFormat, uint32_t> formatIndex_;
     int32_t palette_[kPaletteSize];
+    // The palette position nearest to each colour asked for, while the palette stays as it is.
+    mutable std::unordered_map<int32_t, uint8_t> nearest_;
     std::vector<TGridName> names_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;

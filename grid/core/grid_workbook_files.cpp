@@ -72,6 +72,7 @@ void TGridWorkbook::AdoptData(TData data)
     formatIndex_.clear();
     for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
     std::copy(std::begin(data.Palette), std::end(data.Palette), palette_);
+    nearest_.clear();
     names_ = std::move(data.Names);
     devMode_ = std::move(data.DevMode);
     active_ = data.ActiveSheet - 1;
