@@ -71,7 +71,7 @@ std::string MakeWorkbook(int64_t cells)
 void BM_OpenXlsIntoGrid(benchmark::State& state)
 {
     const std::string path = MakeWorkbook(state.range(0));
-    double toRow2000 = 0, seconds = 0, cpuSeconds = 0;
+    double toRow2000 = 0, seconds = 0, cpuSeconds = 0, stateSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const std::clock_t cpuStart = std::clock();
@@ -96,7 +96,13 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         state.SetIterationTime(seconds);
+        // The window then records the workbook's first state for undo: apart, as it is no part
+        // of the copy.
+        const Clock::time_point stateStart = Clock::now();
+        benchmark::DoNotOptimize(grid.TakeState());
+        stateSeconds = std::chrono::duration<double>(Clock::now() - stateStart).count();
     }
+    state.counters["first_state_s"] = stateSeconds;
     // The processor's time too (the page faults of the memory taken included): on a busy
     // machine the wall clock says more about the others.
     state.counters["cpu_s"] = cpuSeconds;
