@@ -164,17 +164,8 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     // The list's number or label as the page shows it, with a blank after it. A counted number
     // is the one the layout gave the paragraph (WriteBody counts them for a document never
     // laid out).
-    TWPTextStyle* numbering = nullptr;
-    std::u16string label;
-    par.GetNumberText(numbering, false, label);
-    if (label.empty() || numbering == nullptr) return true;
-    const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
-    if (IsCountingNumberMode(mode) && par.NumberValue() == 0) return true;
-    // A bullet of a symbol font is the character its glyph is.
-    int32_t font = -1;
-    if (RTFProps() != nullptr && numbering->GetOwnAttr(WPAT::CharFont, font))
-        label = SymbolTextToUnicode(SymbolFaceOf(RTFProps()->GetFontName(font)), label);
-    return WriteShown(label + u" ");
+    const std::u16string label = ShownListLabel(par);
+    return label.empty() || WriteShown(label + u" ");
 }
 
 bool TWPTextWriter::CharAttrChange(uint32_t attrIndex)

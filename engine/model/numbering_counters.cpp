@@ -3,6 +3,8 @@
 
 #include "engine/model/attr_table.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/rtf_props.h"
+#include "engine/model/symbol_font_text.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_style.h"
 
@@ -98,6 +100,20 @@ bool BlockHasLayoutNumbers(const TWPRTFDataBlock& block)
     for (const TParagraph* p = block.PeekFirstPar(); p != nullptr; p = NextLaidOut(*p))
         if (IsNumberedByLayout(*p) && p->LineCount() == 0) return false;
     return true;
+}
+
+std::u16string ShownListLabel(const TParagraph& par)
+{
+    TWPTextStyle* numbering = nullptr;
+    std::u16string label;
+    par.GetNumberText(numbering, false, label);
+    if (label.empty() || numbering == nullptr) return {};
+    const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
+    if (IsCountingNumberMode(mode) && par.NumberValue() == 0) return {};
+    int32_t font = -1;
+    if (par.RTFProps() != nullptr && numbering->GetOwnAttr(WPAT::CharFont, font))
+        label = SymbolTextToUnicode(SymbolFaceOf(par.RTFProps()->GetFontName(font)), label);
+    return label;
 }
 
 void NumberParagraphs(TWPRTFDataBlock& block, bool autoRestartSimple)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ov {
 
@@ -54,6 +55,11 @@ bool IsNumberedByLayout(const TParagraph& par);
 // Whether every paragraph of the block that the layout counts has been laid out, and so holds
 // the number its page shows.
 bool BlockHasLayoutNumbers(const TWPRTFDataBlock& block);
+
+// The label a list paragraph shows before its text ("1.", "a)", a bullet), the code of a
+// symbol font's bullet as the character its glyph is; empty for a paragraph without one, and
+// for a counted number that was not counted (NumberParagraphs or a layout counts them).
+std::u16string ShownListLabel(const TParagraph& par);
 
 // Counts the block's paragraphs from its start, as a full layout does, and gives each its
 // number (SetNumberValue): for writers of a document that was not laid out.
