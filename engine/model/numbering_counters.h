@@ -32,6 +32,7 @@ struct TWPNumberingCounters {
     struct Reached {
         const void* Style = nullptr;
         int32_t Number = 0;
+        bool operator==(const Reached&) const = default;
     };
     static constexpr int32_t kReachedCount = 16;
     Reached LastReached[kReachedCount] = {};
@@ -42,6 +43,9 @@ struct TWPNumberingCounters {
     // autoRestartSimple: a paragraph without numbering ends a simple list (the document's
     // wpfAutoRestartSimpleNumbering).
     int32_t Count(const TParagraph& par, const TWPTextStyle* style, int32_t level, bool autoRestartSimple);
+
+    // Equal counters number the paragraphs after them alike (a partial layout stops there).
+    bool operator==(const TWPNumberingCounters&) const = default;
 
 private:
     int32_t ReachedBy(const void* style) const;
