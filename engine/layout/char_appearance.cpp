@@ -73,6 +73,7 @@ void TWPRTFEnginePaint::GetCharPaintInfo(TParagraph& par, int32_t pos, TCanvas* 
     TWPFontKey key;
     BuildFontKey(r, pair, key);
     info.FontSize = key.Size;
+    info.SymbolFace = key.SymbolFace;
     const uint32_t on = r.Value(WPAT::CharStyleON);
     if (on & StyleBit(afsUnderline)) info.UnderlineMode = 1;
     if (r.Value(WPAT::UnderlineMode) != 0) info.UnderlineMode = r.Value(WPAT::UnderlineMode);

@@ -46,6 +46,8 @@ struct TWPCharPaintInfo {
     bool UnderlineColorSet = false;
     bool Subscript = false;
     int32_t CapsMode = 0;
+    // The missing symbol face whose codes are drawn as their characters (TWPFontKey::SymbolFace).
+    uint8_t SymbolFace = 0;
     bool Hidden = false;
     bool Superscript = false;
     int32_t SpellMark = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/model/cache_list.h"
+#include "engine/model/symbol_font_text.h"
 
 namespace ov {
 
@@ -19,6 +20,10 @@ struct TWPFontKey {
     uint8_t Script = 0;  // super- or subscript: drawn at two thirds of the size
     uint8_t Hidden = 0;
     uint8_t CaseMode = 0;  // 1 upper case, 2 small capitals, 3 lower case
+    // A symbol face (TSymbolFace) that this machine does not have: any other face would draw its
+    // codes as letters or as nothing, so they are measured and drawn as the characters they are,
+    // in the document's face. 0: the font's own codes in the font itself.
+    uint8_t SymbolFace = 0;
 };
 
 // Small capitals draw lower-case letters as capitals at four fifths of the size (a font
@@ -26,6 +31,13 @@ struct TWPFontKey {
 constexpr int32_t SmallCapsHeight(int32_t full)
 {
     return full * 4 / 5;
+}
+
+// The character a code is measured and drawn as: under a missing symbol face (SymbolFace), the
+// character the face's glyph is; the code itself otherwise. The document keeps the code.
+inline char16_t DrawnChar(uint8_t symbolFace, char16_t code)
+{
+    return symbolFace == 0 ? code : SymbolCharToUnicode(TSymbolFace(symbolFace), code);
 }
 
 class TWPFontCacheObject : public TWPCacheObject {

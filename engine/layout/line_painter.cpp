@@ -147,7 +147,8 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
     if (n <= 0) return;
     int64_t sum = 0;
     for (int32_t i = 0; i < n; ++i) {
-        char16_t g = MapAnsi(s_.RunText[i]);
+        // What measuring measured: a missing symbol face's codes as their characters.
+        char16_t g = MapAnsi(DrawnChar(s_.CharInfo.SymbolFace, s_.RunText[i]));
         if (s_.RunAdvances[i] == 0 && !(g >= 0x05B0 && g <= 0x05F4) && !(g >= 0x060C && g <= 0x0650)) g = u' ';
         s_.RunGlyphs[i] = g;
         sum += s_.RunAdvances[i];

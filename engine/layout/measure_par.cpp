@@ -15,6 +15,7 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/installed_fonts.h"
 
 namespace ov {
 
@@ -81,8 +82,18 @@ void TWPRTFEnginePaint::BuildFontKey(const TWPCharAttrRecord& r, uint16_t pairSt
     key.FontIndex = r.Has(WPAT::CharFont) ? int32_t(r.Value(WPAT::CharFont)) : -1;
     key.Charset = r.Has(WPAT::CharCharset) ? int32_t(r.Value(WPAT::CharCharset)) : 1;
     TWPRTFProps* props = HasData() ? RTFData()->Props() : nullptr;
-    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount() && props->IsSymbolFont(key.FontIndex))
-        key.Charset = 2;
+    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount()) {
+        std::string name;
+        GetFontNameSubstitute(props->GetFontName(key.FontIndex), name);
+        const TSymbolFace face = SymbolFaceOf(name);
+        if (face != TSymbolFace::None && !IsFontInstalled(name)) {
+            // Measured and drawn as Unicode characters in the document's face (SetupCanvasFont).
+            key.SymbolFace = uint8_t(face);
+            key.Charset = DEFAULT_CHARSET;
+        } else if (props->IsSymbolFont(key.FontIndex)) {
+            key.Charset = SYMBOL_CHARSET;
+        }
+    }
     if (r.Has(WPAT::CharFontSize)) {
         key.Size = r.Value(WPAT::CharFontSize);
     } else {
@@ -112,12 +123,22 @@ void TWPRTFEnginePaint::SetupCanvasFont(const TWPFontKey& key, TCanvas& canvas)
     f.Charset = uint8_t(key.Charset);
     std::string name;
     TWPRTFProps* props = HasData() ? RTFData()->Props() : nullptr;
-    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount()) {
-        name = props->GetFontName(key.FontIndex);
-    } else if (props) {
+    auto fontOf = [&](uint32_t attrWord) {
         TWPCharAttrRecord w;
-        if (props->AttrCache().GetRecord(RTFData()->WritingAttrWord(), w) && w.Has(WPAT::CharFont))
-            name = props->GetFontName(w.Value(WPAT::CharFont));
+        return props->AttrCache().GetRecord(attrWord, w) && w.Has(WPAT::CharFont)
+            ? props->GetFontName(w.Value(WPAT::CharFont))
+            : std::string();
+    };
+    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount() && key.SymbolFace == 0) {
+        name = props->GetFontName(key.FontIndex);
+    } else if (props && key.SymbolFace != 0) {
+        // A missing symbol face's characters in the document's own face, which draws text; never
+        // in another symbol face.
+        name = fontOf(RTFData()->DefaultAttrWord());
+        if (name.empty()) name = fontOf(RTFData()->WritingAttrWord());
+        if (SymbolFaceOf(name) != TSymbolFace::None) name.clear();
+    } else if (props) {
+        name = fontOf(RTFData()->WritingAttrWord());
     }
     if (name.empty()) name = "Arial";
     GetFontNameSubstitute(name, f.Name);
@@ -135,7 +156,8 @@ const TWPFontCacheObject& TWPRTFEnginePaint::SelectFont(TCanvas& canvas)
         TTextMetric tm;
         canvas.GetTextMetrics(tm);
         if (tm.tmHeight == 0) throw Exception("GetTextMetrics failed");
-        if (entry.Key.FontIndex >= 0 && entry.Key.FontIndex < props->FontCount())
+        // A missing symbol face stands in a text face, which says nothing of the font itself.
+        if (entry.Key.FontIndex >= 0 && entry.Key.FontIndex < props->FontCount() && entry.Key.SymbolFace == 0)
             props->SetFontIsSymbol(entry.Key.FontIndex, tm.tmCharSet == SYMBOL_CHARSET);
         if (doc->Layout.Has(wpUseAbsoluteFontHeight)) {
             entry.Height = int32_t(std::nearbyint(entry.Key.Size / 100.0 * 24.0 * ResolutionY / 1440.0));
@@ -310,11 +332,12 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
             if (c < 9) {
                 width = 0;
             } else {
-                char16_t m = c;
+                const char16_t drawn = DrawnChar(FontCache.Key.SymbolFace, c);
+                char16_t m = drawn;
                 if (FontCache.Key.CaseMode == 1 || FontCache.Key.CaseMode == 2)
-                    m = UpperCaseChar(c, false);
-                else if (FontCache.Key.CaseMode == 3 && c >= 'A' && c <= 'Z')
-                    m = char16_t(c - 'A' + 'a');
+                    m = UpperCaseChar(drawn, false);
+                else if (FontCache.Key.CaseMode == 3 && drawn >= 'A' && drawn <= 'Z')
+                    m = char16_t(drawn - 'A' + 'a');
                 if (m < 256 && FontCache.Widths[m] != 0) {
                     width = FontCache.Widths[m];
                 } else {
@@ -326,7 +349,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
                     width = sz.cx > 0 ? sz.cx : canvas.TextWidth(u"A");
                 }
                 // A small capital is a capital of the smaller size.
-                if (FontCache.Key.CaseMode == 2 && m != c) width = SmallCapsHeight(width);
+                if (FontCache.Key.CaseMode == 2 && m != drawn) width = SmallCapsHeight(width);
                 if (width == 0) width = 1;
                 const int32_t h = fixedHeight > 0 ? fixedHeight : FontCache.Height;
                 const int32_t a = fixedHeight > 0 ? fixedHeight : FontCache.Ascent;
