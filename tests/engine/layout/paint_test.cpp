@@ -10,6 +10,7 @@
 #include "engine/model/number_styles.h"
 #include "engine/model/rtf_props.h"
 #include "layout_test_support.h"
+#include "platform/gfx/installed_fonts.h"
 
 namespace ov {
 namespace {
@@ -460,6 +461,57 @@ TEST(PaintTest, AListLevelsOwnFontColourAndSizeDrawItsNumber)
                                    [](const std::string& s) { return s.rfind("Font ", 0) == 0; });
     ASSERT_NE(font, log.rend());
     EXPECT_NE(font->find("bold"), std::string::npos) << *font;
+}
+
+// Text in the symbol faces, which this machine does not have: each code measured and painted as
+// the character its glyph is, in a face that draws text, while the document keeps the codes.
+// Wingdings "l" and "n" are a black circle and square (as wide as an "o" here, where "l" is
+// narrow); Symbol "a" and "b" are alpha and beta, also as their private-use codes.
+TEST(PaintTest, TextInAMissingSymbolFaceIsMeasuredAndPaintedAsItsCharacters)
+{
+    ASSERT_FALSE(IsFontInstalled("Wingdings"));
+    ASSERT_FALSE(IsFontInstalled("Symbol"));
+    LayoutDoc d;
+    auto fontWord = [&](const char* name) {
+        TWPCharAttrRecord r;
+        r.Set(WPAT::CharFont, uint16_t(d.doc->Props()->AddFontName(name)));
+        return uint32_t(d.doc->Props()->AttrCache().AddRecord(r));
+    };
+    TParagraph* p = d.Par(u"x");
+    p->AppendText(u"ln", fontWord("Wingdings"));
+    p->AppendText(u"a\uF062", fontWord("Symbol"));
+    p->AppendText(u"l", 0);
+    d.Layout();
+    EXPECT_EQ(p->Text(), u"xlna\uF062l");
+    auto c = PaintPageOf(d, 0);
+    struct Run {
+        std::string font, text;
+        std::vector<int> advances;
+    };
+    std::vector<Run> runs;
+    std::string font;
+    for (const auto& line : c->Log()) {
+        if (line.rfind("Font ", 0) == 0) font = line.substr(5, line.find('"', 6) - 4);
+        if (line.rfind("ExtTextOut ", 0) == 0) {
+            const size_t open = line.find(" \"") + 2;
+            runs.push_back({font, line.substr(open, line.rfind("\" [") - open), AdvancesOfLine(line)});
+        }
+    }
+    ASSERT_EQ(runs.size(), 4u) << c->LogText();
+    const std::string texts[4] = {"x", "\u25CF\u25A0", "\u03B1\u03B2", "l"};
+    // 11 pt at 600 dpi: an "o"-wide character is 55 pixels, an "l" 28.
+    const std::vector<int> advances[4] = {{55}, {55, 55}, {55, 55}, {28}};
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(runs[k].font, "\"Arial\"");
+        EXPECT_EQ(runs[k].text, texts[k]);
+        EXPECT_EQ(runs[k].advances, advances[k]);
+    }
+    // The caret, the hit test and line breaking go by the measured widths: what was drawn.
+    for (int32_t i = 0; i < p->CharCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p->CharLayout()[size_t(i)].Width, i == 5 ? 28 : 55);
+    }
 }
 
 TEST(PaintTest, SpaceDotsOnlyWithTheSymbolsShown)
