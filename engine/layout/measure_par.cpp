@@ -82,7 +82,7 @@ void TWPRTFEnginePaint::BuildFontKey(const TWPCharAttrRecord& r, uint16_t pairSt
     key.FontIndex = r.Has(WPAT::CharFont) ? int32_t(r.Value(WPAT::CharFont)) : -1;
     key.Charset = r.Has(WPAT::CharCharset) ? int32_t(r.Value(WPAT::CharCharset)) : 1;
     TWPRTFProps* props = HasData() ? RTFData()->Props() : nullptr;
-    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount()) {
+    if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount() && props->IsSymbolFont(key.FontIndex)) {
         std::string name;
         GetFontNameSubstitute(props->GetFontName(key.FontIndex), name);
         const TSymbolFace face = SymbolFaceOf(name);
@@ -90,7 +90,7 @@ void TWPRTFEnginePaint::BuildFontKey(const TWPCharAttrRecord& r, uint16_t pairSt
             // Measured and drawn as Unicode characters in the document's face (SetupCanvasFont).
             key.SymbolFace = uint8_t(face);
             key.Charset = DEFAULT_CHARSET;
-        } else if (props->IsSymbolFont(key.FontIndex)) {
+        } else {
             key.Charset = SYMBOL_CHARSET;
         }
     }

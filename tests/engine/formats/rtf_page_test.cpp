@@ -390,6 +390,37 @@ TEST_F(RtfPageTest, ListLabelsStandAtTheirIndentsAndSymbolBulletsAreTheirCharact
     }
 }
 
+// LibreOffice's paragraph with characters in Symbol (a, b, bullet) and Wingdings (l, check mark),
+// neither face installed: painted as alpha, beta, bullet, black circle and heavy check mark in
+// the document's face, at the advances measured for them, while the paragraph keeps its codes.
+TEST_F(RtfPageTest, CharactersOfMissingSymbolFacesArePaintedAsTheCharactersTheyDraw)
+{
+    LoadAndLayOut(ReadReaderFixture("lists.rtf"));
+    TParagraph* par = d.body->PeekFirstPar();
+    while (par && par->Text().rfind(u"Znaki:", 0) != 0) par = par->Next();
+    ASSERT_NE(par, nullptr);
+    EXPECT_EQ(par->Text(), u"Znaki: \uF061\uF062\uF0B7 \uF06C\uF0FC kod");
+    auto c = PaintFirstPage();
+    struct Case {
+        const char* glyphs;
+        int32_t first;  // the first character's position in the paragraph
+    };
+    const Case cases[] = {{"\u03B1\u03B2\u2022", 7}, {"\u25CF\u2714", 11}};
+    const std::vector<PaintedRun> around = RunsOf(*c, "Znaki: ");
+    ASSERT_EQ(around.size(), 1u) << c->LogText();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.glyphs);
+        const std::vector<PaintedRun> runs = RunsOf(*c, k.glyphs);
+        ASSERT_EQ(runs.size(), 1u) << c->LogText();
+        // The face of the paragraph's other text (the document's own), which draws these characters.
+        EXPECT_EQ(runs[0].font, around[0].font) << c->LogText();
+        // Where the layout put the first character: the line's start and the measured widths.
+        int32_t x = d.LineOf(par, 0).X;
+        for (int32_t i = 0; i < k.first; ++i) x += par->CharLayout()[size_t(i)].Width;
+        EXPECT_EQ(runs[0].x, x);
+    }
+}
+
 // pandoc's table (a cell gap of 6 pt, "trgaph120", and no "trleft"; a bottom border "brdrs"
 // without a width under the first row) as LibreOffice draws it: the cells' edges the gap left of
 // where the text of the columns starts, and the border a black line of 0.75 pt from the first
