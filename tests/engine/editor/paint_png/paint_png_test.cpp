@@ -443,6 +443,42 @@ TEST(PaintPngTest, AlignedTextAndLinePitchStandWhereTheFontAndPageSay)
     EXPECT_NEAR(ink[2].top() - ink[1].top(), pitch, 1.5);
 }
 
+// Wingdings, which the test's fonts do not have: its "n" (here as the private-use code that RTF
+// and other programs give) is a black square, drawn as U+25A0 in a face that has it, across the
+// width the layout measured for it; any other face would draw an empty box or nothing.
+TEST(PaintPngTest, TextInAMissingSymbolFaceIsInkedAsItsCharacters)
+{
+    EnsureApplication();
+    QtDoc d;
+    TWPCharAttrRecord wingdings;
+    wingdings.Set(WPAT::CharFont, uint16_t(d.doc->Props()->AddFontName("Wingdings")));
+    wingdings.Set(WPAT::CharFontSize, 3600);
+    TParagraph* par = d.Par(std::u16string(4, u'\uF06E'), d.Word(wingdings));
+    d.Layout();
+    ASSERT_EQ(d.Pages().size(), 1u);
+    const QImage page = d.PaintPage(0);
+    if (const char* out = std::getenv("OV_TEST_OUTPUT")) {
+        std::filesystem::create_directories(out);
+        page.save(QString::fromStdString((std::filesystem::path(out) / "missing-symbol-face.png").string()));
+    }
+    TWPVirtPage& p = *d.Pages().at(0);
+    const TWPVirtPageLine& l = p.Lines[size_t(p.FindLineOfParagraph(par, 0))];
+    const QRect ink = InkIn(page, MulDiv(l.Y, 96, p.ResY), MulDiv(l.Y + l.Height, 96, p.ResY) + 1);
+    ASSERT_FALSE(ink.isEmpty());
+    int32_t measured = 0;
+    for (int32_t i = 0; i < par->CharCount(); ++i) measured += par->CharLayout()[size_t(i)].Width;
+    // Four squares with their side bearings: most of the measured width is ink, and most of the
+    // ink's box is dark (an empty box's outline is not).
+    const double width = measured * 96.0 / p.ResX;
+    EXPECT_GT(ink.width(), 0.75 * width);
+    EXPECT_LE(ink.width(), width + 1);
+    const QImage a = page.convertToFormat(QImage::Format_RGB32);
+    int64_t dark = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x) dark += qGray(a.pixel(x, y)) < 128;
+    EXPECT_GT(double(dark) / (ink.width() * ink.height()), 0.6) << ink.width() << "x" << ink.height();
+}
+
 // The painted decorations page and its reference, for the tests of the comparison itself.
 struct DecorationsPair {
     QtDoc d;
