@@ -147,8 +147,9 @@ void TWPLinePainter::PaintTextRun(TParagraph* par, int32_t first, int32_t lineEn
     if (n <= 0) return;
     int64_t sum = 0;
     for (int32_t i = 0; i < n; ++i) {
-        // What measuring measured: a missing symbol face's codes as their characters.
-        char16_t g = MapAnsi(DrawnChar(s_.CharInfo.SymbolFace, s_.RunText[i]));
+        // What measuring measured: a missing symbol face's codes as their characters. A field's
+        // text is its own (a symbol field names its font itself) and goes as it is.
+        char16_t g = MapAnsi(objectText_ ? s_.RunText[i] : DrawnChar(s_.CharInfo.SymbolFace, s_.RunText[i]));
         if (s_.RunAdvances[i] == 0 && !(g >= 0x05B0 && g <= 0x05F4) && !(g >= 0x060C && g <= 0x0650)) g = u' ';
         s_.RunGlyphs[i] = g;
         sum += s_.RunAdvances[i];
@@ -742,10 +743,12 @@ void TWPLinePainter::PaintObjectContents(TWPTextObj& object, int32_t pos)
         ~FieldRun()
         {
             painter.fieldRun_ = false;
+            painter.objectText_ = false;
             painter.s_.CurrentX = x;
         }
     } restore {*this, s_.CurrentX};
     fieldRun_ = selected;
+    objectText_ = true;
     s_.CurrentX += w;  // the run's box spans the field, for a background of its own
     PaintTextRun(s_.Par, selected ? pos : -1, -1);
 }

@@ -84,6 +84,7 @@ private:
     TWPPagePaintState& s_;
     // A field's text in the run buffer: all of its characters stand for the object's position.
     bool fieldRun_ = false;
+    bool objectText_ = false;  // the run being painted is a text object's (a field's) text
 };
 
 }  // namespace ov
