@@ -70,6 +70,7 @@ public:
     TCopy(TWorkbookImport& owner)
         : grid_(owner.grid_),
           reader_(owner.reader_),
+          original_(owner.Original),
           fci_(owner.fci_),
           progress_(owner.progress_),
           settings_(owner.Settings),
@@ -260,7 +261,7 @@ private:
         const int32_t kind = sheet && (cell.IsFormula || hasValue) ? sheet->GetCellType(c - 1, r - 1) : xls::ckNone;
         if (cell.IsFormula) {
             rowEmpty_ = false;
-            CopyFormula(sheet, r, c, cell.Value, kind);
+            CopyFormula(s, sheet, r, c, cell.Value, kind);
         } else if (hasValue) {
             EnterValue(r, c, cell.Value, kind == xls::ckError);
             rowEmpty_ = false;
@@ -270,7 +271,8 @@ private:
         if (hasFormat) CopyFormat(sheet, r, c, cell.XF, hasValue);
     }
 
-    void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)
+    void CopyFormula(int32_t s, xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached,
+                     int32_t kind)
     {
         grid::TGridBook::TCachedResult result;
         if (const bool* b = std::get_if<bool>(&cached)) {
@@ -286,13 +288,54 @@ private:
         if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
         try {
             if (!sheet) throw EGridError("no formula text");
+            // The original file's text, where it differs from the converted copy's, when the
+            // grid reads it (the copy may name sheets as the suite read them).
+            const std::u16string text = sheet->GetFormulaText(c - 1, r - 1);
+            const std::u16string own = OriginalFormulaText(s, *sheet, r, c);
+            if (!own.empty() && own != text) {
+                try {
+                    grid_.SetImportedFormula(own, {});
+                    grid_.SetImportedFormula(own, result);
+                    return;
+                } catch (const EGridError&) {
+                    // Not read: the copy's text follows.
+                }
+            }
             // A formula the grid cannot calculate keeps its text and the result the file holds.
-            grid_.SetImportedFormula(sheet->GetFormulaText(c - 1, r - 1), result);
+            grid_.SetImportedFormula(text, result);
             return;
         } catch (const std::exception&) {
             // Not even its text can be kept: the result the file holds stays.
         }
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
+    }
+
+    // The text of the formula the original file holds in a cell, where the copy came through the
+    // office suite; empty when there is none.
+    std::u16string OriginalFormulaText(int32_t s, xls::TSheet& sheet, int32_t r, int32_t c)
+    {
+        if (xls::TSheet* original = OriginalSheet(s, sheet)) {
+            try {
+                const int32_t kind = original->GetCellType(c - 1, r - 1);
+                if (kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula)
+                    return original->GetFormulaText(c - 1, r - 1);
+            } catch (const std::exception&) {
+                // The original's formula cannot be decoded: the copy's text stands.
+            }
+        }
+        return {};
+    }
+
+    // The original's sheet of the copy's sheet s: the one of the same name, or the only one of a
+    // workbook of one sheet (a file of a version before 5 names none).
+    xls::TSheet* OriginalSheet(int32_t s, xls::TSheet& sheet)
+    {
+        if (!original_) return nullptr;
+        const int32_t count = original_->Sheets().Count();
+        if (count == 1 && reader_.Sheets().Count() == 1 && s == 1) return &original_->GetSheet(0);
+        for (int32_t i = 0; i < count; ++i)
+            if (EqualNoCase(original_->GetSheet(i).Name(), sheet.Name())) return &original_->GetSheet(i);
+        return nullptr;
     }
 
     // A cell of an array formula: its range is made an array at its first cell (which comes first
@@ -512,6 +555,7 @@ private:
 
     grid::TGridBook& grid_;
     xls::TXLSWorkbook& reader_;
+    xls::TXLSWorkbook* original_;
     xlsrec::TXLSImport& fci_;
     TImportProgress& progress_;
     const ov::TFormatSettings& settings_;

@@ -60,6 +60,11 @@ public:
 
     // The separators number formats are shown with (the user's locale).
     ov::TFormatSettings Settings;
+    // The file as the reader read it before the office suite converted it into the workbook
+    // copied here, when the reader could: the formula texts are taken from it, as the suite's
+    // copy loses what it cannot convert (an add-in function of a version-5 file becomes an
+    // unnamed call). Null when the workbook copied is the file itself.
+    xls::TXLSWorkbook* Original = nullptr;
 
     // Opens fileName in the import component and copies every sheet. Any failure raises
     // EImportFailed, a cancel EImportCancelled; the grid then holds part of the workbook.

@@ -334,8 +334,11 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     std::string source = path;
     const std::string inputFilter = SuiteInputFilter(path);
     bool recovered = false;
+    // A file of an older version the reader read is kept: its formula texts are its own, where
+    // the suite's conversion may lose some.
+    std::unique_ptr<xls::TXLSWorkbook> original;
     if (!reader || reader->GetVersion() != xls::xvExcel97) {
-        reader.reset();
+        original = std::move(reader);
         try {
             source = converted.Make();
             ConvertViaOffice(path, source, "MS Excel 97", kOfficeConvertTimeLimitMs, inputFilter);
@@ -375,6 +378,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TProgress progress(grid_, window_);
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
+        import.Original = original.get();
         import.Run(source);
         for (const std::u16string& name : import.SkippedSheets())
             skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);

@@ -11,6 +11,7 @@
 #include "grid/core/grid_state.h"
 #include "grid/widget/grid_control.h"
 #include "grid/widget/grid_printer.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
@@ -20,6 +21,16 @@ namespace ov::rubrikant {
 namespace {
 
 constexpr const char* kWarningCaption = "Ostrzeżenie - możliwa utrata danych";
+
+// The cells of a message: the first ones by name, then how many more.
+std::string CellList(const std::vector<std::u16string>& cells)
+{
+    std::string list;
+    for (size_t i = 0; i < cells.size() && i < kMaxCellsNamed; ++i)
+        list += (i > 0 ? ", " : "") + ov::Utf16ToUtf8(cells[i]);
+    if (cells.size() > kMaxCellsNamed) list += " i " + std::to_string(cells.size() - kMaxCellsNamed) + " innych";
+    return list;
+}
 
 std::string WithoutFolder(const std::string& path)
 {
@@ -270,6 +281,11 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
     } catch (const std::exception& e) {
         ShowError(e.what());
         return false;
+    }
+    if (!book_.FormulasSavedAsValues().empty()) {
+        std::string message = kFormulasSavedAsValuesMessage;
+        message.replace(message.find("%s"), 2, CellList(book_.FormulasSavedAsValues()));
+        Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
     if (FileSaved) FileSaved(name);
     FileName = name;

@@ -31,6 +31,12 @@ namespace ov::rubrikant {
 inline constexpr const char* kAppTitle = "Orvella RUBRIKANT";
 inline constexpr const char* kModifiedMark = " (*)";
 inline constexpr int kModTimMs = 350;
+// Said after a save that wrote some formulas as their last values; "%s" stands for the cells.
+inline constexpr const char* kFormulasSavedAsValuesMessage =
+    "Formuł w tych komórkach nie można zapisać w tym formacie pliku. W pliku zapisano ich ostatnie "
+    "wartości, a w otwartym skoroszycie formuły pozostają: %s";
+// The cells a message names at most; the rest are counted.
+inline constexpr size_t kMaxCellsNamed = 20;
 
 class TMDIChild : public QWidget {
 public:
