@@ -20,6 +20,7 @@
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/drawing_objects.h"
 #include "workbook/reader/formula_handler.h"
+#include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -291,7 +292,8 @@ private:
             // The original file's text, where it differs from the converted copy's, when the
             // grid reads it (the copy may name sheets as the suite read them).
             const std::u16string text = sheet->GetFormulaText(c - 1, r - 1);
-            const std::u16string own = OriginalFormulaText(s, *sheet, r, c);
+            std::u16string own;
+            if (xls::TSheet* original = OriginalSheet(s, *sheet)) own = OriginalFormula(*original, r, c, result);
             if (!own.empty() && own != text) {
                 try {
                     grid_.SetImportedFormula(own, {});
@@ -310,20 +312,37 @@ private:
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
     }
 
-    // The text of the formula the original file holds in a cell, where the copy came through the
-    // office suite; empty when there is none.
-    std::u16string OriginalFormulaText(int32_t s, xls::TSheet& sheet, int32_t r, int32_t c)
+    // The text of the formula the original file holds in a cell, and the result it holds for it
+    // into result (the suite's copy may hold one of its own calculating, as an error for a
+    // function only the file's program knows); empty, and result unchanged, when the original
+    // holds no formula there.
+    static std::u16string OriginalFormula(xls::TSheet& original, int32_t r, int32_t c,
+                                          grid::TGridBook::TCachedResult& result)
     {
-        if (xls::TSheet* original = OriginalSheet(s, sheet)) {
-            try {
-                const int32_t kind = original->GetCellType(c - 1, r - 1);
-                if (kind >= xls::ckNumberFormula && kind <= xls::ckErrorFormula)
-                    return original->GetFormulaText(c - 1, r - 1);
-            } catch (const std::exception&) {
-                // The original's formula cannot be decoded: the copy's text stands.
+        try {
+            const xls::TCell* cell = original.GetCell(c - 1, r - 1);
+            grid::TGridBook::TCachedResult own;
+            if (const auto* number = dynamic_cast<const xls::TNumberFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Number;
+                own.Number = number->Value;
+            } else if (const auto* text = dynamic_cast<const xls::TStringFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Text;
+                own.Text = text->Value;
+            } else if (const auto* boolean = dynamic_cast<const xls::TBooleanFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Boolean;
+                own.Boolean = boolean->Value;
+            } else if (const auto* error = dynamic_cast<const xls::TErrorFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Error;
+                own.Text = xls::ErrorNumberToText(error->ErrorNumber);
+            } else {
+                return {};
             }
+            std::u16string formula = original.GetFormulaText(c - 1, r - 1);
+            result = own;
+            return formula;
+        } catch (const std::exception&) {
+            return {};  // the original's formula cannot be decoded: the copy's stands
         }
-        return {};
     }
 
     // The original's sheet of the copy's sheet s: the one of the same name, or the only one of a

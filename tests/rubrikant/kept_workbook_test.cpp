@@ -349,43 +349,44 @@ TEST(KeptFormulas, UnreadableFormulasAreSavedAsTheirValues)
     EXPECT_EQ(named, (std::vector<std::string> {"Arkusz1!C1", "Arkusz1!C2", "Arkusz1!C3", "Arkusz1!C4"}));
 }
 
-// A file of version 5 reaches the grid through the office suite's copy
-// (remake-array-fixtures.sh, remake-formula-fixtures.sh). The formula of the file itself goes
-// in where the grid reads it: in the copy of the array fixture the add-in function EDATE became
-// an unnamed call of #NAME?. Where the grid does not, the copy's text stays: the suite read the
-// formula fixture's sheet "Q1 Sprzedaż" as "Q", and the grid has that sheet as "Q".
-TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulaTexts)
+// A file of version 5 reaches the grid through the office suite's copy (make-suite-copies.sh).
+// The formula of the file itself goes in where the grid reads it: in the copy of the array
+// fixture the add-in function EDATE became an unnamed call of #NAME?. Where the grid does not,
+// the copy's text stays: the suite read the formula fixture's sheet "Q1 Sprzedaż" as "Q", and the
+// grid has that sheet as "Q". A function nothing here computes (the file's own NumFmt) keeps the
+// result the file holds, not the suite's error.
+TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulasAndResults)
 {
     struct TCase {
         const char* File;
-        const char* Copy;
         int32_t Row, Col;
         const char* Formula;
-        double Value;
+        const char* Shown;
     };
     const TCase cases[] = {
-        {"xls/arrays_gnumeric_biff5.xls", "rubrikant/arrays_gnumeric_biff5_suite.xls", 2, 8,
-         "=EDATE(DATE(2020;1;31);1)", 43890},
-        {"xls/formula_gnumeric_biff5.xls", "rubrikant/formula_gnumeric_biff5_suite.xls", 2, 3, "=Q!A1+1", 6},
+        {"arrays_gnumeric_biff5", 2, 8, "=EDATE(DATE(2020;1;31);1)", "43890"},
+        {"formula_gnumeric_biff5", 2, 3, "=Q!A1+1", "6"},
+        {"biff5_number_format", 10, 3, "=NUMFMT(B10)", "# ?/?"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         ov::test::TempFolder folder {"kept"};
         ov::test::FakeSoffice suite(folder.Path() / "suite");
-        suite.SetOutput(ov::test::ReadWholeFile(Data(c.Copy)));
-        TRoundTrip trip(Data(c.File));
+        suite.SetOutput(ov::test::ReadWholeFile(Data("rubrikant/" + std::string(c.File) + "_suite.xls")));
+        const std::string path = Data("xls/" + std::string(c.File) + ".xls");
+        TRoundTrip trip(path);
         ASSERT_TRUE(trip.written);
         ASSERT_EQ(suite.Calls().size(), 1u);
         grid::TGridWorkbook& grid = trip.grid;
         grid.SetSheet(1);
         EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(c.Row, c.Col)), c.Formula);
-        EXPECT_EQ(grid.GetCellNumber(c.Row, c.Col), c.Value);
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(c.Row, c.Col)), c.Shown);
         EXPECT_TRUE(grid.FormulasSavedAsValues().empty());
-        TRead before(Data(c.File)), after(trip.saved);
+        TRead before(path), after(trip.saved);
         EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
         ASSERT_TRUE(IsFormula(after.reader, 0, c.Col - 1, c.Row - 1));
         EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, 0, c.Col - 1, c.Row - 1)), c.Formula);
-        EXPECT_EQ(after.reader.GetSheet(0).GetFloat(c.Col - 1, c.Row - 1), c.Value);
+        EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(c.Col - 1, c.Row - 1)), c.Shown);
     }
 }
 

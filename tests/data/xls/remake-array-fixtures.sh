@@ -18,7 +18,6 @@
 # rows: #VALUE!), J1 3.5 in the number format 0.00" zł" and the font "Żółta". Sheet "Dane": A1 "x",
 # B2:B15 10, 20, ... 140. The tests in tests/workbook/reader/array_fixture_test.cpp and
 # tests/workbook/adapter/fixture_office_test.cpp read these files: change both together.
-# ../rubrikant/arrays_gnumeric_biff5_suite.xls is LibreOffice's version-8 copy of the BIFF5 file.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -103,10 +102,4 @@ for f in arrays_lo arrays_gnumeric_biff8 arrays_gnumeric_biff5; do
         --outdir "$out" "$here/$f.xls" >/dev/null 2>&1
     for c in "$out"/*.csv; do cp "$c" "$here/csv/$f-${c##*-}"; done
 done
-# The version-8 copy LibreOffice makes of the BIFF5 file, as Rubrikant has the office suite
-# convert it when opening (kept_workbook_test.cpp gives it through a stand-in suite).
-mkdir -p "$work/suite"
-soffice -env:UserInstallation="file://$work/profile" --headless --convert-to 'xls:MS Excel 97' \
-    --outdir "$work/suite" "$here/arrays_gnumeric_biff5.xls" >/dev/null 2>&1
-cp "$work/suite/arrays_gnumeric_biff5.xls" "$here/../rubrikant/arrays_gnumeric_biff5_suite.xls"
-echo "Wrote arrays_lo.xls, arrays_gnumeric_biff8.xls, arrays_gnumeric_biff5.xls, ../rubrikant/arrays_gnumeric_biff5_suite.xls"
+echo "Wrote arrays_lo.xls, arrays_gnumeric_biff8.xls, arrays_gnumeric_biff5.xls"

@@ -87,12 +87,4 @@ soffice -env:UserInstallation="file://$work/profile" --headless --convert-to xls
 cp "$work/formulas.xls" "$here/formula_lo_biff8.xls"
 ssconvert -T Gnumeric_Excel:excel_biff8 "$work/formulas.xls" "$here/formula_gnumeric_biff8.xls" 2>/dev/null
 ssconvert -T Gnumeric_Excel:excel_biff7 "$work/formulas.xls" "$here/formula_gnumeric_biff5.xls" 2>/dev/null
-# The version-8 copy LibreOffice makes of the BIFF5 file, as Rubrikant has the office suite convert
-# it when opening (kept_workbook_test.cpp gives it through a stand-in suite). LibreOffice reads this
-# file's UTF-16 sheet names as 8-bit texts: "Q1 Sprzedaż" becomes "Q".
-mkdir -p "$work/suite"
-soffice -env:UserInstallation="file://$work/profile" --headless --convert-to 'xls:MS Excel 97' \
-    --outdir "$work/suite" "$here/formula_gnumeric_biff5.xls" >/dev/null 2>&1
-cp "$work/suite/formula_gnumeric_biff5.xls" "$here/../rubrikant/formula_gnumeric_biff5_suite.xls"
-echo "Wrote formula_lo_biff8.xls, formula_gnumeric_biff8.xls, formula_gnumeric_biff5.xls, formula_texts.txt," \
-    "../rubrikant/formula_gnumeric_biff5_suite.xls"
+echo "Wrote formula_lo_biff8.xls, formula_gnumeric_biff8.xls, formula_gnumeric_biff5.xls, formula_texts.txt"
