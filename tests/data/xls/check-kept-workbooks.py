@@ -6,9 +6,9 @@
 
 xlrd: every cell's type and value, dates as the date they mean in each file's date system.
 fods (LibreOffice's flat ODF export): every cell's shown text, its formula or none, its dates.
-Sheets are paired by position. Prints one line: "cells E/N formulas F/G dates D/T" (equal of the
-original's; formulas kept as formulas of the original's formulas), then a line per difference
-(at most 10)."""
+Sheets are paired by position. Prints one line: "cells E/N formulas F/G dates D/T extra X" (cells
+and dates equal of the original's, formulas still formulas of the original's formulas (fods only),
+cells the original has not), then a line per difference (at most 10)."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -97,8 +97,9 @@ def main():
     extra = [k for k in after if k not in before]
     for key in extra:
         differences.append("%s: new cell %r" % (key, after[key][:2]))
-    print("cells %d/%d formulas %d/%d dates %d/%d extra %d" % (equal, len(before), kept, formulas, dates_equal,
-                                                               dates, len(extra)))
+    # xlrd reads no formulas: only LibreOffice's reading counts them.
+    counted = "" if mode == "xlrd" else " formulas %d/%d" % (kept, formulas)
+    print("cells %d/%d%s dates %d/%d extra %d" % (equal, len(before), counted, dates_equal, dates, len(extra)))
     for line in differences[:10]:
         print("  " + line)
 

@@ -6,8 +6,10 @@
 #  - by LibreOffice Calc, through its flat ODF export: each cell's shown text, whether it is a
 #    formula, and its date;
 # and compared cell by cell (check-kept-workbooks.py). The table of results goes to standard
-# output, one line per file and reader, with the first differences below it; the last run's table
-# is kept in check-kept-workbooks.txt.
+# output, one line per file and reader, with the first differences below it (a cell saved as a
+# value, not a formula, is named too); the last run's table is kept in check-kept-workbooks.txt.
+# A difference is not always a fault: programs disagree on some results (LOOKUP over an unsorted
+# vector) and cache some otherwise (LibreOffice caches array results as numbers only).
 #
 # Files of versions before 8 reach the grid through the office suite's conversion, as in the
 # program: LibreOffice must be installed for the copies too.
