@@ -6,7 +6,8 @@
 
 xlrd: every cell's type and value, dates as the date they mean in each file's date system.
 fods (LibreOffice's flat ODF export): every cell's shown text, its formula or none, its dates.
-Sheets are paired by position. Prints one line: "cells E/N formulas F/G dates D/T extra X" (cells
+Sheets are paired by name, else by position (a copy leaves out sheets the grid cannot hold, and
+names a sheet as the office suite read it). Prints one line: "cells E/N formulas F/G dates D/T extra X" (cells
 and dates equal of the original's, formulas still formulas of the original's formulas (fods only),
 cells the original has not), then a line per difference (at most 10)."""
 import sys
@@ -26,7 +27,8 @@ def xlrd_cells(path):
     import xlrd
     book = xlrd.open_workbook(path)
     cells = {}
-    for si, sheet in enumerate(book.sheets()):
+    for sheet in book.sheets():
+        si = sheet.name
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 cell = sheet.cell(r, c)
@@ -39,7 +41,7 @@ def xlrd_cells(path):
                         value = xlrd.xldate_as_tuple(cell.value, book.datemode)
                     except Exception:
                         value = ("bad date", cell.value)
-                cells["%d!%s%d" % (si, col_name(c), r + 1)] = (cell.ctype, value, None, date)
+                cells.setdefault(si, {})["%s%d" % (col_name(c), r + 1)] = (cell.ctype, value, None, date)
     return cells
 
 
@@ -47,7 +49,16 @@ def fods_cells(path):
     T = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
     O = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
     cells = {}
-    for si, sheet in enumerate(ET.parse(path).getroot().iter("{%s}table" % T)):
+    # The sheets' own cells alone: a chart drawn on a sheet holds a table of its data too.
+    root = ET.parse(path).getroot()
+    D = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+    for parent in list(root.iter()):
+        for child in list(parent):
+            if child.tag in ("{%s}shapes" % T, "{%s}frame" % D):
+                parent.remove(child)
+    for sheet in root.find("{%s}body/{%s}spreadsheet" % (O, O)).findall("{%s}table" % T):
+        si = sheet.get("{%s}name" % T)
+        cells[si] = {}
         row = 0
         for tr in sheet.iter("{%s}table-row" % T):
             repeat_r = int(tr.get("{%s}number-rows-repeated" % T, "1"))
@@ -63,8 +74,8 @@ def fods_cells(path):
                     date = cell.get("{%s}date-value" % O) if kind == "date" else None
                     for rr in range(min(repeat_r, 1000)):
                         for cc in range(min(repeat_c, 256)):
-                            key = "%d!%s%d" % (si, col_name(col + cc), row + rr + 1)
-                            cells[key] = (kind, text, formula, date)
+                            key = "%s%d" % (col_name(col + cc), row + rr + 1)
+                            cells[si][key] = (kind, text, formula, date)
                 col += repeat_c
             row += repeat_r
     return cells
@@ -73,7 +84,16 @@ def fods_cells(path):
 def main():
     mode, original, copy = sys.argv[1:4]
     read = xlrd_cells if mode == "xlrd" else fods_cells
-    before, after = read(original), read(copy)
+    sheets_before, sheets_after = read(original), read(copy)
+    names_after = list(sheets_after)
+    before, after = {}, {}
+    for i, name in enumerate(sheets_before):
+        paired = len(names_after) == len(sheets_before)
+        other = name if name in sheets_after else names_after[i] if paired else None
+        for key, cell in sheets_before[name].items():
+            before["%s!%s" % (name, key)] = cell
+        for key, cell in sheets_after.get(other, {}).items():
+            after["%s!%s" % (name, key)] = cell
     equal = formulas = kept = dates = dates_equal = 0
     differences = []
     for key, (kind, value, formula, date) in sorted(before.items()):

@@ -26,38 +26,47 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-to_fods() {  # file, output folder
-    mkdir -p "$2"
-    soffice -env:UserInstallation="file://$work/profile" --headless --convert-to fods --outdir "$2" "$1" \
-        > /dev/null 2>&1
-    ls "$2"/*.fods 2> /dev/null | head -1
-}
-
-failures=0
+mkdir -p "$work/orig" "$work/copy" "$work/fods-orig" "$work/fods-copy"
+opened=()
 for original in "$here"/*.xls "$here"/*.XLS "$here"/functions/*.xls; do
     [ -f "$original" ] || continue
     name=${original#"$here/"}
     flat=${name//\//_}
-    copy="$work/$flat.copy.xls"
-    if ! "$tool" "$original" "$copy" > "$work/$flat.log" 2>&1 || [ ! -f "$copy" ]; then
+    flat=${flat%.*}
+    if ! "$tool" "$original" "$work/copy/$flat.xls" > "$work/$flat.log" 2>&1 || [ ! -f "$work/copy/$flat.xls" ]; then
         echo "$name: not opened ($(grep -m1 'question:' "$work/$flat.log" | cut -c1-100))"
         continue
     fi
     grep '^saved as a value:' "$work/$flat.log" | sed "s|^|$name: |"
+    cp "$original" "$work/orig/$flat.xls"
+    opened+=("$name")
+done
+
+# LibreOffice's flat ODF of every original and every copy, one run of it for each kind.
+for kind in orig copy; do
+    soffice -env:UserInstallation="file://$work/profile" --headless --convert-to fods --outdir "$work/fods-$kind" \
+        "$work/$kind"/*.xls > /dev/null 2>&1
+done
+
+failures=0
+for name in "${opened[@]}"; do
+    flat=${name//\//_}
+    flat=${flat%.*}
+    original="$here/$name"
+    copy="$work/copy/$flat.xls"
     if /usr/bin/python3 -c 'import xlrd, sys; xlrd.open_workbook(sys.argv[1])' "$original" > /dev/null 2>&1; then
         line=$(/usr/bin/python3 "$here/check-kept-workbooks.py" xlrd "$original" "$copy" 2>&1)
     else
         line="original not read by xlrd"
     fi
     echo "$name xlrd: $line"
-    a=$(to_fods "$original" "$work/fods-orig-$flat")
-    b=$(to_fods "$copy" "$work/fods-copy-$flat")
-    if [ -n "$a" ] && [ -n "$b" ]; then
+    a="$work/fods-orig/$flat.fods" b="$work/fods-copy/$flat.fods"
+    if [ -f "$a" ] && [ -f "$b" ]; then
         line=$(/usr/bin/python3 "$here/check-kept-workbooks.py" fods "$a" "$b" 2>&1)
     else
-        line="LibreOffice did not read ${a:+the copy}${a:-the original}"
+        line="LibreOffice did not read the original or the copy"
     fi
     echo "$name LibreOffice: $line"
     case "$line" in cells\ *) ;; *) failures=$((failures + 1)) ;; esac
 done
-echo "done, $failures files LibreOffice could not compare"
+echo "${#opened[@]} workbooks opened and saved; $failures that LibreOffice could not compare"
