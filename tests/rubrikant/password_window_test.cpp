@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct TPasswordStep {
 
 struct TPasswordCase {
     const char* Name;
+    const char* File;  // in the test data
+    const char16_t* Password;  // the right one
+    // The same workbook unencrypted, written by the same program from the same source.
+    const char* Plain;
     std::vector<TPasswordStep> Steps;
     bool Opens;
 };
@@ -106,7 +111,7 @@ protected:
                 if (dialog && line) {
                     EXPECT_EQ(dialog->windowTitle().toStdString(), kPasswordCaption);
                     EXPECT_EQ(dialog->labelText().toStdString(),
-                              "Plik \"fixture_lo_biff8_password.xls\" jest chroniony hasłem. Podaj hasło:");
+                              "Plik \"" + FileName() + "\" jest chroniony hasłem. Podaj hasło:");
                     // The characters typed are not shown.
                     EXPECT_EQ(line->echoMode(), QLineEdit::Password);
                     ov::test::TypeText(line, QString::fromUtf8(step.Typed));
@@ -118,9 +123,9 @@ protected:
                 EXPECT_NE(box, nullptr) << at;
                 if (box) {
                     EXPECT_EQ(box->windowTitle().toStdString(), kWrongPasswordCaption);
-                    EXPECT_EQ(box->text().toStdString(),
-                              "Podane hasło do pliku \"fixture_lo_biff8_password.xls\" jest nieprawidłowe. Sprawdź "
-                              "wielkość liter i spróbuj ponownie.");
+                    EXPECT_EQ(box->text().toStdString(), "Podane hasło do pliku \"" + FileName() +
+                                                             "\" jest nieprawidłowe. Sprawdź wielkość liter i "
+                                                             "spróbuj ponownie.");
                 }
             }
             ov::test::KeepShot(modal, QString::fromStdString(shot));
@@ -128,6 +133,8 @@ protected:
             QTest::keyClick(modal, step.Key);
         });
     }
+
+    static std::string FileName() { return std::filesystem::path(GetParam().File).filename().string(); }
 
     TFakePrinterService printer_;
     std::unique_ptr<TMainForm> form_;
@@ -137,7 +144,7 @@ protected:
 TEST_P(PasswordWindowTest, OpensWithTheRightPasswordAndGoesQuietlyWhenCancelled)
 {
     const TPasswordCase& c = GetParam();
-    const std::string file = PasswordData("xls/fixture_lo_biff8_password.xls");
+    const std::string file = PasswordData(c.File);
     Answer(c.Steps);
     TMDIChild* child = form_->CreateMDIChild(file);
     EXPECT_EQ(answered_, c.Steps.size());
@@ -152,36 +159,51 @@ TEST_P(PasswordWindowTest, OpensWithTheRightPasswordAndGoesQuietlyWhenCancelled)
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(form_->Children().size(), 1u);
     EXPECT_EQ(child->FileName, file);
-    EXPECT_EQ(child->windowTitle().toStdString(), "fixture_lo_biff8_password.xls");
-    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"Zażółć gęślą jaźń");
+    EXPECT_EQ(child->windowTitle().toStdString(), FileName());
 
-    // Saved and read back, the workbook holds what the reader reads from the encrypted file.
+    // Saved and read back, the workbook holds what the reader reads from the encrypted file,
+    // and from the same workbook unencrypted.
     const ov::test::TempFolder folder("rubrikant_password");
     const std::string saved = folder / "odszyfrowany.xls";
     child->Grid().SaveFile(saved, grid::kFileExcel5);
-    const ov::test::TWorkbookDump expected = ReaderDump(file, u"password");
     const ov::test::TWorkbookDump got = ReaderDump(saved);
-    EXPECT_GT(expected.size(), 20u);
-    std::string differences;
-    for (const std::string& line : ov::test::DumpDifferences(expected, got)) differences += line + "\n";
-    EXPECT_TRUE(differences.empty()) << differences;
+    for (const ov::test::TWorkbookDump& expected : {ReaderDump(file, c.Password), ReaderDump(PasswordData(c.Plain))}) {
+        EXPECT_GT(expected.size(), 20u);
+        std::string differences;
+        for (const std::string& line : ov::test::DumpDifferences(expected, got)) differences += line + "\n";
+        EXPECT_TRUE(differences.empty()) << differences;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PasswordWindowTest,
-    ::testing::Values(TPasswordCase {"password_right", {{TPasswordStep::PasswordDialog, "password", Qt::Key_Return}}, true},
-                      TPasswordCase {"password_wrong_then_right",
-                             {{TPasswordStep::PasswordDialog, "Password", Qt::Key_Return},
-                              {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
-                              {TPasswordStep::PasswordDialog, "", Qt::Key_Return},
-                              {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
-                              {TPasswordStep::PasswordDialog, "password", Qt::Key_Return}},
-                             true},
-                      TPasswordCase {"password_cancelled",
-                             {{TPasswordStep::PasswordDialog, "zle", Qt::Key_Return},
-                              {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
-                              {TPasswordStep::PasswordDialog, "", Qt::Key_Escape}},
-                             false}),
+    ::testing::Values(
+        TPasswordCase {"password_right",
+                       "xls/fixture_lo_biff8_password.xls",
+                       u"password",
+                       "xls/fixture_lo_biff8.xls",
+                       {{TPasswordStep::PasswordDialog, "password", Qt::Key_Return}},
+                       true},
+        // Formulas, names, dates and an array; a password of Polish letters, and a wrong one
+        // that differs from it in their case alone.
+        TPasswordCase {"password_wrong_then_right",
+                       "rubrikant/kept_lo_password.xls",
+                       u"tajne hasło",
+                       "rubrikant/kept_lo.xls",
+                       {{TPasswordStep::PasswordDialog, "Tajne Hasło", Qt::Key_Return},
+                        {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
+                        {TPasswordStep::PasswordDialog, "", Qt::Key_Return},
+                        {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
+                        {TPasswordStep::PasswordDialog, "tajne hasło", Qt::Key_Return}},
+                       true},
+        TPasswordCase {"password_cancelled",
+                       "rubrikant/kept_lo_password.xls",
+                       u"tajne hasło",
+                       "rubrikant/kept_lo.xls",
+                       {{TPasswordStep::PasswordDialog, "zle", Qt::Key_Return},
+                        {TPasswordStep::WrongPasswordMessage, "", Qt::Key_Return},
+                        {TPasswordStep::PasswordDialog, "", Qt::Key_Escape}},
+                       false}),
     [](const ::testing::TestParamInfo<TPasswordCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
