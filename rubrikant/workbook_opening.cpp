@@ -122,8 +122,10 @@ std::string Filled(std::string pattern, const std::string& text, const std::stri
     return pattern;
 }
 
-// Asks the user for an encrypted workbook's password each time the reader wants it, and keeps
-// the last one given: after a read that succeeded, the right one.
+// Gives the reader an encrypted workbook's password each time it wants it: first, without a word,
+// the one a workbook is encrypted with when it has only a password to modify (it opens as any
+// other), then what the user types. Keeps the last one given: after a read that succeeded, the
+// right one.
 class TPasswordQuestion {
 public:
     TPasswordQuestion(QWidget* parent, const std::string& fileName) : parent_(parent), fileName_(fileName) { }
@@ -131,14 +133,25 @@ public:
     xls::TPasswordEvent Handler()
     {
         return [this](std::u16string& password) {
-            asked_ = true;
-            const std::optional<std::string> typed =
-                Dialogs().Password(parent_, kPasswordCaption, Filled(kPasswordPrompt, fileName_));
-            cancelled_ = !typed;
-            given_ = typed ? ov::Utf8ToUtf16(*typed) : std::u16string();
+            wanted_ = true;
+            triedDefault_ = !defaultGiven_;
+            if (triedDefault_) {
+                defaultGiven_ = true;
+                given_ = xls::kDefaultXLSPassword;
+            } else {
+                asked_ = true;
+                const std::optional<std::string> typed =
+                    Dialogs().Password(parent_, kPasswordCaption, Filled(kPasswordPrompt, fileName_));
+                cancelled_ = !typed;
+                given_ = typed ? ov::Utf8ToUtf16(*typed) : std::u16string();
+            }
             password = given_;
         };
     }
+    // The reader wanted a password: the workbook is encrypted.
+    bool Wanted() const { return wanted_; }
+    // The last password given was the one for workbooks without a password to open.
+    bool TriedDefault() const { return triedDefault_; }
     bool Asked() const { return asked_; }
     bool Cancelled() const { return cancelled_; }
     const std::u16string& Given() const { return given_; }
@@ -146,6 +159,9 @@ public:
 private:
     QWidget* parent_;
     std::string fileName_;
+    bool wanted_ = false;
+    bool defaultGiven_ = false;
+    bool triedDefault_ = false;
     bool asked_ = false;
     bool cancelled_ = false;
     std::u16string given_;
@@ -411,6 +427,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         } catch (const xls::EXLSPasswordError& e) {
             // Cancelled: the window goes without a word, as after a cancelled load.
             if (password.Cancelled()) return closed();
+            if (password.TriedDefault()) continue;
             if (password.Asked()) {
                 Dialogs().MessageBox(parent, Filled(kWrongPasswordMessage, shownName), kWrongPasswordCaption,
                                      TMsgIcon::Warning, TMsgButtons::Ok);
@@ -428,7 +445,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
             return close(Filled(kUnsupportedEncryptionMessage, shownName, *form), kEncryptedCaption);
     // The import component reads no encrypted file: it gets the reader's decryption of it.
     std::optional<TMemoryStream> decrypted;
-    if (reader && password.Asked()) {
+    if (reader && password.Wanted()) {
         try {
             decrypted.emplace();
             decrypted->SetBytes(DecryptedWorkbook(path, password.Given()));

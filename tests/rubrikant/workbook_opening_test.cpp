@@ -554,6 +554,21 @@ TEST_F(Opening, EncryptedWorkbookIsDecryptedInMemory)
     EXPECT_TRUE(suite->Calls().empty());
 }
 
+// A workbook with only a password to modify is encrypted with the password for that: it opens
+// without a question, as any other.
+TEST_F(Opening, WorkbookWithoutAPasswordToOpenOpensWithoutAsking)
+{
+    const std::string file = Copy(Data("rubrikant/kept_lo_default_password.xls"), "do_odczytu.xls");
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileType, grid::kFileExcel5);
+    EXPECT_EQ(Text(1, 1, 3), "66");
+    EXPECT_EQ(ov::Utf16ToUtf8(grid->GetCellFormula(1, 3)), "=SUM(Lista)");
+    ExpectReady();
+    EXPECT_TRUE(dialogs->Questions().empty());
+    EXPECT_TRUE(suite->Calls().empty());
+}
+
 // The encrypted fixture with its FILEPASS record made into the other forms: each is refused with
 // a message naming its form, without a password question and without the suite.
 TEST_F(Opening, EncryptionFormsNoReaderDecryptsAreNamed)

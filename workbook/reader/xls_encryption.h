@@ -55,6 +55,10 @@ private:
 // Asked for the password; leaves it empty to give up.
 using TPasswordEvent = std::function<void(std::u16string& password)>;
 
+// The password a workbook is encrypted with when it was given only a password to modify, not
+// one to open: a reader tries it before asking anyone.
+inline constexpr char16_t kDefaultXLSPassword[] = u"VelvetSweatshop";
+
 // What the reader does on meeting FILEPASS: refuses what it cannot decrypt
 // (EXLSUnsupportedEncryption), asks for the password (EXLSPasswordError when there is no
 // one to ask, none is given, or it is wrong) and switches the stream to decrypting.

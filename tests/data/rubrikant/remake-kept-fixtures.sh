@@ -4,8 +4,10 @@
 # LibreOffice Calc writes them as BIFF8 from a flat ODF source this script writes; the second
 # copy counts its dates from 1904. kept_lo_password.xls is the first stored with the password
 # "tajne hasło" (RC4, as the office encrypts by default), for the opening of an encrypted
-# workbook (rubrikant/password_window_test.cpp, tests/e2e/rubrikant_password.sh). Not run by the
-# tests or CI.
+# workbook (rubrikant/password_window_test.cpp, tests/e2e/rubrikant_password.sh);
+# kept_lo_default_password.xls with the password workbooks that have only a password to modify
+# are encrypted with, which opens without asking (rubrikant/workbook_opening_test.cpp). Not run by
+# the tests or CI.
 #
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3, python3-uno.
 # Usage: tests/data/rubrikant/remake-kept-fixtures.sh   (writes into the folder of this script)
@@ -120,7 +122,7 @@ pipe="orvella_kept_$$"
 setsid soffice -env:UserInstallation="file://$work/profile" --headless --invisible --norestore \
     --accept="pipe,name=$pipe;urp;" >/dev/null 2>&1 &
 office=$!
-/usr/bin/python3 - "$work/kept_lo.fods" "$here/kept_lo_password.xls" "$pipe" <<'PY'
+/usr/bin/python3 - "$work/kept_lo.fods" "$here" "$pipe" <<'PY'
 import sys, time, uno
 from com.sun.star.beans import PropertyValue
 
@@ -129,7 +131,7 @@ def prop(name, value):
     p.Name, p.Value = name, value
     return p
 
-source, target, pipe = sys.argv[1:4]
+source, folder, pipe = sys.argv[1:4]
 resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
     "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
 for attempt in range(60):
@@ -142,8 +144,9 @@ else:
     sys.exit("the office did not start")
 desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
 doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
-doc.storeToURL(uno.systemPathToFileUrl(target),
-               (prop("FilterName", "MS Excel 97"), prop("Password", "tajne hasło")))
+for name, password in (("kept_lo_password.xls", "tajne hasło"), ("kept_lo_default_password.xls", "VelvetSweatshop")):
+    doc.storeToURL(uno.systemPathToFileUrl(folder + "/" + name),
+                   (prop("FilterName", "MS Excel 97"), prop("Password", password)))
 doc.close(True)
 try:
     desktop.terminate()
@@ -151,4 +154,4 @@ except Exception:
     pass  # the bridge goes down with the office
 PY
 wait "$office" || true
-echo "Wrote kept_lo.xls, kept_lo_1904.xls, kept_lo_password.xls"
+echo "Wrote kept_lo.xls, kept_lo_1904.xls, kept_lo_password.xls, kept_lo_default_password.xls"
