@@ -82,6 +82,18 @@ public:
     void Run(const std::string& fileName)
     {
         fci_.OpenFile(fileName);
+        Copy();
+    }
+
+    void Run(TStream& workbookStream)
+    {
+        fci_.OpenWorkbookStream(workbookStream);
+        Copy();
+    }
+
+private:
+    void Copy()
+    {
         if (!fci_.GetIsLoaded()) return;
         const int32_t sheets = SetUpWorkbook();
         for (int32_t s = 1; s <= sheets; ++s)
@@ -90,7 +102,6 @@ public:
         grid_.SetSheet(std::max(1, active));
     }
 
-private:
     int32_t SetUpWorkbook()
     {
         grid_.SetShowEditBar(true);
@@ -555,6 +566,18 @@ void TWorkbookImport::Run(const std::string& fileName)
     skippedSheets_.clear();
     try {
         TCopy(*this).Run(fileName);
+    } catch (const EImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportFailed(e.what());
+    }
+}
+
+void TWorkbookImport::Run(TStream& workbookStream)
+{
+    skippedSheets_.clear();
+    try {
+        TCopy(*this).Run(workbookStream);
     } catch (const EImportFailed&) {
         throw;
     } catch (const std::exception& e) {
