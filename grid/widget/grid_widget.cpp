@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,6 +73,8 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     editor_ = new QLineEdit(viewport());
     editor_->setObjectName("cellEditor");
     editor_->setFrame(false);
+    // The editor paints the whole of its cell: the cells beneath it are not painted again for it.
+    editor_->setAutoFillBackground(true);
     // A cell holds no more than this; the editor takes no more either.
     editor_->setMaxLength(int(kMaxCellText));
     editor_->hide();
@@ -109,9 +112,10 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     };
     book_.AfterEditEnds = [this] {
         if (!editor_->isVisible()) return;
-        const bool hadFocus = editor_->hasFocus();
+        // The grid takes the focus before the editor goes, which would hand it to the next
+        // widget of the window first (repainting it).
+        if (editor_->hasFocus()) setFocus();
         editor_->hide();
-        if (hadFocus) setFocus();
         viewport()->update();
     };
     SyncFromBook();
@@ -153,6 +157,23 @@ void TGridWidget::closeEvent(QCloseEvent* event)
         return;
     }
     QAbstractScrollArea::closeEvent(event);
+}
+
+// Qt repaints the whole of a widget whose focus changes, and with it the cells of the viewport and
+// the scroll bars. Nothing of the grid shows the focus (the styles draw its frame alike with and
+// without it), and the focus moves to the cell's editor and back at every entry typed: nothing is
+// repainted for it.
+void TGridWidget::focusInEvent(QFocusEvent*) {}
+
+void TGridWidget::focusOutEvent(QFocusEvent*) {}
+
+bool TGridWidget::viewportEvent(QEvent* event)
+{
+    // The viewport asks for a new layout whenever the cell's editor shows or hides; the scroll
+    // area would lay out (and repaint) its scroll bars for it, though nothing of theirs changed.
+    // The editors over the cells are placed by the grid itself.
+    if (event->type() == QEvent::LayoutRequest) return false;
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 double TGridWidget::PixelsPerTwip() const
@@ -524,8 +545,8 @@ bool TGridWidget::CommitTextEdit()
         return false;
     }
     textObject_ = 0;
-    textEditor_->hide();
     setFocus();
+    textEditor_->hide();
     viewport()->update();
     return true;
 }
@@ -534,8 +555,8 @@ void TGridWidget::CancelTextEdit()
 {
     if (!textObject_) return;
     textObject_ = 0;
-    textEditor_->hide();
     setFocus();
+    textEditor_->hide();
     viewport()->update();
 }
 
@@ -566,8 +587,8 @@ bool TGridWidget::CommitEdit()
         Report(e.what());
         return false;
     }
-    editor_->hide();
     setFocus();
+    editor_->hide();
     viewport()->update();
     Notify();
     return true;
@@ -577,8 +598,8 @@ void TGridWidget::CancelEdit()
 {
     CancelTextEdit();
     book_.CancelEdit();
-    editor_->hide();
     setFocus();
+    editor_->hide();
     viewport()->update();
     Notify();
 }
@@ -596,9 +617,13 @@ void TGridWidget::PlaceEditor()
     book_.GetActiveCell(row, col);
     const QRect cell = CellRect(row, col);
     editor_->setGeometry(cell.adjusted(1, 1, 0, 0));
-    QFont font = editor_->font();
-    font.setPixelSize(std::max(6, cell.height() * 2 / 3));
-    editor_->setFont(font);
+    // A font set again, even the same, repaints and lays out the editor anew.
+    const int pixels = std::max(6, cell.height() * 2 / 3);
+    if (editor_->font().pixelSize() != pixels) {
+        QFont font = editor_->font();
+        font.setPixelSize(pixels);
+        editor_->setFont(font);
+    }
 }
 
 void TGridWidget::PublishSelection()
