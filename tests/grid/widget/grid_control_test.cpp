@@ -257,8 +257,11 @@ TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
     TGridWidget* grid = control->Grid();
     grid->SyncFromBook();
     // A blinking text cursor would differ between two pictures taken at different times.
-    const int flashTime = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(0);
+    struct TSteadyCursor {
+        const int FlashTime = QApplication::cursorFlashTime();
+        TSteadyCursor() { QApplication::setCursorFlashTime(0); }
+        ~TSteadyCursor() { QApplication::setCursorFlashTime(FlashTime); }
+    } steadyCursor;
     QApplication::processEvents();
 
     // Paints of the widgets a typed key does not change.
@@ -315,7 +318,6 @@ TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
     QApplication::processEvents();
     QTest::keyClick(grid->Editor(), Qt::Key_Tab);
     expectFresh("grid_control_tabbed");
-    QApplication::setCursorFlashTime(flashTime);
 }
 
 }  // namespace
