@@ -245,14 +245,15 @@ TEST_F(GridControlTest, AnEditInProgressIsCommittedBeforeTheSheetChangesASaveOrC
 // What a key asks to be repainted reaches the screen and nothing else is painted for it: a digit
 // typed on the grid paints its editor and the edit bar, not the cells, the scroll bars, the
 // frame or the sheet tabs; after it, after Enter (a formula reading the cell changes, the active
-// cell moves) and after Esc, the window on the screen is what a fresh paint of the same state
-// shows.
+// cell moves), after Esc, Tab, arrows and an entry whose wrapped text grows its row, the window
+// on the screen is what a fresh paint of the same state shows.
 TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
 {
     book.SetCellText(2, 2, u"Dług tekst biegnący dalej");
     book.SetCellNumber(3, 2, 4);
     book.SetCellFormula(4, 3, u"=B3*2");
     book.SetCellFormula(5, 3, u"=B7+1");
+    book.SetCellFormula(9, 4, u"=B3+1");
     book.SetActiveCell(3, 2);
     TGridWidget* grid = control->Grid();
     grid->SyncFromBook();
@@ -306,6 +307,7 @@ TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
 
     QTest::keyClick(grid->Editor(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(book.GetCellNumber(4, 3), 14);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(9, 4), 8);
     expectFresh("grid_control_entered");
 
     test::Type(grid, "Ala");
@@ -318,6 +320,25 @@ TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
     QApplication::processEvents();
     QTest::keyClick(grid->Editor(), Qt::Key_Tab);
     expectFresh("grid_control_tabbed");
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Left);
+    expectFresh("grid_control_moved");
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Up);
+    expectFresh("grid_control_selected");
+
+    // A wrapped text typed into B6 grows its row: the rows below it move down.
+    int32_t row = 0, col = 0;
+    book.GetActiveCell(row, col);
+    book.SetAlignment(1, true, 1, 0);
+    book.SetCellText(row + 2, col, u"Pod spodem");
+    QApplication::processEvents();
+    test::Type(grid, "Pierwsza linia tekstu, potem druga i jeszcze trzecia linia");
+    QApplication::processEvents();
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    expectFresh("grid_control_grown");
 }
 
 }  // namespace
