@@ -254,6 +254,11 @@ TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
     book.SetCellFormula(4, 3, u"=B3*2");
     book.SetCellFormula(5, 3, u"=B7+1");
     book.SetCellFormula(9, 4, u"=B3+1");
+    // A thick frame and a fill beside the rows the keys repaint: what reaches over a row's edge.
+    book.SetActiveCell(2, 3);
+    book.SetBorder(6, -1, -1, -1, -1, 0, 0xFF0000, 0, 0, 0, 0);
+    book.SetActiveCell(4, 2);
+    book.SetPattern(1, 0x00C0FF, 0xFFFFFF);
     book.SetActiveCell(3, 2);
     TGridWidget* grid = control->Grid();
     grid->SyncFromBook();
