@@ -499,8 +499,13 @@ std::vector<std::u16string> TGridWidget::ShownRows() const
 {
     std::vector<std::u16string> shown;
     const TGridSheet& sheet = book_.ActiveSheet();
-    for (int32_t r = book_.GetTopRow(); r <= kMaxRows && RowY(r) <= viewport()->height(); ++r) {
-        std::u16string& picture = shown.emplace_back(1, char16_t(RowTwips(book_, sheet, r)));
+    // The rows down to the window's edge, summed as RowY sums them.
+    int64_t sum = 0;
+    for (int32_t r = book_.GetTopRow();
+         r <= kMaxRows && HeaderHeight() + std::lround(double(sum) * PixelsPerTwip()) <= viewport()->height(); ++r) {
+        const int32_t twips = RowTwips(book_, sheet, r);
+        sum += twips;
+        std::u16string& picture = shown.emplace_back(1, char16_t(twips));
         auto it = sheet.Rows.find(r);
         if (it == sheet.Rows.end()) continue;
         // Every cell of the row: a text from beyond the window may run into it.
@@ -513,12 +518,6 @@ std::vector<std::u16string> TGridWidget::ShownRows() const
         }
     }
     return shown;
-}
-
-void TGridWidget::ShowActive()
-{
-    book_.ShowActiveCell();
-    SyncFromBook();
 }
 
 void TGridWidget::SyncFromBook()

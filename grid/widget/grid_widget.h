@@ -129,7 +129,6 @@ private:
     std::vector<std::u16string> ShownRows() const;
     void SelectTo(int32_t row, int32_t col);
     void PlaceEditor();
-    void ShowActive();
     void UpdateScrollBars();
     void Report(const std::string& message);
     void Notify();
