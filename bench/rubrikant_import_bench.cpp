@@ -9,7 +9,11 @@
 #include <exception>
 #include <optional>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
@@ -32,30 +36,45 @@ public:
     std::optional<Clock::time_point> shown;
 };
 
+// Made in a child process, so that the opening measured starts from a heap as fresh as a user's.
 std::string MakeWorkbook(int64_t cells)
 {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("ov_rubrikant_bench_" + std::to_string(cells) + ".xls")).string();
-    ov::grid::TGridWorkbook book;
-    const int32_t cols = 10;
-    const int32_t rows = int32_t(cells / cols);
-    for (int32_t r = 1; r <= rows; ++r)
-        for (int32_t c = 1; c <= cols; ++c) {
-            if (c % 3 == 0)
-                book.SetCellText(r, c, u"tekst " + ov::Utf8ToUtf16(std::to_string(r % 97)));
-            else
-                book.SetCellNumber(r, c, r * 0.5 + c);
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        int status = 0;
+        try {
+            ov::grid::TGridWorkbook book;
+            const int32_t cols = 10;
+            const int32_t rows = int32_t(cells / cols);
+            for (int32_t r = 1; r <= rows; ++r)
+                for (int32_t c = 1; c <= cols; ++c) {
+                    if (c % 3 == 0)
+                        book.SetCellText(r, c, u"tekst " + ov::Utf8ToUtf16(std::to_string(r % 97)));
+                    else
+                        book.SetCellNumber(r, c, r * 0.5 + c);
+                }
+            book.SaveFile(path, ov::grid::kFileExcel5);
+        } catch (const std::exception&) {
+            status = 1;
         }
-    book.SaveFile(path, ov::grid::kFileExcel5);
+        ::_exit(status);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the workbook was not made");
     return path;
 }
 
 void BM_OpenXlsIntoGrid(benchmark::State& state)
 {
     const std::string path = MakeWorkbook(state.range(0));
-    double toRow2000 = 0, seconds = 0;
+    double toRow2000 = 0, seconds = 0, cpuSeconds = 0, stateSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         ov::grid::TGridWorkbook grid;
         try {
             int16_t type = 0;
@@ -75,8 +94,18 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
         benchmark::DoNotOptimize(grid.GetCellText(1, 1));
         if (progress.shown) toRow2000 = std::chrono::duration<double>(*progress.shown - copyStart).count();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         state.SetIterationTime(seconds);
+        // The window then records the workbook's first state for undo: apart, as it is no part
+        // of the copy.
+        const Clock::time_point stateStart = Clock::now();
+        benchmark::DoNotOptimize(grid.TakeState());
+        stateSeconds = std::chrono::duration<double>(Clock::now() - stateStart).count();
     }
+    state.counters["first_state_s"] = stateSeconds;
+    // The processor's time too (the page faults of the memory taken included): on a busy
+    // machine the wall clock says more about the others.
+    state.counters["cpu_s"] = cpuSeconds;
     state.counters["cells"] = double(state.range(0));
     state.counters["us_per_cell"] = seconds * 1e6 / double(state.range(0));
     state.counters["s_to_row_2000"] = toRow2000;
@@ -86,9 +115,31 @@ BENCHMARK(BM_OpenXlsIntoGrid)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Arg(300'000)
+    ->Arg(600'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The reader alone on the same workbook: what the opening above costs beyond reading the file.
+// Run each in a process of its own (--benchmark_filter) to compare them as a user meets them.
+void BM_ReadXlsAlone(benchmark::State& state)
+{
+    const std::string path = MakeWorkbook(state.range(0));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
+        ov::xls::TXLSWorkbook reader;
+        reader.Filename = ov::Utf8ToUtf16(path);
+        reader.Read();
+        benchmark::DoNotOptimize(reader.Sheets().Count());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    }
+    state.counters["cells"] = double(state.range(0));
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadXlsAlone)->Arg(300'000)->Arg(600'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 formulas of every family over a column of numbers and one of texts, eight a row,
 // typed into the grid and saved by it.

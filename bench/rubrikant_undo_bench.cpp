@@ -1,8 +1,8 @@
-// Undo in a workbook window of 300,000 cells as the user meets it: a paste-sized command is
+// Undo in a workbook window of 300,000 and 500,000 cells as the user meets it: a paste-sized command is
 // recorded, then one undo brings the workbook back (the present state is stored for redo, the
 // snapshot before the command read back into the grid, the window refreshed). And a command in a
 // window of 300,000 and 500,000 cells: the state before it recorded, a format put on a few cells,
-// the state after it compared. Once per process.
+// the state after it compared, and that command undone. Once per process.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,7 +65,7 @@ void BM_UndoWholeWorkbook(benchmark::State& state)
     if (book.GetCellText(1, 1) == u"zmiana") state.SkipWithError("undo did not restore the workbook");
     state.counters["cells"] = double(state.range(0));
 }
-BENCHMARK(BM_UndoWholeWorkbook)->Arg(300'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoWholeWorkbook)->Arg(300'000)->Arg(500'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A format command over a few cells, recorded as the main window records every command.
 void BM_FormatCommand(benchmark::State& state)
@@ -89,5 +89,35 @@ void BM_FormatCommand(benchmark::State& state)
     state.counters["cells"] = double(state.range(0));
 }
 BENCHMARK(BM_FormatCommand)->Arg(300'000)->Arg(500'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The format command above undone: the state after it kept for redo, the state before it read
+// back into the grid, the window refreshed.
+void BM_UndoFormatCommand(benchmark::State& state)
+{
+    EnsureApplication();
+    ov::TFakePrinterService printer;
+    ov::rubrikant::TMDIChild window(printer);
+    ov::grid::TGridWorkbook& book = window.Grid();
+    Fill(window, state.range(0));
+    book.SetActiveCell(100, 2);
+    book.SetSelEndRow(110);
+    book.SetModified(true);
+    window.TakeSnapshot();
+    book.FormatPercent();
+    window.CommandDone();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        window.Undo();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (!book.CellFormat(book.ActiveSheet().Find(105, 2)->Format).NumberFormat.empty())
+        state.SkipWithError("undo did not restore the format");
+    state.counters["cells"] = double(state.range(0));
+}
+BENCHMARK(BM_UndoFormatCommand)->Arg(500'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

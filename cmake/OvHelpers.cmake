@@ -18,6 +18,15 @@ function(ov_add_library target)
   endif()
 endfunction()
 
+# ov_address_sanitizer_only(<target>): the target's own files compile with AddressSanitizer alone,
+# without the undefined-behaviour checks the rest of a sanitized build has.
+function(ov_address_sanitizer_only target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  list(REMOVE_ITEM options ${OV_SANITIZE_OPTIONS})
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+  target_compile_options(${target} PRIVATE -fsanitize=address)
+endfunction()
+
 # ov_add_test(<program> SOURCES <files...> DEPS <targets...>)
 # One GoogleTest program per library, run by CTest under the offscreen Qt platform.
 function(ov_add_test program)
@@ -27,6 +36,12 @@ function(ov_add_test program)
   endif()
   add_executable(${program} ${A_SOURCES})
   target_link_libraries(${program} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
+  if(OV_SANITIZE)
+    # The libraries under test keep every sanitizer; the test files themselves keep AddressSanitizer
+    # and leave out the undefined-behaviour checks, which double their compile time (GoogleTest's
+    # macros expand into much code to check) and guard code that is not shipped.
+    ov_address_sanitizer_only(${program})
+  endif()
   if(OV_UNITY_TESTS)
     # Most of a test file's compile time is GoogleTest's and the toolkit's headers: compiling a
     # program's test files in batches parses them once a batch.
@@ -37,6 +52,11 @@ function(ov_add_test program)
   # Screenshots and other files a test writes for a person to look at.
   target_compile_definitions(${program} PRIVATE OV_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/output")
   add_test(NAME ${program} COMMAND ${program})
+  foreach(entry IN LISTS OV_TEST_COSTS)
+    if(entry MATCHES "^${program}=([0-9]+)$")
+      set_tests_properties(${program} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   set_tests_properties(${program} PROPERTIES
     TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
@@ -55,6 +75,11 @@ function(ov_add_fuzzer target)
     # the folder's usual build leaves the targets out.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    if(OV_SANITIZE)
+      # As for the test programs: the libraries keep every sanitizer, the target's own glue
+      # AddressSanitizer alone.
+      ov_address_sanitizer_only(${target})
+    endif()
   endif()
 endfunction()
 

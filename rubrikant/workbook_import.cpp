@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -82,6 +84,18 @@ public:
     void Run(const std::string& fileName)
     {
         fci_.OpenFile(fileName);
+        Copy();
+    }
+
+    void Run(TStream& workbookStream)
+    {
+        fci_.OpenWorkbookStream(workbookStream);
+        Copy();
+    }
+
+private:
+    void Copy()
+    {
         if (!fci_.GetIsLoaded()) return;
         const int32_t sheets = SetUpWorkbook();
         for (int32_t s = 1; s <= sheets; ++s)
@@ -90,7 +104,6 @@ public:
         grid_.SetSheet(std::max(1, active));
     }
 
-private:
     int32_t SetUpWorkbook()
     {
         grid_.SetShowEditBar(true);
@@ -414,18 +427,35 @@ private:
         }
     }
 
+    // The file's format of an XF index, read once: the cells of a format share it.
+    const TAdapterFormat& FileFormat(int32_t xf)
+    {
+        if (fileFormats_.empty()) fileFormats_.resize(size_t(formatCount_));
+        std::optional<TAdapterFormat>& f = fileFormats_[size_t(xf)];
+        if (!f) fci_.GetFormatList(xf, f.emplace());
+        return *f;
+    }
+
+    // A number format code in the user's locale, made once for each code.
+    const std::u16string& LocaleCode(const std::u16string& code)
+    {
+        auto it = localeCodes_.find(code);
+        if (it == localeCodes_.end()) it = localeCodes_.emplace(code, NumberFormatForLocale(code, settings_)).first;
+        return it->second;
+    }
+
     void CopyFormat(xls::TSheet* sheet, int32_t r, int32_t c, int32_t xf, bool hasValue)
     {
-        TAdapterFormat f;
-        fci_.GetFormatList(xf, f);
+        const TAdapterFormat& f = FileFormat(xf);
         // The built-in dates and times (14-22) show in the system's form whatever code the
         // writing program put beside them; the grid's save writes that form back by its number.
         const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
         const int32_t index = cell ? cell->Format().GetNumberFormatIndex() : -1;
-        if (index >= 14 && index <= 22) f.Format = xlsrec::BuiltInFormat(index);
-        if (!f.Format.empty()) {
+        const std::u16string builtIn = index >= 14 && index <= 22 ? xlsrec::BuiltInFormat(index) : std::u16string();
+        const std::u16string& code = builtIn.empty() ? f.Format : builtIn;
+        if (!code.empty()) {
             try {
-                grid_.SetNumberFormat(NumberFormatForLocale(f.Format, settings_));
+                grid_.SetNumberFormat(LocaleCode(code));
             } catch (const EGridError&) {
                 // A code the grid cannot read: the cell shows its value in the general form.
             }
@@ -476,11 +506,7 @@ private:
         // An empty cell inside a merge shows as its first column does.
         if (!hasValue && acrossColumns && c > m.Left && c <= m.Right) {
             const int32_t xf = fci_.GetCellFormat(r, m.Left);
-            if (xf >= 0 && xf < formatCount_) {
-                TAdapterFormat first;
-                fci_.GetFormatList(xf, first);
-                h = first.HAlign;
-            }
+            if (xf >= 0 && xf < formatCount_) h = FileFormat(xf).HAlign;
         }
         if ((h == 2 || h == 3) && acrossColumns) h = 6;
         grid_.SetAlignment(int16_t(h + 1), f.Wrap && h != 6, int16_t(std::min(f.VAlign + 1, 3)), 0);
@@ -586,6 +612,8 @@ private:
     bool rowWantsAutoHeight_ = false;
     bool rowEmpty_ = true;
     std::vector<xlsrec::TXlsRect> arrays_;  // the array ranges of the sheet being copied
+    std::vector<std::optional<TAdapterFormat>> fileFormats_;  // by XF index, as read
+    std::map<std::u16string, std::u16string> localeCodes_;  // file's code -> the locale's
     std::vector<int32_t> gridSheet_;  // the grid's sheet of each of the file's (from 1), 0 left out
     std::vector<std::u16string>& skipped_;
 };
@@ -601,6 +629,18 @@ void TWorkbookImport::Run(const std::string& fileName)
     skippedSheets_.clear();
     try {
         TCopy(*this).Run(fileName);
+    } catch (const EImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportFailed(e.what());
+    }
+}
+
+void TWorkbookImport::Run(TStream& workbookStream)
+{
+    skippedSheets_.clear();
+    try {
+        TCopy(*this).Run(workbookStream);
     } catch (const EImportFailed&) {
         throw;
     } catch (const std::exception& e) {

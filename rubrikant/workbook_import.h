@@ -8,6 +8,9 @@
 #include "platform/core/exception.h"
 #include "platform/core/format_settings.h"
 
+namespace ov {
+class TStream;
+}
 namespace ov::grid {
 class TGridBook;
 }
@@ -69,6 +72,9 @@ public:
     // Opens fileName in the import component and copies every sheet. Any failure raises
     // EImportFailed, a cancel EImportCancelled; the grid then holds part of the workbook.
     void Run(const std::string& fileName);
+    // The same from a bare workbook stream: an encrypted file's records as the reader decrypted
+    // them, which the import component cannot read from the file itself.
+    void Run(TStream& workbookStream);
     // The sheets of the file the grid cannot hold (charts, macros, dialogs), left out of the copy.
     const std::vector<std::u16string>& SkippedSheets() const { return skippedSheets_; }
 

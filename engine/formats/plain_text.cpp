@@ -10,6 +10,8 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/format_filters.h"
+#include "engine/model/model_hooks.h"
+#include "engine/model/numbering_counters.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_obj.h"
@@ -142,6 +144,17 @@ bool TWPTextWriter::WriteHeader()
     return true;
 }
 
+bool TWPTextWriter::WriteBody()
+{
+    // A document saved before it was laid out (converted, or saved by a program without a
+    // window) has no list numbers yet: they are counted as the layout counts them.
+    TWPRTFDataBlock* block = CurrentBlock();
+    const TWPRTFDataCollection* document = DataCollection();
+    if (block != nullptr && !BlockHasLayoutNumbers(*block))
+        NumberParagraphs(*block, document != nullptr && document->HasFormatOptionEx(wpfAutoRestartSimpleNumbering));
+    return TWPCustomTextWriter::WriteBody();
+}
+
 bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {
     const bool container =
@@ -149,19 +162,10 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     EndBeforeChildren = !container && HasFollowing(par);
     if (container) return true;
     // The list's number or label as the page shows it, with a blank after it. A counted number
-    // is the one the last layout gave the paragraph.
-    TWPTextStyle* numbering = nullptr;
-    std::u16string label;
-    par.GetNumberText(numbering, false, label);
-    if (label.empty() || numbering == nullptr) return true;
-    const int32_t mode = numbering->GetOwnAttrDef(WPAT::NumberMode, par.GetAttrDef(WPAT::NumberMode, 0));
-    const bool counted = !((mode >= 7 && mode <= 19) || mode == 24);
-    if (counted && par.NumberValue() == 0) return true;
-    // A bullet of a symbol font is the character its glyph is.
-    int32_t font = -1;
-    if (RTFProps() != nullptr && numbering->GetOwnAttr(WPAT::CharFont, font))
-        label = SymbolTextToUnicode(SymbolFaceOf(RTFProps()->GetFontName(font)), label);
-    return WriteShown(label + u" ");
+    // is the one the layout gave the paragraph (WriteBody counts them for a document never
+    // laid out).
+    const std::u16string label = ShownListLabel(par);
+    return label.empty() || WriteShown(label + u" ");
 }
 
 bool TWPTextWriter::CharAttrChange(uint32_t attrIndex)

@@ -40,6 +40,7 @@ public:
     // A text read as UTF-8 without a named code page is written as UTF-8 again by a save that
     // names none either, so the file goes back as it came.
     bool WriteHeader() override;
+    bool WriteBody() override;
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
 

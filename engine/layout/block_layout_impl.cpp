@@ -43,13 +43,7 @@ bool SameRecord(const TWPVirtPageLine& a, const TWPVirtPageLine& b)
 
 bool SameCarry(const TWPRunCarry& a, const TWPRunCarry& b)
 {
-    const TWPNumberingCounters &x = a.Numbering, &y = b.Numbering;
-    return std::equal(std::begin(x.Outline), std::end(x.Outline), std::begin(y.Outline)) &&
-        std::equal(std::begin(x.OutlineStyle), std::end(x.OutlineStyle), std::begin(y.OutlineStyle)) &&
-        x.Simple == y.Simple &&
-        x.LastLevel == y.LastLevel && x.LastSimpleStyle == y.LastSimpleStyle &&
-        x.LastOutlineStyle == y.LastOutlineStyle && x.LastCountingStyle == y.LastCountingStyle &&
-        x.LastMode == y.LastMode && a.SectionID == b.SectionID &&
+    return a.Numbering == b.Numbering && a.SectionID == b.SectionID &&
         a.RestartPage == b.RestartPage && a.Names == b.Names;
 }
 

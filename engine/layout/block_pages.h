@@ -11,6 +11,7 @@
 #include "engine/layout/virt_page.h"
 #include "engine/model/block_layout.h"
 #include "engine/model/name_list.h"
+#include "engine/model/numbering_counters.h"
 
 namespace ov {
 
@@ -19,18 +20,6 @@ class TWPRTFDataBlock;
 class TWPRTFDataCollection;
 class TWPRTFEnginePaint;
 class TWPReformatRun;
-
-// Counters of list numbering kept for one run.
-struct TWPNumberingCounters {
-    int32_t Outline[10] = {};
-    const void* OutlineStyle[10] = {};  // the style that last counted at each level
-    int32_t Simple = 0;
-    int32_t LastLevel = 0;
-    const void* LastSimpleStyle = nullptr;
-    const void* LastOutlineStyle = nullptr;
-    const void* LastCountingStyle = nullptr;  // of the last counted paragraph without a level
-    int32_t LastMode = 0;
-};
 
 // What a run carries from page to page beside the pages themselves; a partial run starts from
 // the copy taken at its restart page, so that it lays the pages out as a full run would.

@@ -26,11 +26,6 @@ constexpr int kStateRestartPageNumbers = 2;
 // The attributes ReadParagraphMetrics reads, in the order of the indices it reads them by.
 enum MetricsAttr : size_t { kIndentLeft, kIndentFirst, kIndentRight, kSpaceBefore, kSpaceAfter, kLineHeight, kSpaceBetween };
 
-bool CountingMode(int32_t mode)
-{
-    return !((mode >= 7 && mode <= 19) || mode == 24);
-}
-
 }  // namespace
 
 char16_t TWPReformatRun::DecimalCharacter() const
@@ -530,51 +525,7 @@ void TWPReformatRun::ReadParagraphMetrics(TParagraph& par, TWPTextStyle* num, Me
 
 void TWPReformatRun::UpdateNumbering(TParagraph& par, TWPTextStyle* style, int32_t level)
 {
-    TWPNumberingCounters& n = numbering_;
-    int32_t start = 0;
-    const bool hasStart = par.GetOwnAttr(WPAT::NumberStart, start);
-    if (hasStart) n.Simple = start;
-    int32_t number = 0;
-    if (!style) {
-        if (doc_.HasFormatOptionEx(wpfAutoRestartSimpleNumbering) && (level == 0 || level == 10)) n.Simple = 0;
-        par.SetNumberValue(0);
-        return;
-    }
-    const int32_t mode = style->GetOwnAttrDef(WPAT::NumberMode, 0);
-    if (mode == 0) {
-        par.SetNumberValue(0);
-        return;
-    }
-    if (level <= 0 || level > 9) {
-        n.LastSimpleStyle = style;
-        n.LastMode = mode;
-        if (CountingMode(mode)) {
-            // A list other than the last one counted starts at its own start, also when bullets
-            // of another list stood between; the same list continues across them and across
-            // its own deeper levels.
-            if (style != n.LastCountingStyle && !hasStart) n.Simple = 0;
-            const int32_t startAt = style->GetAttrDef(WPAT::Number_STARTAT, 0);
-            number = hasStart ? start : (n.Simple == 0 && startAt > 0 ? startAt : n.Simple + 1);
-            n.Simple = number;
-            n.LastCountingStyle = style;
-        } else {
-            number = 1;
-        }
-    } else {
-        // Another list at this level counts from its own start, also when the list before it
-        // ended deeper (a list that continues after its deeper levels keeps counting).
-        if (n.OutlineStyle[level] != style) n.Outline[level] = 0;
-        if (n.LastLevel > level)
-            for (int32_t l = level + 1; l < 10; ++l) n.Outline[l] = 0;
-        const int32_t startAt = style->GetAttrDef(WPAT::Number_STARTAT, 0);
-        number = hasStart ? start : (n.Outline[level] == 0 && startAt > 0 ? startAt : n.Outline[level] + 1);
-        n.Outline[level] = number;
-        n.OutlineStyle[level] = style;
-        n.LastLevel = level;
-        n.LastOutlineStyle = style;
-        n.LastMode = mode;
-    }
-    par.SetNumberValue(number);
+    par.SetNumberValue(numbering_.Count(par, style, level, doc_.HasFormatOptionEx(wpfAutoRestartSimpleNumbering)));
 }
 
 TWPReformatRun::LineExtent TWPReformatRun::NaturalLineHeight(const TParagraph& par, int32_t start, int32_t end)

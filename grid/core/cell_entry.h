@@ -1,6 +1,7 @@
 // Typed input: what a text entered into a cell means.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 
 namespace ov::grid {
 
-enum class ECellKind { Empty, Number, Text, Boolean, Error, Formula };
+enum class ECellKind : uint8_t { Empty, Number, Text, Boolean, Error, Formula };
 
 // The meaning of a typed text: a number (with the number format its form implies, empty for
 // the general form), a text, a Boolean, an error (its text) or a formula (its text with the

@@ -13,6 +13,7 @@ const TCell* TGridSheet::Find(int32_t row, int32_t col) const
 
 TCell& TGridSheet::At(int32_t row, int32_t col)
 {
+    Changes.Mark(row);
     return Rows[row][col];
 }
 
@@ -20,6 +21,7 @@ void TGridSheet::Erase(int32_t row, int32_t col)
 {
     auto r = Rows.find(row);
     if (r == Rows.end()) return;
+    Changes.Mark(row);
     r->second.erase(col);
     if (r->second.empty()) Rows.erase(r);
 }

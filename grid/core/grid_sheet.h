@@ -1,6 +1,7 @@
 // The data of a workbook: cells, shared cell formats, sheets with their sizes, print settings and objects.
 #pragma once
 
+#include <bitset>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -49,24 +50,26 @@ struct TArrayPlace {
     bool operator==(const TArrayPlace&) const = default;
 };
 
+// Members are ordered largest first, so that the many cells of a large workbook take no padding.
 struct TCell {
-    ECellKind Kind = ECellKind::Empty;
-    double Number = 0;  // a number, or a formula's number result
-    bool Boolean = false;  // a Boolean, or a formula's Boolean result
     std::u16string Text;  // the text, or the formula with its "="
-    uint32_t Format = 0;  // index into the workbook's format table
-    // A formula's last result: Number, Text, Boolean or Error (Empty before the first
-    // calculation); Result holds a text or an error's text.
-    ECellKind ResultKind = ECellKind::Empty;
+    // A formula's last result (see ResultKind): a text or an error's text.
     std::u16string Result;
     // A formula's tokens from when it was typed or last calculated, so that the next
     // calculation need not read its text again; it carries what it was made from and is
     // used only while that still holds.
     std::shared_ptr<const TKeptFormula> Kept;
+    double Number = 0;  // a number, or a formula's number result
+    TArrayPlace Array;
+    uint32_t Format = 0;  // index into the workbook's format table
+    ECellKind Kind = ECellKind::Empty;
+    // A formula's last result: Number, Text, Boolean or Error (Empty before the first
+    // calculation).
+    ECellKind ResultKind = ECellKind::Empty;
+    bool Boolean = false;  // a Boolean, or a formula's Boolean result
     // A formula read from a file that the engine cannot read or that calls a function the grid
     // does not compute: its result is the one the file gave it, never calculated.
     bool KeepsResult = false;
-    TArrayPlace Array;
 
     // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const
@@ -155,9 +158,56 @@ struct TGridName {
 
 using TRowCells = std::map<int32_t, TCell>;
 
+// Which blocks of 64 rows of a sheet's cells changed since the workbook last took a state of it
+// for undo, so that the next state copies those blocks alone and shares the rest. It is no part
+// of the sheet's contents: sheets compare equal whatever it holds, and a copied sheet counts as
+// changed everywhere, since no state holds its cells yet.
+class TChangedRows {
+public:
+    static constexpr int32_t kRowsPerBlock = 64;
+    static constexpr int32_t kBlocks = 65536 / kRowsPerBlock;
+
+    TChangedRows() = default;
+    TChangedRows(const TChangedRows&) {}
+    TChangedRows& operator=(const TChangedRows&)
+    {
+        MarkAll();
+        return *this;
+    }
+    bool operator==(const TChangedRows&) const { return true; }
+
+    static int32_t BlockOf(int32_t row) { return (row - 1) / kRowsPerBlock; }
+    // The block of the row changed; a row off the sheet counts as everything.
+    void Mark(int32_t row)
+    {
+        const int32_t block = BlockOf(row);
+        if (row < 1 || block >= kBlocks)
+            all_ = true;
+        else
+            blocks_.set(size_t(block));
+    }
+    void MarkAll() { all_ = true; }
+    // A state holds the cells as they are now.
+    void Clear()
+    {
+        all_ = false;
+        blocks_.reset();
+    }
+    bool All() const { return all_; }
+    bool Block(int32_t block) const { return all_ || (block >= 0 && block < kBlocks && blocks_.test(size_t(block))); }
+    bool Any() const { return all_ || blocks_.any(); }
+
+private:
+    bool all_ = true;
+    std::bitset<size_t(kBlocks)> blocks_;
+};
+
 struct TGridSheet {
     std::u16string Name;
-    std::map<int32_t, TRowCells> Rows;  // row -> column -> cell; no empty rows
+    // row -> column -> cell; no empty rows. Whatever changes a cell (At, Erase, or the map
+    // itself) marks its row in Changes, or an undo would bring back a stale copy of its block.
+    std::map<int32_t, TRowCells> Rows;
+    TChangedRows Changes;
     std::map<int32_t, int16_t> ColWidths;  // only those that differ from the default
     std::map<int32_t, int16_t> RowHeights;
     std::set<int32_t> HiddenRows;
@@ -173,7 +223,7 @@ struct TGridSheet {
     bool operator==(const TGridSheet&) const = default;
 
     const TCell* Find(int32_t row, int32_t col) const;
-    TCell& At(int32_t row, int32_t col);  // created when missing
+    TCell& At(int32_t row, int32_t col);  // created when missing; marked as changed
     void Erase(int32_t row, int32_t col);
 };
 

@@ -12,8 +12,8 @@
 namespace ov::grid {
 
 struct TGridState {
-    // Rows 1..64 form block 0, 65..128 block 1, and so on.
-    static constexpr int32_t kRowsPerBlock = 64;
+    // Rows 1..64 form block 0, 65..128 block 1, and so on: the blocks a sheet marks as changed.
+    static constexpr int32_t kRowsPerBlock = TChangedRows::kRowsPerBlock;
     using TBlock = std::map<int32_t, TRowCells>;
     // A sheet's blocks by number; null for a block without cells, none after the last with cells.
     using TBlocks = std::vector<std::shared_ptr<const TBlock>>;
@@ -27,7 +27,7 @@ struct TGridState {
     // two states share are not looked into.
     bool SameAs(const TGridState& other) const;
 
-    static int32_t BlockOf(int32_t row) { return (row - 1) / kRowsPerBlock; }
+    static int32_t BlockOf(int32_t row) { return TChangedRows::BlockOf(row); }
     static int32_t FirstRowOf(int32_t block) { return block * kRowsPerBlock + 1; }
 };
 

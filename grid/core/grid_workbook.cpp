@@ -25,6 +25,7 @@ TGridBook::~TGridBook() = default;
 TGridWorkbook::TGridWorkbook()
 {
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
+    nearest_.clear();
     ResetWorkbook();
     modified_ = false;
 }
@@ -53,6 +54,7 @@ void TGridWorkbook::ResetWorkbook()
     formatIndex_.clear();
     formatIndex_[formats_[0]] = 0;
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
+    nearest_.clear();
     names_.clear();
     devMode_.reset();
     nextObjectId_ = 1;
@@ -72,10 +74,7 @@ void TGridWorkbook::Changed()
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read.
-    if (!typing_) {
-        onlyEdits_ = false;
-        NoteStateChange(0, 0, false);
-    }
+    if (!typing_) onlyEdits_ = false;
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -402,9 +401,8 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
     if (cell.Kind == ECellKind::Empty && cell.Format == 0)
         s.Erase(row, col);
     else
-        s.At(row, col) = cell;
+        s.At(row, col) = std::move(cell);
     if (recalculation_) edited_.push_back({active_, row, col});
-    NoteStateChange(active_, row, true);
     typing_ = true;
     Changed();
     typing_ = false;
@@ -653,19 +651,26 @@ template <typename F> void TGridWorkbook::ChangeSelectionFormat(F change)
 {
     auto& s = Active();
     bool any = false;
-    std::map<uint32_t, uint32_t> done;  // old format -> new format
+    // Old format -> new format, each made once; the last pair apart, so that a single cell (a
+    // file's import sets each cell's format alone) needs no map.
+    std::map<uint32_t, uint32_t> done;
+    uint32_t lastOld = 0, lastNew = 0;
+    bool hasLast = false;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
             const TCell* cell = s.Find(r, c);
-            uint32_t old = cell ? cell->Format : 0;
-            auto d = done.find(old);
-            if (d == done.end()) {
-                TCellFormat f = formats_[old];
-                change(f);
-                d = done.emplace(old, Intern(f)).first;
+            const uint32_t old = cell ? cell->Format : 0;
+            if (!hasLast || old != lastOld) {
+                auto d = done.find(old);
+                if (d == done.end()) {
+                    TCellFormat f = formats_[old];
+                    change(f);
+                    d = done.emplace(old, Intern(f)).first;
+                }
+                lastOld = old, lastNew = d->second, hasLast = true;
             }
-            if (d->second == old) continue;
-            s.At(r, c).Format = d->second;
+            if (lastNew == old) continue;
+            s.At(r, c).Format = lastNew;
             any = true;
         }
     }
@@ -688,6 +693,8 @@ void TGridWorkbook::SetNumberFormat(const std::u16string& format)
 
 uint8_t TGridWorkbook::PalettePosition(int32_t color) const
 {
+    // A file's cells name the same few colours again and again.
+    if (auto known = nearest_.find(color); known != nearest_.end()) return known->second;
     int64_t best = std::numeric_limits<int64_t>::max();
     uint8_t position = 1;
     for (int32_t i = 0; i < kPaletteSize; ++i) {
@@ -697,6 +704,8 @@ uint8_t TGridWorkbook::PalettePosition(int32_t color) const
         int64_t d = dr * dr + dg * dg + db * db;
         if (d < best) best = d, position = uint8_t(i + 1);
     }
+    if (nearest_.size() >= 4096) nearest_.clear();  // colours of no file's few: keep it small
+    nearest_.emplace(color, position);
     return position;
 }
 
@@ -855,6 +864,7 @@ void TGridWorkbook::SetPaletteEntry(int32_t index, int32_t color)
     color &= 0xFFFFFF;
     if (palette_[index - 1] == color) return;
     palette_[index - 1] = color;
+    nearest_.clear();
     Changed();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "grid/core/grid_book.h"
@@ -337,9 +338,9 @@ public:
     // Replaces the workbook by data (checked: at least one sheet, format indexes in range).
     void ImportData(TData data);
 
-    // The whole workbook as it is now, for undo: the blocks of rows that did not change since the
-    // state last taken or restored are shared with it, so that after typing only the blocks typed
-    // into are copied.
+    // The whole workbook as it is now, for undo: the blocks of rows no cell change marked since
+    // the state last taken or restored are shared with it, so that a command copies only the
+    // blocks it changed.
     std::shared_ptr<const TGridState> TakeState();
     // Makes the workbook the state (one TakeState gave): only the blocks of rows that differ from
     // the workbook's present cells are replaced. Reported as a change; every formula is calculated
@@ -359,9 +360,8 @@ private:
     void AdoptData(TData data);
     // A copy of the sheet but for its cells.
     static TGridSheet SheetWithoutCells(TGridSheet& sheet);
-    // Records for the next TakeState what changed: a typed cell's row of the sheet, or (typed
-    // false) anything else.
-    void NoteStateChange(int32_t sheet, int32_t row, bool typed);
+    // The state is the workbook as it is now: its sheets' changes start from it.
+    void Adopt(const std::shared_ptr<const TGridState>& state);
     TGridSheet& Active() { return *sheets_[size_t(active_)]; }
     const TGridSheet& Active() const { return *sheets_[size_t(active_)]; }
     TGridSheet& SheetRef(int32_t sheet);
@@ -417,6 +417,8 @@ private:
     std::vector<TCellFormat> formats_;
     std::map<TCellFormat, uint32_t> formatIndex_;
     int32_t palette_[kPaletteSize];
+    // The palette position nearest to each colour asked for, while the palette stays as it is.
+    mutable std::unordered_map<int32_t, uint8_t> nearest_;
     std::vector<TGridName> names_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;
@@ -449,11 +451,11 @@ private:
     bool typing_ = false;  // a typed entry is being stored
     bool importing_ = false;  // a formula read from a file is being stored
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
-    // The state last taken or restored, and what changed since: the blocks (sheet, block) typed
-    // into, or anything (stateAll_).
+    // The state last taken or restored, and the sheets whose cells it holds, in its order (for
+    // telling them apart only: a sheet deleted since is never looked into). What changed since
+    // each sheet marks in its Changes.
     std::shared_ptr<const TGridState> lastState_;
-    std::vector<std::pair<int32_t, int32_t>> stateBlocks_;
-    bool stateAll_ = true;
+    std::vector<const TGridSheet*> stateSheets_;
 };
 
 // Moves the relative ends of the references in tokens by rows and cols (a copied formula);

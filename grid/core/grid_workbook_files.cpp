@@ -65,11 +65,14 @@ void TGridWorkbook::AdoptData(TData data)
     for (const auto& s : data.Sheets)
         for (const auto& o : s->Objects) maxId = std::max(maxId, o.Id);
     sheets_ = std::move(data.Sheets);
+    // No state holds these sheets' cells as they are.
+    for (auto& s : sheets_) s->Changes.MarkAll();
     fittedRows_.clear();
     formats_ = std::move(data.Formats);
     formatIndex_.clear();
     for (uint32_t i = 0; i < formats_.size(); ++i) formatIndex_.emplace(formats_[i], i);
     std::copy(std::begin(data.Palette), std::end(data.Palette), palette_);
+    nearest_.clear();
     names_ = std::move(data.Names);
     devMode_ = std::move(data.DevMode);
     active_ = data.ActiveSheet - 1;
@@ -83,7 +86,6 @@ void TGridWorkbook::AdoptData(TData data)
     recalculation_.reset();
     hasFormulas_ = true;
     resultsUnknown_ = true;
-    NoteStateChange(0, 0, false);
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)

@@ -145,6 +145,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             continue;
         }
         if (item.Cell) {
+            sheets_[size_t(item.Sheet)]->Changes.Mark(item.Row);
             item.Cell->Text = u"=" + text;
             item.Cell->Kept.reset();
         } else {

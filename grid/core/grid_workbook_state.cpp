@@ -1,6 +1,6 @@
 // TGridWorkbook: states of the whole workbook for undo, sharing the blocks of rows that did not
 // change.
-#include <set>
+#include <algorithm>
 #include <utility>
 
 #include "grid/core/grid_state.h"
@@ -58,6 +58,26 @@ void PutBlock(TGridSheet& sheet, int32_t block, const TBlockPtr& rows)
     if (rows) sheet.Rows.insert(rows->begin(), rows->end());
 }
 
+// The number of the sheet's last block with cells (0 for none).
+size_t LastBlock(const TGridSheet& sheet)
+{
+    return sheet.Rows.empty() ? 0 : size_t(TGridState::BlockOf(sheet.Rows.rbegin()->first));
+}
+
+// The blocks the state holds of the sheet (one of the workbook's, told apart by its place in
+// memory); null when the state did not hold it.
+const TGridState::TBlocks* LastCells(const TGridState* state, const std::vector<const TGridSheet*>& sheets,
+                                     const TGridSheet& sheet)
+{
+    if (!state) return nullptr;
+    for (size_t i = 0; i < sheets.size() && i < state->Cells.size(); ++i)
+        if (sheets[i] == &sheet) return &state->Cells[i];
+    return nullptr;
+}
+
+static_assert(TChangedRows::kBlocks * TChangedRows::kRowsPerBlock == kMaxRows,
+              "the blocks a sheet marks cover every row");
+
 }  // namespace
 
 TGridSheet TGridWorkbook::SheetWithoutCells(TGridSheet& sheet)
@@ -75,52 +95,52 @@ TGridSheet TGridWorkbook::SheetWithoutCells(TGridSheet& sheet)
     }
 }
 
-void TGridWorkbook::NoteStateChange(int32_t sheet, int32_t row, bool typed)
-{
-    // Past a few thousand typed cells (a file being read) comparing the whole workbook is as cheap.
-    constexpr size_t kMaxTypedBlocks = 4096;
-    if (!typed || stateBlocks_.size() >= kMaxTypedBlocks) {
-        stateAll_ = true;
-        stateBlocks_.clear();
-        return;
-    }
-    if (!stateAll_) stateBlocks_.push_back({sheet, TGridState::BlockOf(row)});
-}
-
 std::shared_ptr<const TGridState> TGridWorkbook::TakeState()
 {
     auto state = std::make_shared<TGridState>();
     state->Data = ExportData(false);
     for (auto& s : sheets_) state->Data.Sheets.push_back(std::make_unique<TGridSheet>(SheetWithoutCells(*s)));
     const TGridState* last = lastState_.get();
-    if (last && !stateAll_ && last->Cells.size() == sheets_.size()) {
-        // Only typed cells changed: their blocks are taken again, the rest is shared.
-        state->Cells = last->Cells;
-        std::set<std::pair<int32_t, int32_t>> blocks(stateBlocks_.begin(), stateBlocks_.end());
-        for (const auto& [sheet, block] : blocks) {
-            TGridState::TBlocks& cells = state->Cells[size_t(sheet)];
-            const TBlockPtr none;
-            const TBlockPtr& prev = size_t(block) < cells.size() ? cells[size_t(block)] : none;
-            SetBlock(cells, block, BlockFrom(*sheets_[size_t(sheet)], block, prev));
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        TGridSheet& sheet = *sheets_[i];
+        const TGridState::TBlocks* prev = LastCells(last, stateSheets_, sheet);
+        if (prev && !sheet.Changes.All()) {
+            // The blocks no change marked are shared as they are; the marked ones are taken again
+            // (and shared still when they came out the same).
+            TGridState::TBlocks blocks = *prev;
+            const size_t count = std::max(blocks.size(), LastBlock(sheet) + 1);
+            for (size_t b = 0; b < count; ++b)
+                if (sheet.Changes.Block(int32_t(b))) {
+                    const TBlockPtr none;
+                    const TBlockPtr& before = b < prev->size() ? (*prev)[b] : none;
+                    SetBlock(blocks, int32_t(b), BlockFrom(sheet, int32_t(b), before));
+                }
+            state->Cells.push_back(std::move(blocks));
+        } else {
+            // A sheet no state holds, or changed throughout: its blocks are compared with those
+            // of the sheet at its place, which are shared where they are the same.
+            if (!prev && last && i < last->Cells.size()) prev = &last->Cells[i];
+            state->Cells.push_back(BlocksFrom(sheet, prev));
         }
-    } else {
-        for (size_t i = 0; i < sheets_.size(); ++i)
-            state->Cells.push_back(BlocksFrom(*sheets_[i], last && i < last->Cells.size() ? &last->Cells[i] : nullptr));
     }
-    lastState_ = state;
-    stateBlocks_.clear();
-    stateAll_ = false;
+    Adopt(state);
     return state;
+}
+
+void TGridWorkbook::Adopt(const std::shared_ptr<const TGridState>& state)
+{
+    lastState_ = state;
+    stateSheets_.clear();
+    for (auto& s : sheets_) {
+        stateSheets_.push_back(s.get());
+        s->Changes.Clear();
+    }
 }
 
 void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
 {
     if (!state || state->Data.Sheets.empty() || state->Cells.size() != state->Data.Sheets.size())
         throw EGridError("Nieprawidłowy stan skoroszytu");
-    // Sheets holding the last state taken (and, when only typing followed, its typed blocks) are
-    // changed block by block; the others are filled anew.
-    const TGridState* last = stateAll_ ? nullptr : lastState_.get();
-    std::set<std::pair<int32_t, int32_t>> typed(stateBlocks_.begin(), stateBlocks_.end());
     TData data = ExportData(false);
     const TData& from = state->Data;
     data.Formats = from.Formats;
@@ -133,18 +153,23 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
     for (size_t i = 0; i < from.Sheets.size(); ++i) {
         auto sheet = std::make_unique<TGridSheet>(*from.Sheets[i]);
         const TGridState::TBlocks& target = state->Cells[i];
-        if (last && i < last->Cells.size() && i < sheets_.size()) {
-            const TGridState::TBlocks& now = last->Cells[i];
-            sheet->Rows = std::move(sheets_[i]->Rows);
-            size_t blocks = std::max(now.size(), target.size());
-            for (const auto& [typedSheet, block] : typed)
-                if (typedSheet == int32_t(i)) blocks = std::max(blocks, size_t(block) + 1);
+        const TGridState::TBlocks* now =
+            i < sheets_.size() ? LastCells(lastState_.get(), stateSheets_, *sheets_[i]) : nullptr;
+        if (now && !sheets_[i]->Changes.All()) {
+            // The present sheet at this place holds the last state's blocks but for those marked:
+            // only the blocks that differ from the target's are replaced.
+            const TGridSheet& present = *sheets_[i];
+            const size_t blocks = std::max({now->size(), target.size(), LastBlock(present) + 1});
+            std::vector<bool> replace(blocks);
             for (size_t b = 0; b < blocks; ++b) {
                 const TBlockPtr none;
                 const TBlockPtr& want = b < target.size() ? target[b] : none;
-                const TBlockPtr& have = b < now.size() ? now[b] : none;
-                if (want != have || typed.count({int32_t(i), int32_t(b)})) PutBlock(*sheet, int32_t(b), want);
+                const TBlockPtr& have = b < now->size() ? (*now)[b] : none;
+                replace[b] = want != have || present.Changes.Block(int32_t(b));
             }
+            sheet->Rows = std::move(sheets_[i]->Rows);
+            for (size_t b = 0; b < blocks; ++b)
+                if (replace[b]) PutBlock(*sheet, int32_t(b), b < target.size() ? target[b] : nullptr);
         } else {
             for (size_t b = 0; b < target.size(); ++b)
                 if (target[b]) sheet->Rows.insert(target[b]->begin(), target[b]->end());
@@ -154,9 +179,7 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
     AdoptData(std::move(data));
     Changed();
     SelChanged();
-    lastState_ = state;
-    stateBlocks_.clear();
-    stateAll_ = false;
+    Adopt(state);
 }
 
 }  // namespace ov::grid

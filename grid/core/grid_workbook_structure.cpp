@@ -130,6 +130,11 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
     auto& s = Active();
     int32_t r1 = GetSelStartRow(), r2 = GetSelEndRow(), c1 = GetSelStartCol(), c2 = GetSelEndCol();
     int32_t rows = r2 - r1 + 1, cols = c2 - c1 + 1;
+    // A shift along a row stays in the selected rows; the others move rows throughout the sheet.
+    if (shift == gsShiftHorizontal)
+        for (int32_t r = r1; r <= r2; ++r) s.Changes.Mark(r);
+    else
+        s.Changes.MarkAll();
     if (shift == gsRows) {
         int32_t delta = insert ? rows : -rows;
         ShiftKeys(s.Rows, r1, delta, kMaxRows);
@@ -617,6 +622,7 @@ void TGridWorkbook::ClearSelection()
     }
     bool any = false;
     for (auto row = s.Rows.lower_bound(GetSelStartRow()); row != s.Rows.end() && row->first <= GetSelEndRow();) {
+        s.Changes.Mark(row->first);
         for (auto it = row->second.lower_bound(GetSelStartCol());
              it != row->second.end() && it->first <= GetSelEndCol(); ++it) {
             if (it->second.Kind != ECellKind::Empty) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "grid/core/grid_workbook.h"
 #include "grid/widget/grid_control.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/radio_group.h"
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/rubrikant/dialog_test_support.h"
@@ -52,6 +56,16 @@ protected:
         QAction* a = form_->Action(action);
         ASSERT_NE(a, nullptr) << action;
         a->trigger();
+    }
+    // Runs a command that opens a dialog, lets answer set its controls and presses OK.
+    void RunDialog(const char* action, const std::function<void(QWidget*)>& answer)
+    {
+        RunCommand(action, [&answer](QWidget* dialog) {
+            answer(dialog);
+            auto* ok = dialog->findChild<QPushButton*>("BOK");
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
     }
     // The workbook as its saved .xls file reads back.
     test::TWorkbookDump Dump()
@@ -105,11 +119,48 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         {"insert columns", [&] { Select(1, 2, 1, 2), Run("editInsertCol"); }},
         {"delete columns", [&] { Select(1, 2, 1, 2), Run("editDeleteCol"); }},
         {"sort", [&] { Select(1, 1, 150, 3), Run("SortAZ"); }},
+        {"sort descending", [&] { Select(20, 1, 90, 3), Run("SortZA"); }},
         {"currency format", [&] { Select(80, 1, 100, 3), Run("formatCurrency"); }},
+        {"percent format", [&] { Select(95, 1, 99, 1), Run("formatPercentage"); }},
+        {"fixed format", [&] { Select(3, 1, 3, 3), Run("formatFixed"); }},
+        {"bold", [&] { Select(66, 1, 67, 2), Run("fontBold"); }},
+        {"italic", [&] { Select(130, 2, 131, 2), Run("fontItalic"); }},
+        {"underline", [&] { Select(12, 2, 12, 2), Run("fontUnderline"); }},
+        {"strikeout", [&] { Select(13, 2, 13, 2), Run("fontStrikeout"); }},
+        {"align right", [&] { Select(14, 2, 15, 2), Run("alignRight"); }},
+        {"align across", [&] { Select(16, 2, 16, 4), Run("alignAcross"); }},
+        {"page break", [&] { Select(100, 1, 100, 1), Run("PageBreakadd"); }},
+        {"cells inserted below",
+         [&] {
+             Select(75, 2, 76, 2);
+             RunDialog("editInsertCells", [](QWidget* dialog) {
+                 auto* group = dialog->findChild<TRadioGroup*>("RGshifttype");
+                 ASSERT_NE(group, nullptr);
+                 for (QRadioButton* radio : group->findChildren<QRadioButton*>())
+                     if (radio->text() == group->Items()[1]) QTest::mouseClick(radio, Qt::LeftButton);
+                 ASSERT_EQ(group->ItemIndex(), 1);
+             });
+         }},
+        {"cell alignment",
+         [&] {
+             Select(120, 1, 140, 2);
+             RunDialog("formatCellsDlg", [](QWidget* dialog) {
+                 auto* h = dialog->findChild<QComboBox*>("CBHAlign");
+                 ASSERT_NE(h, nullptr);
+                 h->setCurrentIndex(3);
+             });
+         }},
         {"alignment", [&] { Select(60, 2, 70, 2), Run("alignCenter"); }},
         {"sums", [&] { Select(1, 1, 4, 1), Run("Autosum"); }},
         {"numbering", [&] { Select(130, 6, 145, 6), Run("AAutonum"); }},
         {"clear", [&] { Select(110, 1, 130, 3), Run("editClearDlg"); }},
+        {"paste with formats",
+         [&] {
+             Select(80, 1, 82, 2);
+             Run("EditCopy1");
+             Select(145, 5, 145, 5);
+             Run("editPasteSpecial");
+         }},
         {"copy and paste",
          [&] {
              Select(1, 1, 40, 3);

@@ -140,6 +140,7 @@ private:
     void WriteRowProps(TParagraph& row, bool selectedOnly);
 
     // --- objects ---
+    void WriteMissingLinkedPicture(const TWPTextObj& o);
     void WriteImage(TWPTextObj& object);
     // Closes the innermost open field group of the kind (and the groups opened after it);
     // False when none is open in the current cell or block.

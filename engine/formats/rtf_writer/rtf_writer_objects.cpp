@@ -284,13 +284,33 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
     return true;
 }
 
+void TWPRTFWriter::WriteMissingLinkedPicture(const TWPTextObj& o)
+{
+    // A linked picture whose file was not found when it was read goes back as the field it came
+    // from, with its size and the text shown in its place, so that it is found again once the
+    // file is there and other programs show that text meanwhile.
+    std::string out = "{\\field{\\*\\fldinst{INCLUDEPICTURE \"";
+    AppendRTFTextUtf8(out, o.Source());
+    out += '"';
+    if (o.Width() > 0) out += " \\\\w " + std::to_string(o.Width());
+    if (o.Height() > 0) out += " \\\\h " + std::to_string(o.Height());
+    out += "}}{\\fldrslt{";
+    AppendRTFTextUtf8(out, o.Params());
+    out += "}}}";
+    Raw(out);
+    delimiterPending_ = false;
+}
+
 void TWPRTFWriter::WriteImage(TWPTextObj& o)
 {
     bool dontSave = NoImages;
     DataCollection()->FireWriteTextObject(this, o, dontSave);
     if (dontSave) return;
     auto* object = dynamic_cast<TWPObject*>(o.GetEmbeddedObject().get());
-    if (object == nullptr) return;
+    if (object == nullptr) {
+        if (!o.Source().empty()) WriteMissingLinkedPicture(o);
+        return;
+    }
     // The document says in which forms its objects are kept: the engine's own block (which
     // only this engine reads back), the RTF picture other programs show, or both.
     const TWPObjectWriteRTFModeGlobal mode = DataCollection()->WriteObjectMode;

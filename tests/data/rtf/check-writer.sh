@@ -8,6 +8,8 @@
 # document a round trip writes as <case>.rtf with the model's text as <case>.txt; LibreOffice's
 # text of each <case>.rtf must equal <case>.txt. That result goes to
 # expected/writer-check-built.txt, also committed.
+# Lines are compared without their leading blanks: LibreOffice's text export indents list
+# paragraphs by their level, which is its own way of showing them.
 # Needs: libreoffice-writer (headless) and a test build:
 #   cmake --build build/test -t rtf_rewrite test_formats
 # Usage: check-writer.sh [build directory, default <repository>/build/test]
@@ -45,13 +47,14 @@ result="expected/writer-check.txt"
       echo "$name: LibreOffice cannot read the rewrite"
       continue
     fi
-    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/txt/$name.txt" > "$work/$name.out"
-    if cmp -s "$work/$name.out" "expected/$name.txt"; then
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' "$work/txt/$name.txt" > "$work/$name.out"
+    sed -e 's/^ *//' "expected/$name.txt" > "$work/$name.expected"
+    if cmp -s "$work/$name.out" "$work/$name.expected"; then
       echo "$name: same text"
       same=$((same + 1))
     else
       echo "$name: different text"
-      diff "expected/$name.txt" "$work/$name.out" | sed 's/^/    /' || true
+      diff "$work/$name.expected" "$work/$name.out" | sed 's/^/    /' || true
     fi
   done
   echo "# $same of ${#names[@]} the same"
@@ -79,13 +82,14 @@ result="expected/writer-check-built.txt"
       echo "$name: LibreOffice cannot read it"
       continue
     fi
-    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/built/lo/$name.txt" > "$work/built/$name.out"
-    if cmp -s "$work/built/$name.out" "$work/built/$name.txt"; then
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' "$work/built/lo/$name.txt" > "$work/built/$name.out"
+    sed -e 's/^ *//' "$work/built/$name.txt" > "$work/built/$name.expected"
+    if cmp -s "$work/built/$name.out" "$work/built/$name.expected"; then
       echo "$name: same text"
       same=$((same + 1))
     else
       echo "$name: different text"
-      diff "$work/built/$name.txt" "$work/built/$name.out" | sed 's/^/    /' || true
+      diff "$work/built/$name.expected" "$work/built/$name.out" | sed 's/^/    /' || true
     fi
   done
   echo "# $same of ${#built[@]} the same"

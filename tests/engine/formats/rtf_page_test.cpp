@@ -654,3 +654,73 @@ TEST_F(RtfPageTest, ALinkIsUnderlinedInTheDocumentsColourWhereItGivesOne)
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+// LibreOffice's numbered lists of five levels, with levels that start again, a list continued
+// after a paragraph between, a list of its own, the first list taken up again after it (which
+// goes on from its own number) and a list that starts at 7: the page shows the labels of
+// LibreOffice's PDF of the same file, in the same order.
+TEST_F(RtfPageTest, NumberedListsShowTheLabelsLibreOfficeShows)
+{
+    LoadAndLayOut(ReadReaderFixture("numbered.rtf"));
+    auto c = PaintFirstPage();
+    const std::regex label(R"(^([0-9]+|[a-z]|[ivx]+|[A-Z]|[IVX]+)\.$)");
+    std::vector<std::string> expected;
+    for (const PdfWord& w : PdfWords(ReadReaderFixture("numbered.bbox.html")))
+        if (std::regex_match(w.text, label)) expected.push_back(w.text);
+    ASSERT_EQ(expected.size(), 20u);
+    std::vector<std::string> painted;
+    const std::regex textOut(R"re(^TextOut -?[0-9]+,-?[0-9]+ "([^"]*)"$)re");
+    for (const auto& line : c->Log()) {
+        std::smatch m;
+        if (std::regex_match(line, m, textOut) && std::regex_match(m[1].str(), label)) painted.push_back(m[1].str());
+    }
+    EXPECT_EQ(painted, expected) << c->LogText();
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+// LibreOffice's table with a table of three rows of empty cells nested in its cell, between
+// the paragraphs "Nad" and "Pod" of the same cell: each empty row is at least a line of its
+// cells' font high, and "Pod" stands as many lines below "Nad" as in LibreOffice's PDF of the
+// same file (its lines of Liberation Serif 12 pt are 13.8 pt apart, the recording canvas's are
+// as high as the body's first line).
+TEST_F(RtfPageTest, EmptyCellsOfANestedTableAreALineHigh)
+{
+    LoadAndLayOut(ReadReaderFixture("nested_empty.rtf"));
+    const std::vector<PdfWord> words = PdfWords(ReadReaderFixture("nested_empty.bbox.html"));
+    auto loY = [&](const std::string& text) {
+        for (const PdfWord& w : words)
+            if (w.text == text) return w.y;
+        ADD_FAILURE() << "no " << text;
+        return 0.0;
+    };
+    TParagraph* above = nullptr;
+    TParagraph* below = nullptr;
+    std::vector<TParagraph*> nestedRows;
+    for (TParagraph* p = d.body->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (TextOf(p) == "Nad") above = p;
+        if (TextOf(p) == "Pod") below = p;
+        if (p->ParagraphType() == wpptRow && p->TableNestingLevel() > 1) nestedRows.push_back(p);
+    }
+    ASSERT_NE(above, nullptr);
+    ASSERT_NE(below, nullptr);
+    ASSERT_EQ(nestedRows.size(), 3u);
+    // Each row reaches from its first cell's line to the next row's (the last one to "Pod").
+    const int32_t line = d.LineOf(d.body->PeekFirstPar(), 0).Height;
+    std::vector<int32_t> tops;
+    for (TParagraph* row : nestedRows) tops.push_back(d.LineOf(row->FirstChild(), 0).Y);
+    tops.push_back(d.LineOf(below, 0).Y);
+    for (size_t i = 0; i + 1 < tops.size(); ++i) EXPECT_GE(tops[i + 1] - tops[i], line) << "row " << i;
+    const double ours = double(d.LineOf(below, 0).Y - d.LineOf(above, 0).Y) / line;
+    EXPECT_NEAR(ours, (loY("Pod") - loY("Nad")) / 13.8, 0.3);
+}
+
+}  // namespace
+}  // namespace ov

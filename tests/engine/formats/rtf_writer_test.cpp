@@ -25,6 +25,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/numbering_counters.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -92,9 +93,9 @@ std::string Texts(const TWPRTFDataBlock& block)
 
 // With OV_RTF_CHECK_DIR naming a folder, each document a round trip writes is kept there as
 // <case>.rtf, with the model's text as <case>.txt (a line for each paragraph that holds text,
-// object marks left out), for the check script that has another program read it
+// after its list label as the text save writes it, object marks left out), for the check script that has another program read it
 // (tests/data/rtf/check-writer.sh). Without it, nothing is written.
-void KeepForCheck(const std::string& rtf, const TWPRTFDataBlock& block, const std::string& what = "")
+void KeepForCheck(const std::string& rtf, TWPRTFDataBlock& block, const std::string& what = "")
 {
     const char* dir = std::getenv("OV_RTF_CHECK_DIR");
     if (dir == nullptr || *dir == '\0') return;
@@ -104,10 +105,14 @@ void KeepForCheck(const std::string& rtf, const TWPRTFDataBlock& block, const st
         if (!std::isalnum(uint8_t(c)) && c != '-') c = '_';
     static std::map<std::string, int32_t> seen;
     if (const int32_t n = seen[name]++; n > 0) name += "-" + std::to_string(n + 1);
+    const TWPRTFDataCollection* document = block.DataCollection();
+    if (!BlockHasLayoutNumbers(block))
+        NumberParagraphs(block, document != nullptr && document->HasFormatOptionEx(wpfAutoRestartSimpleNumbering));
     std::string text;
     for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
         if (p->FirstChild() != nullptr) continue;
-        std::u16string line;
+        std::u16string line = ShownListLabel(*p);
+        if (!line.empty()) line += u' ';
         for (char16_t c : test::ParagraphText(*p))
             if (c != u'\uFFFC') line += c >= 0x80 && c <= 0x9F ? Windows1252ToUnicode(uint8_t(c)) : c;
         text += Utf16ToUtf8(line) + "\n";
@@ -181,6 +186,8 @@ TEST(RTFWriterTest, FixturesReadBackTheSame)
         {"lo_pictures", Same::Complete},
         {"lo_sections", Same::Complete},
         {"lo_fields", Same::Complete},
+        // A linked picture whose file is not there: its name and the text shown instead.
+        {"probes/include_picture", Same::Complete},
     };
     const std::string dir = std::string(OV_TEST_DATA) + "/rtf/";
     for (const Case& c : cases) {

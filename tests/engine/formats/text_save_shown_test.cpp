@@ -51,15 +51,16 @@ protected:
     }
     void TearDown() override { SetFormatFilters(nullptr); }
 
-    // Loads the RTF, lays it out as the editor does before a save, and saves it as UTF-8 text
-    // (or in the format given).
-    std::string LoadAndSaveText(const std::string& rtf, const std::string& format = "ANSI-codepage65001")
+    // Loads the RTF, lays it out as the editor does before a save (unless layOut is false, as a
+    // conversion without a window), and saves it as UTF-8 text (or in the format given).
+    std::string LoadAndSaveText(const std::string& rtf, const std::string& format = "ANSI-codepage65001",
+                                bool layOut = true)
     {
         test::LayoutDoc d;
         EXPECT_TRUE(test::LoadBytes(*d.doc, rtf, "RTF"));
         d.body = d.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
         if (d.body == nullptr) return "<nothing read>";
-        d.Layout();
+        if (layOut) d.Layout();
         TMemoryStream stream;
         TWPSaveRequest request;
         request.Stream = &stream;
@@ -132,6 +133,27 @@ TEST_F(TextSaveShownTest, SymbolBulletsAndNumberedLabelsAreSavedAsShown)
     Lines saved = TrimmedLines(LoadAndSaveText(ReadFile(dir + "lists.rtf")));
     while (!saved.empty() && saved.back().empty()) saved.pop_back();
     EXPECT_EQ(saved, expected);
+}
+
+// LibreOffice's numbered lists of five levels, with levels that start again, a list continued
+// after a paragraph between, a list of its own and one that starts at 7: the text save gives
+// each paragraph the label LibreOffice's text export gives it, whether the document was laid
+// out before the save or never was (a conversion), and the same again for the document written
+// as RTF and read back.
+TEST_F(TextSaveShownTest, NumberedLabelsAreSavedWithOrWithoutALayout)
+{
+    const std::string dir = std::string(OV_TEST_DATA) + "/layout/reader/";
+    Lines expected = TrimmedLines(ReadFile(dir + "numbered.lo.txt"));
+    ASSERT_EQ(expected.size(), 25u);
+    const std::string rtf = ReadFile(dir + "numbered.rtf");
+    for (const bool layOut : {true, false}) {
+        SCOPED_TRACE(layOut ? "laid out" : "never laid out");
+        for (const std::string& source : {rtf, LoadAndSaveText(rtf, "RTF", layOut)}) {
+            Lines saved = TrimmedLines(LoadAndSaveText(source, "ANSI-codepage65001", layOut));
+            while (!saved.empty() && saved.back().empty()) saved.pop_back();
+            EXPECT_EQ(saved, expected);
+        }
+    }
 }
 
 TEST_F(TextSaveShownTest, ListOverridesRestartTheirLevels)

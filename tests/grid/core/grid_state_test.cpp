@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,158 @@ void ExpectSameWorkbook(const TGridWorkbook& a, const TGridWorkbook& b, const st
     EXPECT_EQ(a.Formats(), b.Formats()) << what;
     EXPECT_EQ(a.Names(), b.Names()) << what;
     EXPECT_EQ(a.GetSheet(), b.GetSheet()) << what;
+}
+
+// The state holds every sheet's cells as the workbook has them now: a change that did not mark the
+// rows it wrote would leave the stale block of the state before in this one.
+void ExpectStateHoldsCells(const TGridState& state, const TGridWorkbook& book, const std::string& what)
+{
+    ASSERT_EQ(state.Cells.size(), size_t(book.SheetCount())) << what;
+    for (int32_t s = 1; s <= book.SheetCount(); ++s) {
+        std::map<int32_t, TRowCells> rows;
+        for (const auto& block : state.Cells[size_t(s - 1)])
+            if (block) rows.insert(block->begin(), block->end());
+        const auto& have = book.SheetAt(s).Rows;
+        EXPECT_TRUE(rows == have) << what << ", sheet " << s << ": the state holds " << rows.size()
+                                  << " rows, the sheet " << have.size();
+    }
+}
+
+// Blocks of the sheet's cells a state holds that the state before does not share.
+int32_t NewBlocks(const TGridState& before, const TGridState& after, size_t sheet)
+{
+    int32_t count = 0;
+    const auto& a = before.Cells[sheet];
+    const auto& b = after.Cells[sheet];
+    for (size_t i = 0; i < b.size(); ++i) count += b[i] && (i >= a.size() || a[i] != b[i]);
+    return count;
+}
+
+TEST(GridStateTest, EveryChangeOfCellsIsInTheNextState)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TGridWorkbook&)> change;
+        // The most blocks of rows the change may copy on sheet 1; -1 for a change of the whole sheet.
+        int32_t blocks;
+    };
+    auto select = [](TGridWorkbook& b, int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+        b.SetActiveCell(r1, c1);
+        b.SetSelEndRow(r2);
+        b.SetSelEndCol(c2);
+    };
+    const std::vector<Case> cases = {
+        {"a number", [](TGridWorkbook& b) { b.SetCellNumber(150, 5, 3); }, 1},
+        {"a text", [](TGridWorkbook& b) { b.SetCellText(150, 2, u"inny"); }, 1},
+        {"a formula", [](TGridWorkbook& b) { b.SetCellFormula(150, 4, u"=A1*3"); }, 1},
+        {"an entry", [](TGridWorkbook& b) { b.SetActiveCell(70, 1), b.SetEntry(u"12,5"); }, 1},
+        {"an emptied entry", [](TGridWorkbook& b) { b.SetActiveCell(70, 2), b.SetEntry(u""); }, 1},
+        {"an edit committed",
+         [](TGridWorkbook& b) { b.SetActiveCell(71, 2), b.StartEdit(), b.SetEditText(u"edytowany"), b.CommitEdit(); },
+         1},
+        {"an imported formula",
+         [](TGridWorkbook& b) {
+             TGridBook::TCachedResult cached;
+             cached.Kind = ECellKind::Number;
+             cached.Number = 4;
+             b.SetActiveCell(72, 6), b.SetImportedFormula(u"A1+A2", cached);
+         },
+         1},
+        {"an empty text", [](TGridWorkbook& b) { b.SetActiveCell(73, 6), b.SetEmptyText(); }, 1},
+        {"an array formula", [&](TGridWorkbook& b) { b.SetActiveCell(60, 6), b.SetArrayFormula(70, 7, u"=A60:B70"); }, 2},
+        {"a number format", [&](TGridWorkbook& b) { select(b, 100, 1, 140, 1), b.SetNumberFormat(u"0,000"); }, 2},
+        {"a font",
+         [&](TGridWorkbook& b) {
+             select(b, 5, 1, 6, 2), b.SetFont(u"Arial", 12, true, false, false, false, 0, false, false);
+         },
+         1},
+        {"an alignment", [&](TGridWorkbook& b) { select(b, 190, 2, 200, 2), b.SetAlignment(3, true, 2, 0); }, 2},
+        {"a pattern", [&](TGridWorkbook& b) { select(b, 30, 3, 31, 4), b.SetPattern(1, 0xFF, 0); }, 1},
+        {"borders", [&](TGridWorkbook& b) { select(b, 40, 1, 41, 2), b.SetBorder(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, 1},
+        {"currency", [&](TGridWorkbook& b) { select(b, 64, 1, 65, 1), b.FormatCurrency(); }, 2},
+        {"fixed", [&](TGridWorkbook& b) { select(b, 1, 1, 1, 1), b.FormatFixed(); }, 1},
+        {"percent", [&](TGridWorkbook& b) { select(b, 129, 1, 129, 1), b.FormatPercent(); }, 1},
+        {"cleared", [&](TGridWorkbook& b) { select(b, 120, 1, 125, 2), b.ClearSelection(); }, 1},
+        {"sorted", [&](TGridWorkbook& b) { select(b, 1, 1, 200, 2), b.SortRange(1, 1, 200, 2, true, -1, 0, 0); }, -1},
+        {"cells shifted right", [&](TGridWorkbook& b) { select(b, 90, 1, 91, 1), b.InsertCells(gsShiftHorizontal); }, 1},
+        {"cells shifted left", [&](TGridWorkbook& b) { select(b, 90, 1, 91, 1), b.DeleteCells(gsShiftHorizontal); }, 1},
+        {"cells shifted down", [&](TGridWorkbook& b) { select(b, 10, 2, 12, 2), b.InsertCells(gsShiftVertical); }, -1},
+        {"cells shifted up", [&](TGridWorkbook& b) { select(b, 10, 2, 12, 2), b.DeleteCells(gsShiftVertical); }, -1},
+        {"rows inserted", [&](TGridWorkbook& b) { select(b, 3, 1, 4, 1), b.InsertCells(gsRows); }, -1},
+        {"rows deleted", [&](TGridWorkbook& b) { select(b, 3, 1, 4, 1), b.DeleteCells(gsRows); }, -1},
+        {"columns inserted", [&](TGridWorkbook& b) { select(b, 1, 1, 1, 1), b.InsertCells(gsColumns); }, -1},
+        {"columns deleted", [&](TGridWorkbook& b) { select(b, 1, 1, 1, 1), b.DeleteCells(gsColumns); }, -1},
+        {"copied and pasted",
+         [&](TGridWorkbook& b) { select(b, 1, 1, 10, 2), b.CopyToClipboard(), select(b, 300, 1, 300, 1), b.PasteFromClipboard(); },
+         1},
+        {"cut and pasted",
+         [&](TGridWorkbook& b) { select(b, 20, 1, 22, 2), b.CutToClipboard(), select(b, 130, 4, 130, 4), b.PasteFromClipboard(); },
+         -1},
+        {"pasted with formats",
+         [&](TGridWorkbook& b) { select(b, 1, 1, 2, 2), b.CopyToClipboard(), select(b, 66, 3, 66, 3), b.PasteSpecial(); },
+         1},
+        // Formulas of every sheet name sheets and names: renaming rewrites them.
+        {"a sheet renamed", [](TGridWorkbook& b) { b.SetSheetName(1, u"Dane"); }, -1},
+        {"a sheet inserted before", [](TGridWorkbook& b) { b.InsertSheets(1, 1); }, -1},
+        {"a sheet deleted", [](TGridWorkbook& b) { b.DeleteSheets(2, 1); }, -1},
+        {"a sheet moved", [](TGridWorkbook& b) { b.MoveSheet(1, 2); }, -1},
+        {"sheets added", [](TGridWorkbook& b) { b.SetNumSheets(4); }, -1},
+        {"a name", [](TGridWorkbook& b) { b.DefineName(u"Lista", u"=A1:A5"); }, 0},
+        {"a name deleted", [](TGridWorkbook& b) { b.DeleteName(u"Pole"); }, -1},
+        {"a check box clicked",
+         [](TGridWorkbook& b) {
+             const int32_t id = b.CreateObject(goCheckBox, 6, 90, 7, 91);
+             TGridWorkbook::TObjectOptions options = b.GetObjectOptions(id);
+             options.LinkedCell = u"E180";
+             b.SetObjectOptions(id, options);
+             b.SetMode(0);
+             b.ClickObject(id);
+         },
+         1},
+        {"a combo box item chosen",
+         [](TGridWorkbook& b) {
+             const int32_t id = b.CreateObject(goComboBox, 6, 90, 7, 91);
+             TGridWorkbook::TObjectOptions options = b.GetObjectOptions(id);
+             options.LinkedCell = u"E185";
+             options.SourceRange = u"B1:B5";
+             b.SetObjectOptions(id, options);
+             b.ChooseObjectItem(id, 2);
+         },
+         1},
+        {"the whole workbook read anew",
+         [](TGridWorkbook& b) {
+             std::vector<uint8_t> bytes;
+             b.SaveToHandle(bytes, 0);
+             b.SetCellNumber(2, 1, 77);
+             b.LoadFromHandle(bytes, 0);
+         },
+         -1},
+        {"reset", [](TGridWorkbook& b) { b.ResetWorkbook(); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGridWorkbook book;
+        Fill(book);
+        book.DefineName(u"Pole", u"=Arkusz1!$A$2");
+        book.InsertSheets(2, 1);
+        book.SetSheet(2);
+        book.SetCellFormula(1, 1, u"=Arkusz1!A1+Pole");
+        book.SetSheet(1);
+        const auto before = book.TakeState();
+        c.change(book);
+        const auto after = book.TakeState();
+        ExpectStateHoldsCells(*after, book, c.name);
+        if (c.blocks >= 0 && !after->Cells.empty()) EXPECT_LE(NewBlocks(*before, *after, 0), c.blocks) << c.name;
+        // The state restored into another workbook is this one.
+        TGridWorkbook back;
+        back.RestoreState(after);
+        ExpectSameWorkbook(back, book, c.name);
+        // And back into this one from the state before.
+        book.RestoreState(before);
+        ExpectStateHoldsCells(*before, book, std::string("back from ") + c.name);
+        book.RestoreState(after);
+        ExpectSameWorkbook(back, book, std::string("forward to ") + c.name);
+    }
 }
 
 TEST(GridStateTest, TypingSharesEveryBlockButTheOneTypedInto)

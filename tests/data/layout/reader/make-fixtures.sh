@@ -12,6 +12,11 @@
 #                     and a paragraph with characters in Symbol (a, b, bullet) and Wingdings (l,
 #                     check mark)
 #   lists.lo.txt      LibreOffice's UTF-8 text export of lists.rtf
+#   numbered.rtf      numbered lists on five levels ("1.", "a.", "i.", "A.", "I."): a level that
+#                     starts again after a higher one, a list continued after a paragraph, a
+#                     second list of its own, the first list again (which goes on counting in
+#                     RTF) and a list that starts at 7
+#   numbered.lo.txt   LibreOffice's UTF-8 text export of numbered.rtf
 #   tables_aligned.rtf  a centred and a right-aligned table of one 6-cm cell ("trqc", "trqr")
 #   table_error_codes.*  LibreOffice's reading of pandoc's table (tests/data/rtf/corpus): a row
 #                     gap of 6 pt ("trgaph120") and a bottom border "brdrs" without a width;
@@ -158,6 +163,116 @@ cat > lists.fodt <<'EOF2'
 </office:document>
 EOF2
 
+cat > numbered.fodt <<'EOF2'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Serif" svg:font-family="&apos;Liberation Serif&apos;" style:font-family-generic="roman"/>
+  <style:font-face style:name="Symbol" svg:font-family="Symbol" style:font-charset="x-symbol"/>
+  <style:font-face style:name="Wingdings" svg:font-family="Wingdings" style:font-charset="x-symbol"/>
+  <style:font-face style:name="Courier New" svg:font-family="&apos;Courier New&apos;"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:paragraph-properties fo:margin-top="0cm" fo:margin-bottom="0cm"/>
+   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt" fo:language="pl" fo:country="PL"/>
+  </style:default-style>
+  <style:style style:name="Standard" style:family="paragraph"/>
+  <text:list-style style:name="BulletsUnused">
+   <text:list-level-style-bullet text:level="1" text:bullet-char="&#xF0B7;"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties><style:text-properties style:font-name="Symbol"/></text:list-level-style-bullet>
+   <text:list-level-style-bullet text:level="2" text:bullet-char="o"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.54cm" fo:text-indent="-0.635cm" fo:margin-left="2.54cm"/></style:list-level-properties><style:text-properties style:font-name="Courier New"/></text:list-level-style-bullet>
+   <text:list-level-style-bullet text:level="3" text:bullet-char="&#xF0A7;"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="3.81cm" fo:text-indent="-0.635cm" fo:margin-left="3.81cm"/></style:list-level-properties><style:text-properties style:font-name="Wingdings"/></text:list-level-style-bullet>
+   <text:list-level-style-bullet text:level="4" text:bullet-char="&#xF0D8;"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="5.08cm" fo:text-indent="-0.635cm" fo:margin-left="5.08cm"/></style:list-level-properties><style:text-properties style:font-name="Wingdings"/></text:list-level-style-bullet>
+  </text:list-style>
+  <text:list-style style:name="Numbers">
+   <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="2" style:num-suffix="." style:num-format="a"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.54cm" fo:text-indent="-0.635cm" fo:margin-left="2.54cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="3" style:num-suffix="." style:num-format="i"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="3.81cm" fo:text-indent="-0.635cm" fo:margin-left="3.81cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="4" style:num-suffix="." style:num-format="A"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="5.08cm" fo:text-indent="-0.635cm" fo:margin-left="5.08cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="5" style:num-suffix="." style:num-format="I"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="6.35cm" fo:text-indent="-0.635cm" fo:margin-left="6.35cm"/></style:list-level-properties></text:list-level-style-number>
+  </text:list-style>
+  <text:list-style style:name="Numbers2">
+   <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="2" style:num-suffix="." style:num-format="a"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.54cm" fo:text-indent="-0.635cm" fo:margin-left="2.54cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="3" style:num-suffix="." style:num-format="i"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="3.81cm" fo:text-indent="-0.635cm" fo:margin-left="3.81cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="4" style:num-suffix="." style:num-format="A"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="5.08cm" fo:text-indent="-0.635cm" fo:margin-left="5.08cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="5" style:num-suffix="." style:num-format="I"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="6.35cm" fo:text-indent="-0.635cm" fo:margin-left="6.35cm"/></style:list-level-properties></text:list-level-style-number>
+  </text:list-style>
+  <text:list-style style:name="Numbers3">
+   <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1" text:start-value="7"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="1.27cm" fo:text-indent="-0.635cm" fo:margin-left="1.27cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="2" style:num-suffix="." style:num-format="a"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="2.54cm" fo:text-indent="-0.635cm" fo:margin-left="2.54cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="3" style:num-suffix="." style:num-format="i"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="3.81cm" fo:text-indent="-0.635cm" fo:margin-left="3.81cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="4" style:num-suffix="." style:num-format="A"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="5.08cm" fo:text-indent="-0.635cm" fo:margin-left="5.08cm"/></style:list-level-properties></text:list-level-style-number>
+   <text:list-level-style-number text:level="5" style:num-suffix="." style:num-format="I"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="listtab" text:list-tab-stop-position="6.35cm" fo:text-indent="-0.635cm" fo:margin-left="6.35cm"/></style:list-level-properties></text:list-level-style-number>
+  </text:list-style>
+ </office:styles>
+ <office:automatic-styles>
+  <style:style style:name="PB" style:family="paragraph" style:parent-style-name="Standard" style:list-style-name="Bullets"/>
+  <style:style style:name="PN" style:family="paragraph" style:parent-style-name="Standard" style:list-style-name="Numbers"/>
+  <style:style style:name="PN2" style:family="paragraph" style:parent-style-name="Standard" style:list-style-name="Numbers2"/>
+  <style:style style:name="PN3" style:family="paragraph" style:parent-style-name="Standard" style:list-style-name="Numbers3"/>
+  <style:style style:name="TS" style:family="text"><style:text-properties style:font-name="Symbol"/></style:style>
+  <style:style style:name="TW" style:family="text"><style:text-properties style:font-name="Wingdings"/></style:style>
+  <style:style style:name="TC" style:family="text"><style:text-properties style:font-name="Courier New"/></style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="Standard">Lista:</text:p>
+   <text:list text:style-name="Numbers">
+    <text:list-item><text:p text:style-name="PN">Jabłko</text:p>
+     <text:list>
+      <text:list-item><text:p text:style-name="PN">Odmiana</text:p></text:list-item>
+      <text:list-item><text:p text:style-name="PN">Kolor</text:p>
+       <text:list>
+        <text:list-item><text:p text:style-name="PN">Czerwony</text:p></text:list-item>
+        <text:list-item><text:p text:style-name="PN">Zielony</text:p></text:list-item>
+        <text:list-item><text:p text:style-name="PN">Żółty</text:p>
+         <text:list><text:list-item><text:p text:style-name="PN">Głęboko</text:p>
+          <text:list><text:list-item><text:p text:style-name="PN">Najgłębiej</text:p></text:list-item>
+           <text:list-item><text:p text:style-name="PN">Obok</text:p></text:list-item></text:list>
+         </text:list-item></text:list>
+        </text:list-item>
+       </text:list>
+      </text:list-item>
+     </text:list>
+    </text:list-item>
+    <text:list-item><text:p text:style-name="PN">Gruszka</text:p>
+     <text:list>
+      <text:list-item><text:p text:style-name="PN">Znowu od a</text:p></text:list-item>
+     </text:list>
+    </text:list-item>
+    <text:list-item><text:p text:style-name="PN">Śliwka</text:p></text:list-item>
+   </text:list>
+   <text:p text:style-name="Standard">Przerwa.</text:p>
+   <text:list text:style-name="Numbers" text:continue-numbering="true">
+    <text:list-item><text:p text:style-name="PN">Dalej</text:p></text:list-item>
+   </text:list>
+   <text:p text:style-name="Standard">Nowa lista:</text:p>
+   <text:list text:style-name="Numbers2">
+    <text:list-item><text:p text:style-name="PN2">Od jednego</text:p></text:list-item>
+    <text:list-item><text:p text:style-name="PN2">Dwa</text:p></text:list-item>
+    </text:list>
+   <text:p text:style-name="Standard">Od nowa:</text:p>
+   <text:list text:style-name="Numbers">
+    <text:list-item><text:p text:style-name="PN">Znów jeden</text:p>
+     <text:list><text:list-item><text:p text:style-name="PN">Znów a</text:p></text:list-item></text:list></text:list-item>
+    <text:list-item><text:p text:style-name="PN">Znów dwa</text:p></text:list-item>
+   </text:list>
+   <text:p text:style-name="Standard">Od siedmiu:</text:p>
+   <text:list text:style-name="Numbers3">
+    <text:list-item><text:p text:style-name="PN3">Siedem</text:p></text:list-item>
+    <text:list-item><text:p text:style-name="PN3">Osiem</text:p></text:list-item>
+   </text:list>
+  </office:text>
+ </office:body>
+</office:document>
+EOF2
+
 cat > tables_aligned.fodt <<'EOF2'
 <?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -204,7 +319,7 @@ cat > tables_aligned.fodt <<'EOF2'
 </office:document>
 EOF2
 
-for f in line_pitch lists tables_aligned; do
+for f in line_pitch lists numbered tables_aligned; do
   cp "$f.fodt" "$work/"
   soffice -env:UserInstallation="file://$work/profile" --headless --convert-to rtf --outdir "$work" "$work/$f.fodt" >/dev/null 2>&1
   cp "$work/$f.rtf" "$here/$f.rtf"
