@@ -443,6 +443,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     if (!reader)
         if (const std::optional<std::string> form = UnreadableEncryption(path))
             return close(Filled(kUnsupportedEncryptionMessage, shownName, *form), kEncryptedCaption);
+    result.OpenedWithPassword = reader && password.Asked();
     // The import component reads no encrypted file: it gets the reader's decryption of it.
     std::optional<TMemoryStream> decrypted;
     if (reader && password.Wanted()) {

@@ -122,6 +122,9 @@ struct TOpeningResult {
     int16_t FileType = 0;
     // Save must go through Save As: untitled, missing or converted.
     bool SaveAsksName = false;
+    // The file was encrypted with a password the user typed (not the one of a workbook
+    // protected only against changes): the window warns before it saves without one.
+    bool OpenedWithPassword = false;
     // The file for the recent-files list (an existing file, added even when it failed to open);
     // empty for none.
     std::string RecentFile;

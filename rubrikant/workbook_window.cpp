@@ -256,8 +256,19 @@ bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
     return WriteAs(NameForType(fileName, fileType), fileType);
 }
 
+bool TMDIChild::MayDropPassword()
+{
+    if (!OpenedWithPassword) return true;
+    std::string text = kUnencryptedSaveMessage;
+    text.replace(text.find("%s"), 2, caption_);
+    // No is the default: a hurried Enter keeps the file on disk as it is.
+    return Dialogs().MessageBox(this, text, kUnencryptedSaveCaption, TMsgIcon::Warning,
+                                TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
+}
+
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
+    if (!MayDropPassword()) return false;
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -287,6 +298,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         message.replace(message.find("%s"), 2, CellList(book_.FormulasSavedAsValues()));
         Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
+    OpenedWithPassword = false;
     if (FileSaved) FileSaved(name);
     FileName = name;
     SetCaption(WithoutFolder(name));

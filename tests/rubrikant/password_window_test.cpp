@@ -1,12 +1,16 @@
 // A password-protected workbook opened in Rubrikant's window as a person opens it: the password
 // typed into the program's own password dialog, a wrong one answered by a message and asked
 // again, Esc closing the window without a word; the opened workbook saved and read back holds
-// what the reader reads from the encrypted file.
+// what the reader reads from the encrypted file. A save of a workbook opened with its password,
+// which writes no encryption, asks first: Save, Save As and the save of the close and quit
+// questions; No leaves the file as it was and the window changed.
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -14,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "grid/widget/grid_control.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/start_up.h"
@@ -74,7 +80,7 @@ struct TPasswordCase {
     bool Opens;
 };
 
-class PasswordWindowTest : public ::testing::TestWithParam<TPasswordCase> {
+class RubrikantWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -94,6 +100,12 @@ protected:
         form_.reset();
     }
 
+    TFakePrinterService printer_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+class PasswordWindowTest : public RubrikantWindow, public ::testing::WithParamInterface<TPasswordCase> {
+protected:
     // Answers the modal windows of the opening one after another, as the steps say, each checked
     // to be the window expected and kept as a picture.
     void Answer(const std::vector<TPasswordStep>& steps, size_t at = 0)
@@ -136,8 +148,6 @@ protected:
 
     static std::string FileName() { return std::filesystem::path(GetParam().File).filename().string(); }
 
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
     size_t answered_ = 0;
 };
 
@@ -205,6 +215,187 @@ INSTANTIATE_TEST_SUITE_P(
                         {TPasswordStep::PasswordDialog, "", Qt::Key_Escape}},
                        false}),
     [](const ::testing::TestParamInfo<TPasswordCase>& info) { return std::string(info.param.Name); });
+
+// A workbook opened with the password the user typed, in a window whose questions are answered
+// from a script: every save of it writes no encryption, and asks first.
+class UnencryptedSaveTest : public RubrikantWindow {
+protected:
+    void SetUp() override
+    {
+        RubrikantWindow::SetUp();
+        std::filesystem::copy_file(PasswordData("rubrikant/kept_lo_password.xls"), file_);
+        original_ = ov::test::ReadWholeFile(file_);
+        dialogs_.AnswerText("tajne hasło");
+        child_ = form_->CreateMDIChild(file_);
+        ASSERT_NE(child_, nullptr);
+        ASSERT_EQ(dialogs_.Questions().size(), 1u);
+        EXPECT_EQ(dialogs_.Questions()[0].Kind, "Password");
+    }
+    void TearDown() override
+    {
+        RubrikantWindow::TearDown();
+        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
+    }
+
+    grid::TGridWidget* Grid() { return child_->Control().Grid(); }
+    // Types text into G1 of the first sheet, a cell the file leaves free.
+    void EnterInG1(const char* text)
+    {
+        grid::TGridWidget* grid = Grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 7).center());
+        ov::test::TypeText(grid, QString::fromUtf8(text));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(child_->ModifiedMark());
+    }
+    void PressSave() { QTest::keySequence(Grid(), QKeySequence::Save); }
+    // The questions asked from the index-th on (from 0), each as its caption.
+    std::vector<std::string> CaptionsFrom(size_t index) const
+    {
+        std::vector<std::string> captions;
+        for (size_t i = index; i < dialogs_.Questions().size(); ++i) captions.push_back(dialogs_.Questions()[i].Caption);
+        return captions;
+    }
+    // Nothing was written and the window holds the change, still marked.
+    void KeptAsItWas()
+    {
+        EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
+        ASSERT_EQ(form_->Children().size(), 1u);
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_TRUE(child_->ModifiedMark());
+        EXPECT_EQ(child_->FileName, file_);
+        EXPECT_EQ(child_->Grid().GetCellText(1, 7), u"7");
+    }
+    // The value of G1 in the saved file, opened in a second window: no password is asked.
+    std::u16string SavedG1()
+    {
+        const size_t asked = dialogs_.Questions().size();
+        TMDIChild* reopened = form_->CreateMDIChild(file_);
+        EXPECT_EQ(dialogs_.Questions().size(), asked);
+        if (reopened == nullptr) return u"(not opened)";
+        const std::u16string value = reopened->Grid().GetCellText(1, 7);
+        reopened->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return value;
+    }
+
+    const ov::test::TempFolder folder_ {"rubrikant_unencrypted_save"};
+    const std::string file_ = folder_ / "tajne.xls";
+    std::string original_;
+    TFakeCommonDialogs dialogs_;
+    TDialogsOverride override_ {dialogs_};
+    TMDIChild* child_ = nullptr;
+};
+
+TEST_F(UnencryptedSaveTest, NoToTheQuestionOfAnySaveLeavesTheFileAndTheWindowAsTheyWere)
+{
+    EnterInG1("7");
+    // Ctrl+S.
+    dialogs_.AnswerMessage(TMsgResult::No);
+    PressSave();
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    const TDialogQuestion& question = dialogs_.Questions()[1];
+    EXPECT_EQ(question.Kind, "MessageBox");
+    EXPECT_EQ(question.Caption, "Zapis bez hasła");
+    EXPECT_EQ(question.Text, "Skoroszyt „tajne.xls” był chroniony hasłem. Rubrikant zapisuje skoroszyty bez "
+                             "szyfrowania: zapisany plik będzie można otworzyć bez hasła. Czy zapisać mimo to?");
+    EXPECT_EQ(question.Icon, TMsgIcon::Warning);
+    EXPECT_EQ(question.Buttons, TMsgButtons::YesNoDefaultNo);
+    KeptAsItWas();
+
+    // Save As under another name, in another type: nothing is written there either.
+    for (const char* name : {"kopia.xls", "kopia.vts", "kopia.txt"}) {
+        SCOPED_TRACE(name);
+        const size_t asked = dialogs_.Questions().size();
+        dialogs_.AnswerFiles({folder_ / name});
+        dialogs_.AnswerMessage(TMsgResult::No);
+        form_->Action("FileSaveAs")->trigger();
+        EXPECT_EQ(CaptionsFrom(asked), (std::vector<std::string> {"Zapisz jako", "Zapis bez hasła"}));
+        EXPECT_FALSE(std::filesystem::exists(folder_ / name));
+        KeptAsItWas();
+    }
+
+    // Closing the window: Yes to saving the changes, No to saving without the password; the
+    // save did not happen, so the window asks again, and Cancel keeps it.
+    size_t asked = dialogs_.Questions().size();
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(child_->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CaptionsFrom(asked), (std::vector<std::string> {kAppTitle, "Zapis bez hasła", kAppTitle}));
+    KeptAsItWas();
+
+    // Quitting: the same answers cancel the quit.
+    asked = dialogs_.Questions().size();
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_FALSE(form_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CaptionsFrom(asked), (std::vector<std::string> {kAppTitle, "Zapis bez hasła"}));
+    KeptAsItWas();
+}
+
+TEST_F(UnencryptedSaveTest, YesSavesWithoutThePasswordAndIsNotAskedAgain)
+{
+    EnterInG1("7");
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    PressSave();
+    EXPECT_EQ(CaptionsFrom(1), (std::vector<std::string> {"Zapis bez hasła"}));
+    EXPECT_FALSE(child_->ModifiedMark());
+    EXPECT_EQ(SavedG1(), u"7");
+
+    // The window now holds an ordinary workbook: the next saves ask nothing.
+    const size_t asked = dialogs_.Questions().size();
+    EnterInG1("8");
+    PressSave();
+    EXPECT_FALSE(child_->ModifiedMark());
+    EXPECT_EQ(SavedG1(), u"8");
+    dialogs_.AnswerFiles({folder_ / "kopia.xls"});
+    form_->Action("FileSaveAs")->trigger();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "kopia.xls"));
+    EXPECT_EQ(CaptionsFrom(asked), (std::vector<std::string> {"Zapisz jako"}));
+}
+
+TEST_F(UnencryptedSaveTest, TheQuitQuestionsYesSavesAfterTheSecondYes)
+{
+    EnterInG1("7");
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    EXPECT_TRUE(form_->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CaptionsFrom(1), (std::vector<std::string> {kAppTitle, "Zapis bez hasła"}));
+    EXPECT_TRUE(form_->Children().empty());
+    xls::TXLSWorkbook book;
+    book.Filename = Utf8ToUtf16(file_);
+    // Without a password.
+    ASSERT_NO_THROW(book.Read());
+    ov::test::TDumpOptions options;
+    const ov::test::TWorkbookDump dump = ov::test::DumpWorkbook(book, options);
+    EXPECT_EQ(dump.count("0!G1"), 1u);
+}
+
+// The question as the program shows it: Enter answers No.
+TEST_F(UnencryptedSaveTest, EnterAtTheQuestionKeepsTheFile)
+{
+    EnterInG1("7");
+    TQtCommonDialogs real;
+    const TDialogsOverride useReal(real);
+    bool shown = false;
+    ov::test::WhenModal([&](QWidget* modal) {
+        shown = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        EXPECT_NE(box, nullptr);
+        if (box) {
+            EXPECT_EQ(box->windowTitle().toStdString(), "Zapis bez hasła");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        }
+        ov::test::KeepShot(modal, "unencrypted_save_question.png");
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    PressSave();
+    EXPECT_TRUE(shown);
+    KeptAsItWas();
+}
 
 }  // namespace
 }  // namespace ov::rubrikant
