@@ -1,8 +1,9 @@
 // A keystroke into a cell of a workbook window of 300,000 and 500,000 cells as the user meets it, once per
 // process: a digit typed on the grid opens the cell's editor with it, and Enter enters it (the
 // window records the change for undo, the workbook recalculates), each timed through the real
-// widgets to the end of the repaint of the window, into a cell formulas read and into one none
-// reads; and the same in the grid control alone.
+// widgets to the end of the repaint that the key asked of the window, into a cell formulas read
+// and into one none reads; and the same in the grid control alone. Beside them, what a repaint of
+// the whole window costs (window_ms), which no key asks for but a window coming to the front does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,22 +54,31 @@ void Fill(ov::grid::TGridWorkbook& book, int64_t cells)
         }
 }
 
-// A digit typed on the grid, then Enter, each timed to the end of the repaint of the window.
+// A key handed to the grid as the window system delivers it, timed to the end of the repaint the
+// widgets asked for: the event loop paints what they marked as changed and puts it on the screen.
+double KeyToRepaint(QWidget* grid, QKeyEvent& key)
+{
+    const Clock::time_point start = Clock::now();
+    QApplication::sendEvent(grid, &key);
+    QApplication::processEvents();
+    return Seconds(start);
+}
+
+// A digit typed on the grid, then Enter, each timed to the end of its repaint.
 void TypeAndEnter(benchmark::State& state, QWidget& window, ov::grid::TGridWidget* grid, ov::grid::TGridWorkbook& book)
 {
-    double typeSeconds = 0, enterSeconds = 0;
+    double typeSeconds = 0, enterSeconds = 0, windowSeconds = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
         QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-        QApplication::sendEvent(grid, &digit);
-        window.repaint();
-        typeSeconds = Seconds(start);
-        start = Clock::now();
+        typeSeconds = KeyToRepaint(grid, digit);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(grid, &enter);
-        window.repaint();
-        enterSeconds = Seconds(start);
+        enterSeconds = KeyToRepaint(grid, enter);
         state.SetIterationTime(typeSeconds + enterSeconds);
+        state.PauseTiming();
+        const Clock::time_point start = Clock::now();
+        window.repaint();
+        windowSeconds = Seconds(start);
+        state.ResumeTiming();
     }
     int32_t row = 0, col = 0;
     book.GetActiveCell(row, col);
@@ -79,6 +89,7 @@ void TypeAndEnter(benchmark::State& state, QWidget& window, ov::grid::TGridWidge
     state.counters["cells"] = double(state.range(0));
     state.counters["type_ms"] = typeSeconds * 1000;
     state.counters["enter_ms"] = enterSeconds * 1000;
+    state.counters["window_ms"] = windowSeconds * 1000;
 }
 
 // In the program's workbook window, into column B of the given row: the entry is a change the

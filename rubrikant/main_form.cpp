@@ -654,6 +654,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     }
     child->FileName = result.FileName;
     child->SetCaption(result.Caption);
+    child->OpenedWithPassword = result.OpenedWithPassword;
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();

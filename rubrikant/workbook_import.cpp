@@ -22,6 +22,7 @@
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/drawing_objects.h"
 #include "workbook/reader/formula_handler.h"
+#include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -72,6 +73,7 @@ public:
     TCopy(TWorkbookImport& owner)
         : grid_(owner.grid_),
           reader_(owner.reader_),
+          original_(owner.Original),
           fci_(owner.fci_),
           progress_(owner.progress_),
           settings_(owner.Settings),
@@ -82,6 +84,18 @@ public:
     void Run(const std::string& fileName)
     {
         fci_.OpenFile(fileName);
+        Copy();
+    }
+
+    void Run(TStream& workbookStream)
+    {
+        fci_.OpenWorkbookStream(workbookStream);
+        Copy();
+    }
+
+private:
+    void Copy()
+    {
         if (!fci_.GetIsLoaded()) return;
         const int32_t sheets = SetUpWorkbook();
         for (int32_t s = 1; s <= sheets; ++s)
@@ -90,7 +104,6 @@ public:
         grid_.SetSheet(std::max(1, active));
     }
 
-private:
     int32_t SetUpWorkbook()
     {
         grid_.SetShowEditBar(true);
@@ -262,7 +275,7 @@ private:
         const int32_t kind = sheet && (cell.IsFormula || hasValue) ? sheet->GetCellType(c - 1, r - 1) : xls::ckNone;
         if (cell.IsFormula) {
             rowEmpty_ = false;
-            CopyFormula(sheet, r, c, cell.Value, kind);
+            CopyFormula(s, sheet, r, c, cell.Value, kind);
         } else if (hasValue) {
             EnterValue(r, c, cell.Value, kind == xls::ckError);
             rowEmpty_ = false;
@@ -272,7 +285,8 @@ private:
         if (hasFormat) CopyFormat(sheet, r, c, cell.XF, hasValue);
     }
 
-    void CopyFormula(xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached, int32_t kind)
+    void CopyFormula(int32_t s, xls::TSheet* sheet, int32_t r, int32_t c, const xlsrec::TVariant& cached,
+                     int32_t kind)
     {
         grid::TGridBook::TCachedResult result;
         if (const bool* b = std::get_if<bool>(&cached)) {
@@ -288,13 +302,72 @@ private:
         if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
         try {
             if (!sheet) throw EGridError("no formula text");
+            // The original file's text, where it differs from the converted copy's, when the
+            // grid reads it (the copy may name sheets as the suite read them).
+            const std::u16string text = sheet->GetFormulaText(c - 1, r - 1);
+            std::u16string own;
+            if (xls::TSheet* original = OriginalSheet(s, *sheet)) own = OriginalFormula(*original, r, c, result);
+            if (!own.empty() && own != text) {
+                try {
+                    grid_.SetImportedFormula(own, {});
+                    grid_.SetImportedFormula(own, result);
+                    return;
+                } catch (const EGridError&) {
+                    // Not read: the copy's text follows.
+                }
+            }
             // A formula the grid cannot calculate keeps its text and the result the file holds.
-            grid_.SetImportedFormula(sheet->GetFormulaText(c - 1, r - 1), result);
+            grid_.SetImportedFormula(text, result);
             return;
         } catch (const std::exception&) {
             // Not even its text can be kept: the result the file holds stays.
         }
         if (!std::holds_alternative<std::monostate>(cached)) EnterValue(r, c, cached, kind == xls::ckErrorFormula);
+    }
+
+    // The text of the formula the original file holds in a cell, and the result it holds for it
+    // into result (the suite's copy may hold one of its own calculating, as an error for a
+    // function only the file's program knows); empty, and result unchanged, when the original
+    // holds no formula there.
+    static std::u16string OriginalFormula(xls::TSheet& original, int32_t r, int32_t c,
+                                          grid::TGridBook::TCachedResult& result)
+    {
+        try {
+            const xls::TCell* cell = original.GetCell(c - 1, r - 1);
+            grid::TGridBook::TCachedResult own;
+            if (const auto* number = dynamic_cast<const xls::TNumberFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Number;
+                own.Number = number->Value;
+            } else if (const auto* text = dynamic_cast<const xls::TStringFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Text;
+                own.Text = text->Value;
+            } else if (const auto* boolean = dynamic_cast<const xls::TBooleanFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Boolean;
+                own.Boolean = boolean->Value;
+            } else if (const auto* error = dynamic_cast<const xls::TErrorFormulaCell*>(cell)) {
+                own.Kind = grid::ECellKind::Error;
+                own.Text = xls::ErrorNumberToText(error->ErrorNumber);
+            } else {
+                return {};
+            }
+            std::u16string formula = original.GetFormulaText(c - 1, r - 1);
+            result = own;
+            return formula;
+        } catch (const std::exception&) {
+            return {};  // the original's formula cannot be decoded: the copy's stands
+        }
+    }
+
+    // The original's sheet of the copy's sheet s: the one of the same name, or the only one of a
+    // workbook of one sheet (a file of a version before 5 names none).
+    xls::TSheet* OriginalSheet(int32_t s, xls::TSheet& sheet)
+    {
+        if (!original_) return nullptr;
+        const int32_t count = original_->Sheets().Count();
+        if (count == 1 && reader_.Sheets().Count() == 1 && s == 1) return &original_->GetSheet(0);
+        for (int32_t i = 0; i < count; ++i)
+            if (EqualNoCase(original_->GetSheet(i).Name(), sheet.Name())) return &original_->GetSheet(i);
+        return nullptr;
     }
 
     // A cell of an array formula: its range is made an array at its first cell (which comes first
@@ -527,6 +600,7 @@ private:
 
     grid::TGridBook& grid_;
     xls::TXLSWorkbook& reader_;
+    xls::TXLSWorkbook* original_;
     xlsrec::TXLSImport& fci_;
     TImportProgress& progress_;
     const ov::TFormatSettings& settings_;
@@ -555,6 +629,18 @@ void TWorkbookImport::Run(const std::string& fileName)
     skippedSheets_.clear();
     try {
         TCopy(*this).Run(fileName);
+    } catch (const EImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportFailed(e.what());
+    }
+}
+
+void TWorkbookImport::Run(TStream& workbookStream)
+{
+    skippedSheets_.clear();
+    try {
+        TCopy(*this).Run(workbookStream);
     } catch (const EImportFailed&) {
         throw;
     } catch (const std::exception& e) {

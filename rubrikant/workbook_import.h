@@ -8,6 +8,9 @@
 #include "platform/core/exception.h"
 #include "platform/core/format_settings.h"
 
+namespace ov {
+class TStream;
+}
 namespace ov::grid {
 class TGridBook;
 }
@@ -60,10 +63,18 @@ public:
 
     // The separators number formats are shown with (the user's locale).
     ov::TFormatSettings Settings;
+    // The file as the reader read it before the office suite converted it into the workbook
+    // copied here, when the reader could: the formula texts are taken from it, as the suite's
+    // copy loses what it cannot convert (an add-in function of a version-5 file becomes an
+    // unnamed call). Null when the workbook copied is the file itself.
+    xls::TXLSWorkbook* Original = nullptr;
 
     // Opens fileName in the import component and copies every sheet. Any failure raises
     // EImportFailed, a cancel EImportCancelled; the grid then holds part of the workbook.
     void Run(const std::string& fileName);
+    // The same from a bare workbook stream: an encrypted file's records as the reader decrypted
+    // them, which the import component cannot read from the file itself.
+    void Run(TStream& workbookStream);
     // The sheets of the file the grid cannot hold (charts, macros, dialogs), left out of the copy.
     const std::vector<std::u16string>& SkippedSheets() const { return skippedSheets_; }
 

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "grid/core/grid_book.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
@@ -20,8 +22,11 @@
 #include "rubrikant/workbook_import.h"
 #include "suite/office_convert.h"
 #include "suite/paths.h"
+#include "workbook/adapter/base_record.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/sheet.h"
+#include "workbook/reader/xls_encryption.h"
+#include "workbook/reader/xls_stream.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
@@ -95,21 +100,111 @@ private:
     std::function<void()> handler_;
 };
 
-// Reads path into a fresh reader model; the reader's failure passes on.
-std::unique_ptr<xls::TXLSWorkbook> ReadWorkbook(const std::string& path)
+// Reads path into a fresh reader model, asking onPassword for the password of an encrypted
+// one; the reader's failure passes on.
+std::unique_ptr<xls::TXLSWorkbook> ReadWorkbook(const std::string& path, xls::TPasswordEvent onPassword = {})
 {
     auto reader = std::make_unique<xls::TXLSWorkbook>();
     reader->Filename = ov::Utf8ToUtf16(path);
+    reader->OnPassword = std::move(onPassword);
     reader->Read();
     return reader;
 }
 
-// The pattern with its "%s" replaced by text.
-std::string Filled(std::string pattern, const std::string& text)
+// The pattern with its "%s" replaced by text, and a second "%s" after it by second.
+std::string Filled(std::string pattern, const std::string& text, const std::string& second = {})
 {
-    const size_t at = pattern.find("%s");
-    if (at != std::string::npos) pattern.replace(at, 2, text);
+    size_t at = pattern.find("%s");
+    if (at == std::string::npos) return pattern;
+    pattern.replace(at, 2, text);
+    at = pattern.find("%s", at + text.size());
+    if (at != std::string::npos) pattern.replace(at, 2, second);
     return pattern;
+}
+
+// Gives the reader an encrypted workbook's password each time it wants it: first, without a word,
+// the one a workbook is encrypted with when it has only a password to modify (it opens as any
+// other), then what the user types. Keeps the last one given: after a read that succeeded, the
+// right one.
+class TPasswordQuestion {
+public:
+    TPasswordQuestion(QWidget* parent, const std::string& fileName) : parent_(parent), fileName_(fileName) { }
+
+    xls::TPasswordEvent Handler()
+    {
+        return [this](std::u16string& password) {
+            wanted_ = true;
+            triedDefault_ = !defaultGiven_;
+            if (triedDefault_) {
+                defaultGiven_ = true;
+                given_ = xls::kDefaultXLSPassword;
+            } else {
+                asked_ = true;
+                const std::optional<std::string> typed =
+                    Dialogs().Password(parent_, kPasswordCaption, Filled(kPasswordPrompt, fileName_));
+                cancelled_ = !typed;
+                given_ = typed ? ov::Utf8ToUtf16(*typed) : std::u16string();
+            }
+            password = given_;
+        };
+    }
+    // The reader wanted a password: the workbook is encrypted.
+    bool Wanted() const { return wanted_; }
+    // The last password given was the one for workbooks without a password to open.
+    bool TriedDefault() const { return triedDefault_; }
+    bool Asked() const { return asked_; }
+    bool Cancelled() const { return cancelled_; }
+    const std::u16string& Given() const { return given_; }
+
+private:
+    QWidget* parent_;
+    std::string fileName_;
+    bool wanted_ = false;
+    bool defaultGiven_ = false;
+    bool triedDefault_ = false;
+    bool asked_ = false;
+    bool cancelled_ = false;
+    std::u16string given_;
+};
+
+// The form of encryption a workbook file declares in its workbook records, when it is one no
+// reader here decrypts (RC4 is asked a password for); nothing for any other file.
+std::optional<std::string> UnreadableEncryption(const std::string& path)
+{
+    try {
+        xls::TXLSStream stream;
+        const xls::TExcelVersion version = stream.OpenRead(path);
+        xls::TXLSRecord record;
+        // The lengths of encrypted records are in the clear: the walk needs no password.
+        while (stream.ReadRecord(record, false) && record.RecId != xls::BIFF_EOF) {
+            if (record.RecId != xls::BIFF_FILEPASS) continue;
+            switch (xls::GetFilePassKind(record.Data, version)) {
+            case xls::fpkXor:
+                return kXorEncryption;
+            case xls::fpkRC4CryptoAPI:
+                return kCryptoApiEncryption;
+            case xls::fpkUnknown:
+                return kUnknownEncryption;
+            case xls::fpkRC4:
+                return std::nullopt;
+            }
+        }
+    } catch (const std::exception&) {
+        // Not a workbook this far: whatever it is, the readers' verdicts say it.
+    }
+    return std::nullopt;
+}
+
+// The records of an encrypted workbook file decrypted with its (right) password, for the
+// import component, which reads no encrypted file: in memory, never written to a disk.
+std::vector<uint8_t> DecryptedWorkbook(const std::string& path, const std::u16string& password)
+{
+    xls::TXLSStream stream;
+    const xls::TExcelVersion version = stream.OpenRead(path);
+    // FILEPASS gives way to a record of the same length that the component steps over, so that
+    // no stream position in the records moves.
+    return xls::DecryptedRecords(
+        stream, version, [&password](std::u16string& given) { given = password; }, xlsrec::xrRECALCID);
 }
 
 uintmax_t FileSize(const std::string& path)
@@ -325,17 +420,50 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     // The reader knows versions 2 to 8; the import component version 8 alone. Anything else,
     // and a version the component refuses, goes through the office suite as version 8.
     std::unique_ptr<xls::TXLSWorkbook> reader;
-    try {
-        reader = ReadWorkbook(path);
-    } catch (const std::exception& e) {
-        verdicts.Add(kXlsReaderName, e.what());
+    TPasswordQuestion password(parent, shownName);
+    for (;;) {
+        try {
+            reader = ReadWorkbook(path, password.Handler());
+        } catch (const xls::EXLSPasswordError& e) {
+            // Cancelled: the window goes without a word, as after a cancelled load.
+            if (password.Cancelled()) return closed();
+            if (password.TriedDefault()) continue;
+            if (password.Asked()) {
+                Dialogs().MessageBox(parent, Filled(kWrongPasswordMessage, shownName), kWrongPasswordCaption,
+                                     TMsgIcon::Warning, TMsgButtons::Ok);
+                continue;
+            }
+            verdicts.Add(kXlsReaderName, e.what());
+        } catch (const std::exception& e) {
+            verdicts.Add(kXlsReaderName, e.what());
+        }
+        break;
+    }
+    // Encrypted otherwise: the suite could not read it either, and the user learns why.
+    if (!reader)
+        if (const std::optional<std::string> form = UnreadableEncryption(path))
+            return close(Filled(kUnsupportedEncryptionMessage, shownName, *form), kEncryptedCaption);
+    result.OpenedWithPassword = reader && password.Asked();
+    // The import component reads no encrypted file: it gets the reader's decryption of it.
+    std::optional<TMemoryStream> decrypted;
+    if (reader && password.Wanted()) {
+        try {
+            decrypted.emplace();
+            decrypted->SetBytes(DecryptedWorkbook(path, password.Given()));
+        } catch (const std::exception& e) {
+            verdicts.Add(kXlsReaderName, e.what());
+            return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
+        }
     }
     TTempFile converted;
     std::string source = path;
     const std::string inputFilter = SuiteInputFilter(path);
     bool recovered = false;
+    // A file of an older version the reader read is kept: its formula texts are its own, where
+    // the suite's conversion may lose some.
+    std::unique_ptr<xls::TXLSWorkbook> original;
     if (!reader || reader->GetVersion() != xls::xvExcel97) {
-        reader.reset();
+        original = std::move(reader);
         try {
             source = converted.Make();
             ConvertViaOffice(path, source, "MS Excel 97", kOfficeConvertTimeLimitMs, inputFilter);
@@ -375,7 +503,11 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         TProgress progress(grid_, window_);
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
-        import.Run(source);
+        import.Original = original.get();
+        if (decrypted)
+            import.Run(*decrypted);
+        else
+            import.Run(source);
         for (const std::u16string& name : import.SkippedSheets())
             skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);
     } catch (const EImportCancelled&) {

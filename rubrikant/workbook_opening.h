@@ -43,6 +43,21 @@ inline constexpr const char* kRecoveredCaption = "Uszkodzony plik";
 inline constexpr const char* kRecoveredMessage =
     "Plik \"%s\" jest uszkodzony. Pakiet biurowy odczytał z niego tyle, ile się dało: sprawdź dane, zanim "
     "zapiszesz skoroszyt pod nową nazwą.";
+// An encrypted workbook: the password is asked for, a wrong one said so and asked again until
+// the user gives the right one or cancels (the window then closes without a word).
+inline constexpr const char* kPasswordCaption = "Skoroszyt chroniony hasłem";
+inline constexpr const char* kPasswordPrompt = "Plik \"%s\" jest chroniony hasłem. Podaj hasło:";
+inline constexpr const char* kWrongPasswordCaption = "Nieprawidłowe hasło";
+inline constexpr const char* kWrongPasswordMessage =
+    "Podane hasło do pliku \"%s\" jest nieprawidłowe. Sprawdź wielkość liter i spróbuj ponownie.";
+// Encrypted in a form no reader here decrypts: the first "%s" is the file's name, the second
+// the form.
+inline constexpr const char* kEncryptedCaption = "Skoroszyt zaszyfrowany";
+inline constexpr const char* kUnsupportedEncryptionMessage =
+    "Nie można otworzyć pliku \"%s\": skoroszyt jest zaszyfrowany metodą, której Rubrikant nie obsługuje (%s).";
+inline constexpr const char* kXorEncryption = "zaciemnianie XOR";
+inline constexpr const char* kCryptoApiEncryption = "RC4 CryptoAPI";
+inline constexpr const char* kUnknownEncryption = "nieznana metoda szyfrowania";
 // The suite's import filter for .xls workbooks (all versions).
 inline constexpr const char* kXlsInputFilter = "MS Excel 97";
 
@@ -107,6 +122,9 @@ struct TOpeningResult {
     int16_t FileType = 0;
     // Save must go through Save As: untitled, missing or converted.
     bool SaveAsksName = false;
+    // The file was encrypted with a password the user typed (not the one of a workbook
+    // protected only against changes): the window warns before it saves without one.
+    bool OpenedWithPassword = false;
     // The file for the recent-files list (an existing file, added even when it failed to open);
     // empty for none.
     std::string RecentFile;

@@ -11,6 +11,7 @@
 #include "grid/core/grid_state.h"
 #include "grid/widget/grid_control.h"
 #include "grid/widget/grid_printer.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
@@ -20,6 +21,16 @@ namespace ov::rubrikant {
 namespace {
 
 constexpr const char* kWarningCaption = "Ostrzeżenie - możliwa utrata danych";
+
+// The cells of a message: the first ones by name, then how many more.
+std::string CellList(const std::vector<std::u16string>& cells)
+{
+    std::string list;
+    for (size_t i = 0; i < cells.size() && i < kMaxCellsNamed; ++i)
+        list += (i > 0 ? ", " : "") + ov::Utf16ToUtf8(cells[i]);
+    if (cells.size() > kMaxCellsNamed) list += " i " + std::to_string(cells.size() - kMaxCellsNamed) + " innych";
+    return list;
+}
 
 std::string WithoutFolder(const std::string& path)
 {
@@ -245,8 +256,19 @@ bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
     return WriteAs(NameForType(fileName, fileType), fileType);
 }
 
+bool TMDIChild::MayDropPassword()
+{
+    if (!OpenedWithPassword) return true;
+    std::string text = kUnencryptedSaveMessage;
+    text.replace(text.find("%s"), 2, caption_);
+    // No is the default: a hurried Enter keeps the file on disk as it is.
+    return Dialogs().MessageBox(this, text, kUnencryptedSaveCaption, TMsgIcon::Warning,
+                                TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
+}
+
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
+    if (!MayDropPassword()) return false;
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -271,6 +293,12 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         ShowError(e.what());
         return false;
     }
+    if (!book_.FormulasSavedAsValues().empty()) {
+        std::string message = kFormulasSavedAsValuesMessage;
+        message.replace(message.find("%s"), 2, CellList(book_.FormulasSavedAsValues()));
+        Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
+    }
+    OpenedWithPassword = false;
     if (FileSaved) FileSaved(name);
     FileName = name;
     SetCaption(WithoutFolder(name));

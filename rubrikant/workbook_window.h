@@ -31,6 +31,18 @@ namespace ov::rubrikant {
 inline constexpr const char* kAppTitle = "Orvella RUBRIKANT";
 inline constexpr const char* kModifiedMark = " (*)";
 inline constexpr int kModTimMs = 350;
+// Said after a save that wrote some formulas as their last values; "%s" stands for the cells.
+inline constexpr const char* kFormulasSavedAsValuesMessage =
+    "Formuł w tych komórkach nie można zapisać w tym formacie pliku. W pliku zapisano ich ostatnie "
+    "wartości, a w otwartym skoroszycie formuły pozostają: %s";
+// The cells a message names at most; the rest are counted.
+inline constexpr size_t kMaxCellsNamed = 20;
+// A workbook opened with its password is saved without encryption only after a Yes; "%s" is the
+// window's caption.
+inline constexpr const char* kUnencryptedSaveCaption = "Zapis bez hasła";
+inline constexpr const char* kUnencryptedSaveMessage =
+    "Skoroszyt „%s” był chroniony hasłem. Rubrikant zapisuje skoroszyty bez szyfrowania: zapisany plik będzie "
+    "można otworzyć bez hasła. Czy zapisać mimo to?";
 
 class TMDIChild : public QWidget {
 public:
@@ -44,6 +56,10 @@ public:
 
     // The workbook's path, or its untitled name.
     std::string FileName;
+    // The workbook came from a file encrypted with a password the user typed. Every save writes
+    // it without encryption, so the first one asks before it writes; once a save has written
+    // it, the workbook is an ordinary unprotected one.
+    bool OpenedWithPassword = false;
     // Where the next search starts.
     int32_t FindRow = 1, FindCol = 1;
 
@@ -127,6 +143,8 @@ protected:
 private:
     // Saves under exactly this name in the type, after the warnings.
     bool WriteAs(const std::string& name, int32_t fileType);
+    // False when the user keeps a workbook opened with its password from being written without it.
+    bool MayDropPassword();
     void GridModified();
     void GridSelChange();
     void GridTopLeftChanged();

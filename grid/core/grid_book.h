@@ -330,6 +330,10 @@ public:
     // 4 a version-8 .xls workbook, 2 the same of the active sheet alone (references to other
     // sheets become #REF!). A failed save raises and leaves the old file whole.
     virtual void SaveFile(const std::string& path, int16_t fileType) = 0;
+    // The cells ("Arkusz1!B2") whose formulas the last SaveFile could not write as formulas (a
+    // text from another program's file the engine cannot read): their last results were written
+    // instead, and the workbook keeps the formulas.
+    virtual const std::vector<std::u16string>& FormulasSavedAsValues() const = 0;
     virtual void ResetWorkbook() = 0;
     virtual void PrepareSnapshot() = 0;
     virtual void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const = 0;

@@ -167,11 +167,13 @@ std::vector<std::u16string> WrapLines(TCanvas& canvas, const std::u16string& tex
     return lines;
 }
 
-// Lays out the texts of the shown cells of each row, and of the nearest cell outside the shown
-// columns on either side whose text may run into them. xs and ys are the shown edges.
+// Lays out the texts of the shown cells of each row from firstRow on, and of the nearest cell
+// outside the shown columns on either side whose text may run into them. xs and ys are the shown
+// edges.
 std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, int32_t row,
-                                    int32_t col, int32_t nRows, int32_t nCols, const std::vector<int32_t>& xs,
-                                    const std::vector<int32_t>& ys, double scale, bool noColor)
+                                    int32_t col, int32_t firstRow, int32_t nRows, int32_t nCols,
+                                    const std::vector<int32_t>& xs, const std::vector<int32_t>& ys, double scale,
+                                    bool noColor)
 {
     const int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
     const int32_t lastCol = col + nCols - 1;
@@ -192,7 +194,7 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
     auto edgeX = [&](int32_t c) { return edges[size_t(c)]; };
     const int32_t pad = std::max(1, ToPixels(30, scale, ppiX));
     std::vector<TShownText> out;
-    for (int32_t i = 0; i < nRows; ++i) {
+    for (int32_t i = firstRow; i < nRows; ++i) {
         auto it = sheet.Rows.find(row + i);
         if (it == sheet.Rows.end()) continue;
         const TRowCells& cells = it->second;
@@ -513,7 +515,7 @@ TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
 
 void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const ov::TRect& rect, int32_t row,
                 int32_t col, int32_t lastRow, int32_t lastCol, double scale, bool gridLines, bool noColor,
-                int32_t& rows, int32_t& cols)
+                int32_t& rows, int32_t& cols, int32_t bandTop, int32_t bandBottom)
 {
     int32_t ppiX = canvas.PixelsPerInchX(), ppiY = canvas.PixelsPerInchY();
     // Positions of the column and row edges that fall into the rectangle.
@@ -536,11 +538,17 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
     if (cols == 0 && xs.size() > 1) cols = 1;
     if (rows == 0 && ys.size() > 1) rows = 1;
     int32_t nCols = int32_t(xs.size()) - 1, nRows = int32_t(ys.size()) - 1;
+    // The rows drawn, i0 to i1 - 1: those in the band and one more on either side.
+    int32_t i0 = 0, i1 = nRows;
+    while (i0 < nRows && ys[size_t(i0) + 1] <= bandTop) ++i0;
+    while (i1 > i0 && ys[size_t(i1) - 1] >= bandBottom) --i1;
+    i0 = std::max(0, i0 - 1);
+    i1 = std::min(nRows, i1 + 1);
 
     canvas.SaveDC();
     canvas.IntersectClipRect(rect);
     // Fills.
-    for (int32_t i = 0; i < nRows; ++i) {
+    for (int32_t i = i0; i < i1; ++i) {
         auto it = sheet.Rows.find(row + i);
         if (it == sheet.Rows.end()) continue;
         for (const auto& [c, cell] : it->second) {
@@ -554,10 +562,10 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
     // Texts are laid out before the grid lines so that a text running into its empty
     // neighbours hides the lines it crosses, as on paper.
     const std::vector<TShownText> texts =
-        LayoutTexts(canvas, book, sheet, row, col, nRows, nCols, xs, ys, scale, noColor);
+        LayoutTexts(canvas, book, sheet, row, col, i0, i1, nCols, xs, ys, scale, noColor);
     if (gridLines) {
         canvas.Pen() = {TColor(0xC0C0C0), 1, psSolid, pmCopy};
-        for (int32_t y : ys) canvas.MoveTo(xs.front(), y), canvas.LineTo(xs.back(), y);
+        for (int32_t i = i0; i <= i1; ++i) canvas.MoveTo(xs.front(), ys[size_t(i)]), canvas.LineTo(xs.back(), ys[size_t(i)]);
         // crossed[i * (nCols + 1) + k]: row i's text runs over the column edge xs[k].
         std::vector<bool> crossed(size_t(nRows) * size_t(nCols + 1), false);
         for (const TShownText& t : texts)
@@ -566,9 +574,9 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
                     crossed[size_t(t.Row) * size_t(nCols + 1) + size_t(k)] = true;
         for (int32_t k = 0; k <= nCols; ++k) {
             // One line down each run of rows that no text crosses.
-            int32_t from = 0;
-            for (int32_t i = 0; i <= nRows; ++i) {
-                if (i < nRows && !crossed[size_t(i) * size_t(nCols + 1) + size_t(k)]) continue;
+            int32_t from = i0;
+            for (int32_t i = i0; i <= i1; ++i) {
+                if (i < i1 && !crossed[size_t(i) * size_t(nCols + 1) + size_t(k)]) continue;
                 if (i > from)
                     canvas.MoveTo(xs[size_t(k)], ys[size_t(from)]), canvas.LineTo(xs[size_t(k)], ys[size_t(i)]);
                 from = i + 1;
@@ -581,7 +589,7 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
         canvas.DrawText(t.Box, t.Text, t.Flags);
     }
     // Borders.
-    for (int32_t i = 0; i < nRows; ++i) {
+    for (int32_t i = i0; i < i1; ++i) {
         auto it = sheet.Rows.find(row + i);
         if (it == sheet.Rows.end()) continue;
         for (const auto& [c, cell] : it->second) {

@@ -55,10 +55,13 @@ TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet);
 // Draws cells from (row, col) into rect of the canvas, each twip of the sheet being scale
 // canvas units... precisely: pixels = twips * scale * canvas pixels per inch / 1440.
 // Answers how many rows and columns fitted whole (at least one of each when any cell fits
-// partly), and stops at lastRow / lastCol.
+// partly), and stops at lastRow / lastCol. Only the rows that reach between bandTop and
+// bandBottom (canvas units) and one row on either side are drawn: the picture there is the one a
+// drawing of all of them leaves (texts stay in their rows, borders reach less than a row beyond
+// them; objects are drawn whole).
 void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const ov::TRect& rect, int32_t row,
                 int32_t col, int32_t lastRow, int32_t lastCol, double scale, bool gridLines, bool noColor,
-                int32_t& rows, int32_t& cols);
+                int32_t& rows, int32_t& cols, int32_t bandTop = INT32_MIN, int32_t bandBottom = INT32_MAX);
 
 // Draws one object into its box (canvas units) at the painting scale of PaintCells.
 void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TGridObject& o,

@@ -222,6 +222,7 @@ public:
     void PrintWorkbook(bool showDialog) override;
     void LoadFile(const std::string& path, int16_t& fileType) override;
     void SaveFile(const std::string& path, int16_t fileType) override;
+    const std::vector<std::u16string>& FormulasSavedAsValues() const override { return savedAsValues_; }
     void ResetWorkbook() override;
     void PrepareSnapshot() override;
     void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const override;
@@ -439,6 +440,7 @@ private:
     bool editing_ = false;
     std::u16string editText_;
     mutable std::unique_ptr<TFormulaContext> context_;
+    mutable std::vector<std::u16string> savedAsValues_;  // of the last save
     mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
     mutable bool recalcPending_ = false;  // changed since the last calculation
     mutable bool resultsUnknown_ = false;  // some formula has never been calculated

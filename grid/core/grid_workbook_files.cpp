@@ -108,6 +108,7 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
 void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
 {
     CommitPendingEdits();
+    savedAsValues_.clear();
     std::string bytes;
     if (fileType == kFileVts)
         bytes = WriteVts(*this);

@@ -195,6 +195,48 @@ void CellXF(TRecordWriter& w, const TCellFormat& f, uint16_t font, uint16_t numb
 // The value a formula's result takes in its record, with a STRING record after it for a text.
 // The first cell of an array formula has the ARRAY record of the range with the formula's
 // tokens (array) after its own; every cell of the range points at that first cell.
+// The last result of a formula, written as a value of the cell.
+void ResultRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell)
+{
+    switch (cell.ResultKind) {
+    case ECellKind::Number:
+        w.Begin(0x0203);  // NUMBER
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(col - 1));
+        w.U16(xf);
+        w.F64(cell.Number);
+        break;
+    case ECellKind::Boolean:
+    case ECellKind::Error: {
+        const bool boolean = cell.ResultKind == ECellKind::Boolean;
+        uint8_t code = xls::ErrorNumberToCode(xls::errValue);
+        for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
+            if (xls::ErrorNumberToText(n) == cell.Result) code = xls::ErrorNumberToCode(n);
+        w.Begin(0x0205);  // BOOLERR
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(col - 1));
+        w.U16(xf);
+        w.U8(boolean ? uint8_t(cell.Boolean ? 1 : 0) : code);
+        w.U8(boolean ? 0 : 1);
+        break;
+    }
+    case ECellKind::Text:
+        w.Begin(0x0204);  // LABEL
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(col - 1));
+        w.U16(xf);
+        w.Text(cell.Result, false);
+        break;
+    default:
+        w.Begin(0x0201);  // BLANK: the cell keeps its format
+        w.U16(uint16_t(row - 1));
+        w.U16(uint16_t(col - 1));
+        w.U16(xf);
+        break;
+    }
+    w.End();
+}
+
 void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const TCell& cell,
                    const TFormulaTokens& tokens, const TFormulaTokens* array = nullptr)
 {
@@ -894,12 +936,22 @@ public:
                             anchor->Array.Col == 0 && anchor->Array.Rows == cell.Array.Rows &&
                             anchor->Array.Cols == cell.Array.Cols;
                         if (array && !first && whole) {
+                            // The array's first cell could not be written as a formula: nor can
+                            // the rest of its range.
+                            if (!arrayTokens.count({s, {r - cell.Array.Row, c - cell.Array.Col}})) {
+                                valuesOnly.push_back({s, r, c});
+                                continue;
+                            }
                             formulaTokens[{s, {r, c}}] = ArrayPointer(r - cell.Array.Row, c - cell.Array.Col);
                             continue;
                         }
                         auto tokens = TokensOf(cell.Text, s, s);
-                        // A formula the engine no longer reads is kept as its #VALUE! result.
-                        if (!tokens) tokens = TFormulaTokens {{0x1C, 0x0F}, 2};
+                        // A formula text the engine cannot read has no tokens to write: its last
+                        // result goes into the file as a value, and the cell is named to the user.
+                        if (!tokens) {
+                            valuesOnly.push_back({s, r, c});
+                            continue;
+                        }
                         if (first) {
                             arrayTokens[{s, {r, c}}] = *tokens;
                             tokens = ArrayPointer(r, c);
@@ -1075,6 +1127,9 @@ public:
             throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
         }
     }
+
+    // The formula cells written as their last results, their texts being unreadable.
+    const std::vector<TGridCellPlace>& ValuesOnly() const { return valuesOnly; }
 
 private:
     // The token of a cell of an array formula: the array's first cell (1-based row and column).
@@ -1350,7 +1405,9 @@ private:
         }
         for (const auto& [r, cells] : s.Rows) {
             for (const auto& [c, cell] : cells) {
-                if (cell.Kind == ECellKind::Formula) {
+                if (cell.Kind == ECellKind::Formula && !formulaTokens.count({written[i], {r, c}})) {
+                    ResultRecord(w, r, c, uint16_t(15 + cell.Format), cell);
+                } else if (cell.Kind == ECellKind::Formula) {
                     auto array = arrayTokens.find({written[i], {r, c}});
                     FormulaRecord(w, r, c, uint16_t(15 + cell.Format), cell, formulaTokens[{written[i], {r, c}}],
                                   array == arrayTokens.end() ? nullptr : &array->second);
@@ -1411,6 +1468,7 @@ private:
     std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> formulaTokens;
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> arrayTokens;  // first cells
+    std::vector<TGridCellPlace> valuesOnly;  // formulas written as their results
     std::vector<TXlsName> names;
     std::map<const TGridObject*, std::vector<uint8_t>> charts;
     std::vector<TExtEntry> extSheets;
@@ -1435,6 +1493,9 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
     saver.CollectObjects();
     saver.CollectExternalSheets();
     saver.WriteFile(path, saver.WriteRecords());
+    savedAsValues_.clear();
+    for (const TGridCellPlace& place : saver.ValuesOnly())
+        savedAsValues_.push_back(sheets_[size_t(place.Sheet)]->Name + u"!" + FormatCellRef(place.Row, place.Col, false));
 }
 
 }  // namespace ov::grid

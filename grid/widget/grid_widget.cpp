@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ constexpr const char* kObjectsMime = kGridObjectsMime;
 // Pasting text makes at most this many cells (a paste of a whole sheet of 256 columns).
 constexpr int64_t kMaxPastedCells = int64_t(kMaxRows) * 16;
 
+// How far beyond its cell the active cell's frame (a pen 2 pixels wide) reaches.
+constexpr int32_t kFrameReach = 2;
 // How near a column's right border the mouse must be to size the column.
 constexpr int32_t kBorderGrip = 3;
 // Half the side of an object's sizing handle, in pixels.
@@ -72,6 +75,8 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     editor_ = new QLineEdit(viewport());
     editor_->setObjectName("cellEditor");
     editor_->setFrame(false);
+    // The editor paints the whole of its cell: the cells beneath it are not painted again for it.
+    editor_->setAutoFillBackground(true);
     // A cell holds no more than this; the editor takes no more either.
     editor_->setMaxLength(int(kMaxCellText));
     editor_->hide();
@@ -109,10 +114,11 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     };
     book_.AfterEditEnds = [this] {
         if (!editor_->isVisible()) return;
-        const bool hadFocus = editor_->hasFocus();
+        // The grid takes the focus before the editor goes, which would hand it to the next
+        // widget of the window first (repainting it).
+        if (editor_->hasFocus()) setFocus();
         editor_->hide();
-        if (hadFocus) setFocus();
-        viewport()->update();
+        if (!committing_) viewport()->update();
     };
     SyncFromBook();
 }
@@ -153,6 +159,23 @@ void TGridWidget::closeEvent(QCloseEvent* event)
         return;
     }
     QAbstractScrollArea::closeEvent(event);
+}
+
+// Qt repaints the whole of a widget whose focus changes, and with it the cells of the viewport and
+// the scroll bars. Nothing of the grid shows the focus (the styles draw its frame alike with and
+// without it), and the focus moves to the cell's editor and back at every entry typed: nothing is
+// repainted for it.
+void TGridWidget::focusInEvent(QFocusEvent*) {}
+
+void TGridWidget::focusOutEvent(QFocusEvent*) {}
+
+bool TGridWidget::viewportEvent(QEvent* event)
+{
+    // The viewport asks for a new layout whenever the cell's editor shows or hides; the scroll
+    // area would lay out (and repaint) its scroll bars for it, though nothing of theirs changed.
+    // The editors over the cells are placed by the grid itself.
+    if (event->type() == QEvent::LayoutRequest) return false;
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 double TGridWidget::PixelsPerTwip() const
@@ -333,8 +356,10 @@ int32_t TGridWidget::RowBorderAt(int32_t y) const
     return 0;
 }
 
-void TGridWidget::paintEvent(QPaintEvent*)
+void TGridWidget::paintEvent(QPaintEvent* event)
 {
+    // Qt clips the painting to what is to be repainted; the rows beyond it are not drawn at all.
+    const QRect dirty = event->rect();
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), Qt::white);
     const TGridSheet& sheet = book_.ActiveSheet();
@@ -345,7 +370,7 @@ void TGridWidget::paintEvent(QPaintEvent*)
         TQtCanvas canvas(painter, kScreenPpi, kScreenPpi);
         PaintCells(canvas, book_, sheet, ov::TRect {hw, hh, viewport()->width(), viewport()->height()},
                    book_.GetTopRow(), book_.GetLeftCol(), kMaxRows, kMaxCols, book_.GetViewScale() / 100.0,
-                   book_.GetShowGridLines(), false, rows, cols);
+                   book_.GetShowGridLines(), false, rows, cols, dirty.top(), dirty.bottom() + 1);
     }
     // The selection and the active cell.
     int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -404,7 +429,8 @@ void TGridWidget::paintEvent(QPaintEvent*)
         const int32_t y = RowY(r);
         if (y > viewport()->height()) break;
         const int32_t bottom = r < kMaxRows ? RowY(r + 1) : y;
-        if (bottom == y) continue;
+        if (bottom == y || bottom < dirty.top()) continue;
+        if (y > dirty.bottom()) break;
         const QRect cell(0, y, hw, bottom - y);
         if (r >= r1 && r <= r2) painter.fillRect(cell, QColor(0xD0, 0xD8, 0xE8));
         painter.drawRect(cell.adjusted(0, 0, -1, 0));
@@ -440,15 +466,58 @@ void TGridWidget::MoveActive(int32_t dRow, int32_t dCol, bool extend)
     book_.GetActiveCell(row, col);
     row = std::clamp(row + dRow, 1, kMaxRows);
     col = std::clamp(col + dCol, 1, kMaxCols);
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    book_.GetSelectionRange(0, r1, c1, r2, c2);
+    const int32_t top = book_.GetTopRow(), left = book_.GetLeftCol();
     book_.SetActiveCell(row, col);
     anchorRow_ = row, anchorCol_ = col;
-    ShowActive();
+    book_.ShowActiveCell();
+    if (book_.GetTopRow() != top || book_.GetLeftCol() != left) {
+        SyncFromBook();
+        return;
+    }
+    // Nothing scrolled: the rows of the selection left and of the cell reached change, and the
+    // shading of the column letters.
+    PlaceEditor();
+    UpdateRows(r1, r2);
+    UpdateRows(row, row);
+    viewport()->update(QRect(0, 0, viewport()->width(), HeaderHeight() + kFrameReach));
+    Notify();
 }
 
-void TGridWidget::ShowActive()
+void TGridWidget::UpdateRows(int32_t row1, int32_t row2)
 {
-    book_.ShowActiveCell();
-    SyncFromBook();
+    row1 = std::max(row1, book_.GetTopRow());
+    if (row2 < row1) return;
+    const int32_t y1 = RowY(row1);
+    if (y1 > viewport()->height()) return;
+    const int32_t y2 = row2 < kMaxRows ? RowY(row2 + 1) : viewport()->height();
+    viewport()->update(QRect(0, y1 - kFrameReach, viewport()->width(), y2 - y1 + 2 * kFrameReach));
+}
+
+std::vector<std::u16string> TGridWidget::ShownRows() const
+{
+    std::vector<std::u16string> shown;
+    const TGridSheet& sheet = book_.ActiveSheet();
+    // The rows down to the window's edge, summed as RowY sums them.
+    int64_t sum = 0;
+    for (int32_t r = book_.GetTopRow();
+         r <= kMaxRows && HeaderHeight() + std::lround(double(sum) * PixelsPerTwip()) <= viewport()->height(); ++r) {
+        const int32_t twips = RowTwips(book_, sheet, r);
+        sum += twips;
+        std::u16string& picture = shown.emplace_back(1, char16_t(twips));
+        auto it = sheet.Rows.find(r);
+        if (it == sheet.Rows.end()) continue;
+        // Every cell of the row: a text from beyond the window may run into it.
+        for (const auto& [c, cell] : it->second) {
+            int32_t color = 0;
+            picture += char16_t(c);
+            picture += book_.DisplayText(sheet, r, c, &color);
+            picture += char16_t(0);
+            picture += char16_t(color);
+        }
+    }
+    return shown;
 }
 
 void TGridWidget::SyncFromBook()
@@ -524,8 +593,8 @@ bool TGridWidget::CommitTextEdit()
         return false;
     }
     textObject_ = 0;
-    textEditor_->hide();
     setFocus();
+    textEditor_->hide();
     viewport()->update();
     return true;
 }
@@ -534,8 +603,8 @@ void TGridWidget::CancelTextEdit()
 {
     if (!textObject_) return;
     textObject_ = 0;
-    textEditor_->hide();
     setFocus();
+    textEditor_->hide();
     viewport()->update();
 }
 
@@ -557,7 +626,11 @@ bool TGridWidget::CommitEdit()
     if (!CommitTextEdit()) return false;
     if (!book_.IsEditing()) return true;
     book_.SetEditText(FromQString(editor_->text()));
+    // What the rows showed before the entry, so that only the rows it changed are repainted: an
+    // entry read by formulas changes theirs too, one that changes a row's height every row below.
+    const std::vector<std::u16string> before = ShownRows();
     try {
+        const QScopedValueRollback<bool> committing(committing_, true);
         book_.CommitEdit();
     } catch (const EGridError& e) {
         // The workbook refused the entry: the edit goes on with the text as typed.
@@ -566,9 +639,25 @@ bool TGridWidget::CommitEdit()
         Report(e.what());
         return false;
     }
-    editor_->hide();
     setFocus();
-    viewport()->update();
+    editor_->hide();
+    const std::vector<std::u16string> after = ShownRows();
+    if (after.size() != before.size() || !book_.ActiveSheet().Objects.empty()) {
+        viewport()->update();
+    } else {
+        int32_t row = 0, col = 0;
+        book_.GetActiveCell(row, col);
+        UpdateRows(row, row);
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            if (after[i][0] != before[i][0]) {
+                // A row of another height moves the rows below it.
+                viewport()->update();
+                break;
+            }
+            UpdateRows(book_.GetTopRow() + int32_t(i), book_.GetTopRow() + int32_t(i));
+        }
+    }
     Notify();
     return true;
 }
@@ -577,8 +666,8 @@ void TGridWidget::CancelEdit()
 {
     CancelTextEdit();
     book_.CancelEdit();
-    editor_->hide();
     setFocus();
+    editor_->hide();
     viewport()->update();
     Notify();
 }
@@ -596,9 +685,13 @@ void TGridWidget::PlaceEditor()
     book_.GetActiveCell(row, col);
     const QRect cell = CellRect(row, col);
     editor_->setGeometry(cell.adjusted(1, 1, 0, 0));
-    QFont font = editor_->font();
-    font.setPixelSize(std::max(6, cell.height() * 2 / 3));
-    editor_->setFont(font);
+    // A font set again, even the same, repaints and lays out the editor anew.
+    const int pixels = std::max(6, cell.height() * 2 / 3);
+    if (editor_->font().pixelSize() != pixels) {
+        QFont font = editor_->font();
+        font.setPixelSize(pixels);
+        editor_->setFont(font);
+    }
 }
 
 void TGridWidget::PublishSelection()

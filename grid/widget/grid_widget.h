@@ -106,6 +106,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,9 +121,14 @@ private:
     // The row whose lower header border lies within a few pixels of y, else 0.
     int32_t RowBorderAt(int32_t y) const;
     void MoveActive(int32_t dRow, int32_t dCol, bool extend);
+    // Repaints rows row1 to row2 with their row numbers, and the pixels around them that the
+    // active cell's frame reaches.
+    void UpdateRows(int32_t row1, int32_t row2);
+    // What each shown row shows: its height, and each cell's text and colour. Rows whose picture
+    // an entry changed differ in it.
+    std::vector<std::u16string> ShownRows() const;
     void SelectTo(int32_t row, int32_t col);
     void PlaceEditor();
-    void ShowActive();
     void UpdateScrollBars();
     void Report(const std::string& message);
     void Notify();
@@ -153,6 +161,8 @@ private:
     int32_t resizeStartY_ = 0;
     int16_t resizeStartHeight_ = 0;
     bool syncing_ = false;
+    // The widget commits the edit itself and repaints what the entry changed.
+    bool committing_ = false;
     // A key is being handed to the cell's editor: one that comes back is not handed again.
     bool forwardingKey_ = false;
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's

@@ -421,6 +421,15 @@ std::optional<std::string> TQtCommonDialogs::InputQuery(QWidget* parent, const s
     return text.toStdString();
 }
 
+std::optional<std::string> TQtCommonDialogs::Password(QWidget* parent, const std::string& caption,
+                                                     const std::string& prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, Q(caption), Q(prompt), QLineEdit::Password, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
 std::optional<std::string> TQtCommonDialogs::SelectFolder(QWidget* parent, const std::string& caption,
                                                           const std::string& initial)
 {

@@ -1,5 +1,5 @@
 // The common dialogs every window asks through: message box, file open and save, picture
-// open, print, page set-up, printer set-up, colour, font and an input line. The program uses the Qt ones;
+// open, print, page set-up, printer set-up, colour, font, an input line and a password. The program uses the Qt ones;
 // tests install a scripted fake.
 #pragma once
 
@@ -86,6 +86,9 @@ public:
     // A folder, starting in Initial; nothing when cancelled.
     virtual std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
                                                     const std::string& initial) = 0;
+    // A password typed into a line that shows no characters: the text, or nothing when cancelled.
+    virtual std::optional<std::string> Password(QWidget* parent, const std::string& caption,
+                                                const std::string& prompt) = 0;
 
     // One file, as OpenFiles with a single choice.
     std::optional<std::string> OpenFile(QWidget* parent, TFileQuestion& question);
@@ -122,6 +125,8 @@ public:
                                           const std::string& value) override;
     std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
                                             const std::string& initial) override;
+    std::optional<std::string> Password(QWidget* parent, const std::string& caption,
+                                        const std::string& prompt) override;
 };
 
 // A filter "Text|*.txt;*.TXT|All|*.*" as Qt's name filters, one per pair: the description

@@ -173,6 +173,14 @@ std::optional<std::string> TFakeCommonDialogs::InputQuery(QWidget*, const std::s
     return answer.Text;
 }
 
+std::optional<std::string> TFakeCommonDialogs::Password(QWidget*, const std::string& caption,
+                                                        const std::string& prompt)
+{
+    const TDialogAnswer answer = Next(Question("Password", caption, prompt));
+    if (!answer.Accepted) return std::nullopt;
+    return answer.Text;
+}
+
 std::optional<std::string> TFakeCommonDialogs::SelectFolder(QWidget*, const std::string& caption,
                                                             const std::string& initial)
 {

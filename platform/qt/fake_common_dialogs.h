@@ -29,9 +29,9 @@ struct TDialogAnswer {
 };
 
 // What a dialog was asked: its kind ("MessageBox", "OpenFiles", "SaveFile", "OpenPicture",
-// "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery", "SelectFolder"), caption or title (the
-// printer's name for the printing dialogs), text or prompt, the file filter or proposed name
-// where there is one, and the buttons of a message box.
+// "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery", "SelectFolder",
+// "Password"), caption or title (the printer's name for the printing dialogs), text or prompt,
+// the file filter or proposed name where there is one, and the buttons of a message box.
 struct TDialogQuestion {
     std::string Kind;
     std::string Caption;
@@ -74,6 +74,9 @@ public:
     // Answers the answer's Text; the question's FileName is the initial folder.
     std::optional<std::string> SelectFolder(QWidget* parent, const std::string& caption,
                                             const std::string& initial) override;
+    // Answers the answer's Text.
+    std::optional<std::string> Password(QWidget* parent, const std::string& caption,
+                                        const std::string& prompt) override;
 
 private:
     TDialogAnswer Next(TDialogQuestion question);

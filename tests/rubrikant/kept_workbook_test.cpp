@@ -16,6 +16,7 @@
 #include "platform/qt/fake_common_dialogs.h"
 #include "rubrikant/workbook_opening.h"
 #include "tests/platform/core/temp_folder.h"
+#include "tests/suite/fake_soffice.h"
 #include "tests/rubrikant/import_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
@@ -304,6 +305,89 @@ TEST(KeptFormulas, AnUnknownFunctionKeepsItsTextAndCachedValue)
     ASSERT_TRUE(IsFormula(after.reader, 0, 0, 0));
     EXPECT_EQ(Utf16ToUtf8(FormulaText(after.reader, 0, 0, 0)), "NIEZNANA(2)*3");
     EXPECT_EQ(after.reader.GetSheet(0).GetFloat(0, 0), 42);
+    // The text nothing reads has no tokens to write: its value goes into the file, and the cell
+    // is named, while the workbook keeps the formula.
+    ASSERT_EQ(after.reader.GetSheet(0).GetCellType(0, 1), xls::ckString);
+    EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(0, 1)), "tekst");
+    ASSERT_EQ(grid.FormulasSavedAsValues().size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(grid.FormulasSavedAsValues()[0]), "Arkusz1!A2");
+    EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(2, 1)), "=SUM(A1:A2");
+    // A save of the workbook's own format keeps it whole.
+    grid.SaveFile((folder.Path() / "unknown.vts").string(), grid::kFileVts);
+    EXPECT_TRUE(grid.FormulasSavedAsValues().empty());
+}
+
+// Unreadable formula texts of each result kind: each cell goes into the file as its last value,
+// never as an error the formula did not give, and is named.
+TEST(KeptFormulas, UnreadableFormulasAreSavedAsTheirValues)
+{
+    grid::TGridWorkbook grid;
+    const grid::TGridBook::TCachedResult results[] = {
+        {grid::ECellKind::Number, 2.5, false, u""},
+        {grid::ECellKind::Boolean, 0, true, u""},
+        {grid::ECellKind::Error, 0, false, u"#N/A"},
+        {grid::ECellKind::Text, 0, false, u"ż"},
+    };
+    for (int32_t row = 1; row <= 4; ++row) {
+        grid.SetActiveCell(row, 3);
+        grid.SetImportedFormula(u"=SUM((B1", results[row - 1]);
+    }
+    ov::test::TempFolder folder {"kept"};
+    const std::string path = (folder.Path() / "values.xls").string();
+    grid.SaveFile(path, grid::kFileExcel5);
+    TRead after(path);
+    xls::TSheet& sheet = after.reader.GetSheet(0);
+    EXPECT_EQ(sheet.GetCellType(2, 0), xls::ckFloat);
+    EXPECT_EQ(sheet.GetFloat(2, 0), 2.5);
+    EXPECT_EQ(sheet.GetCellType(2, 1), xls::ckBoolean);
+    EXPECT_EQ(sheet.GetCellType(2, 2), xls::ckError);
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCellText(2, 2)), "#N/A");
+    EXPECT_EQ(sheet.GetCellType(2, 3), xls::ckString);
+    EXPECT_EQ(Utf16ToUtf8(sheet.GetCellText(2, 3)), "ż");
+    std::vector<std::string> named;
+    for (const std::u16string& cell : grid.FormulasSavedAsValues()) named.push_back(Utf16ToUtf8(cell));
+    EXPECT_EQ(named, (std::vector<std::string> {"Arkusz1!C1", "Arkusz1!C2", "Arkusz1!C3", "Arkusz1!C4"}));
+}
+
+// A file of version 5 reaches the grid through the office suite's copy (make-suite-copies.sh).
+// The formula of the file itself goes in where the grid reads it: in the copy of the array
+// fixture the add-in function EDATE became an unnamed call of #NAME?. Where the grid does not,
+// the copy's text stays: the suite read the formula fixture's sheet "Q1 Sprzedaż" as "Q", and the
+// grid has that sheet as "Q". A function nothing here computes (the file's own NumFmt) keeps the
+// result the file holds, not the suite's error.
+TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulasAndResults)
+{
+    struct TCase {
+        const char* File;
+        int32_t Row, Col;
+        const char* Formula;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"arrays_gnumeric_biff5", 2, 8, "=EDATE(DATE(2020;1;31);1)", "43890"},
+        {"formula_gnumeric_biff5", 2, 3, "=Q!A1+1", "6"},
+        {"biff5_number_format", 10, 3, "=NUMFMT(B10)", "# ?/?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        ov::test::TempFolder folder {"kept"};
+        ov::test::FakeSoffice suite(folder.Path() / "suite");
+        suite.SetOutput(ov::test::ReadWholeFile(Data("rubrikant/" + std::string(c.File) + "_suite.xls")));
+        const std::string path = Data("xls/" + std::string(c.File) + ".xls");
+        TRoundTrip trip(path);
+        ASSERT_TRUE(trip.written);
+        ASSERT_EQ(suite.Calls().size(), 1u);
+        grid::TGridWorkbook& grid = trip.grid;
+        grid.SetSheet(1);
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(c.Row, c.Col)), c.Formula);
+        EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(c.Row, c.Col)), c.Shown);
+        EXPECT_TRUE(grid.FormulasSavedAsValues().empty());
+        TRead before(path), after(trip.saved);
+        EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
+        ASSERT_TRUE(IsFormula(after.reader, 0, c.Col - 1, c.Row - 1));
+        EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, 0, c.Col - 1, c.Row - 1)), c.Formula);
+        EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(c.Col - 1, c.Row - 1)), c.Shown);
+    }
 }
 
 // The 1904 date system: the grid shows the file's dates as the file's program does, date

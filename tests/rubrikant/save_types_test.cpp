@@ -99,5 +99,34 @@ TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
     EXPECT_EQ(files, std::size(cases));
 }
 
+// A formula text from another program's file that nothing here reads goes into an .xls file as its
+// last value; the save names the cells, the workbook keeps the formulas. Many cells are named up to
+// a count, the rest counted.
+TEST_F(SaveTypesTest, FormulasSavedAsValuesAreNamed)
+{
+    const ov::test::TempFolder folder("rubrikant_types");
+    for (int32_t row = 2; row <= 24; ++row) {
+        Book().SetActiveCell(row, 3);
+        Book().SetImportedFormula(u"=SUM((B1", {grid::ECellKind::Number, double(row), false, u""});
+    }
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    ASSERT_TRUE(child_->SaveAs(folder / "wartosci.xls", ftExcel5));
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    const std::string& text = dialogs_.Questions()[0].Text;
+    EXPECT_EQ(text.rfind("Formuł w tych komórkach nie można zapisać", 0), 0u) << text;
+    EXPECT_NE(text.find(": Arkusz1!C2, Arkusz1!C3, "), std::string::npos) << text;
+    EXPECT_NE(text.find("Arkusz1!C21 i 3 innych"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Arkusz1!C22"), std::string::npos) << text;
+    EXPECT_EQ(dialogs_.Questions()[0].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(Book().GetCellFormula(2, 3), u"=SUM((B1");
+    xls::TXLSWorkbook reader;
+    reader.Filename = Utf8ToUtf16(folder / "wartosci.xls");
+    reader.Read();
+    EXPECT_EQ(reader.GetSheet(0).GetFloat(2, 1), 2);
+    // The workbook's own format keeps the formulas: nothing to say.
+    ASSERT_TRUE(child_->SaveAs(folder / "wartosci.vts", ftVts));
+    EXPECT_EQ(dialogs_.Questions().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ov::rubrikant::dialog_test

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,7 +45,11 @@ void EnsureApplication()
 // Records what the opening tells it; can press Esc at the first progress, as a user would.
 class TRecordingWindow : public TOpeningWindow {
 public:
-    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void ShowStatus(const std::string& text) override
+    {
+        statuses.push_back(text);
+        if (onStatus) onStatus();
+    }
     void ShowProgress(const std::string& text) override
     {
         progress.push_back(text);
@@ -59,6 +64,7 @@ public:
     QWidget* DialogParent() override { return &widget; }
 
     QWidget widget;
+    std::function<void()> onStatus;  // called at every status text
     bool pressEscape = false;
     bool escapePressed = false;
     std::vector<std::string> statuses;
@@ -516,6 +522,92 @@ TEST_F(Opening, MissingFileAndEmptyNameGiveAnUntitledWorkbook)
     EXPECT_TRUE(result.RecentFile.empty());
     EXPECT_TRUE(suite->Calls().empty());
     EXPECT_TRUE(dialogs->Questions().empty());
+}
+
+
+// An encrypted workbook opens with its password without the suite and without a decrypted copy
+// of it on the disk, even for a moment.
+TEST_F(Opening, EncryptedWorkbookIsDecryptedInMemory)
+{
+    const std::string file = Copy(Data("xls/fixture_lo_biff8_password.xls"), "tajne.xls");
+    bool fileSeen = false;
+    int32_t statuses = 0;
+    dialogs->AnswerText("password");
+    window->onStatus = [&] {
+        ++statuses;
+        fileSeen = fileSeen || TempFilesLeft() > 0;
+    };
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileType, grid::kFileExcel5);
+    EXPECT_EQ(result.FileName, file);
+    EXPECT_FALSE(result.SaveAsksName);
+    EXPECT_EQ(Text(1, 1, 1), "Zażółć gęślą jaźń");
+    ExpectReady();
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    EXPECT_EQ(dialogs->Questions()[0].Kind, "Password");
+    EXPECT_EQ(dialogs->Questions()[0].Caption, kPasswordCaption);
+    EXPECT_EQ(dialogs->Questions()[0].Text, "Plik \"tajne.xls\" jest chroniony hasłem. Podaj hasło:");
+    EXPECT_GT(statuses, 2);  // the copy's progress among them
+    EXPECT_FALSE(fileSeen);
+    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_TRUE(suite->Calls().empty());
+}
+
+// A workbook with only a password to modify is encrypted with the password for that: it opens
+// without a question, as any other.
+TEST_F(Opening, WorkbookWithoutAPasswordToOpenOpensWithoutAsking)
+{
+    const std::string file = Copy(Data("rubrikant/kept_lo_default_password.xls"), "do_odczytu.xls");
+    const TOpeningResult result = Open(file);
+    EXPECT_FALSE(result.Close);
+    EXPECT_EQ(result.FileType, grid::kFileExcel5);
+    EXPECT_EQ(Text(1, 1, 3), "66");
+    EXPECT_EQ(ov::Utf16ToUtf8(grid->GetCellFormula(1, 3)), "=SUM(Lista)");
+    ExpectReady();
+    EXPECT_TRUE(dialogs->Questions().empty());
+    EXPECT_TRUE(suite->Calls().empty());
+}
+
+// The encrypted fixture with its FILEPASS record made into the other forms: each is refused with
+// a message naming its form, without a password question and without the suite.
+TEST_F(Opening, EncryptionFormsNoReaderDecryptsAreNamed)
+{
+    // FILEPASS, 54 bytes: type 1 (RC4), versions 1 and 1.
+    const std::string header("\x2F\x00\x36\x00\x01\x00\x01\x00\x01\x00", 10);
+    const std::string source = ov::test::ReadWholeFile(Data("xls/fixture_lo_biff8_password.xls"));
+    const size_t at = source.find(header);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(source.find(header, at + 1), std::string::npos);
+    struct TCase {
+        const char* Name;
+        std::string Type;  // the type word and the two version words
+        const char* Form;
+    };
+    const TCase cases[] = {
+        {"xor.xls", std::string("\x00\x00\x01\x00\x01\x00", 6), kXorEncryption},
+        {"cryptoapi.xls", std::string("\x01\x00\x04\x00\x02\x00", 6), kCryptoApiEncryption},
+        {"nieznane.xls", std::string("\x07\x00\x01\x00\x01\x00", 6), kUnknownEncryption},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bytes = source;
+        bytes.replace(at + 4, 6, c.Type);
+        const std::string file = Write(c.Name, bytes);
+        Fresh();
+        dialogs->AnswerMessage(TMsgResult::Ok);
+        const TOpeningResult result = Open(file);
+        EXPECT_TRUE(result.Close);
+        ASSERT_EQ(dialogs->Questions().size(), 1u);
+        const TDialogQuestion& message = dialogs->Questions()[0];
+        EXPECT_EQ(message.Kind, "MessageBox");
+        EXPECT_EQ(message.Caption, kEncryptedCaption);
+        EXPECT_EQ(message.Icon, TMsgIcon::Error);
+        EXPECT_EQ(message.Text, "Nie można otworzyć pliku \"" + std::string(c.Name) +
+                                    "\": skoroszyt jest zaszyfrowany metodą, której Rubrikant nie obsługuje (" +
+                                    c.Form + ").");
+    }
+    EXPECT_TRUE(suite->Calls().empty());
 }
 
 }  // namespace

@@ -711,6 +711,17 @@ void TXLSImport::OpenFile(const std::string& fileNameUtf8)
     file_ = std::move(file);
 }
 
+void TXLSImport::OpenWorkbookStream(TStream& stream)
+{
+    if (!Adapter) throw EXlsRecError(0, "There is no Adapter linked to the report");
+    CloseFile();
+    std::unique_ptr<TExcelFile> file = Adapter->CreateExcelFile();
+    file->CreateWorkbook();
+    file->OpenWorkbookStream(stream);
+    file->SelectSheet(file->GetActiveSheet());
+    file_ = std::move(file);
+}
+
 void TXLSImport::CloseFile()
 {
     if (!file_) return;

@@ -141,6 +141,8 @@ public:
     virtual void CreateWorkbook() = 0;
     virtual void FreeWorkbook() = 0;
     virtual void OpenFile(const std::string& fileNameUtf8) = 0;
+    // A bare workbook stream (its records from the first BOF on), read from its start.
+    virtual void OpenWorkbookStream(TStream& stream) = 0;
     virtual void CloseFile() = 0;
     virtual int32_t GetSheetCount() = 0;
     virtual void SelectSheet(int32_t index) = 0;
@@ -208,7 +210,7 @@ public:
 
     // Reads a compound document from memory, or a bare workbook stream; for tests and fuzzing.
     void OpenCompoundBytes(std::vector<uint8_t> bytes);
-    void OpenWorkbookStream(TStream& stream);
+    void OpenWorkbookStream(TStream& stream) override;
     TWorkbook* Workbook() const { return workbook_.get(); }
 
     TVariant GetCellValue(int32_t row, int32_t col) override;
@@ -363,6 +365,9 @@ public:
     ~TXLSImport();
     // Closes the open file, then opens this one through the adapter.
     void OpenFile(const std::string& fileNameUtf8);
+    // The same with a bare workbook stream in place of a file (the records of an encrypted
+    // file, decrypted): what the file's other elements hold is not there.
+    void OpenWorkbookStream(TStream& stream);
     void CloseFile();
     bool GetIsLoaded() const { return file_ != nullptr; }
     // The open file itself, for callers that need operations beyond the import's.

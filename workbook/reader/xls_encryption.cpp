@@ -117,4 +117,33 @@ void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePa
     if (!stream.StartDecrypt(filePass, password)) throw EXLSPasswordError("Invalid password");
 }
 
+std::vector<uint8_t> DecryptedRecords(TXLSStream& stream, TExcelVersion version, const TPasswordEvent& onPassword,
+                                      uint16_t standIn)
+{
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
+    auto word = [&out](uint16_t value) {
+        out.push_back(static_cast<uint8_t>(value));
+        out.push_back(static_cast<uint8_t>(value >> 8));
+    };
+    // Record by record: the stream itself knows which records and parts of records stay clear.
+    TXLSRecord record;
+    while (stream.ReadRecord(record, false)) {
+        uint16_t id = record.RecId;
+        if (id == BIFF_FILEPASS) {
+            StartFilePassDecryption(stream, record.Data, version, onPassword);
+            id = standIn;
+            std::fill(record.Data.begin(), record.Data.end(), uint8_t(0));
+        }
+        word(id);
+        word(static_cast<uint16_t>(record.Data.size()));
+        out.insert(out.end(), record.Data.begin(), record.Data.end());
+    }
+    // Fewer bytes than a header after the last record: kept as they are.
+    uint8_t tail[4];
+    const int32_t left = stream.ReadClear(tail, sizeof tail);
+    out.insert(out.end(), tail, tail + std::max(left, 0));
+    return out;
+}
+
 }  // namespace ov::xls

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ov::xls {
 
@@ -54,10 +55,24 @@ private:
 // Asked for the password; leaves it empty to give up.
 using TPasswordEvent = std::function<void(std::u16string& password)>;
 
+// The password a workbook is encrypted with when it was given only a password to modify, not
+// one to open: a reader tries it before asking anyone.
+inline constexpr char16_t kDefaultXLSPassword[] = u"VelvetSweatshop";
+
 // What the reader does on meeting FILEPASS: refuses what it cannot decrypt
 // (EXLSUnsupportedEncryption), asks for the password (EXLSPasswordError when there is no
 // one to ask, none is given, or it is wrong) and switches the stream to decrypting.
 void StartFilePassDecryption(TXLSStream& stream, std::span<const uint8_t> filePass, TExcelVersion version,
                              const TPasswordEvent& onPassword);
+
+// The whole record sequence of a stream just opened (version as OpenRead gave it), decrypted
+// for a reader that knows no encryption: every header and every byte at the position it had,
+// so that the stream offsets records hold (sheet positions, index and string-table offsets)
+// stay right; the FILEPASS record becomes a record of the same length with the id standIn and
+// zero data. The password is asked through onPassword at the FILEPASS record as in a read, with
+// its failures (EXLSPasswordError, EXLSUnsupportedEncryption), and a record running past the end
+// of the stream fails as in a read. A stream without FILEPASS comes back as it is.
+std::vector<uint8_t> DecryptedRecords(TXLSStream& stream, TExcelVersion version, const TPasswordEvent& onPassword,
+                                      uint16_t standIn);
 
 }  // namespace ov::xls

@@ -2,9 +2,14 @@
 # Remakes kept_lo.xls and kept_lo_1904.xls: workbooks of what Rubrikant must keep from another
 # program's file when it opens, recalculates and saves it (rubrikant/kept_workbook_test.cpp).
 # LibreOffice Calc writes them as BIFF8 from a flat ODF source this script writes; the second
-# copy counts its dates from 1904. Not run by the tests or CI.
+# copy counts its dates from 1904. kept_lo_password.xls is the first stored with the password
+# "tajne hasło" (RC4, as the office encrypts by default), for the opening of an encrypted
+# workbook (rubrikant/password_window_test.cpp, tests/e2e/rubrikant_password.sh);
+# kept_lo_default_password.xls with the password workbooks that have only a password to modify
+# are encrypted with, which opens without asking (rubrikant/workbook_opening_test.cpp). Not run by
+# the tests or CI.
 #
-# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3.
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3, python3-uno.
 # Usage: tests/data/rubrikant/remake-kept-fixtures.sh   (writes into the folder of this script)
 #
 # Sheet "Wyniki": A1:A5 the numbers 4, 8, 15, 16, 23; B1:B3 the dates 2020-01-31, 2021-03-15 and
@@ -111,4 +116,42 @@ for b in kept_lo kept_lo_1904; do
         "$work/$b.fods" >/dev/null 2>&1
     cp "$work/$b.xls" "$here/$b.xls"
 done
-echo "Wrote kept_lo.xls, kept_lo_1904.xls"
+
+# The office stores a password only through its programming interface.
+pipe="orvella_kept_$$"
+setsid soffice -env:UserInstallation="file://$work/profile" --headless --invisible --norestore \
+    --accept="pipe,name=$pipe;urp;" >/dev/null 2>&1 &
+office=$!
+/usr/bin/python3 - "$work/kept_lo.fods" "$here" "$pipe" <<'PY'
+import sys, time, uno
+from com.sun.star.beans import PropertyValue
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+source, folder, pipe = sys.argv[1:4]
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+for attempt in range(60):
+    try:
+        context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(1)
+else:
+    sys.exit("the office did not start")
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
+for name, password in (("kept_lo_password.xls", "tajne hasło"), ("kept_lo_default_password.xls", "VelvetSweatshop")):
+    doc.storeToURL(uno.systemPathToFileUrl(folder + "/" + name),
+                   (prop("FilterName", "MS Excel 97"), prop("Password", password)))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the bridge goes down with the office
+PY
+wait "$office" || true
+echo "Wrote kept_lo.xls, kept_lo_1904.xls, kept_lo_password.xls, kept_lo_default_password.xls"

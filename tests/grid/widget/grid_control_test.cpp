@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +239,111 @@ TEST_F(GridControlTest, AnEditInProgressIsCommittedBeforeTheSheetChangesASaveOrC
     control.reset();
     EXPECT_FALSE(book.IsEditing());
     EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 8);
+}
+
+
+// What a key asks to be repainted reaches the screen and nothing else is painted for it: a digit
+// typed on the grid paints its editor and the edit bar, not the cells, the scroll bars, the
+// frame or the sheet tabs; after it, after Enter (a formula reading the cell changes, the active
+// cell moves), after Esc, Tab, arrows and an entry whose wrapped text grows its row, the window
+// on the screen is what a fresh paint of the same state shows.
+TEST_F(GridControlTest, AKeyRepaintsWhatItChangedAndLeavesNoStalePicture)
+{
+    book.SetCellText(2, 2, u"Dług tekst biegnący dalej");
+    book.SetCellNumber(3, 2, 4);
+    book.SetCellFormula(4, 3, u"=B3*2");
+    book.SetCellFormula(5, 3, u"=B7+1");
+    book.SetCellFormula(9, 4, u"=B3+1");
+    // A thick frame and a fill beside the rows the keys repaint: what reaches over a row's edge.
+    book.SetActiveCell(2, 3);
+    book.SetBorder(6, -1, -1, -1, -1, 0, 0xFF0000, 0, 0, 0, 0);
+    book.SetActiveCell(4, 2);
+    book.SetPattern(1, 0x00C0FF, 0xFFFFFF);
+    book.SetActiveCell(3, 2);
+    TGridWidget* grid = control->Grid();
+    grid->SyncFromBook();
+    // A blinking text cursor would differ between two pictures taken at different times.
+    struct TSteadyCursor {
+        const int FlashTime = QApplication::cursorFlashTime();
+        TSteadyCursor() { QApplication::setCursorFlashTime(0); }
+        ~TSteadyCursor() { QApplication::setCursorFlashTime(FlashTime); }
+    } steadyCursor;
+    QApplication::processEvents();
+
+    // Paints of the widgets a typed key does not change.
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } untouched, editor;
+    const std::vector<QWidget*> kept = {grid, grid->viewport(), grid->verticalScrollBar(),
+                                        grid->horizontalScrollBar(), control->findChild<QTabBar*>("sheetTabs")};
+    for (QWidget* w : kept) w->installEventFilter(&untouched);
+    grid->Editor()->installEventFilter(&editor);
+    control->findChild<QLineEdit*>("editBar")->installEventFilter(&editor);
+
+    // The screen as the window last painted it, against a fresh paint of the whole control.
+    auto expectFresh = [this](const char* name) {
+        QApplication::processEvents();
+        const QImage shown = control->screen()->grabWindow(control->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString folder = QStringLiteral(OV_TEST_OUTPUT);
+        QDir().mkpath(folder);
+        shown.save(folder + "/" + name + "_shown.png");
+        fresh.save(folder + "/" + name + "_fresh.png");
+        ASSERT_EQ(shown.size(), fresh.size()) << name;
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << name << ": pixels the screen shows stale";
+    };
+
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(grid, &digit);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->Editor()->isVisible());
+    EXPECT_GT(editor.Paints, 1) << "the editor and the edit bar show the key";
+    EXPECT_EQ(untouched.Paints, 0) << "a typed key repaints cells, scroll bars, the frame or the tabs";
+    for (QWidget* w : kept) w->removeEventFilter(&untouched);
+    expectFresh("grid_control_typed");
+
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(4, 3), 14);
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(9, 4), 8);
+    expectFresh("grid_control_entered");
+
+    test::Type(grid, "Ala");
+    QApplication::processEvents();
+    QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+    expectFresh("grid_control_cancelled");
+
+    // The same after an entry into a cell nothing reads, moved on by Tab.
+    test::Type(grid, "12");
+    QApplication::processEvents();
+    QTest::keyClick(grid->Editor(), Qt::Key_Tab);
+    expectFresh("grid_control_tabbed");
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Left);
+    expectFresh("grid_control_moved");
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Up);
+    expectFresh("grid_control_selected");
+
+    // A wrapped text typed into B6 grows its row: the rows below it move down.
+    int32_t row = 0, col = 0;
+    book.GetActiveCell(row, col);
+    book.SetAlignment(1, true, 1, 0);
+    book.SetCellText(row + 2, col, u"Pod spodem");
+    QApplication::processEvents();
+    test::Type(grid, "Pierwsza linia tekstu, potem druga i jeszcze trzecia linia");
+    QApplication::processEvents();
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    expectFresh("grid_control_grown");
 }
 
 }  // namespace

@@ -457,6 +457,31 @@ TEST(CommonDialogsTest, ColourFontAndInputLineForReal)
               std::optional<std::string>("Zestawienie żółte"));
 }
 
+TEST(CommonDialogsTest, PasswordLineHidesWhatIsTypedForReal)
+{
+    test::EnsureApplication();
+    TQtCommonDialogs dialogs;
+    const QString typed = QStringLiteral("tajne hasło");
+    test::WhenModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Skoroszyt chroniony hasłem"));
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->text().isEmpty());
+        test::TypeText(edit, typed);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(edit->displayText().contains(QStringLiteral("tajne")));
+        test::KeepShot(w, "password_dialog.png");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.Password(nullptr, "Skoroszyt chroniony hasłem", "Podaj hasło:"),
+              std::optional<std::string>("tajne hasło"));
+    test::WhenModal([](QWidget* w) {
+        test::TypeText(w->findChild<QLineEdit*>(), QStringLiteral("abc"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.Password(nullptr, "Skoroszyt chroniony hasłem", "Podaj hasło:"), std::nullopt);
+}
+
 TEST(CommonDialogsTest, PrintAndPageSetupForReal)
 {
     test::EnsureApplication();
@@ -576,6 +601,7 @@ TEST(CommonDialogsTest, QtsOwnTextsArePolish)
         {"polish_colour_dialog.png", [&] { dialogs.Color(nullptr, clRed); }},
         {"polish_font_dialog.png", [&] { dialogs.Font(nullptr, TFont()); }},
         {"polish_input_query.png", [&] { dialogs.InputQuery(nullptr, "Nazwa", "Nazwa arkusza:", "Arkusz1"); }},
+        {"polish_password.png", [&] { dialogs.Password(nullptr, "Hasło", "Podaj hasło:"); }},
     };
     for (const Case& c : cases) {
         std::vector<std::string> english;
@@ -704,6 +730,19 @@ TEST(FakeCommonDialogsTest, AStandingAnswerTakesEveryQuestionAfterTheScript)
     }
     EXPECT_EQ(fake.Questions().size(), 9u);
     EXPECT_EQ(fake.Questions().back().Kind, "InputQuery");
+}
+
+TEST(FakeCommonDialogsTest, PasswordIsAnsweredFromTheScript)
+{
+    TFakeCommonDialogs fake;
+    fake.AnswerText("tajne hasło");
+    fake.AnswerCancel();
+    EXPECT_EQ(fake.Password(nullptr, "Hasło", "Podaj hasło:"), std::optional<std::string>("tajne hasło"));
+    EXPECT_EQ(fake.Password(nullptr, "Hasło", "Podaj je znowu:"), std::nullopt);
+    ASSERT_EQ(fake.Questions().size(), 2u);
+    EXPECT_EQ(fake.Questions()[0].Kind, "Password");
+    EXPECT_EQ(fake.Questions()[0].Caption, "Hasło");
+    EXPECT_EQ(fake.Questions()[1].Text, "Podaj je znowu:");
 }
 
 TEST(FakeCommonDialogsTest, InstalledFakeServesEveryCaller)

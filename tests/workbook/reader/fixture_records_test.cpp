@@ -4,6 +4,7 @@
 #include "workbook/reader/xls_stream.h"
 
 #include "platform/core/compound_file.h"
+#include "platform/core/compound_writer.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/support/test_files.h"
 
@@ -252,6 +253,55 @@ TEST(FixtureRecords, EncryptedFileRefusesAWrongOrMissingPassword)
                   (std::vector<uint8_t> {'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0}));
     }
     EXPECT_TRUE(sawFont);
+}
+
+// The decrypted copy of an encrypted workbook reads, with no password, as the records of the file
+// read with it: the same ids, data and stream positions, FILEPASS given way to a stand-in of its
+// length. A plain workbook comes back as it is; the password's failures are a read's.
+TEST(FixtureRecords, DecryptedRecordsReadAsTheEncryptedFileWithItsPassword)
+{
+    constexpr uint16_t kStandIn = 0x01C1;
+    const std::u16string password = u"password";
+    for (const TRecordFixture& f : kRecordFixtures) {
+        SCOPED_TRACE(f.Name);
+        TXLSStream source, original;
+        ASSERT_EQ(source.OpenRead(FixturePath(f.Name)), f.Version);
+        ASSERT_EQ(original.OpenRead(FixturePath(f.Name)), f.Version);
+        const int64_t size = source.Size();
+        std::vector<uint8_t> bytes =
+            DecryptedRecords(source, f.Version, [&](std::u16string& p) { p = f.Password; }, kStandIn);
+        EXPECT_EQ(int64_t(bytes.size()), size);
+        std::vector<TXLSRecord> expected = ReadAll(original, f.Version, false, f.Password);
+        // Version 8 and 5 streams are read from compound documents alone.
+        TCompoundWriter document;
+        document.AddStream(TCompoundWriter::Root, f.Version == xvExcel97 ? u"Workbook" : u"Book", std::move(bytes));
+        TXLSStream copy;
+        ASSERT_EQ(copy.OpenReadBytes(document.SaveToBytes()), f.Version);
+        std::vector<TXLSRecord> got = ReadAll(copy, f.Version, false);
+        EXPECT_FALSE(copy.Decrypting());
+        ASSERT_EQ(got.size(), expected.size());
+        int32_t standIns = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].Offset, expected[i].Offset);
+            if (expected[i].RecId == BIFF_FILEPASS) {
+                ++standIns;
+                EXPECT_EQ(got[i].RecId, kStandIn);
+                EXPECT_EQ(got[i].Data, std::vector<uint8_t>(expected[i].Data.size(), 0));
+                continue;
+            }
+            ASSERT_EQ(got[i].RecId, expected[i].RecId);
+            EXPECT_EQ(got[i].Data, expected[i].Data) << std::hex << got[i].RecId;
+        }
+        EXPECT_EQ(standIns, std::u16string(f.Password).empty() ? 0 : 1);
+    }
+    // No password, or a wrong one: nothing comes back.
+    for (const char16_t* wrong : {u"", u"Password"}) {
+        TXLSStream stream;
+        ASSERT_EQ(stream.OpenRead(FixturePath("fixture_lo_biff8_password.xls")), xvExcel97);
+        EXPECT_THROW(DecryptedRecords(stream, xvExcel97, [&](std::u16string& p) { p = wrong; }, kStandIn),
+                     EXLSPasswordError);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// ov_kept_copy: a workbook opened as Rubrikant opens it, recalculated and saved with the grid's
+// .xls save, for checks that read the copy with other programs.
+//
+//   ov_kept_copy <source> <target.xls>
+//
+// The opening's questions are answered with their first answer (OK, Yes) and printed, one line
+// each, as "question: <caption>: <text>"; the save's warning is printed the same way. Exits 1
+// when the opening closes the window or the save fails.
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/workbook_opening.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ov_kept_copy <source> <target.xls>\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    ov::grid::TGridWorkbook grid;
+    ov::TFakeCommonDialogs dialogs;
+    dialogs.AnswerTheRest(ov::TDialogAnswer {});
+    int status = 0;
+    {
+        ov::TDialogsOverride installed(dialogs);
+        ov::rubrikant::TOpeningWindow window;
+        ov::rubrikant::TWorkbookOpening opening(grid, window);
+        const ov::rubrikant::TOpeningResult result = opening.Open(argv[1], 1);
+        if (result.Close || result.FileType != ov::grid::kFileExcel5) {
+            std::fprintf(stderr, "%s: not opened as a workbook\n", argv[1]);
+            status = 1;
+        } else {
+            try {
+                grid.Recalc();
+                grid.SaveFile(argv[2], ov::grid::kFileExcel5);
+                for (const std::u16string& cell : grid.FormulasSavedAsValues())
+                    std::printf("saved as a value: %s\n", ov::Utf16ToUtf8(cell).c_str());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
+                status = 1;
+            }
+        }
+    }
+    for (const ov::TDialogQuestion& q : dialogs.Questions())
+        std::printf("question: %s: %s\n", q.Caption.c_str(), q.Text.c_str());
+    return status;
+}
