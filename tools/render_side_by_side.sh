@@ -1,9 +1,11 @@
 #!/bin/sh
 # Renders every RTF file of the shared corpus and of tests/data twice - with ov_render and with
 # LibreOffice headless - and puts the pages side by side (ours left, LibreOffice's right) into
-# one PNG a page pair, for a person to compare what a reader sees. Prints a table of page counts
-# and of the faces each PDF embeds (summary.txt in the output folder). Not run by the tests or CI:
-# it needs LibreOffice, pdftoppm and pdffonts, and takes minutes; without ImageMagick's convert
+# one PNG a page pair, for a person to compare what a reader sees. Prints a table (summary.txt in
+# the output folder) of the page counts, the lines that start where LibreOffice's do, the list
+# labels and the faces each PDF embeds; side_by_side_lines.py beside this script explains the
+# lines and labels columns. Not run by the tests or CI: it needs LibreOffice, poppler-utils
+# (pdftoppm, pdffonts, pdftotext) and python3, and takes minutes; without ImageMagick's convert
 # the page pairs are left out and the table is made all the same.
 #
 # Usage: tools/render_side_by_side.sh OV_RENDER OUTPUT_FOLDER [FILE_OR_FOLDER...]
@@ -27,7 +29,7 @@ if [ $# -eq 0 ]; then
     [ -n "$corpus" ] || { echo "no corpus found: set OV_CORPUS" >&2; exit 2; }
     set -- "$corpus" "$top/tests/data"
 fi
-for tool in soffice pdftoppm pdffonts; do
+for tool in soffice pdftoppm pdffonts pdftotext python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
 pairs=no
@@ -35,7 +37,7 @@ convert -version 2>/dev/null | grep -q ImageMagick && pairs=yes
 mkdir -p "$out"
 profile="$out/.lo-profile"
 summary="$out/summary.txt"
-printf '%-60s %6s %6s  %s\n' "file" "ours" "lo" "faces: ours | lo" >"$summary"
+printf '%-60s %6s %6s %9s  %-24s %s\n' "file" "ours" "lo" "aligned" "labels" "faces: ours | lo" >"$summary"
 # The faces a PDF embeds, without the subset prefix, sorted, comma-separated.
 faces() {
     [ -s "$1" ] || { echo "-"; return; }
@@ -71,7 +73,8 @@ find "$@" -type f -iname '*.rtf' | sort | while read -r file; do
         convert "$@" -background '#808080' -splice 8x0 +append "$(printf '%s/side-%03d.png' "$dir" "$k")"
         k=$((k + 1))
     done
-    printf '%-60s %6s %6s  %s | %s\n' "$name" "$ours" "$lo" "$(faces "$dir/ours/document.pdf")" \
-        "$(faces "$dir/lo/source.pdf")" | tee -a "$summary"
+    lines=$(python3 "$top/tools/side_by_side_lines.py" "$dir/ours/document.pdf" "$dir/lo/source.pdf")
+    printf '%-60s %6s %6s %9s  %-24s %s | %s\n' "$name" "$ours" "$lo" "${lines%% *}" "${lines#* }" \
+        "$(faces "$dir/ours/document.pdf")" "$(faces "$dir/lo/source.pdf")" | tee -a "$summary"
 done
 rm -rf "$profile"
