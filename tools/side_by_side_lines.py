@@ -10,7 +10,9 @@ prints two table fields, separated by a blank:
   labels   the list labels (first words that are bullets, or numbers or
            letters followed by "." or ")") of both PDFs: "same" when both give
            the same set, "none" when neither has one, else
-           "ours:A,B;lo:C,D" with what only one side has.
+           "ours:A,B;lo:C,D" with what only one side has. Labels are the text the
+           PDFs carry: LibreOffice's keeps a symbol face's private-use codes
+           (shown as U+F0B7 and the like), so a bullet drawn alike may differ here.
 
 Usage: side_by_side_lines.py OURS.pdf LO.pdf
 """
