@@ -1,5 +1,5 @@
 // Opening an .xls workbook into the grid as Rubrikant does: the grid tries the file first, both
-// readers read it, then the import copies it cell by cell. The workbook (numbers and texts, ten columns) is written by the
+// readers read it side by side, then the import copies it cell by cell. The workbook (numbers and texts, ten columns) is written by the
 // grid itself first; each size is opened once, as a user opens a file. A workbook of formulas
 // mixing the families, opened the same way, is then recalculated (F9) and that is timed.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -82,15 +83,22 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
         } catch (const std::exception&) {
         }
         grid.ResetWorkbook();
+        const Clock::time_point readStart = Clock::now();
+        // The import component reads the file on a thread of its own while the reader reads it.
         ov::xlsrec::TXLSAdapter adapter;
         ov::xlsrec::TXLSImport fci;
         fci.Adapter = &adapter;
+        std::future<void> opened = std::async(std::launch::async, [&] { fci.OpenFile(path); });
         ov::xls::TXLSWorkbook reader;
         reader.Filename = ov::Utf8ToUtf16(path);
         reader.Read();
+        opened.wait();
         TShownClock progress;
         const Clock::time_point copyStart = Clock::now();
-        ov::rubrikant::TWorkbookImport(grid, reader, fci, progress).Run(path);
+        ov::rubrikant::TWorkbookImport(grid, reader, fci, progress).Run(opened);
+        state.counters["refused_s"] = std::chrono::duration<double>(readStart - start).count();
+        state.counters["read_s"] = std::chrono::duration<double>(copyStart - readStart).count();
+        state.counters["import_s"] = std::chrono::duration<double>(Clock::now() - copyStart).count();
         benchmark::DoNotOptimize(grid.GetCellText(1, 1));
         if (progress.shown) toRow2000 = std::chrono::duration<double>(*progress.shown - copyStart).count();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -140,6 +148,29 @@ void BM_ReadXlsAlone(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadXlsAlone)->Arg(300'000)->Arg(600'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The import component's reading of the same workbook, which the opening runs beside the reader's.
+void BM_ImportComponentAlone(benchmark::State& state)
+{
+    const std::string path = MakeWorkbook(state.range(0));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        ov::xlsrec::TXLSAdapter adapter;
+        ov::xlsrec::TXLSImport fci;
+        fci.Adapter = &adapter;
+        fci.OpenFile(path);
+        benchmark::DoNotOptimize(fci.GetSheetCount());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["cells"] = double(state.range(0));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportComponentAlone)
+    ->Arg(300'000)
+    ->Arg(600'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 100,000 formulas of every family over a column of numbers and one of texts, eight a row,
 // typed into the grid and saved by it.

@@ -93,6 +93,12 @@ public:
         Copy();
     }
 
+    void Run(std::future<void>& opened)
+    {
+        opened.get();
+        Copy();
+    }
+
 private:
     void Copy()
     {
@@ -444,12 +450,31 @@ private:
         return it->second;
     }
 
+    // What decides the grid format a cell of the file gets: the cells that share it share the
+    // grid's format, made once through the setters for the first of them.
+    struct TFormatKey {
+        int32_t Xf;  // the import component's format
+        int32_t ReaderFormat;  // the reader's (its number format and fill), -1 for no cell
+        int32_t HAlign;  // the alignment after merges
+        uint32_t Before;  // the grid format the cell had (an entry may have given it one)
+        auto operator<=>(const TFormatKey&) const = default;
+    };
+
     void CopyFormat(xls::TSheet* sheet, int32_t r, int32_t c, int32_t xf, bool hasValue)
     {
         const TAdapterFormat& f = FileFormat(xf);
+        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
+        TXlsRect m;
+        fci_.GetCellMergedBounds(r, c, m);
+        rowWantsAutoHeight_ = rowWantsAutoHeight_ || m.Bottom > m.Top || f.Wrap || fci_.GetAutoRowHeight(r);
+        const int32_t h = HorizontalAlignment(f, r, c, m, hasValue);
+        const TFormatKey key {xf, cell ? cell->GetFormatIndex() : -1, h, grid_.GetCellFormatId()};
+        if (auto known = gridFormats_.find(key); known != gridFormats_.end()) {
+            grid_.SetCellFormatId(known->second);
+            return;
+        }
         // The built-in dates and times (14-22) show in the system's form whatever code the
         // writing program put beside them; the grid's save writes that form back by its number.
-        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
         const int32_t index = cell ? cell->Format().GetNumberFormatIndex() : -1;
         const std::u16string builtIn = index >= 14 && index <= 22 ? xlsrec::BuiltInFormat(index) : std::u16string();
         const std::u16string& code = builtIn.empty() ? f.Format : builtIn;
@@ -461,12 +486,10 @@ private:
             }
         }
         CopyFont(f);
-        CopyFill(sheet, r, c);
-        TXlsRect m;
-        fci_.GetCellMergedBounds(r, c, m);
-        CopyAlignment(f, r, c, m, hasValue);
-        rowWantsAutoHeight_ = rowWantsAutoHeight_ || m.Bottom > m.Top || f.Wrap || fci_.GetAutoRowHeight(r);
+        CopyFill(cell);
+        grid_.SetAlignment(int16_t(h + 1), f.Wrap && h != 6, int16_t(std::min(f.VAlign + 1, 3)), 0);
         CopyBorders(f);
+        gridFormats_.emplace(key, grid_.GetCellFormatId());
     }
 
     void CopyFont(const TAdapterFormat& f)
@@ -488,9 +511,8 @@ private:
         return index == 64 ? 0x000000 : 0xFFFFFF;
     }
 
-    void CopyFill(xls::TSheet* sheet, int32_t r, int32_t c)
+    void CopyFill(const xls::TCell* cell)
     {
-        const xls::TCell* cell = sheet ? sheet->GetCell(c - 1, r - 1) : nullptr;
         if (!cell) {
             grid_.SetPattern(0, FillColor(0), FillColor(0));
             return;
@@ -499,17 +521,18 @@ private:
                          FillColor(cell->GetFillPatternBackColor()));
     }
 
-    void CopyAlignment(const TAdapterFormat& f, int32_t r, int32_t c, const TXlsRect& m, bool hasValue)
+    // The file's horizontal alignment (0 general .. 6 centre across), as the cell shows it in a
+    // merge: an empty cell inside one shows as its first column does.
+    int32_t HorizontalAlignment(const TAdapterFormat& f, int32_t r, int32_t c, const TXlsRect& m, bool hasValue)
     {
         const bool acrossColumns = m.Right > m.Left;
         int32_t h = f.HAlign;
-        // An empty cell inside a merge shows as its first column does.
         if (!hasValue && acrossColumns && c > m.Left && c <= m.Right) {
             const int32_t xf = fci_.GetCellFormat(r, m.Left);
             if (xf >= 0 && xf < formatCount_) h = FileFormat(xf).HAlign;
         }
         if ((h == 2 || h == 3) && acrossColumns) h = 6;
-        grid_.SetAlignment(int16_t(h + 1), f.Wrap && h != 6, int16_t(std::min(f.VAlign + 1, 3)), 0);
+        return h;
     }
 
     void CopyBorders(const TAdapterFormat& f)
@@ -614,6 +637,7 @@ private:
     std::vector<xlsrec::TXlsRect> arrays_;  // the array ranges of the sheet being copied
     std::vector<std::optional<TAdapterFormat>> fileFormats_;  // by XF index, as read
     std::map<std::u16string, std::u16string> localeCodes_;  // file's code -> the locale's
+    std::map<TFormatKey, uint32_t> gridFormats_;  // made so far
     std::vector<int32_t> gridSheet_;  // the grid's sheet of each of the file's (from 1), 0 left out
     std::vector<std::u16string>& skipped_;
 };
@@ -641,6 +665,18 @@ void TWorkbookImport::Run(TStream& workbookStream)
     skippedSheets_.clear();
     try {
         TCopy(*this).Run(workbookStream);
+    } catch (const EImportFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EImportFailed(e.what());
+    }
+}
+
+void TWorkbookImport::Run(std::future<void>& opened)
+{
+    skippedSheets_.clear();
+    try {
+        TCopy(*this).Run(opened);
     } catch (const EImportFailed&) {
         throw;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     // The same from a bare workbook stream: an encrypted file's records as the reader decrypted
     // them, which the import component cannot read from the file itself.
     void Run(TStream& workbookStream);
+    // The same after the import component opened the file on a thread of its own (beside the
+    // reader's reading): waits for it; its failure is the import's.
+    void Run(std::future<void>& opened);
     // The sheets of the file the grid cannot hold (charts, macros, dialogs), left out of the copy.
     const std::vector<std::u16string>& SkippedSheets() const { return skippedSheets_; }
 

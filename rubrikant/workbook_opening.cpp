@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string_view>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -109,6 +110,17 @@ std::unique_ptr<xls::TXLSWorkbook> ReadWorkbook(const std::string& path, xls::TP
     reader->OnPassword = std::move(onPassword);
     reader->Read();
     return reader;
+}
+
+// fci opening path on a thread of its own; on this thread, later, when no thread can be had.
+std::future<void> OpenAside(xlsrec::TXLSImport& fci, const std::string& path)
+{
+    auto open = [&fci, path] { fci.OpenFile(path); };
+    try {
+        return std::async(std::launch::async, open);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, open);
+    }
 }
 
 // The pattern with its "%s" replaced by text, and a second "%s" after it by second.
@@ -417,6 +429,14 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     grid_.ResetWorkbook();
     grid_.SetAutoRecalc(false);
 
+    // The import component reads the file on a thread of its own while the reader reads it
+    // here: for a large workbook the two readings are most of the wait. The import takes that
+    // reading when it copies the file as it stands; the thread ends before the component goes.
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport fci;
+    fci.Adapter = &adapter;
+    std::future<void> fciOpened = OpenAside(fci, path);
+
     // The reader knows versions 2 to 8; the import component version 8 alone. Anything else,
     // and a version the component refuses, goes through the office suite as version 8.
     std::unique_ptr<xls::TXLSWorkbook> reader;
@@ -497,17 +517,19 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
 
     std::string skippedSheets;
     try {
-        xlsrec::TXLSAdapter adapter;
-        xlsrec::TXLSImport fci;
-        fci.Adapter = &adapter;
         TProgress progress(grid_, window_);
         TWorkbookImport import(grid_, *reader, fci, progress);
         import.Settings = Settings;
         import.Original = original.get();
-        if (decrypted)
-            import.Run(*decrypted);
-        else
-            import.Run(source);
+        if (!decrypted && source == path) {
+            import.Run(fciOpened);
+        } else {
+            fciOpened.wait();  // its reading is not the one copied, nor its failure
+            if (decrypted)
+                import.Run(*decrypted);
+            else
+                import.Run(source);
+        }
         for (const std::u16string& name : import.SkippedSheets())
             skippedSheets += (skippedSheets.empty() ? "" : ", ") + ov::Utf16ToUtf8(name);
     } catch (const EImportCancelled&) {

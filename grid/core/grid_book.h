@@ -191,6 +191,12 @@ public:
     virtual void FormatPercent() = 0;
     virtual int32_t GetPaletteEntry(int32_t index) const = 0;  // 1..56
     virtual void SetPaletteEntry(int32_t index, int32_t color) = 0;
+    // The active cell's whole format as a number that stands for it until the workbook is
+    // loaded or reset, and that format given to the active cell: a file's import sets each
+    // kind of format once through the setters above and copies it to the other cells of that
+    // kind. SetCellFormatId raises "Nieprawidłowy format komórki" for a number no format has.
+    virtual uint32_t GetCellFormatId() const = 0;
+    virtual void SetCellFormatId(uint32_t id) = 0;
 
     // ---- Structure ----
     virtual void InsertCells(int16_t shift) = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/cell_allocator.h"
 #include "grid/core/cell_entry.h"
 
 namespace ov::grid {
@@ -156,7 +157,7 @@ struct TGridName {
     bool operator==(const TGridName&) const = default;
 };
 
-using TRowCells = std::map<int32_t, TCell>;
+using TRowCells = std::map<int32_t, TCell, std::less<int32_t>, TCellAllocator<std::pair<const int32_t, TCell>>>;
 
 // Which blocks of 64 rows of a sheet's cells changed since the workbook last took a state of it
 // for undo, so that the next state copies those blocks alone and shares the rest. It is no part

@@ -691,6 +691,22 @@ void TGridWorkbook::SetNumberFormat(const std::u16string& format)
     ChangeSelectionFormat([&](TCellFormat& f) { f.NumberFormat = code; });
 }
 
+uint32_t TGridWorkbook::GetCellFormatId() const
+{
+    const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
+    return c ? c->Format : 0;
+}
+
+void TGridWorkbook::SetCellFormatId(uint32_t id)
+{
+    if (id >= formats_.size()) throw EGridError("Nieprawidłowy format komórki");
+    auto& s = Active();
+    const TCell* cell = s.Find(s.ActiveRow, s.ActiveCol);
+    if ((cell ? cell->Format : 0) == id) return;
+    s.At(s.ActiveRow, s.ActiveCol).Format = id;
+    Changed();
+}
+
 uint8_t TGridWorkbook::PalettePosition(int32_t color) const
 {
     // A file's cells name the same few colours again and again.

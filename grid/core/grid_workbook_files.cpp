@@ -1,6 +1,7 @@
 // TGridWorkbook: files, snapshots, and the workbook as data.
 #include "grid/core/grid_workbook.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "grid/core/vts_file.h"
@@ -13,13 +14,17 @@ namespace {
 
 // Files larger than this are not read whole into memory.
 constexpr int64_t kMaxFileSize = int64_t(1) << 30;
+// What is read of a file to tell whether the grid can read it at all.
+constexpr std::streamoff kHeadBytes = 4096;
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
+// The file's bytes, or its first limit bytes.
+std::vector<uint8_t> ReadWholeFile(const std::string& path, std::streamoff limit = kMaxFileSize)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw EGridError("Nie można otworzyć pliku " + path);
     std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxFileSize) throw EGridError("Plik " + path + " jest zbyt duży");
+    size = std::min(size, limit);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
@@ -90,6 +95,9 @@ void TGridWorkbook::AdoptData(TData data)
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
 {
+    // Most files offered to the grid are workbooks the program's import reads: their first
+    // bytes refuse them, without reading megabytes first.
+    if (CannotBeOwnFile(ReadWholeFile(path, kHeadBytes))) throw EGridError(kNotTabText);
     std::vector<uint8_t> bytes = ReadWholeFile(path);
     if (IsVts(bytes)) {
         ImportData(ReadVts(bytes));

@@ -546,6 +546,11 @@ bool IsVts(std::span<const uint8_t> bytes)
     return bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0;
 }
 
+bool CannotBeOwnFile(std::span<const uint8_t> head)
+{
+    return !IsVts(head) && std::find(head.begin(), head.end(), uint8_t(0)) != head.end();
+}
+
 std::string WriteVts(const TGridWorkbook::TData& data)
 {
     std::vector<const TGridSheet*> sheets;
@@ -741,7 +746,7 @@ TGridWorkbook::TData ReadTabText(std::span<const uint8_t> bytes, const ov::TForm
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (text.find('\0') != std::string_view::npos || !ov::IsValidUtf8(text))
-        throw EGridError("Plik nie jest tekstem rozdzielanym tabulatorami w UTF-8");
+        throw EGridError(kNotTabText);
     std::u16string t = ov::Utf8ToUtf16(text);
     TGridWorkbook::TData data;
     data.Formats.push_back(TCellFormat {});

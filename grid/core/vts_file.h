@@ -21,6 +21,11 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes);
 // True when the bytes start with the .vts magic.
 bool IsVts(std::span<const uint8_t> bytes);
 
+// Said of bytes that are not UTF-8 tab-separated text.
+inline constexpr const char* kNotTabText = "Plik nie jest tekstem rozdzielanym tabulatorami w UTF-8";
+// True when a file starting with these bytes can be neither .vts nor text (a NUL among them).
+bool CannotBeOwnFile(std::span<const uint8_t> head);
+
 // The shown values of a sheet's used range as UTF-8 lines of tab-separated fields.
 std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet);
 // A workbook of one sheet from UTF-8 tab-separated text, each field entered as typed. Raises

@@ -72,8 +72,8 @@ TEST(BookImport, TheLogShowsTheDecisionsAndTheMapping)
     EXPECT_THAT(CallAt(calls, 1, 1, "SetFont"), ::testing::StartsWith("SetFont(\"Times New Roman\", 12, true, false"));
     EXPECT_THAT(CallAt(calls, 2, 1, "SetFont"), ::testing::MatchesRegex(".*, false, false, true, false, 192, .*"));
     // The merge of A11:C11: centred across the selection, its empty cells too.
-    EXPECT_EQ(CallAt(calls, 11, 1, "SetAlignment"), CallAt(calls, 11, 2, "SetAlignment"));
-    EXPECT_THAT(CallAt(calls, 11, 1, "SetAlignment"), ::testing::StartsWith("SetAlignment(7, false"));
+    EXPECT_EQ(AlignmentAt(grid, 11, 1), AlignmentAt(grid, 11, 2));
+    EXPECT_THAT(AlignmentAt(grid, 11, 1), ::testing::StartsWith("SetAlignment(7, false"));
     // B12 framed, blue at the bottom (LibreOffice writes its double line as a thin one); C12
     // filled; the wrapped A12 fitted to its text.
     EXPECT_EQ(CallAt(calls, 12, 2, "SetBorder"), "SetBorder(-1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 16711680)");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/workbook_import.h"
@@ -39,6 +40,17 @@ public:
     std::vector<int64_t> shown;
     int32_t firstSheetUpdates = 0;
 };
+
+// The alignment a cell of the grid's active sheet holds, written as the call that sets it: the
+// import gives a format to the first cell of each kind through the setters and copies it to the
+// others, so the log alone does not show every cell's.
+inline std::string AlignmentAt(const grid::TGridWorkbook& grid, int32_t row, int32_t col)
+{
+    const grid::TCell* cell = grid.ActiveSheet().Find(row, col);
+    const grid::TCellFormat& f = grid.CellFormat(cell ? cell->Format : 0);
+    return "SetAlignment(" + std::to_string(f.HAlign) + ", " + (f.Wrap ? "true" : "false") + ", " +
+        std::to_string(f.VAlign) + ", " + std::to_string(f.Orientation) + ")";
+}
 
 // Both readers over one file, as the program opens it.
 struct TImportRun {

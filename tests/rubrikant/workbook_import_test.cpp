@@ -88,16 +88,6 @@ TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)
     EXPECT_EQ(progress.shown.size(), 1u);
 }
 
-// The alignment the import gives the cell at row, col: the SetAlignment call after its SetActiveCell.
-std::string AlignmentOf(const std::vector<std::string>& calls, int32_t row, int32_t col)
-{
-    int64_t at = IndexOf(calls, "SetActiveCell(" + std::to_string(row) + ", " + std::to_string(col) + ")");
-    if (at < 0) return "no cell";
-    for (size_t i = size_t(at) + 1; i < calls.size() && calls[i].rfind("SetActiveCell", 0) != 0; ++i)
-        if (calls[i].rfind("SetAlignment", 0) == 0) return calls[i];
-    return "none";
-}
-
 TEST(WorkbookImport, MergedCellsCentreAcrossTheirColumnsAndGrowTheirRows)
 {
     grid::TGridBookFake grid;
@@ -113,7 +103,7 @@ TEST(WorkbookImport, MergedCellsCentreAcrossTheirColumnsAndGrowTheirRows)
                            TCase {2, 2, "SetAlignment(7, false, 3, 0)"}, TCase {1, 3, "SetAlignment(3, false, 3, 0)"},
                            TCase {2, 3, "SetAlignment(3, false, 3, 0)"}, TCase {3, 1, "SetAlignment(7, false, 3, 0)"},
                            TCase {3, 3, "SetAlignment(1, false, 3, 0)"}, TCase {4, 2, "SetAlignment(7, false, 3, 0)"}})
-        EXPECT_EQ(AlignmentOf(calls, c.Row, c.Col), c.Alignment) << c.Row << ", " << c.Col;
+        EXPECT_EQ(AlignmentAt(grid, c.Row, c.Col), c.Alignment) << c.Row << ", " << c.Col;
     // Row 1 starts merges over two rows: it fits its height over the used columns.
     EXPECT_THAT(calls, Contains(std::string("SetRowHeightAuto(1, 1, 1, 4, true)")));
     EXPECT_EQ(grid.CallsOf("SetRowHeightAuto").size(), 3u);

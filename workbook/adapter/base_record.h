@@ -4,6 +4,7 @@
 #include "workbook/adapter/cell_value.h"
 #include "workbook/adapter/record_body.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -99,6 +100,9 @@ public:
     TBaseRecord(const TBaseRecord&) = delete;
     TBaseRecord& operator=(const TBaseRecord&) = delete;
     virtual ~TBaseRecord();
+    // A large sheet is hundreds of thousands of cell records: they are cut from a pool.
+    static void* operator new(size_t size);
+    static void operator delete(void* record, size_t size) noexcept;
 
     // A deep copy of the same class, with a copy of the CONTINUE chain.
     virtual std::unique_ptr<TBaseRecord> Clone() const;

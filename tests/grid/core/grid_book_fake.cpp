@@ -496,6 +496,18 @@ void TGridBookFake::SetPaletteEntry(int32_t index, int32_t color)
     TGridWorkbook::SetPaletteEntry(index, color);
 }
 
+uint32_t TGridBookFake::GetCellFormatId() const
+{
+    TCallScope scope(*this, "GetCellFormatId", "");
+    return TGridWorkbook::GetCellFormatId();
+}
+
+void TGridBookFake::SetCellFormatId(uint32_t id)
+{
+    TCallScope scope(*this, "SetCellFormatId", Arg(int32_t(id)));
+    TGridWorkbook::SetCellFormatId(id);
+}
+
 void TGridBookFake::InsertCells(int16_t shift)
 {
     TCallScope scope(*this, "InsertCells", Arg(shift));

@@ -89,6 +89,8 @@ public:
     void FormatPercent() override;
     int32_t GetPaletteEntry(int32_t index) const override;
     void SetPaletteEntry(int32_t index, int32_t color) override;
+    uint32_t GetCellFormatId() const override;
+    void SetCellFormatId(uint32_t id) override;
     void InsertCells(int16_t shift) override;
     void DeleteCells(int16_t shift) override;
     int16_t GetColWidth(int32_t col) const override;

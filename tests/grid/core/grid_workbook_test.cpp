@@ -161,6 +161,31 @@ TEST(GridWorkbook, AlignmentPatternAndBorders)
     EXPECT_THROW(book.SetAlignment(8, false, 1, 0), EGridError);
 }
 
+// A cell's whole format given to another by its id (as a file's import copies the format of
+// the first cell of a kind to the others): the same look, and a change the next undo state holds.
+TEST(GridWorkbook, AFormatIdGivesACellTheWholeFormatOfAnother)
+{
+    TGridWorkbook book;
+    book.SetActiveCell(2, 2);
+    book.SetFont(u"Times New Roman", 14, true, false, true, false, 0x0000FF, false, false);
+    book.SetAlignment(3, true, 2, 0);
+    book.SetBorder(-1, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0);
+    const uint32_t id = book.GetCellFormatId();
+    EXPECT_NE(id, 0u);
+    book.SetActiveCell(5, 7);
+    EXPECT_EQ(book.GetCellFormatId(), 0u);
+    const auto before = book.TakeState();
+    book.SetCellFormatId(id);
+    EXPECT_EQ(book.CellFormat(book.ActiveSheet().Find(5, 7)->Format), book.CellFormat(book.ActiveSheet().Find(2, 2)->Format));
+    EXPECT_FALSE(book.TakeState()->SameAs(*before));
+    // The default format on an empty cell makes no cell; an id no format has changes nothing.
+    book.SetActiveCell(9, 9);
+    book.SetCellFormatId(0);
+    EXPECT_EQ(book.ActiveSheet().Find(9, 9), nullptr);
+    EXPECT_THROW(book.SetCellFormatId(uint32_t(book.Formats().size())), EGridError);
+    EXPECT_EQ(book.ActiveSheet().Find(9, 9), nullptr);
+}
+
 // Cells of a small sheet as "r,c=text" in order.
 std::vector<std::string> Dump(const TGridWorkbook& book)
 {

@@ -257,6 +257,42 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndUnknownTypesRaise)
     EXPECT_EQ(other.GetCellText(1, 1), u"");  // a failed load changes nothing
 }
 
+// The grid refuses a file by its first bytes where they show it is no text (a workbook the
+// program's import reads), and reads a text past them whole.
+TEST(TextFile, FilesAreRefusedByTheirHeadAndTextIsReadWhole)
+{
+    ov::test::TempFolder folder("grid");
+    const std::string line = "Ala\tma\tkota\n";
+    std::string longText;
+    while (longText.size() < 10000) longText += "Ala\tma\tkota\n";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Read;
+    };
+    for (const TCase& c : {TCase {"compound.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) + longText, false},
+                           TCase {"nul_late.txt", longText + std::string(1, '\0'), false},
+                           TCase {"long.txt", longText + "koniec", true}}) {
+        ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
+        TGridWorkbook book;
+        int16_t type = -1;
+        if (!c.Read) {
+            try {
+                book.LoadFile(folder / c.Name, type);
+                ADD_FAILURE() << c.Name;
+            } catch (const EGridError& e) {
+                EXPECT_STREQ(e.what(), kNotTabText) << c.Name;
+            }
+            continue;
+        }
+        book.LoadFile(folder / c.Name, type);
+        EXPECT_EQ(type, kFileText);
+        const int32_t last = int32_t(longText.size() / line.size()) + 1;
+        EXPECT_EQ(book.GetCellText(last, 1), u"koniec");
+        EXPECT_EQ(book.GetCellText(last - 1, 3), u"kota");
+    }
+}
+
 }  // namespace
 }  // namespace ov::grid
 
