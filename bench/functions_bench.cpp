@@ -77,7 +77,7 @@ void KeepAsTyped(TGridSheet& sheet)
     for (auto& [r, cells] : sheet.Rows)
         for (auto& [c, cell] : cells)
             if (cell.Kind == ECellKind::Formula)
-                cell.Kept = typing.Keep(cell.Text, typing.Encode(std::u16string_view(cell.Text).substr(1), 0), 0);
+                cell.SetKept(typing.Keep(cell.Text, typing.Encode(std::u16string_view(cell.Text).substr(1), 0), 0));
 }
 
 void MixedFormulasCalculated(benchmark::State& state, bool typed)
@@ -146,7 +146,7 @@ void BM_Lookups(benchmark::State& state)
         for (int32_t r = 1; r <= 10000; ++r) {
             const TCell* c = sheet.Find(r, 4);
             found += c->ResultKind == ECellKind::Number;
-            missing += c->ResultKind == ECellKind::Error && c->Result == u"#N/A";
+            missing += c->ResultKind == ECellKind::Error && c->Result() == u"#N/A";
         }
         state.counters["found"] = found;
         state.counters["missing"] = missing;

@@ -139,13 +139,13 @@ void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t 
             mirror.AddFloat(c, r, cell->Number, format);
             break;
         case ECellKind::Text:
-            mirror.AddString(c, r, cell->Result, format);
+            mirror.AddString(c, r, cell->Result(), format);
             break;
         case ECellKind::Boolean:
             mirror.AddBoolean(c, r, cell->Boolean, format);
             break;
         case ECellKind::Error:
-            mirror.AddError(c, r, ErrorNumberOfText(cell->Result), format);
+            mirror.AddError(c, r, ErrorNumberOfText(cell->Result()), format);
             break;
         default:
             break;
@@ -164,21 +164,21 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     TFormulaTokens tokens;
     bool reused = false;
     try {
-        reused = cell.Kept && context_->Reuse(*cell.Kept, cell.Text, sheetIndex, tokens);
+        reused = cell.Kept() && context_->Reuse(*cell.Kept(), cell.Text, sheetIndex, tokens);
     } catch (const std::exception&) {
         reused = false;  // read from its text below
     }
     if (!reused) {
-        cell.Kept.reset();
+        cell.SetKept(nullptr);
         try {
             tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
         } catch (const std::exception&) {
             mirror.AddError(c, r, xls::errValue, format);
             cell.ResultKind = ECellKind::Error;
-            cell.Result = xls::ErrorNumberToText(xls::errValue);
+            cell.SetResult(xls::ErrorNumberToText(xls::errValue));
             return;
         }
-        if (keepTokens_) cell.Kept = context_->Keep(cell.Text, tokens, sheetIndex);
+        if (keepTokens_) cell.SetKept(context_->Keep(cell.Text, tokens, sheetIndex));
     }
     TFormula formula {sheetIndex, r, c, false, true};
     const int32_t sheetCount = book.Sheets().Count();
@@ -201,19 +201,19 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     }
     formulaAt_[Key(sheetIndex, r, c)] = index;
     formulas_.push_back(std::move(formula));
-    if (cell.Array.Rows <= 0) {
+    if (cell.Array().Rows <= 0) {
         mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
         return;
     }
     // A cell of an array: the ARRAY record of its range (rows, columns, options, chain, tokens),
     // through which the calculator spreads the result from the range's first cell.
-    const int32_t row1 = r - cell.Array.Row, col1 = c - cell.Array.Col;
-    const int32_t row2 = row1 + cell.Array.Rows - 1, col2 = col1 + cell.Array.Cols - 1;
+    const int32_t row1 = r - cell.Array().Row, col1 = c - cell.Array().Col;
+    const int32_t row2 = row1 + cell.Array().Rows - 1, col2 = col1 + cell.Array().Cols - 1;
     std::vector<uint8_t> record = {uint8_t(row1), uint8_t(row1 >> 8), uint8_t(row2), uint8_t(row2 >> 8),
                                    uint8_t(col1), uint8_t(col2), 0, 0, 0, 0, 0, 0,
                                    uint8_t(tokens.TokenLength), uint8_t(tokens.TokenLength >> 8)};
     record.insert(record.end(), tokens.Bytes.begin(), tokens.Bytes.end());
-    const bool member = cell.Array.Row != 0 || cell.Array.Col != 0;
+    const bool member = cell.Array().Row != 0 || cell.Array().Col != 0;
     mirror.AddArrayFormula(c, r, member, std::move(record), xls::TFormulaValue(), std::move(tokens), format);
 }
 
@@ -358,7 +358,7 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             cell = mirrorCell(f);
         }
         TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
-        target.Result.clear();
+        target.SetResult({});
         target.Number = 0;
         target.Boolean = false;
         if (cell->CellType() == xls::ckArrayFormula) {
@@ -374,7 +374,7 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
                 break;
             case xls::fvString:
                 target.ResultKind = ECellKind::Text;
-                target.Result = value.String;
+                target.SetResult(value.String);
                 break;
             case xls::fvBoolean:
                 target.ResultKind = ECellKind::Boolean;
@@ -382,7 +382,7 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
                 break;
             default:
                 target.ResultKind = ECellKind::Error;
-                target.Result = xls::ErrorNumberToText(value.Kind == xls::fvError ? value.Error : uint8_t(xls::errValue));
+                target.SetResult(xls::ErrorNumberToText(value.Kind == xls::fvError ? value.Error : uint8_t(xls::errValue)));
                 break;
             }
             continue;
@@ -394,7 +394,7 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             break;
         case xls::ckStringFormula:
             target.ResultKind = ECellKind::Text;
-            target.Result = static_cast<xls::TStringFormulaCell*>(cell)->Value;
+            target.SetResult(static_cast<xls::TStringFormulaCell*>(cell)->Value);
             break;
         case xls::ckBooleanFormula:
             target.ResultKind = ECellKind::Boolean;
@@ -402,9 +402,9 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             break;
         default:
             target.ResultKind = ECellKind::Error;
-            target.Result = xls::ErrorNumberToText(cell->CellType() == xls::ckErrorFormula
+            target.SetResult(xls::ErrorNumberToText(cell->CellType() == xls::ckErrorFormula
                                                        ? static_cast<xls::TErrorFormulaCell*>(cell)->ErrorNumber
-                                                       : uint8_t(xls::errValue));
+                                                       : uint8_t(xls::errValue)));
             break;
         }
     }

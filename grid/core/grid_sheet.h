@@ -52,16 +52,39 @@ struct TArrayPlace {
 };
 
 // Members are ordered largest first, so that the many cells of a large workbook take no padding.
-struct TCell {
-    std::u16string Text;  // the text, or the formula with its "="
+// What a formula's cell holds beyond a value's, kept apart: the many cells of values of a large
+// workbook then take half the room.
+struct TFormulaPart {
     // A formula's last result (see ResultKind): a text or an error's text.
     std::u16string Result;
     // A formula's tokens from when it was typed or last calculated, so that the next
     // calculation need not read its text again; it carries what it was made from and is
     // used only while that still holds.
     std::shared_ptr<const TKeptFormula> Kept;
-    double Number = 0;  // a number, or a formula's number result
     TArrayPlace Array;
+};
+
+struct TCell {
+    TCell() = default;
+    TCell(const TCell& other) : TCell() { *this = other; }
+    TCell(TCell&&) noexcept = default;
+    TCell& operator=(const TCell& other)
+    {
+        if (this == &other) return *this;
+        Text = other.Text;
+        Number = other.Number;
+        Format = other.Format;
+        Kind = other.Kind;
+        ResultKind = other.ResultKind;
+        Boolean = other.Boolean;
+        KeepsResult = other.KeepsResult;
+        formula_ = other.formula_ ? std::make_unique<TFormulaPart>(*other.formula_) : nullptr;
+        return *this;
+    }
+    TCell& operator=(TCell&&) noexcept = default;
+
+    std::u16string Text;  // the text, or the formula with its "="
+    double Number = 0;  // a number, or a formula's number result
     uint32_t Format = 0;  // index into the workbook's format table
     ECellKind Kind = ECellKind::Empty;
     // A formula's last result: Number, Text, Boolean or Error (Empty before the first
@@ -72,12 +95,54 @@ struct TCell {
     // does not compute: its result is the one the file gave it, never calculated.
     bool KeepsResult = false;
 
+    // The parts of TFormulaPart; empty ones for a cell without them.
+    const std::u16string& Result() const { return formula_ ? formula_->Result : NoText(); }
+    void SetResult(std::u16string result)
+    {
+        if (formula_ || !result.empty()) Part().Result = std::move(result);
+    }
+    const std::shared_ptr<const TKeptFormula>& Kept() const { return formula_ ? formula_->Kept : NoKept(); }
+    void SetKept(std::shared_ptr<const TKeptFormula> kept)
+    {
+        if (formula_ || kept) Part().Kept = std::move(kept);
+    }
+    const TArrayPlace& Array() const { return formula_ ? formula_->Array : NoArray(); }
+    void SetArray(const TArrayPlace& place)
+    {
+        if (formula_ || !(place == TArrayPlace {})) Part().Array = place;
+    }
+
     // Equal contents; a formula's result and kept tokens are derived and do not count.
     bool operator==(const TCell& other) const
     {
-        if (Kind != other.Kind || Text != other.Text || Format != other.Format || !(Array == other.Array)) return false;
+        if (Kind != other.Kind || Text != other.Text || Format != other.Format || !(Array() == other.Array()))
+            return false;
         return Kind == ECellKind::Formula || (Number == other.Number && Boolean == other.Boolean);
     }
+
+private:
+    TFormulaPart& Part()
+    {
+        if (!formula_) formula_ = std::make_unique<TFormulaPart>();
+        return *formula_;
+    }
+    static const std::u16string& NoText()
+    {
+        static const std::u16string none;
+        return none;
+    }
+    static const std::shared_ptr<const TKeptFormula>& NoKept()
+    {
+        static const std::shared_ptr<const TKeptFormula> none;
+        return none;
+    }
+    static const TArrayPlace& NoArray()
+    {
+        static const TArrayPlace none;
+        return none;
+    }
+
+    std::unique_ptr<TFormulaPart> formula_;
 };
 
 struct TCellRange {

@@ -382,10 +382,10 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
         // Its tokens go with it, so that calculating need not read the text again.
         try {
             TFormulaContext& context = Context();
-            cell.Kept = context.Keep(cell.Text, context.Encode(std::u16string_view(cell.Text).substr(1), active_),
-                                     active_);
+            cell.SetKept(context.Keep(cell.Text, context.Encode(std::u16string_view(cell.Text).substr(1), active_),
+                                      active_));
         } catch (const std::exception&) {
-            cell.Kept.reset();  // the calculation reads the text
+            cell.SetKept(nullptr);  // the calculation reads the text
         }
         if (old && *old == cell) return;
         hasFormulas_ = true;
@@ -430,7 +430,7 @@ std::u16string TGridWorkbook::GetCellText(int32_t row, int32_t col) const
         EnsureCalculated();
         if (c->ResultKind == ECellKind::Number) return ov::FloatToText(c->Number, settings_);
         if (c->ResultKind == ECellKind::Boolean) return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
-        return c->Result;
+        return c->Result();
     case ECellKind::Text:
     case ECellKind::Error:
         return c->Text;
@@ -517,7 +517,7 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
         const TCell* cell = Active().Find(row, col);
         if (!cell || cell->Kind != ECellKind::Formula) return;
         // Kept tokens call no function by its name: only the others need a look.
-        if (cell->Kept) return;
+        if (cell->Kept()) return;
         TFormulaContext& context = Context();
         keepsResult = context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
     } catch (const EGridError&) {
@@ -526,7 +526,7 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
         TCell& cell = Active().At(row, col);
         cell.Kind = ECellKind::Formula;
         cell.Text = u"=" + std::u16string(body);
-        cell.Kept.reset();
+        cell.SetKept(nullptr);
         hasFormulas_ = true;
         if (recalculation_) edited_.push_back({active_, row, col});
         keepsResult = true;
@@ -538,7 +538,7 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
     cell.ResultKind = cached.Kind;
     cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
     cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
-    cell.Result = cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string();
+    cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
 }
 
 void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
@@ -567,7 +567,7 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
             fresh.Kind = ECellKind::Formula;
             fresh.Text = text;
             fresh.Format = cell.Format;
-            fresh.Array = {r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1};
+            fresh.SetArray({r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1});
             cell = std::move(fresh);
             if (recalculation_) edited_.push_back({active_, r, c});
         }
@@ -615,11 +615,11 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
             if (code.empty()) return ov::FloatToText(c->Number, settings_);
             return FormatNumber(code, c->Number, colorIndex);
         case ECellKind::Text:
-            return code.empty() ? c->Result : TNumberFormat(code).FormatText(c->Result);
+            return code.empty() ? c->Result() : TNumberFormat(code).FormatText(c->Result());
         case ECellKind::Boolean:
             return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
         default:
-            return c->Result;
+            return c->Result();
         }
     case ECellKind::Error:
         return c->Text;

@@ -147,7 +147,7 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
         if (item.Cell) {
             sheets_[size_t(item.Sheet)]->Changes.Mark(item.Row);
             item.Cell->Text = u"=" + text;
-            item.Cell->Kept.reset();
+            item.Cell->SetKept(nullptr);
         } else {
             std::u16string& refersTo = names_[item.Name].RefersTo;
             const bool equals = !refersTo.empty() && refersTo[0] == u'=';
@@ -199,7 +199,7 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
         // A formula the engine cannot read (from another workbook's sheets) stays as it is.
     }
     cell.ResultKind = ECellKind::Empty;
-    cell.Result.clear();
+    cell.SetResult({});
     hasFormulas_ = true;
     resultsUnknown_ = true;
 }

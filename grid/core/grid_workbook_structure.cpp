@@ -247,7 +247,7 @@ int CompareCells(const TCell* a, const TCell* b)
 {
     auto kind = [](const TCell* c) { return c->Kind == ECellKind::Formula ? c->ResultKind : c->Kind; };
     auto text = [](const TCell* c) -> const std::u16string& {
-        return c->Kind == ECellKind::Formula ? c->Result : c->Text;
+        return c->Kind == ECellKind::Formula ? c->Result() : c->Text;
     };
     auto rank = [&](const TCell* c) {
         if (!c || kind(c) == ECellKind::Empty) return 5;

@@ -211,7 +211,7 @@ void ResultRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const
         const bool boolean = cell.ResultKind == ECellKind::Boolean;
         uint8_t code = xls::ErrorNumberToCode(xls::errValue);
         for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
-            if (xls::ErrorNumberToText(n) == cell.Result) code = xls::ErrorNumberToCode(n);
+            if (xls::ErrorNumberToText(n) == cell.Result()) code = xls::ErrorNumberToCode(n);
         w.Begin(0x0205);  // BOOLERR
         w.U16(uint16_t(row - 1));
         w.U16(uint16_t(col - 1));
@@ -225,7 +225,7 @@ void ResultRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, const
         w.U16(uint16_t(row - 1));
         w.U16(uint16_t(col - 1));
         w.U16(xf);
-        w.Text(cell.Result, false);
+        w.Text(cell.Result(), false);
         break;
     default:
         w.Begin(0x0201);  // BLANK: the cell keeps its format
@@ -254,7 +254,7 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
         const bool boolean = cell.ResultKind == ECellKind::Boolean;
         uint8_t code = 0x0F;  // #VALUE!
         for (uint8_t n = xls::errNull; n <= xls::errNA; ++n)
-            if (xls::ErrorNumberToText(n) == cell.Result) code = xls::ErrorNumberToCode(n);
+            if (xls::ErrorNumberToText(n) == cell.Result()) code = xls::ErrorNumberToCode(n);
         w.U16(boolean ? 1 : 2);
         w.U16(boolean ? (cell.Boolean ? 1 : 0) : code);
         w.U16(0);
@@ -262,7 +262,7 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
         break;
     }
     default:
-        w.U16(text && !cell.Result.empty() ? 0 : 3);
+        w.U16(text && !cell.Result().empty() ? 0 : 3);
         w.U16(0);
         w.U16(0);
         w.U16(0xFFFF);
@@ -274,7 +274,7 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
     w.Bytes(tokens.Bytes);
     w.End();
     if (array) {
-        const int32_t row2 = row - 1 + cell.Array.Rows - 1, col2 = col - 1 + cell.Array.Cols - 1;
+        const int32_t row2 = row - 1 + cell.Array().Rows - 1, col2 = col - 1 + cell.Array().Cols - 1;
         w.Begin(0x0221);
         w.U16(uint16_t(row - 1));
         w.U16(uint16_t(row2));
@@ -286,9 +286,9 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
         w.Bytes(array->Bytes);
         w.End();
     }
-    if (text && !cell.Result.empty()) {
+    if (text && !cell.Result().empty()) {
         w.Begin(0x0207);
-        w.Text(cell.Result.substr(0, kMaxCachedText), false);
+        w.Text(cell.Result().substr(0, kMaxCachedText), false);
         w.End();
     }
 }
@@ -927,22 +927,22 @@ public:
             for (const auto& [r, cells] : sheets_[size_t(s)]->Rows)
                 for (const auto& [c, cell] : cells)
                     if (cell.Kind == ECellKind::Formula) {
-                        const bool array = cell.Array.Rows > 0;
-                        const bool first = array && cell.Array.Row == 0 && cell.Array.Col == 0;
+                        const bool array = cell.Array().Rows > 0;
+                        const bool first = array && cell.Array().Row == 0 && cell.Array().Col == 0;
                         // A cell whose array lost its first cell is written as a formula of its own.
                         const TCell* anchor =
-                            array ? sheets_[size_t(s)]->Find(r - cell.Array.Row, c - cell.Array.Col) : nullptr;
-                        const bool whole = anchor && anchor->Kind == ECellKind::Formula && anchor->Array.Row == 0 &&
-                            anchor->Array.Col == 0 && anchor->Array.Rows == cell.Array.Rows &&
-                            anchor->Array.Cols == cell.Array.Cols;
+                            array ? sheets_[size_t(s)]->Find(r - cell.Array().Row, c - cell.Array().Col) : nullptr;
+                        const bool whole = anchor && anchor->Kind == ECellKind::Formula && anchor->Array().Row == 0 &&
+                            anchor->Array().Col == 0 && anchor->Array().Rows == cell.Array().Rows &&
+                            anchor->Array().Cols == cell.Array().Cols;
                         if (array && !first && whole) {
                             // The array's first cell could not be written as a formula: nor can
                             // the rest of its range.
-                            if (!arrayTokens.count({s, {r - cell.Array.Row, c - cell.Array.Col}})) {
+                            if (!arrayTokens.count({s, {r - cell.Array().Row, c - cell.Array().Col}})) {
                                 valuesOnly.push_back({s, r, c});
                                 continue;
                             }
-                            formulaTokens[{s, {r, c}}] = ArrayPointer(r - cell.Array.Row, c - cell.Array.Col);
+                            formulaTokens[{s, {r, c}}] = ArrayPointer(r - cell.Array().Row, c - cell.Array().Col);
                             continue;
                         }
                         auto tokens = TokensOf(cell.Text, s, s);

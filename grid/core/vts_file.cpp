@@ -188,7 +188,7 @@ bool HasArrays(const TGridSheet& s)
 {
     for (const auto& [r, cells] : s.Rows)
         for (const auto& [c, cell] : cells)
-            if (cell.Kind == ECellKind::Formula && cell.Array.Rows > 0) return true;
+            if (cell.Kind == ECellKind::Formula && cell.Array().Rows > 0) return true;
     return false;
 }
 
@@ -197,14 +197,14 @@ std::string WriteArrays(const TGridSheet& s)
     TOut o;
     uint32_t count = 0;
     for (const auto& [r, cells] : s.Rows)
-        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.Array.Rows > 0;
+        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.Array().Rows > 0;
     o.U32(count);
     for (const auto& [r, cells] : s.Rows) {
         for (const auto& [c, cell] : cells) {
-            if (cell.Kind != ECellKind::Formula || cell.Array.Rows <= 0) continue;
+            if (cell.Kind != ECellKind::Formula || cell.Array().Rows <= 0) continue;
             o.I32(r);
             o.I32(c);
-            o.I32(cell.Array.Row), o.I32(cell.Array.Col), o.I32(cell.Array.Rows), o.I32(cell.Array.Cols);
+            o.I32(cell.Array().Row), o.I32(cell.Array().Col), o.I32(cell.Array().Rows), o.I32(cell.Array().Cols);
         }
     }
     return o.Bytes();
@@ -234,7 +234,7 @@ std::string WriteKeptResults(const TGridSheet& s)
             o.U8(uint8_t(cell.ResultKind));
             o.F64(cell.Number);
             o.U8(cell.Boolean);
-            o.Str(cell.Result);
+            o.Str(cell.Result());
         }
     }
     return o.Bytes();
@@ -485,7 +485,7 @@ void ReadArrays(TIn& in, TGridSheet& s)
         auto cell = row->second.find(c);
         if (cell == row->second.end() || cell->second.Kind != ECellKind::Formula)
             in.Fail("an array cell that holds no formula");
-        cell->second.Array = place;
+        cell->second.SetArray(place);
     }
     in.Check();
 }
@@ -511,7 +511,7 @@ void ReadKeptResults(TIn& in, TGridSheet& s)
         f.ResultKind = ECellKind(kind);
         f.Number = number;
         f.Boolean = boolean;
-        f.Result = std::move(result);
+        f.SetResult(std::move(result));
     }
     in.Check();
 }

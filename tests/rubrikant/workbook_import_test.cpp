@@ -292,10 +292,10 @@ std::vector<std::shared_ptr<const grid::TKeptFormula>> KeptForms(grid::TGridWork
         grid.SetSheet(s);
         for (const auto& [r, cells] : grid.ActiveSheet().Rows)
             for (const auto& [c, cell] : cells) {
-                if (!cell.Kept) continue;
-                EXPECT_EQ(cell.Kept->Text, cell.Text);
-                EXPECT_EQ(cell.Kept->World->SheetNames, names);
-                forms.push_back(cell.Kept);
+                if (!cell.Kept()) continue;
+                EXPECT_EQ(cell.Kept()->Text, cell.Text);
+                EXPECT_EQ(cell.Kept()->World->SheetNames, names);
+                forms.push_back(cell.Kept());
             }
     }
     return forms;
@@ -325,7 +325,7 @@ TEST(WorkbookImport, FormulasReadFromAFileCalculateTheSameWithAndWithoutTheirKep
             grid.SetSheet(s);
             copies.push_back(grid.ActiveSheet());
             for (auto& [r, cells] : copies.back().Rows)
-                for (auto& [c, cell] : cells) cell.Kept.reset();
+                for (auto& [c, cell] : cells) cell.SetKept(nullptr);
         }
         std::vector<grid::TGridSheet*> sheets;
         for (grid::TGridSheet& copy : copies) sheets.push_back(&copy);
@@ -338,7 +338,7 @@ TEST(WorkbookImport, FormulasReadFromAFileCalculateTheSameWithAndWithoutTheirKep
                     if (cell.Kind != grid::ECellKind::Formula) continue;
                     const grid::TCell& text = copies[size_t(s - 1)].Rows.at(r).at(c);
                     EXPECT_EQ(text.ResultKind, cell.ResultKind) << s << " R" << r << "C" << c;
-                    EXPECT_EQ(text.Result, cell.Result) << s << " R" << r << "C" << c;
+                    EXPECT_EQ(text.Result(), cell.Result()) << s << " R" << r << "C" << c;
                     if (cell.ResultKind == grid::ECellKind::Number) {
                         EXPECT_EQ(text.Number, cell.Number) << s << " R" << r << "C" << c;
                     }

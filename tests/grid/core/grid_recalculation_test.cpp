@@ -91,7 +91,7 @@ TEST(GridRecalculation, TypedFormulasJoinTheIndexAndCirclesGiveValueErrors)
     recalculation.Edited(b.sheets, {{0, 1, 1}});
     for (int32_t col = 1; col <= 3; ++col) {
         EXPECT_EQ(b.sheet.Find(1, col)->ResultKind, ECellKind::Error) << col;
-        EXPECT_EQ(b.sheet.Find(1, col)->Result, u"#VALUE!") << col;
+        EXPECT_EQ(b.sheet.Find(1, col)->Result(), u"#VALUE!") << col;
     }
     // Broken again: values return.
     b.sheet.At(1, 1) = Number(2);
@@ -107,8 +107,8 @@ TEST(GridRecalculation, VolatileFormulasAndAreaReadersFollowEveryEdit)
     b.sheet.At(1, 2) = Formula(u"=SUM(INDIRECT(\"A1:A3\"))");
     b.sheet.At(2, 2) = Formula(u"=COUNTIF(A1:A10,\">1\")");
     TGridRecalculation recalculation(b.settings, b.sheets, {});
-    EXPECT_EQ(b.sheet.Find(1, 2)->Number, 3) << ov::Utf16ToUtf8(b.sheet.Find(1, 2)->Result);
-    EXPECT_EQ(b.sheet.Find(2, 2)->Number, 1) << ov::Utf16ToUtf8(b.sheet.Find(2, 2)->Result);
+    EXPECT_EQ(b.sheet.Find(1, 2)->Number, 3) << ov::Utf16ToUtf8(b.sheet.Find(1, 2)->Result());
+    EXPECT_EQ(b.sheet.Find(2, 2)->Number, 1) << ov::Utf16ToUtf8(b.sheet.Find(2, 2)->Result());
     b.sheet.At(3, 1) = Number(4);
     recalculation.Edited(b.sheets, {{0, 3, 1}});
     EXPECT_EQ(b.sheet.Find(1, 2)->Number, 7);
@@ -129,11 +129,11 @@ TEST(GridRecalculation, LookupsOverLongTablesFindTheirRows)
     b.sheet.At(4, 4) = Formula(u"=VLOOKUP(4001,A1:B65536,2)");
     b.sheet.At(5, 4) = Formula(u"=MATCH(5998,A1:A3000,0)");
     TGridRecalculation recalculation(b.settings, b.sheets, {});
-    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(1, 4)->Result);
-    EXPECT_EQ(b.sheet.Find(2, 4)->Result, u"#N/A");
-    EXPECT_EQ(b.sheet.Find(3, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(3, 4)->Result);
-    EXPECT_EQ(b.sheet.Find(4, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(4, 4)->Result);
-    EXPECT_EQ(b.sheet.Find(5, 4)->Number, 2999) << ov::Utf16ToUtf8(b.sheet.Find(5, 4)->Result);
+    EXPECT_EQ(b.sheet.Find(1, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(1, 4)->Result());
+    EXPECT_EQ(b.sheet.Find(2, 4)->Result(), u"#N/A");
+    EXPECT_EQ(b.sheet.Find(3, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(3, 4)->Result());
+    EXPECT_EQ(b.sheet.Find(4, 4)->Number, 2000) << ov::Utf16ToUtf8(b.sheet.Find(4, 4)->Result());
+    EXPECT_EQ(b.sheet.Find(5, 4)->Number, 2999) << ov::Utf16ToUtf8(b.sheet.Find(5, 4)->Result());
     // A cell of the table that three lookups share, and a fourth reads through a longer area:
     // each of them again, the MATCH over column A not.
     b.sheet.At(2000, 2) = Number(7);
@@ -247,9 +247,9 @@ TEST(GridRecalculation, RunningTotalsEqualSumsTakenCellByCell)
             const TCell& average = *b.sheet.Find(r, 4);
             const TCell& upwards = *b.sheet.Find(r, 5);
             if (error) {
-                EXPECT_EQ(total.Result, u"#DIV/0!");
-                EXPECT_EQ(average.Result, u"#DIV/0!");
-                EXPECT_EQ(upwards.Result, u"#DIV/0!");
+                EXPECT_EQ(total.Result(), u"#DIV/0!");
+                EXPECT_EQ(average.Result(), u"#DIV/0!");
+                EXPECT_EQ(upwards.Result(), u"#DIV/0!");
             } else {
                 EXPECT_EQ(total.ResultKind, ECellKind::Number);
                 EXPECT_EQ(total.Number, sums[size_t(r)]);

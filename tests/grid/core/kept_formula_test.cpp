@@ -95,19 +95,19 @@ TEST(KeptFormula, ACalculationReadsAChangedTextAgain)
     TCell& formula = sheet.At(1, 2);
     formula.Kind = ECellKind::Formula;
     formula.Text = u"=A1*3";
-    formula.Kept = Typed(typing, formula.Text, 0);
-    const std::shared_ptr<const TKeptFormula> typed = formula.Kept;
+    formula.SetKept(Typed(typing, formula.Text, 0));
+    const std::shared_ptr<const TKeptFormula> typed = formula.Kept();
     std::vector<TGridSheet*> sheets {&sheet};
     {
         TGridRecalculation recalculation(settings, sheets, {});
         EXPECT_EQ(sheet.Find(1, 2)->Number, 15);
-        EXPECT_EQ(sheet.Find(1, 2)->Kept, typed);  // used as it was
+        EXPECT_EQ(sheet.Find(1, 2)->Kept(), typed);  // used as it was
     }
     sheet.At(1, 2).Text = u"=A1*4";  // a text changed by a path that does not know of kept forms
     TGridRecalculation recalculation(settings, sheets, {}, true);
     EXPECT_EQ(sheet.Find(1, 2)->Number, 20);
-    ASSERT_TRUE(sheet.Find(1, 2)->Kept);
-    EXPECT_EQ(sheet.Find(1, 2)->Kept->Text, u"=A1*4");
+    ASSERT_TRUE(sheet.Find(1, 2)->Kept());
+    EXPECT_EQ(sheet.Find(1, 2)->Kept()->Text, u"=A1*4");
 }
 
 // What a user does to a workbook with formulas reading other sheets and rows below them: each
@@ -130,14 +130,14 @@ TEST(KeptFormula, TheWorkbookKeepsTypedFormulasAndDropsThemWhenSheetsOrRowsMove)
         const TCell* c = cell(row, col);
         std::vector<std::u16string> names;
         for (int32_t s = 1; s <= book.GetNumSheets(); ++s) names.push_back(book.GetSheetName(s));
-        return c->Kept && c->Kept->Text == c->Text && c->Kept->World->SheetNames == names;
+        return c->Kept() && c->Kept()->Text == c->Text && c->Kept()->World->SheetNames == names;
     };
     EXPECT_EQ(book.GetCellText(1, 2), u"32");
     EXPECT_EQ(book.GetCellText(2, 2), u"14");
     ASSERT_TRUE(keptMatches(1, 2));
-    const std::shared_ptr<const TKeptFormula> typed = cell(1, 2)->Kept;
+    const std::shared_ptr<const TKeptFormula> typed = cell(1, 2)->Kept();
     book.Recalc();
-    EXPECT_EQ(cell(1, 2)->Kept, typed) << "a full calculation uses the typed tokens";
+    EXPECT_EQ(cell(1, 2)->Kept(), typed) << "a full calculation uses the typed tokens";
 
     struct TStep {
         const char* What;
@@ -150,11 +150,11 @@ TEST(KeptFormula, TheWorkbookKeepsTypedFormulasAndDropsThemWhenSheetsOrRowsMove)
         {"a sheet deleted before", [&] { book.DeleteSheets(1, 1); }, u"32"},
     };
     for (const TStep& step : steps) {
-        const std::shared_ptr<const TKeptFormula> before = cell(1, 2)->Kept;
+        const std::shared_ptr<const TKeptFormula> before = cell(1, 2)->Kept();
         step.Do();
         book.SetSheet(book.GetNumSheets() == 3 ? 1 : 2);
         EXPECT_EQ(book.GetCellText(1, 2), step.Sum) << step.What;
-        EXPECT_NE(cell(1, 2)->Kept, before) << step.What;
+        EXPECT_NE(cell(1, 2)->Kept(), before) << step.What;
         EXPECT_TRUE(keptMatches(1, 2)) << step.What;
     }
 
@@ -164,7 +164,7 @@ TEST(KeptFormula, TheWorkbookKeepsTypedFormulasAndDropsThemWhenSheetsOrRowsMove)
     EXPECT_EQ(cell(2, 2)->Text, u"=A6*2");
     book.SetCellNumber(6, 1, 8);
     EXPECT_EQ(book.GetCellText(2, 2), u"16");
-    EXPECT_TRUE(!cell(2, 2)->Kept || keptMatches(2, 2));
+    EXPECT_TRUE(!cell(2, 2)->Kept() || keptMatches(2, 2));
     // Typed over: the new text's tokens.
     book.SetCellFormula(2, 2, u"=A6*3");
     EXPECT_EQ(book.GetCellText(2, 2), u"24");
