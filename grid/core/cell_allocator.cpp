@@ -24,12 +24,12 @@ TSmallObjectPool& NodePool()
 
 }  // namespace
 
-void* AllocateCellNode(size_t size)
+void* TCellNodePool::Allocate(size_t size)
 {
     return kPooledNodes ? NodePool().Allocate(size) : ::operator new(size);
 }
 
-void FreeCellNode(void* node, size_t size) noexcept
+void TCellNodePool::Free(void* node, size_t size) noexcept
 {
     if (kPooledNodes)
         NodePool().Free(node, size);

@@ -11,6 +11,16 @@ const TCell* TGridSheet::Find(int32_t row, int32_t col) const
     return c == r->second.end() ? nullptr : &c->second;
 }
 
+TCell* TGridSheet::FindToChange(int32_t row, int32_t col)
+{
+    auto r = Rows.find(row);
+    if (r == Rows.end()) return nullptr;
+    auto c = r->second.find(col);
+    if (c == r->second.end()) return nullptr;
+    Changes.Mark(row);
+    return &c->second;
+}
+
 TCell& TGridSheet::At(int32_t row, int32_t col)
 {
     Changes.Mark(row);

@@ -290,6 +290,7 @@ struct TGridSheet {
 
     const TCell* Find(int32_t row, int32_t col) const;
     TCell& At(int32_t row, int32_t col);  // created when missing; marked as changed
+    TCell* FindToChange(int32_t row, int32_t col);  // marked as changed when there is one
     void Erase(int32_t row, int32_t col);
 };
 

@@ -343,7 +343,7 @@ void TGridWorkbook::SetEntry(const std::u16string& text)
     if (date1904_ && entry.Kind == ECellKind::Number && entry.Number >= 1 && !entry.Format.empty() &&
         TNumberFormat(entry.Format).IsDateTime())
         entry.Number -= functions::SerialToGridDays(0, true);
-    WriteEntry(Active().ActiveRow, Active().ActiveCol, entry);
+    WriteEntry(Active().ActiveRow, Active().ActiveCol, std::move(entry));
 }
 
 void TGridWorkbook::SetDate1904(bool date1904)
@@ -363,7 +363,7 @@ std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double va
     return format.Format(value, settings_, colorIndex);
 }
 
-void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry)
+void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
 {
     CheckCell(row, col);
     auto& s = Active();
@@ -373,7 +373,6 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
     cell.Kind = entry.Kind;
     cell.Number = entry.Number;
     cell.Boolean = entry.Boolean;
-    cell.Text = entry.Text;
     if (cell.Kind == ECellKind::Formula) {
         // The engine reads the formula now, so that a broken one is refused as it is typed.
         cell.Number = 0;
@@ -390,6 +389,8 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, const TCellEntry& entry
         if (old && *old == cell) return;
         hasFormulas_ = true;
         formulaTyped_ = true;
+    } else {
+        cell.Text = std::move(entry.Text);
     }
     // A typed form (a date, a percentage) brings its format unless the cell has one of its own.
     if (!entry.Format.empty() && formats_[cell.Format].NumberFormat.empty()) {
@@ -448,7 +449,7 @@ void TGridWorkbook::SetCellText(int32_t row, int32_t col, const std::u16string& 
     TCellEntry e;
     e.Kind = text.empty() ? ECellKind::Empty : ECellKind::Text;
     e.Text = text;
-    WriteEntry(row, col, e);
+    WriteEntry(row, col, std::move(e));
 }
 
 double TGridWorkbook::GetCellNumber(int32_t row, int32_t col) const
@@ -472,7 +473,7 @@ void TGridWorkbook::SetCellNumber(int32_t row, int32_t col, double value)
     TCellEntry e;
     e.Kind = ECellKind::Number;
     e.Number = value;
-    WriteEntry(row, col, e);
+    WriteEntry(row, col, std::move(e));
 }
 
 std::u16string TGridWorkbook::GetCellFormula(int32_t row, int32_t col) const
@@ -496,7 +497,7 @@ void TGridWorkbook::SetCellFormula(int32_t row, int32_t col, const std::u16strin
         e.Kind = ECellKind::Formula;
         e.Text = text;
     }
-    WriteEntry(row, col, e);
+    WriteEntry(row, col, std::move(e));
 }
 
 void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCachedResult& cached)
@@ -581,7 +582,7 @@ void TGridWorkbook::SetEmptyText()
 {
     TCellEntry e;
     e.Kind = ECellKind::Text;
-    WriteEntry(Active().ActiveRow, Active().ActiveCol, e);
+    WriteEntry(Active().ActiveRow, Active().ActiveCol, std::move(e));
 }
 
 std::u16string TGridWorkbook::FormatCellRef(int32_t row, int32_t col, bool absolute) const
@@ -701,9 +702,14 @@ void TGridWorkbook::SetCellFormatId(uint32_t id)
 {
     if (id >= formats_.size()) throw EGridError("Nieprawidłowy format komórki");
     auto& s = Active();
-    const TCell* cell = s.Find(s.ActiveRow, s.ActiveCol);
-    if ((cell ? cell->Format : 0) == id) return;
-    s.At(s.ActiveRow, s.ActiveCol).Format = id;
+    if (TCell* cell = s.FindToChange(s.ActiveRow, s.ActiveCol)) {
+        if (cell->Format == id) return;
+        cell->Format = id;
+    } else if (id != 0) {
+        s.At(s.ActiveRow, s.ActiveCol).Format = id;
+    } else {
+        return;
+    }
     Changed();
 }
 

@@ -371,7 +371,7 @@ private:
     uint32_t Intern(const TCellFormat& format);
     // Applies change to the format of every cell of the selection.
     template <typename F> void ChangeSelectionFormat(F change);
-    void WriteEntry(int32_t row, int32_t col, const TCellEntry& entry);
+    void WriteEntry(int32_t row, int32_t col, TCellEntry entry);
     uint8_t PalettePosition(int32_t color) const;
     int32_t PaletteColor(uint8_t position, int32_t automatic) const;
     void CheckCell(int32_t row, int32_t col) const;

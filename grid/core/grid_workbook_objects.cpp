@@ -308,7 +308,7 @@ void TGridWorkbook::ClickObject(int32_t id)
         TCellEntry entry;
         entry.Kind = ECellKind::Boolean;
         entry.Boolean = o.Value != 0;
-        WriteEntry(o.Link.Row1, o.Link.Col1, entry);
+        WriteEntry(o.Link.Row1, o.Link.Col1, std::move(entry));
     }
     Changed();
 }
@@ -338,7 +338,7 @@ void TGridWorkbook::ChooseObjectItem(int32_t id, int32_t item)
         TCellEntry entry;
         entry.Kind = item ? ECellKind::Number : ECellKind::Empty;
         entry.Number = item;
-        WriteEntry(o.Link.Row1, o.Link.Col1, entry);
+        WriteEntry(o.Link.Row1, o.Link.Col1, std::move(entry));
     }
     Changed();
 }

@@ -18,7 +18,7 @@ namespace ov {
 // allocator. Thread safe. Memory goes back to the system only when the pool ends.
 class TSmallObjectPool {
 public:
-    static constexpr size_t kLargest = 160;
+    static constexpr size_t kLargest = 256;
     static constexpr size_t kGrain = 16;
 
     TSmallObjectPool() = default;

@@ -30,17 +30,17 @@ TSmallObjectPool& RecordPool()
 
 }  // namespace
 
-void* TBaseRecord::operator new(size_t size)
+void* TRecordPool::Allocate(size_t size)
 {
     return kPooledRecords ? RecordPool().Allocate(size) : ::operator new(size);
 }
 
-void TBaseRecord::operator delete(void* record, size_t size) noexcept
+void TRecordPool::Free(void* room, size_t size) noexcept
 {
     if (kPooledRecords)
-        RecordPool().Free(record, size);
+        RecordPool().Free(room, size);
     else
-        ::operator delete(record);
+        ::operator delete(room);
 }
 
 TBaseRecord::TBaseRecord(uint16_t id, TRecordBody data) : data_(std::move(data)), id_(id)

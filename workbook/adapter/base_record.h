@@ -92,6 +92,13 @@ enum : uint16_t {
 class TContinueRecord;
 class TCellRecord;
 
+// The room of a workbook's records and of the lists that hold its cells: a large sheet is hundreds
+// of thousands of them, cut from the large pages of a pool instead of one allocation each.
+struct TRecordPool {
+    static void* Allocate(size_t size);
+    static void Free(void* room, size_t size) noexcept;
+};
+
 // One record: identifier, body and the CONTINUE records that follow it. Chains of any length
 // are walked, copied and freed in loops.
 class TBaseRecord {
@@ -100,9 +107,8 @@ public:
     TBaseRecord(const TBaseRecord&) = delete;
     TBaseRecord& operator=(const TBaseRecord&) = delete;
     virtual ~TBaseRecord();
-    // A large sheet is hundreds of thousands of cell records: they are cut from a pool.
-    static void* operator new(size_t size);
-    static void operator delete(void* record, size_t size) noexcept;
+    static void* operator new(size_t size) { return TRecordPool::Allocate(size); }
+    static void operator delete(void* record, size_t size) noexcept { TRecordPool::Free(record, size); }
 
     // A deep copy of the same class, with a copy of the CONTINUE chain.
     virtual std::unique_ptr<TBaseRecord> Clone() const;

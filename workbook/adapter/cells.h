@@ -1,5 +1,6 @@
 // TCells: a worksheet's cell records by row, its ROW records, and the column settings.
 #pragma once
+#include "platform/core/pool_allocator.h"
 #include "workbook/adapter/cell_records.h"
 #include "workbook/adapter/formula_walker.h"
 
@@ -27,6 +28,9 @@ struct TXlsCellValue {
 class TCellRecordList {
 public:
     explicit TCellRecordList(uint16_t row = 0) : row_(row) { }
+    // A sheet has a list for every row it uses: lists and their entries come from the records' pool.
+    static void* operator new(size_t size) { return TRecordPool::Allocate(size); }
+    static void operator delete(void* list, size_t size) noexcept { TRecordPool::Free(list, size); }
     void Add(std::unique_ptr<TCellRecord> record);
     // A cell of a MULRK (xf and RK value, 6 bytes) or a MULBLANK (xf, 2 bytes) at that column.
     void AddRK(uint16_t column, const uint8_t* xfAndValue);
@@ -82,7 +86,7 @@ private:
     size_t IndexOf(uint16_t column) const;
     void Append(TEntry entry);
     void SortIfNeeded() const;
-    mutable std::vector<TEntry> items_;
+    mutable std::vector<TEntry, TPoolAllocator<TEntry, TRecordPool>> items_;
     mutable bool sorted_ = true;
     uint16_t row_ = 0;
     int64_t totalSize_ = 0;
