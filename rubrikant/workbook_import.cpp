@@ -648,40 +648,33 @@ TWorkbookImport::TWorkbookImport(grid::TGridBook& grid, xls::TXLSWorkbook& reade
 {
 }
 
-void TWorkbookImport::Run(const std::string& fileName)
+// Any failure of the copy is the import's; a cancel stays one.
+template <class Source>
+void TWorkbookImport::RunFrom(Source& source)
 {
     skippedSheets_.clear();
     try {
-        TCopy(*this).Run(fileName);
+        TCopy(*this).Run(source);
     } catch (const EImportFailed&) {
         throw;
     } catch (const std::exception& e) {
         throw EImportFailed(e.what());
     }
+}
+
+void TWorkbookImport::Run(const std::string& fileName)
+{
+    RunFrom(fileName);
 }
 
 void TWorkbookImport::Run(TStream& workbookStream)
 {
-    skippedSheets_.clear();
-    try {
-        TCopy(*this).Run(workbookStream);
-    } catch (const EImportFailed&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EImportFailed(e.what());
-    }
+    RunFrom(workbookStream);
 }
 
 void TWorkbookImport::Run(std::future<void>& opened)
 {
-    skippedSheets_.clear();
-    try {
-        TCopy(*this).Run(opened);
-    } catch (const EImportFailed&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw EImportFailed(e.what());
-    }
+    RunFrom(opened);
 }
 
 }  // namespace ov::rubrikant

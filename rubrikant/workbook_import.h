@@ -85,6 +85,9 @@ public:
 private:
     class TCopy;
 
+    template <class Source>
+    void RunFrom(Source& source);
+
     grid::TGridBook& grid_;
     xls::TXLSWorkbook& reader_;
     xlsrec::TXLSImport& fci_;

@@ -1,22 +1,17 @@
 // TCellAllocator: the allocator of the grid's cell maps, which cuts their nodes from a shared pool.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/core/pool_allocator.h"
+#include "platform/core/small_object_pool.h"
 
 namespace ov::grid {
 
-// Room for the map nodes of sheets' cells. A workbook of hundreds of thousands of cells
-// allocated node by node costs the allocator's bookkeeping for each and small pages all over
-// memory, several times the reading of the file; the pool cuts them from large pages and keeps
-// freed nodes for the next. Thread safe; the room goes back to the system when the program ends.
-struct TCellNodePool {
-    static void* Allocate(size_t size);
-    static void Free(void* node, size_t size) noexcept;
-};
+struct TCellNodesKind;
 
+// A workbook of hundreds of thousands of cells allocated node by node costs the allocator's
+// bookkeeping for each and small pages all over memory, several times the reading of the file;
+// the pool cuts the nodes from large pages and keeps freed ones for the next.
 template <class T>
-using TCellAllocator = TPoolAllocator<T, TCellNodePool>;
+using TCellAllocator = TPoolAllocator<T, TPoolOf<TCellNodesKind>>;
 
 }  // namespace ov::grid

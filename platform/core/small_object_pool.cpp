@@ -14,6 +14,12 @@ namespace {
 
 constexpr size_t kPoolLargePage = size_t(2) << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 }  // namespace
 
 void TSmallObjectPool::TBlockFree::operator()(char* block) const
@@ -87,6 +93,19 @@ void TSmallObjectPool::Free(void* room, size_t size) noexcept
     TSizeClass& sizeClass = classes_[rounded / kGrain - 1];
     auto* free = new (room) TFreeRoom {sizeClass.Free};
     sizeClass.Free = free;
+}
+
+void* AllocatePooled(TSmallObjectPool& pool, size_t size)
+{
+    return kPooled ? pool.Allocate(size) : ::operator new(size);
+}
+
+void FreePooled(TSmallObjectPool& pool, void* room, size_t size) noexcept
+{
+    if (kPooled)
+        pool.Free(room, size);
+    else
+        ::operator delete(room);  // unsized: not every compiler offers the sized form by default
 }
 
 size_t TSmallObjectPool::BlockBytes() const

@@ -58,4 +58,23 @@ private:
     size_t nextBlock_ = size_t(64) << 10;
 };
 
+// Room from pool, or from the global allocator on its own under the address checker, which
+// watches each allocation of its own.
+void* AllocatePooled(TSmallObjectPool& pool, size_t size);
+void FreePooled(TSmallObjectPool& pool, void* room, size_t size) noexcept;
+
+// Room for the many small objects of one kind (Kind names the kind and is otherwise unused) from
+// a pool of the kind's own. The pool is made at its first use and never destroyed: objects of the
+// kind that live until the program ends are freed after every static object has gone.
+template <class Kind>
+struct TPoolOf {
+    static void* Allocate(size_t size) { return AllocatePooled(Pool(), size); }
+    static void Free(void* room, size_t size) noexcept { FreePooled(Pool(), room, size); }
+    static TSmallObjectPool& Pool()
+    {
+        static TSmallObjectPool* pool = new TSmallObjectPool();
+        return *pool;
+    }
+};
+
 }  // namespace ov

@@ -1,7 +1,6 @@
 // The record base, its plain descendants, the record list and reading across CONTINUE records.
 #include "workbook/adapter/base_record.h"
 
-#include "platform/core/small_object_pool.h"
 #include "platform/core/stream.h"
 #include "workbook/adapter/excel_string.h"
 #include "workbook/adapter/rec_error.h"
@@ -10,38 +9,6 @@
 #include <cstring>
 
 namespace ov::xlsrec {
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address checker watches each allocation of its own: records are then allocated one by one.
-constexpr bool kPooledRecords = false;
-#else
-constexpr bool kPooledRecords = true;
-#endif
-
-// Never destroyed: the records of a workbook kept open until the program ends are freed after
-// every static object has gone.
-TSmallObjectPool& RecordPool()
-{
-    static TSmallObjectPool* pool = new TSmallObjectPool();
-    return *pool;
-}
-
-}  // namespace
-
-void* TRecordPool::Allocate(size_t size)
-{
-    return kPooledRecords ? RecordPool().Allocate(size) : ::operator new(size);
-}
-
-void TRecordPool::Free(void* room, size_t size) noexcept
-{
-    if (kPooledRecords)
-        RecordPool().Free(room, size);
-    else
-        ::operator delete(room);
-}
 
 TBaseRecord::TBaseRecord(uint16_t id, TRecordBody data) : data_(std::move(data)), id_(id)
 {

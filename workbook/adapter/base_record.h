@@ -1,5 +1,6 @@
 // TBaseRecord and its plain descendants: one record of the workbook stream holding its own bytes.
 #pragma once
+#include "platform/core/small_object_pool.h"
 #include "workbook/adapter/buffer_helpers.h"
 #include "workbook/adapter/cell_value.h"
 #include "workbook/adapter/record_body.h"
@@ -94,10 +95,8 @@ class TCellRecord;
 
 // The room of a workbook's records and of the lists that hold its cells: a large sheet is hundreds
 // of thousands of them, cut from the large pages of a pool instead of one allocation each.
-struct TRecordPool {
-    static void* Allocate(size_t size);
-    static void Free(void* room, size_t size) noexcept;
-};
+struct TRecordsKind;
+using TRecordPool = TPoolOf<TRecordsKind>;
 
 // One record: identifier, body and the CONTINUE records that follow it. Chains of any length
 // are walked, copied and freed in loops.

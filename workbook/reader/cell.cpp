@@ -11,34 +11,18 @@ namespace {
 
 constexpr size_t kArrayTokensAt = 14;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address checker watches each allocation of its own: cells are then allocated one by one.
-constexpr bool kPooledCells = false;
-#else
-constexpr bool kPooledCells = true;
-#endif
-
-// Never destroyed: cells of workbooks that live until the program ends are freed after
-// every static object has gone.
-TSmallObjectPool& CellPool()
-{
-    static TSmallObjectPool* pool = new TSmallObjectPool();
-    return *pool;
-}
+struct TCellsKind;
 
 }  // namespace
 
 void* AllocateCellRoom(size_t size)
 {
-    return kPooledCells ? CellPool().Allocate(size) : ::operator new(size);
+    return TPoolOf<TCellsKind>::Allocate(size);
 }
 
 void FreeCellRoom(void* room, size_t size) noexcept
 {
-    if (kPooledCells)
-        CellPool().Free(room, size);
-    else
-        ::operator delete(room);  // unsized: not every compiler offers the sized form by default
+    TPoolOf<TCellsKind>::Free(room, size);
 }
 
 void* TCell::operator new(size_t size)
