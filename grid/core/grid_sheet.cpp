@@ -1,21 +1,48 @@
 // TGridSheet: cell lookup in the sparse row map.
 #include "grid/core/grid_sheet.h"
 
+#include <iterator>
+
 namespace ov::grid {
+
+namespace {
+
+// A file's import and a paste fill a sheet row by row, left to right: the last row and the last
+// cell of a row are looked at first, which the maps give at once.
+template <class Map, class Key>
+auto FindKey(Map& map, Key key)
+{
+    if (!map.empty()) {
+        auto last = std::prev(map.end());
+        if (last->first == key) return last;
+        if (last->first < key) return map.end();
+    }
+    return map.find(key);
+}
+
+template <class Map, class Key>
+auto& KeyAt(Map& map, Key key)
+{
+    if (map.empty() || std::prev(map.end())->first < key)
+        return map.emplace_hint(map.end(), key, typename Map::mapped_type {})->second;
+    return map[key];
+}
+
+}  // namespace
 
 const TCell* TGridSheet::Find(int32_t row, int32_t col) const
 {
-    auto r = Rows.find(row);
+    auto r = FindKey(Rows, row);
     if (r == Rows.end()) return nullptr;
-    auto c = r->second.find(col);
+    auto c = FindKey(r->second, col);
     return c == r->second.end() ? nullptr : &c->second;
 }
 
 TCell* TGridSheet::FindToChange(int32_t row, int32_t col)
 {
-    auto r = Rows.find(row);
+    auto r = FindKey(Rows, row);
     if (r == Rows.end()) return nullptr;
-    auto c = r->second.find(col);
+    auto c = FindKey(r->second, col);
     if (c == r->second.end()) return nullptr;
     Changes.Mark(row);
     return &c->second;
@@ -24,7 +51,7 @@ TCell* TGridSheet::FindToChange(int32_t row, int32_t col)
 TCell& TGridSheet::At(int32_t row, int32_t col)
 {
     Changes.Mark(row);
-    return Rows[row][col];
+    return KeyAt(KeyAt(Rows, row), col);
 }
 
 void TGridSheet::Erase(int32_t row, int32_t col)
