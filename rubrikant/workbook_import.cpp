@@ -205,6 +205,8 @@ private:
             if (rowWantsAutoHeight_ && !rowEmpty_) FitRowHeight(r, maxCol);
         }
         CopyOtherColumnWidths(maxRow >= 1 ? lastCol + 1 : 1);
+        // The copy went through every cell: the sheet opens at its first, where its view is.
+        grid_.SetActiveCell(1, 1);
         if (gridSheet_[size_t(s)] == 1) ShowGrid();
         if (sheet) CopyPictures(*sheet);
     }

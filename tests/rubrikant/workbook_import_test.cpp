@@ -88,6 +88,24 @@ TEST(WorkbookImport, NumberFormatsTakeTheLocaleFormAndThePaletteMovesBySeven)
     EXPECT_EQ(progress.shown.size(), 1u);
 }
 
+// The copy sets every cell in turn; the workbook then opens at A1 of each sheet, not at the last
+// cell copied, out of sight, where the first key typed would go.
+TEST(WorkbookImport, EverySheetOpensAtItsFirstCell)
+{
+    for (const char* name : {"fixture_book_lo_biff8.xls", "merge_cells.xls", "number_format.xls"}) {
+        grid::TGridBookFake grid;
+        TScriptedProgress progress;
+        Import(grid, Xls(name), progress);
+        ASSERT_GE(grid.GetNumSheets(), 1) << name;
+        for (int32_t s = 1; s <= grid.GetNumSheets(); ++s) {
+            const grid::TGridSheet& sheet = grid.SheetAt(s);
+            EXPECT_EQ(sheet.ActiveRow, 1) << name << " " << s;
+            EXPECT_EQ(sheet.ActiveCol, 1) << name << " " << s;
+            EXPECT_EQ(sheet.Selection, (grid::TCellRange {1, 1, 1, 1})) << name << " " << s;
+        }
+    }
+}
+
 TEST(WorkbookImport, MergedCellsCentreAcrossTheirColumnsAndGrowTheirRows)
 {
     grid::TGridBookFake grid;
