@@ -52,6 +52,7 @@
 #include "tests/platform/qt/service_test_support.h"
 #include "tests/grid/widget/widget_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
+#include "tests/rubrikant/main_form_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/cell.h"
@@ -65,26 +66,11 @@ void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, n
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
 
-class RubrikantWindowTest : public ::testing::Test {
+class RubrikantWindowTest : public TMainFormTest {
 protected:
-    void SetUp() override
-    {
-        dialog_test::PrivateHome();
-        // The opening tests of this program may have made the application already.
-        if (QCoreApplication::instance() == nullptr) ov::test::EnsureApplication();
-        SetRubrikantSettingsFile();
-        StartWordEngine();
-        form_ = std::make_unique<TMainForm>(printer_);
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
     void TearDown() override
     {
-        // Nothing left unsaved asks at the end.
-        if (form_)
-            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
-        form_.reset();
+        TMainFormTest::TearDown();
         EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
     }
 
@@ -108,8 +94,6 @@ protected:
 
     TFakeCommonDialogs dialogs_;
     TDialogsOverride override_{dialogs_};
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)

@@ -30,6 +30,7 @@
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
+#include "tests/rubrikant/main_form_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/xls_workbook.h"
@@ -80,29 +81,7 @@ struct TPasswordCase {
     bool Opens;
 };
 
-class RubrikantWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dialog_test::PrivateHome();
-        if (QCoreApplication::instance() == nullptr) ov::test::EnsureApplication();
-        SetRubrikantSettingsFile();
-        StartWordEngine();
-        form_ = std::make_unique<TMainForm>(printer_);
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
-    void TearDown() override
-    {
-        if (form_)
-            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
-        form_.reset();
-    }
-
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
-};
+using RubrikantWindow = TMainFormTest;
 
 class PasswordWindowTest : public RubrikantWindow, public ::testing::WithParamInterface<TPasswordCase> {
 protected:
