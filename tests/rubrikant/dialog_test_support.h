@@ -42,11 +42,13 @@ inline void PrivateHome()
     (void)home;
 }
 
-class DialogWindowTest : public ::testing::Test {
+// The main form shown and active, in the private home.
+class TMainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         PrivateHome();
+        // Another test of the same program may have made the application already.
         if (QCoreApplication::instance() == nullptr) ov::test::EnsureApplication();
         SetRubrikantSettingsFile();
         StartWordEngine();
@@ -54,14 +56,32 @@ protected:
         form_->show();
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void TearDown() override
+    {
+        // Nothing left unsaved asks at the end.
+        if (form_)
+            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
+        form_.reset();
+    }
+
+    TFakePrinterService printer_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+// The same with an untitled workbook window and the common dialogs answered by a fake.
+class DialogWindowTest : public TMainFormTest {
+protected:
+    void SetUp() override
+    {
+        TMainFormTest::SetUp();
+        if (HasFatalFailure()) return;
         child_ = form_->CreateMDIChild("");
         ASSERT_NE(child_, nullptr);
     }
     void TearDown() override
     {
-        if (form_)
-            for (TMDIChild* child : form_->Children()) child->SetModifiedMark(false);
-        form_.reset();
+        TMainFormTest::TearDown();
         EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
     }
 
@@ -88,8 +108,6 @@ protected:
 
     TFakeCommonDialogs dialogs_;
     TDialogsOverride override_ {dialogs_};
-    TFakePrinterService printer_;
-    std::unique_ptr<TMainForm> form_;
     TMDIChild* child_ = nullptr;
 };
 

@@ -52,7 +52,6 @@
 #include "tests/platform/qt/service_test_support.h"
 #include "tests/grid/widget/widget_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
-#include "tests/rubrikant/main_form_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/cell.h"
@@ -66,11 +65,11 @@ void KeepShot(QWidget& window, const char* name) { ov::test::KeepShot(&window, n
 
 std::u16string U(const char* text) { return Utf8ToUtf16(text); }
 
-class RubrikantWindowTest : public TMainFormTest {
+class RubrikantWindowTest : public dialog_test::TMainFormTest {
 protected:
     void TearDown() override
     {
-        TMainFormTest::TearDown();
+        dialog_test::TMainFormTest::TearDown();
         EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
     }
 

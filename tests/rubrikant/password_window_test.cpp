@@ -30,7 +30,6 @@
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
-#include "tests/rubrikant/main_form_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
 #include "workbook/reader/xls_workbook.h"
@@ -81,7 +80,7 @@ struct TPasswordCase {
     bool Opens;
 };
 
-using RubrikantWindow = TMainFormTest;
+using RubrikantWindow = dialog_test::TMainFormTest;
 
 class PasswordWindowTest : public RubrikantWindow, public ::testing::WithParamInterface<TPasswordCase> {
 protected:
