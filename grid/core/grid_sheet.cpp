@@ -23,9 +23,13 @@ auto FindKey(Map& map, Key key)
 template <class Map, class Key>
 auto& KeyAt(Map& map, Key key)
 {
-    if (map.empty() || std::prev(map.end())->first < key)
-        return map.emplace_hint(map.end(), key, typename Map::mapped_type {})->second;
-    return map[key];
+    if (!map.empty()) {
+        // A cell just made is changed again at once (its format after its value).
+        auto last = std::prev(map.end());
+        if (last->first == key) return last->second;
+        if (key < last->first) return map[key];
+    }
+    return map.emplace_hint(map.end(), key, typename Map::mapped_type {})->second;
 }
 
 }  // namespace
