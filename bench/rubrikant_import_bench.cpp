@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,15 @@ public:
     }
     std::optional<Clock::time_point> shown;
 };
+
+// The process's peak resident memory so far, in megabytes: what an opening took from the system
+// is its growth (the memory freed before is reused first).
+double PeakMegabytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
 // Made in a child process, so that the opening measured starts from a heap as fresh as a user's.
 std::string MakeWorkbook(int64_t cells)
@@ -74,6 +84,7 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
     const std::string path = MakeWorkbook(state.range(0));
     double toRow2000 = 0, seconds = 0, cpuSeconds = 0, stateSeconds = 0;
     for (auto _ : state) {
+        const double peakBefore = PeakMegabytes();
         const Clock::time_point start = Clock::now();
         const std::clock_t cpuStart = std::clock();
         ov::grid::TGridWorkbook grid;
@@ -95,10 +106,13 @@ void BM_OpenXlsIntoGrid(benchmark::State& state)
         opened.wait();
         TShownClock progress;
         const Clock::time_point copyStart = Clock::now();
+        const double peakRead = PeakMegabytes();
         ov::rubrikant::TWorkbookImport(grid, reader, fci, progress).Run(opened);
         state.counters["refused_s"] = std::chrono::duration<double>(readStart - start).count();
         state.counters["read_s"] = std::chrono::duration<double>(copyStart - readStart).count();
+        state.counters["read_mb"] = peakRead - peakBefore;
         state.counters["import_s"] = std::chrono::duration<double>(Clock::now() - copyStart).count();
+        state.counters["opened_mb"] = PeakMegabytes() - peakBefore;
         benchmark::DoNotOptimize(grid.GetCellText(1, 1));
         if (progress.shown) toRow2000 = std::chrono::duration<double>(*progress.shown - copyStart).count();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -134,6 +148,7 @@ void BM_ReadXlsAlone(benchmark::State& state)
 {
     const std::string path = MakeWorkbook(state.range(0));
     for (auto _ : state) {
+        const double peakBefore = PeakMegabytes();
         const Clock::time_point start = Clock::now();
         const std::clock_t cpuStart = std::clock();
         ov::xls::TXLSWorkbook reader;
@@ -142,6 +157,7 @@ void BM_ReadXlsAlone(benchmark::State& state)
         benchmark::DoNotOptimize(reader.Sheets().Count());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.counters["cpu_s"] = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        state.counters["read_mb"] = PeakMegabytes() - peakBefore;
     }
     state.counters["cells"] = double(state.range(0));
     state.counters["bytes"] = double(std::filesystem::file_size(path));
@@ -154,12 +170,14 @@ void BM_ImportComponentAlone(benchmark::State& state)
 {
     const std::string path = MakeWorkbook(state.range(0));
     for (auto _ : state) {
+        const double peakBefore = PeakMegabytes();
         const Clock::time_point start = Clock::now();
         ov::xlsrec::TXLSAdapter adapter;
         ov::xlsrec::TXLSImport fci;
         fci.Adapter = &adapter;
         fci.OpenFile(path);
         benchmark::DoNotOptimize(fci.GetSheetCount());
+        state.counters["read_mb"] = PeakMegabytes() - peakBefore;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["cells"] = double(state.range(0));
