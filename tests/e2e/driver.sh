@@ -339,6 +339,19 @@ e2e_dump() {
   cat "$kept"
 }
 
+# e2e_wait_dump FILE PATTERN: reads the file back until its dump holds a line matching the
+# pattern (a save may still be under way), for up to 30 s; the last dump is left in $dump.
+e2e_wait_dump() {
+  for _ in $(seq 1 60); do
+    dump=$(e2e_dump "$1" 2>/dev/null || true)
+    grep -q -- "$2" <<<"$dump" && return 0
+    sleep 0.5
+  done
+}
+
+# e2e_dump_cell CELL: the line of $dump for the cell of the first sheet ("A1").
+e2e_dump_cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
+
 # e2e_expect TEXT NEEDLE MESSAGE: fails with the message when the text does not hold the needle.
 e2e_expect() {
   if ! grep -qF -- "$2" <<<"$1"; then

@@ -15,21 +15,16 @@ e2e_key ctrl+Home Right Right Right Right Right Right
 e2e_type '7'
 e2e_key Return
 e2e_key ctrl+s
-for _ in $(seq 1 60); do
-  dump=$(e2e_dump "$book" 2>/dev/null || true)
-  grep -q '^0!G1: number 7' <<<"$dump" && break
-  sleep 0.5
-done
+e2e_wait_dump "$book" '^0!G1: number 7'
 e2e_shot saved
-cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
-e2e_expect "$(cell G1)" 'number 7' "G1 does not hold the typed 7: the save did not happen"
-e2e_expect "$(cell C1)" 'formula =SUM(Lista) -> 66' "C1 is no longer the sum over the name Lista"
-e2e_expect "$(cell C2)" 'formula =Stawka*2 -> 16' "C2 is no longer the formula over the sheet's name"
-e2e_expect "$(cell C3)" 'formula =DATEDIF(B1' "C3 is no longer DATEDIF"
-e2e_expect "$(cell C3)" '-> 13' "C3 does not count 13 months"
-e2e_expect "$(cell C7)" 'formula =SUM(A1:A5 A3:B3) -> 15' "C7 is no longer the intersection"
-e2e_expect "$(cell C8)" 'formula =YEAR(B3) -> 2024' "C8 does not count the year in the 1904 system"
-e2e_expect "$(cell E3)" 'formula =TRANSPOSE(Dane!A1:C1) -> text "3"' "E3 is no longer the array's third element"
-e2e_expect "$(cell B1)" 'number 42399' "B1 does not keep its date's number from 1904"
+e2e_expect "$(e2e_dump_cell G1)" 'number 7' "G1 does not hold the typed 7: the save did not happen"
+e2e_expect "$(e2e_dump_cell C1)" 'formula =SUM(Lista) -> 66' "C1 is no longer the sum over the name Lista"
+e2e_expect "$(e2e_dump_cell C2)" 'formula =Stawka*2 -> 16' "C2 is no longer the formula over the sheet's name"
+e2e_expect "$(e2e_dump_cell C3)" 'formula =DATEDIF(B1' "C3 is no longer DATEDIF"
+e2e_expect "$(e2e_dump_cell C3)" '-> 13' "C3 does not count 13 months"
+e2e_expect "$(e2e_dump_cell C7)" 'formula =SUM(A1:A5 A3:B3) -> 15' "C7 is no longer the intersection"
+e2e_expect "$(e2e_dump_cell C8)" 'formula =YEAR(B3) -> 2024' "C8 does not count the year in the 1904 system"
+e2e_expect "$(e2e_dump_cell E3)" 'formula =TRANSPOSE(Dane!A1:C1) -> text "3"' "E3 is no longer the array's third element"
+e2e_expect "$(e2e_dump_cell B1)" 'number 42399' "B1 does not keep its date's number from 1904"
 e2e_key ctrl+q
 e2e_wait_exit 30

@@ -60,17 +60,12 @@ e2e_key ctrl+s
 question=$(e2e_next_box 'Zapis bez hasła')
 unchanged "the file was written before the question was answered"
 e2e_answer "$question" alt+t
-for _ in $(seq 1 60); do
-  dump=$(e2e_dump "$docs/tajne.xls" 2>/dev/null || true)
-  grep -q '^0!G1: number 7' <<<"$dump" && break
-  sleep 0.5
-done
+e2e_wait_dump "$docs/tajne.xls" '^0!G1: number 7'
 e2e_shot saved
-cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
-e2e_expect "$(cell G1)" 'number 7' "the saved workbook does not read without a password, or lacks the typed 7"
-e2e_expect "$(cell C1)" 'formula =SUM(Lista) -> 66' "C1 is no longer the sum over the name Lista"
-e2e_expect "$(cell C9)" 'formula =TEXT(B3;"yyyy-mm-dd") -> text "2024-02-29"' "C9 is no longer TEXT of the date"
-e2e_expect "$(cell E3)" 'formula =TRANSPOSE(Dane!A1:C1) -> text "3"' "E3 is no longer the array's third element"
+e2e_expect "$(e2e_dump_cell G1)" 'number 7' "the saved workbook does not read without a password, or lacks the typed 7"
+e2e_expect "$(e2e_dump_cell C1)" 'formula =SUM(Lista) -> 66' "C1 is no longer the sum over the name Lista"
+e2e_expect "$(e2e_dump_cell C9)" 'formula =TEXT(B3;"yyyy-mm-dd") -> text "2024-02-29"' "C9 is no longer TEXT of the date"
+e2e_expect "$(e2e_dump_cell E3)" 'formula =TRANSPOSE(Dane!A1:C1) -> text "3"' "E3 is no longer the array's third element"
 
 # The workbook is an ordinary one now: Ctrl+S saves without a question.
 e2e_focus "$main"
@@ -81,7 +76,7 @@ if [ -n "$(xdotool search --onlyvisible --name 'Zapis bez hasła' 2>/dev/null ||
   e2e_fail "the question came again after a save without the password"
 fi
 dump=$(e2e_dump "$docs/tajne.xls")
-e2e_expect "$(cell G2)" 'number 8' "the second save lacks the typed 8"
+e2e_expect "$(e2e_dump_cell G2)" 'number 8' "the second save lacks the typed 8"
 e2e_quit ctrl+q
 
 # Esc at the password question: the window goes without a message; the program stays.

@@ -12,15 +12,10 @@ e2e_shot opened
 e2e_type '9'
 e2e_key Return
 e2e_key ctrl+s
-for _ in $(seq 1 60); do
-  dump=$(e2e_dump "$book" 2>/dev/null || true)
-  grep -q '^0!A1: number 9 ' <<<"$dump" && break
-  sleep 0.5
-done
+e2e_wait_dump "$book" '^0!A1: number 9 '
 e2e_shot saved
-cell() { grep -m1 "^0!$1: " <<<"$dump" || true; }
-e2e_expect "$(cell A1)" 'number 9 ' "A1 does not hold the 9 typed at once: it went to another cell"
-e2e_expect "$(cell A2)" 'number 8 ' "A2 changed"
-e2e_expect "$(cell C1)" 'formula =SUM(Lista) -> 71' "the sum over A1:A5 does not follow the typed 9"
+e2e_expect "$(e2e_dump_cell A1)" 'number 9 ' "A1 does not hold the 9 typed at once: it went to another cell"
+e2e_expect "$(e2e_dump_cell A2)" 'number 8 ' "A2 changed"
+e2e_expect "$(e2e_dump_cell C1)" 'formula =SUM(Lista) -> 71' "the sum over A1:A5 does not follow the typed 9"
 e2e_key ctrl+q
 e2e_wait_exit 30
