@@ -8,16 +8,42 @@
 #include <new>
 #include <mutex>
 
+// The address checker: GCC says so by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_POOL_ASAN 1
+#endif
+#endif
+#if defined(OV_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ov {
 
 namespace {
 
 constexpr size_t kPoolLargePage = size_t(2) << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under the address checker the kinds' objects come from the global allocator one by one: it
+// holds freed room back a while and reports a stale pointer into it with where the room was
+// freed. Room a pool hands out itself is poisoned while it is not handed out, so a stale
+// pointer into it is reported too.
+#if defined(OV_POOL_ASAN)
 constexpr bool kPooled = false;
+void Poison(const void* room, size_t size)
+{
+    ASAN_POISON_MEMORY_REGION(room, size);
+}
+void Unpoison(const void* room, size_t size)
+{
+    ASAN_UNPOISON_MEMORY_REGION(room, size);
+}
 #else
 constexpr bool kPooled = true;
+void Poison(const void*, size_t) { }
+void Unpoison(const void*, size_t) { }
 #endif
 
 }  // namespace
@@ -47,6 +73,7 @@ char* TSmallObjectPool::NewBlock(size_t& size)
     const size_t made = std::max(size, kPoolLargePage);
     void* block = std::aligned_alloc(kPoolLargePage, made);
     if (!block) throw std::bad_alloc();
+    Poison(block, made);
     std::unique_ptr<char, TBlockFree> owned(static_cast<char*>(block));
     AdviseLargePages(block, made);
     blocks_.push_back(std::move(owned));
@@ -66,7 +93,10 @@ void* TSmallObjectPool::Allocate(size_t size)
     TSizeClass& room = classes_[rounded / kGrain - 1];
     if (room.Free) {
         TFreeRoom* free = room.Free;
+        Unpoison(free, sizeof(TFreeRoom));
         room.Free = free->Next;
+        Poison(free, rounded);
+        Unpoison(free, size);
         return free;
     }
     if (room.Left < rounded) {
@@ -78,6 +108,7 @@ void* TSmallObjectPool::Allocate(size_t size)
     void* result = room.Next;
     room.Next += rounded;
     room.Left -= rounded;
+    Unpoison(result, size);
     return result;
 }
 
@@ -91,8 +122,10 @@ void TSmallObjectPool::Free(void* room, size_t size) noexcept
     const size_t rounded = std::max<size_t>((size + kGrain - 1) / kGrain, 1) * kGrain;
     std::lock_guard<TSpinLock> lock(busy_);
     TSizeClass& sizeClass = classes_[rounded / kGrain - 1];
+    Unpoison(room, sizeof(TFreeRoom));
     auto* free = new (room) TFreeRoom {sizeClass.Free};
     sizeClass.Free = free;
+    Poison(room, rounded);
 }
 
 void* AllocatePooled(TSmallObjectPool& pool, size_t size)

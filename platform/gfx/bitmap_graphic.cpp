@@ -41,14 +41,20 @@ int32_t PpmToPpi(int32_t ppm)
     return ppm > 0 ? int32_t((int64_t(ppm) * 254 + 5000) / 10000) : 0;
 }
 
-// Run-length compressed rows (4 or 8 bits) into palette indices; pixels the data never
-// reaches stay index 0. The runs are bounded by the picture, the data by its size.
-void DecodeRLE(std::span<const uint8_t> bits, bool four, int32_t width, int32_t height, std::vector<uint8_t>& indices)
+// Run-length compressed rows (4 or 8 bits, stored bottom-up) into palette indices, row by row
+// from the top, every factor-th pixel of every factor-th row (indices has the reduced size);
+// pixels the data never reaches stay index 0. The runs are bounded by the picture, the data by
+// its size.
+void DecodeRLE(std::span<const uint8_t> bits, bool four, int32_t width, int32_t height, int32_t factor,
+               std::vector<uint8_t>& indices)
 {
-    int64_t x = 0, y = 0;
+    const size_t reducedWidth = size_t((width + factor - 1) / factor);
+    int64_t x = 0, y = 0;  // y: the stored row, from the bottom
     size_t i = 0;
     auto put = [&](uint8_t index) {
-        if (x < width && y < height) indices[size_t(y) * size_t(width) + size_t(x)] = index;
+        const int64_t top = height - 1 - y;
+        if (x < width && y < height && x % factor == 0 && top % factor == 0)
+            indices[size_t(top / factor) * reducedWidth + size_t(x / factor)] = index;
         ++x;
     };
     while (i + 1 < bits.size() && y < height) {
@@ -160,9 +166,10 @@ TDIBInfo ReadDIBInfo(std::span<const uint8_t> info)
     return d;
 }
 
-TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> bits)
+TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> bits, int32_t factor)
 {
     const TDIBInfo d = ReadDIBInfo(info);
+    if (factor < 1) factor = 1;
     const bool rle = d.Compression == BI_RLE8 || d.Compression == BI_RLE4;
     if (!rle && bits.size() < d.ImageSize) Fail("the pixels are cut off");
     // Runs can leave most of a picture blank, so a tiny run-length body may not claim an
@@ -174,45 +181,52 @@ TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> b
         const uint8_t* e = info.data() + d.PaletteOffset + uint64_t(k) * d.PaletteEntrySize;
         palette[k] = MakeArgb(255, e[2], e[1], e[0]);
     }
-    TRasterImage image(d.Width, d.Height);
-    auto rowOf = [&](int32_t stored) { return d.TopDown ? stored : d.Height - 1 - stored; };
+    // Pixel (ox, oy) of the picture reduced by factor is (ox * factor, oy * factor) of the whole:
+    // only those rows and pixels are read, so a large picture never takes its whole size.
+    const int32_t width = (d.Width + factor - 1) / factor, height = (d.Height + factor - 1) / factor;
+    TRasterImage image(width, height);
+    // The stored row (from the first in the data) of a row of the picture.
+    auto storedOf = [&](int32_t y) { return d.TopDown ? y : d.Height - 1 - y; };
     if (rle) {
-        std::vector<uint8_t> indices(size_t(d.Width) * size_t(d.Height), 0);
-        DecodeRLE(bits, d.Compression == BI_RLE4, d.Width, d.Height, indices);
-        for (int32_t s = 0; s < d.Height; ++s) {
-            uint32_t* out = image.Row(rowOf(s));
-            const uint8_t* in = indices.data() + size_t(s) * size_t(d.Width);
-            for (int32_t x = 0; x < d.Width; ++x) out[x] = palette[in[x]];
+        std::vector<uint8_t> indices(size_t(width) * size_t(height), 0);
+        DecodeRLE(bits, d.Compression == BI_RLE4, d.Width, d.Height, factor, indices);
+        for (int32_t oy = 0; oy < height; ++oy) {
+            uint32_t* out = image.Row(oy);
+            const uint8_t* in = indices.data() + size_t(oy) * size_t(width);
+            for (int32_t ox = 0; ox < width; ++ox) out[ox] = palette[in[ox]];
         }
         return image;
     }
     const size_t rowBytes = size_t(d.ImageSize / uint64_t(d.Height));
     const bool alpha = d.Masks[3] != 0;
-    for (int32_t s = 0; s < d.Height; ++s) {
-        const uint8_t* in = bits.data() + size_t(s) * rowBytes;
-        uint32_t* out = image.Row(rowOf(s));
+    for (int32_t oy = 0; oy < height; ++oy) {
+        const uint8_t* in = bits.data() + size_t(storedOf(oy * factor)) * rowBytes;
+        uint32_t* out = image.Row(oy);
         switch (d.BitsPerPixel) {
         case 1:
-            for (int32_t x = 0; x < d.Width; ++x) out[x] = palette[(in[x >> 3] >> (7 - (x & 7))) & 1];
+            for (int32_t ox = 0, x = 0; ox < width; ++ox, x += factor)
+                out[ox] = palette[(in[x >> 3] >> (7 - (x & 7))) & 1];
             break;
         case 4:
-            for (int32_t x = 0; x < d.Width; ++x) out[x] = palette[(x & 1) ? in[x >> 1] & 0x0F : in[x >> 1] >> 4];
+            for (int32_t ox = 0, x = 0; ox < width; ++ox, x += factor)
+                out[ox] = palette[(x & 1) ? in[x >> 1] & 0x0F : in[x >> 1] >> 4];
             break;
         case 8:
-            for (int32_t x = 0; x < d.Width; ++x) out[x] = palette[in[x]];
+            for (int32_t ox = 0, x = 0; ox < width; ++ox, x += factor) out[ox] = palette[in[x]];
             break;
         case 24:
-            for (int32_t x = 0; x < d.Width; ++x) out[x] = MakeArgb(255, in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+            for (int32_t ox = 0, x = 0; ox < width; ++ox, x += factor)
+                out[ox] = MakeArgb(255, in[3 * size_t(x) + 2], in[3 * size_t(x) + 1], in[3 * size_t(x)]);
             break;
         default: {
             const int step = d.BitsPerPixel / 8;
-            for (int32_t x = 0; x < d.Width; ++x) {
+            for (int32_t ox = 0, x = 0; ox < width; ++ox, x += factor) {
                 const uint8_t* p = in + size_t(x) * size_t(step);
                 const uint32_t v = step == 2
                     ? uint32_t(p[0] | (p[1] << 8))
                     : uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-                out[x] = MakeArgb(alpha ? MaskedValue(v, d.Masks[3]) : 255, MaskedValue(v, d.Masks[0]),
-                                  MaskedValue(v, d.Masks[1]), MaskedValue(v, d.Masks[2]));
+                out[ox] = MakeArgb(alpha ? MaskedValue(v, d.Masks[3]) : 255, MaskedValue(v, d.Masks[0]),
+                                   MaskedValue(v, d.Masks[1]), MaskedValue(v, d.Masks[2]));
             }
         }
         }
@@ -291,11 +305,16 @@ void TBitmapGraphic::ReadHeader()
 
 TRasterImage TBitmapGraphic::DecodePixels() const
 {
+    return DecodeReduced(1);
+}
+
+TRasterImage TBitmapGraphic::DecodeReduced(int32_t factor) const
+{
     std::span<const uint8_t> data(Data());
     TByteReader r(data);
     r.Skip(10);
     const uint32_t bitsOffset = r.U32();
-    return DecodeDIB(data.subspan(kFileHeaderSize), data.subspan(bitsOffset));
+    return DecodeDIB(data.subspan(kFileHeaderSize), data.subspan(bitsOffset), factor);
 }
 
 }  // namespace ov

@@ -24,6 +24,8 @@ public:
 protected:
     void ReadHeader() override;
     TRasterImage DecodePixels() const override;
+    // Reads only the rows and pixels it keeps.
+    TRasterImage DecodeReduced(int32_t factor) const override;
 
 private:
     int32_t bitsPerPixel_ = 0;
@@ -49,7 +51,8 @@ struct TDIBInfo {
     uint64_t ImageSize = 0;  // bytes of bits the header asks for (uncompressed: rows padded to 4)
 };
 TDIBInfo ReadDIBInfo(std::span<const uint8_t> info);
-TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> bits);
+// The pixels, every factor-th pixel of every factor-th row (from the top) when factor > 1.
+TRasterImage DecodeDIB(std::span<const uint8_t> info, std::span<const uint8_t> bits, int32_t factor = 1);
 // A BMP file of a device-independent bitmap (info header, palette or masks, bits), as rich
 // text carries one; EInvalidGraphic when the header is damaged or the bits are cut off.
 std::vector<uint8_t> DIBToBMPFile(std::span<const uint8_t> dib);

@@ -74,8 +74,16 @@ void TGIFGraphic::ReadHeader()
 
 TRasterImage TGIFGraphic::DecodePixels() const
 {
+    return DecodeReduced(1);
+}
+
+TRasterImage TGIFGraphic::DecodeReduced(int32_t factor) const
+{
+    // Pixel (ox, oy) of the picture reduced by factor is (ox * factor, oy * factor) of the
+    // screen; the frame's lines are read one at a time and only those pixels kept.
+    if (factor < 1) factor = 1;
     TGifFile gif(Data());
-    TRasterImage image(Width(), Height());
+    TRasterImage image((Width() + factor - 1) / factor, (Height() + factor - 1) / factor);
     std::fill(image.Pixels().begin(), image.Pixels().end(), 0u);
     int transparent = -1;
     for (;;) {
@@ -102,15 +110,17 @@ TRasterImage TGIFGraphic::DecodePixels() const
         TRasterImage::CheckSize(desc.Width, 1);
         std::vector<GifPixelType> line(size_t(desc.Width));
         auto storeRow = [&](int row) {
-            const int y = desc.Top + row;
-            if (y >= image.Height()) return;
-            uint32_t* out = image.Row(y);
-            for (int x = 0; x < desc.Width && desc.Left + x < image.Width(); ++x) {
-                const int index = line[size_t(x)];
+            const int64_t y = int64_t(desc.Top) + row;
+            if (y >= Height() || y % factor != 0) return;
+            uint32_t* out = image.Row(int32_t(y / factor));
+            // The first pixel of the frame on a kept column.
+            for (int64_t x = (desc.Left + factor - 1) / factor * factor; x < int64_t(desc.Left) + desc.Width && x < Width();
+                 x += factor) {
+                const int index = line[size_t(x - desc.Left)];
                 if (index >= map->ColorCount) continue;
                 // The transparent entry keeps its colour, for writers that drop alpha.
                 const GifColorType& c = map->Colors[index];
-                out[desc.Left + x] = MakeArgb(index == transparent ? 0 : 255, c.Red, c.Green, c.Blue);
+                out[x / factor] = MakeArgb(index == transparent ? 0 : 255, c.Red, c.Green, c.Blue);
             }
         };
         if (desc.Interlace) {

@@ -14,6 +14,8 @@ public:
 protected:
     void ReadHeader() override;
     TRasterImage DecodePixels() const override;
+    // Line by line, keeping only the pixels of the reduced picture.
+    TRasterImage DecodeReduced(int32_t factor) const override;
 };
 
 }  // namespace ov

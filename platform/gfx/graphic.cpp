@@ -105,7 +105,8 @@ void TGraphic::Paint(TCanvas& canvas, const TRect& r) const
     if (Empty() || r.IsEmpty()) return;
     if (ReductionFactor(std::max(width_, 0), std::max(height_, 0)) > 1) {
         // A picture too large to decode whole is drawn from pixels reduced to about the size it
-        // is shown at, or where it cannot be, as a placeholder: the page goes on being painted.
+        // is shown at, or where its body is damaged, as a placeholder: the page goes on being
+        // painted.
         std::shared_ptr<const TRasterImage> image;
         try {
             image = DecodeBy(ShownReductionFactor(std::max(width_, 0), std::max(height_, 0), r));

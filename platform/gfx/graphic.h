@@ -55,12 +55,12 @@ public:
     // body, again without decoding on later calls; a metafile has no pixels of its own and
     // throws EGraphicsError). They stay valid while the pointer is held.
     std::shared_ptr<const TRasterImage> Decode() const;
-    // Draws the whole picture stretched into r (logical units of the canvas); a picture that
-    // cannot be decoded within the budget is drawn as a crossed grey box.
+    // Draws the whole picture stretched into r (logical units of the canvas); a large picture
+    // whose body is damaged is drawn as a crossed grey box.
     virtual void Paint(TCanvas& canvas, const TRect& r) const;
 
     // The most pixels a picture is decoded to: a larger one is decoded reduced by a whole factor
-    // (every factor-th pixel of every factor-th row), or refused where its kind cannot be.
+    // (every factor-th pixel of every factor-th row); every kind of picture file can be.
     static constexpr int64_t kMaxDecodedPixels = int64_t(1) << 23;
     // The factor a picture of width x height is reduced by when decoded (1: not reduced).
     static int32_t ReductionFactor(int64_t width, int64_t height);

@@ -113,75 +113,102 @@ uint32_t RawSample(const uint8_t* row, int32_t x, int32_t channels, int32_t c, i
     return Sample(row, x, channels, c, depth);
 }
 
-// Reads the rows of a non-interlaced picture and keeps every factor-th pixel of every
-// factor-th one in image. Only plain values live here, so that an error's jump out of it skips
-// nothing that needs destroying. False with jump.Message set for an interlaced picture.
-bool ReadRowsReduced(png_structp png, png_infop info, TPngJump& jump, TRasterImage& image, std::vector<uint8_t>& row,
-                     int32_t factor)
+// How the samples of a row become pixels: the colour type, the depth, the palette with its
+// alphas and the transparent colour. Plain values only (see ReadRowsReduced).
+struct TPngPixels {
+    int ColourType = 0;
+    int Depth = 0;
+    uint32_t Palette[256];
+    bool HasTransparent = false;
+    png_color_16p Transparent = nullptr;
+    uint32_t Scale = 1;  // of a grey sample below 8 bits to 8
+
+    // Pixel x of a packed row.
+    uint32_t At(const uint8_t* in, int32_t x) const
+    {
+        const int depth = Depth;
+        uint32_t argb = 0xFF000000u;
+        switch (ColourType) {
+        case PNG_COLOR_TYPE_PALETTE:
+            return Palette[Sample(in, x, 1, 0, depth) & 255];
+        case PNG_COLOR_TYPE_GRAY: {
+            const uint32_t g = Sample(in, x, 1, 0, depth) * Scale;
+            argb = 0xFF000000u | g << 16 | g << 8 | g;
+            if (HasTransparent && Transparent && RawSample(in, x, 1, 0, depth) == Transparent->gray) argb &= 0xFFFFFFu;
+            return argb;
+        }
+        case PNG_COLOR_TYPE_GRAY_ALPHA: {
+            const uint32_t g = Sample(in, x, 2, 0, depth);
+            return Sample(in, x, 2, 1, depth) << 24 | g << 16 | g << 8 | g;
+        }
+        case PNG_COLOR_TYPE_RGB:
+            argb = 0xFF000000u | Sample(in, x, 3, 0, depth) << 16 | Sample(in, x, 3, 1, depth) << 8 |
+                Sample(in, x, 3, 2, depth);
+            if (HasTransparent && Transparent && RawSample(in, x, 3, 0, depth) == Transparent->red &&
+                RawSample(in, x, 3, 1, depth) == Transparent->green && RawSample(in, x, 3, 2, depth) == Transparent->blue)
+                argb &= 0xFFFFFFu;
+            return argb;
+        default:  // RGBA
+            return Sample(in, x, 4, 3, depth) << 24 | Sample(in, x, 4, 0, depth) << 16 |
+                Sample(in, x, 4, 1, depth) << 8 | Sample(in, x, 4, 2, depth);
+        }
+    }
+};
+
+// Reads the rows of a picture and keeps every factor-th pixel of every factor-th one in image,
+// without the whole picture in memory: an interlaced picture is read pass by pass, each pass's
+// pixels put where they stand in the whole. Only plain values live here, so that an error's jump
+// out of it skips nothing that needs destroying.
+void ReadRowsReduced(png_structp png, png_infop info, TRasterImage& image, std::vector<uint8_t>& row, int32_t factor)
 {
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    if (interlace != PNG_INTERLACE_NONE) {
-        std::snprintf(jump.Message, sizeof jump.Message, "an interlaced picture this large cannot be shown");
-        return false;
-    }
     row.resize(png_get_rowbytes(png, info));
-    uint32_t palette[256];
-    for (uint32_t& p : palette) p = 0xFF000000u;
+    TPngPixels pixels;
+    pixels.ColourType = colourType;
+    pixels.Depth = depth;
+    for (uint32_t& p : pixels.Palette) p = 0xFF000000u;
     png_colorp entries = nullptr;
     int count = 0;
     if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &entries, &count))
         for (int i = 0; i < std::min(count, 256); ++i)
-            palette[i] = 0xFF000000u | uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
+            pixels.Palette[i] =
+                0xFF000000u | uint32_t(entries[i].red) << 16 | uint32_t(entries[i].green) << 8 | entries[i].blue;
     png_bytep alphas = nullptr;
-    png_color_16p transparent = nullptr;
     int alphaCount = 0;
-    const bool hasTransparent = png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) != 0;
-    if (hasTransparent && colourType == PNG_COLOR_TYPE_PALETTE && alphas)
-        for (int i = 0; i < std::min(alphaCount, 256); ++i) palette[i] = (palette[i] & 0xFFFFFFu) | uint32_t(alphas[i]) << 24;
-    const uint32_t scale = depth < 8 ? 255u / ((1u << depth) - 1) : 1u;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        if (y % png_uint_32(factor) != 0) continue;
-        uint32_t* out = image.Row(int32_t(y / png_uint_32(factor)));
-        const uint8_t* in = row.data();
-        for (int32_t ox = 0; ox < image.Width(); ++ox) {
-            const int32_t x = ox * factor;
-            uint32_t argb = 0xFF000000u;
-            switch (colourType) {
-            case PNG_COLOR_TYPE_PALETTE:
-                argb = palette[Sample(in, x, 1, 0, depth) & 255];
-                break;
-            case PNG_COLOR_TYPE_GRAY: {
-                const uint32_t g = Sample(in, x, 1, 0, depth) * scale;
-                argb = 0xFF000000u | g << 16 | g << 8 | g;
-                if (hasTransparent && transparent && RawSample(in, x, 1, 0, depth) == transparent->gray) argb &= 0xFFFFFFu;
-                break;
+    pixels.HasTransparent = png_get_tRNS(png, info, &alphas, &alphaCount, &pixels.Transparent) != 0;
+    if (pixels.HasTransparent && colourType == PNG_COLOR_TYPE_PALETTE && alphas)
+        for (int i = 0; i < std::min(alphaCount, 256); ++i)
+            pixels.Palette[i] = (pixels.Palette[i] & 0xFFFFFFu) | uint32_t(alphas[i]) << 24;
+    pixels.Scale = depth < 8 ? 255u / ((1u << depth) - 1) : 1u;
+    const png_uint_32 step = png_uint_32(factor);
+    if (interlace == PNG_INTERLACE_NONE) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            if (y % step != 0) continue;
+            uint32_t* out = image.Row(int32_t(y / step));
+            for (int32_t ox = 0; ox < image.Width(); ++ox) out[ox] = pixels.At(row.data(), ox * factor);
+        }
+        return;
+    }
+    // Without libpng's interlace handling each pass comes as a picture of its own; libpng skips
+    // the passes that hold no pixel.
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+        if (columns == 0 || rows == 0) continue;
+        for (png_uint_32 passRow = 0; passRow < rows; ++passRow) {
+            png_read_row(png, row.data(), nullptr);
+            const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(passRow, pass);
+            if (y % step != 0) continue;
+            uint32_t* out = image.Row(int32_t(y / step));
+            for (png_uint_32 passColumn = 0; passColumn < columns; ++passColumn) {
+                const png_uint_32 x = PNG_COL_FROM_PASS_COL(passColumn, pass);
+                if (x % step == 0) out[x / step] = pixels.At(row.data(), int32_t(passColumn));
             }
-            case PNG_COLOR_TYPE_GRAY_ALPHA: {
-                const uint32_t g = Sample(in, x, 2, 0, depth);
-                argb = Sample(in, x, 2, 1, depth) << 24 | g << 16 | g << 8 | g;
-                break;
-            }
-            case PNG_COLOR_TYPE_RGB:
-                argb = 0xFF000000u | Sample(in, x, 3, 0, depth) << 16 | Sample(in, x, 3, 1, depth) << 8 |
-                    Sample(in, x, 3, 2, depth);
-                if (hasTransparent && transparent && RawSample(in, x, 3, 0, depth) == transparent->red &&
-                    RawSample(in, x, 3, 1, depth) == transparent->green &&
-                    RawSample(in, x, 3, 2, depth) == transparent->blue)
-                    argb &= 0xFFFFFFu;
-                break;
-            default:  // RGBA
-                argb = Sample(in, x, 4, 3, depth) << 24 | Sample(in, x, 4, 0, depth) << 16 |
-                    Sample(in, x, 4, 1, depth) << 8 | Sample(in, x, 4, 2, depth);
-                break;
-            }
-            out[ox] = argb;
         }
     }
-    return true;
 }
 
 // ReadRowsReduced with libpng's errors caught: false with jump.Message set when it failed.
@@ -189,7 +216,8 @@ bool ReadReducedRows(png_structp png, png_infop info, TPngJump& jump, TRasterIma
                      int32_t factor)
 {
     if (setjmp(jump.Jump)) return false;
-    return ReadRowsReduced(png, info, jump, image, row, factor);
+    ReadRowsReduced(png, info, image, row, factor);
+    return true;
 }
 
 }  // namespace

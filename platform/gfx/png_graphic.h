@@ -15,8 +15,8 @@ public:
 protected:
     void ReadHeader() override;
     TRasterImage DecodePixels() const override;
-    // Row by row: every factor-th pixel of every factor-th row, without the whole picture ever
-    // in memory (an interlaced picture cannot be read so and is refused).
+    // Row by row (an interlaced picture pass by pass): every factor-th pixel of every factor-th
+    // row, without the whole picture ever in memory.
     TRasterImage DecodeReduced(int32_t factor) const override;
 };
 

@@ -136,9 +136,19 @@ TFormulaRecord::TFormulaRecord(uint16_t id, TRecordBody data) : TCellRecord(id, 
     d[14] |= 2;
 }
 
+bool TFormulaRecord::ResultFieldIsText() const
+{
+    return Word(12) == 0xFFFF && data_[6] == 0;
+}
+
 bool TFormulaRecord::HasStringResult() const
 {
-    return Word(12) == 0xFFFF && data_[6] == 0 && std::holds_alternative<std::u16string>(Value);
+    return ResultFieldIsText() && std::holds_alternative<std::u16string>(Value);
+}
+
+void TFormulaRecord::TakeStringResult(std::u16string text)
+{
+    if (ResultFieldIsText()) Value = std::move(text);
 }
 
 TRecordChain TFormulaRecord::StringRecord() const

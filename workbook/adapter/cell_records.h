@@ -85,12 +85,19 @@ public:
     std::optional<uint32_t> SharedFormulaKey() const;
     // Takes the tokens of a shared formula and makes them absolute for this cell.
     void UseSharedFormula(const TShrFmlaRecord& shared);
+    // The text of the STRING record after the formula becomes its result only where the result
+    // field says text: otherwise the field holds the result (a number where its last two bytes
+    // are not FFFF), which is what is written back, and the stray STRING is dropped as readers
+    // drop it.
+    void TakeStringResult(std::u16string text);
 
     TVariant Value;
 
 private:
     // A text result travels in a STRING record after the formula.
     bool HasStringResult() const;
+    // The result field says text: its last two bytes FFFF and its kind 0.
+    bool ResultFieldIsText() const;
     TRecordChain StringRecord() const;
 
     std::unique_ptr<TTableRecord> table_;

@@ -205,7 +205,7 @@ std::unique_ptr<TBaseRecord> CreateRecord(TStream& stream, uint32_t header)
             int64_t got = stream.Read(after, 4);
             if (got == 4 && GetWord(after, 0) == xrSTRING) {
                 std::unique_ptr<TBaseRecord> string = CreateRecord(stream, GetLongWord(after, 0));
-                formula->Value = static_cast<const TStringRecord&>(*string).Text();
+                formula->TakeStringResult(static_cast<const TStringRecord&>(*string).Text());
             } else if (got > 0) {
                 stream.Seek(-got, soCurrent);
             }

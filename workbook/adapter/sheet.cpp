@@ -410,7 +410,7 @@ void TWorkSheet::LoadFromStream(TStream& stream, std::unique_ptr<TBOFRecord> bof
             break;
         case xrSTRING:
             if (!lastFormula) RaiseRec(rmFileInvalid);
-            lastFormula->Value = static_cast<const TStringRecord&>(*record).Text();
+            lastFormula->TakeStringResult(static_cast<const TStringRecord&>(*record).Text());
             break;
         case xrEOF:
             EOF_ = std::move(record);

@@ -288,6 +288,9 @@ TFormulaValue ReadArrayConstant(std::span<const uint8_t> data, size_t& pos, bool
         cols = 256;
     }
     if (rows == 0 || rows > 0xFFFF) throw Exception("Array constant of wrong size");
+    // Each element takes at least its kind byte: a count beyond the data is refused before room
+    // is made for it.
+    if (cols * rows > data.size() - pos) throw Exception("Array constant runs past the formula's end");
     std::vector<TFormulaValue> items(cols * rows);
     for (TFormulaValue& item : items) {
         const uint8_t kind = *take(1);
@@ -345,8 +348,20 @@ TFormulaValue ArrayElement(const TFormulaValue& v, size_t c, size_t r)
     return c < vc && r < vr ? (*v.Items)[r * vc + c] : Error(errNA);
 }
 
-// The most cells an area is taken cell by cell as an array (a whole sheet would fill gigabytes).
+// The most cells an area is taken cell by cell as an array (a whole sheet would fill gigabytes),
+// and the most elements an operator or IF makes of arrays.
 constexpr int64_t kMostArrayCells = int64_t(1) << 20;
+
+// The most work one formula may take, over all its runs (it runs again after each cell or name
+// it waits for): a token, a cell read and a character of text each cost one, an element of an
+// array eight. Enough for several sums over a whole sheet; a formula that asks for more gets
+// #NUM! rather than keeping the program busy, or its memory growing, for as long as it asks.
+constexpr uint64_t kMostFormulaWork = uint64_t(1) << 25;
+
+// Thrown from within a formula's run when it has spent kMostFormulaWork, caught where it runs:
+// never an Exception, so that nothing between takes it for a failure of its own.
+struct TFormulaWorkSpent {
+};
 
 // Rounds halves away from zero; digits may be negative (tens, hundreds).
 double RoundTo(double value, int32_t digits)
@@ -411,8 +426,13 @@ public:
         stack_.clear();
     }
 
-    // False when a cell or name must be calculated first (need says which).
+    // False when a cell or name must be calculated first (need says which). Throws
+    // TFormulaWorkSpent when the formula's work, with spent before (its earlier runs), reaches
+    // kMostFormulaWork.
     bool Run(TFormulaValue& result, TNeed& need);
+    // The work of the runs so far, this one's included.
+    uint64_t Spent() const { return spent_; }
+    void SetSpent(uint64_t spent) { spent_ = spent; }
 
 private:
     struct TItem {
@@ -422,7 +442,12 @@ private:
 
     TFormulaValue Pop();
     TFormulaValue Top(size_t back) const;
-    void Push(TFormulaValue v) { stack_.push_back(std::move(v)); }
+    void Push(TFormulaValue v)
+    {
+        if (v.Kind == fvString) Spend(v.String.size());
+        if (v.Kind == fvArray && v.Items) Spend(8 * v.Items->size());
+        stack_.push_back(std::move(v));
+    }
     TFormulaValue CellValue(int32_t sheet, int32_t col, int32_t row);
     TFormulaValue Deref(const TFormulaValue& v);
     TFormulaValue Intersect(const TFormulaValue& area);
@@ -492,6 +517,13 @@ private:
     std::vector<TFormulaValue>& stack_;
     TNeed* need_ = nullptr;
     bool waiting_ = false;
+    uint64_t spent_ = 0;
+
+    void Spend(uint64_t units)
+    {
+        spent_ += units;
+        if (spent_ > kMostFormulaWork) throw TFormulaWorkSpent();
+    }
 };
 
 TFormulaValue TFormulaCalculator::TEvaluation::Pop()
@@ -504,6 +536,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Pop()
 
 TFormulaValue TFormulaCalculator::TEvaluation::CellValue(int32_t sheetIndex, int32_t col, int32_t row)
 {
+    Spend(1);
     TFormulaValue v;
     if (sheetIndex < 0 || sheetIndex >= book_.Sheets().Count()) return Error(errRef);
     TSheet& sheet = book_.GetSheet(sheetIndex);
@@ -603,6 +636,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::ArrayIf(const TFormulaValue& cond
         width = std::max(width, size_t(args[i].Col2) + 1);
         height = std::max(height, size_t(args[i].Row2) + 1);
     }
+    if (int64_t(width) * int64_t(height) > kMostArrayCells) return Error(errValue);
     std::vector<TFormulaValue> items;
     items.reserve(width * height);
     for (size_t r = 0; r < height; ++r) {
@@ -775,6 +809,7 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
     // Array constants and memory areas keep their data after the tokens, in token order.
     size_t extra = length;
     while (pos < length) {
+        Spend(1);
         const uint8_t id = data[pos];
         size_t size = FixedSize(id);
         int32_t legacySheet = -1, legacyLastSheet = -1;
@@ -968,6 +1003,10 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                     Push(Error(errRef));
                 }
             } else if (legacy || ext.SupBook(ext.ExtSheet(entry).Book).Kind == sbSelf) {
+                if (index < 1 || index > book_.FormulaHandler().InternalNames().Count()) {
+                    Push(Error(errName));  // no such name in the workbook
+                    break;
+                }
                 auto known = calc_.names_.find(NameMark(index - 1, frame_));
                 if (known == calc_.names_.end()) {
                     need.Name = index - 1;
@@ -1220,6 +1259,8 @@ void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
     auto cols = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Col2) + 1 : 1; };
     auto rows = [](const TFormulaValue& v) { return v.Kind == fvArray ? size_t(v.Row2) + 1 : 1; };
     const size_t width = std::max(cols(a), unary ? 1 : cols(b)), height = std::max(rows(a), unary ? 1 : rows(b));
+    // A row against a column makes every pairing of them.
+    if (int64_t(width) * int64_t(height) > kMostArrayCells) return Push(Error(errValue));
     std::vector<TFormulaValue> items;
     items.reserve(width * height);
     for (size_t r = 0; r < height; ++r) {
@@ -1804,7 +1845,16 @@ TFormulaValue TFormulaCalculator::RunWork()
         size_t length = 0;
         const std::span<const uint8_t> tokens = TokensOf(frame, cell, length);
         TEvaluation evaluation(*this, frame, tokens, length);
-        if (!evaluation.Run(value, need)) {
+        evaluation.SetSpent(frame.Spent);
+        bool done = true;
+        try {
+            done = evaluation.Run(value, need);
+        } catch (const TFormulaWorkSpent&) {
+            value = Error(errNum);
+        }
+        if (!done) {
+            work_.back().Spent = evaluation.Spent();
+            if (need.Name < 0 && need.Cells.empty()) throw Exception("The formula waits for nothing");
             if (need.Name >= 0) {
                 if (!namesInProgress_.insert(NameMark(need.Name, frame)).second) Circular();
                 TFrame next;

@@ -44,6 +44,8 @@ private:
         bool StoreInCell = false;
         // An array formula, calculated once at its anchor (Col, Row) for every cell of its range.
         bool Array = false;
+        // The work its runs have taken so far: it runs again after each cell or name it waits for.
+        uint64_t Spent = 0;
     };
     // What an evaluation needs first: a formula cell or a name not yet calculated.
     struct TNeedCell {

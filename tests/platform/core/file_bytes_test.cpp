@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -135,6 +136,45 @@ TEST(SmallObjectPool, ThreadsShareOnePool)
     b.join();
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_POOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_POOL_TEST_ASAN 1
+#endif
+#endif
+
+struct TStaleReadKind;
+
+// A pointer kept past its object's end, read: the address checker of a sanitized build stops
+// the program, whether the room came from a kind's pool or from a pool used directly.
+TEST(SmallObjectPoolDeathTest, TheAddressCheckerSeesAStalePointer)
+{
+#if defined(OV_POOL_TEST_ASAN)
+    auto readFreed = [](auto allocate, auto free) {
+        auto* room = static_cast<volatile char*>(allocate(40));
+        room[3] = 'x';
+        free(const_cast<char*>(room), 40);
+        std::fprintf(stderr, "read %d\n", int(room[3]));
+    };
+    EXPECT_DEATH(readFreed([](size_t size) { return TPoolOf<TStaleReadKind>::Allocate(size); },
+                           [](void* room, size_t size) { TPoolOf<TStaleReadKind>::Free(room, size); }),
+                 "use-after-free");
+    TSmallObjectPool pool;
+    EXPECT_DEATH(readFreed([&pool](size_t size) { return pool.Allocate(size); },
+                           [&pool](void* room, size_t size) { pool.Free(room, size); }),
+                 "use-after-poison");
+    // Room handed out again is readable, past its object's end is not.
+    auto* room = static_cast<volatile char*>(pool.Allocate(40));
+    room[39] = 'y';
+    EXPECT_EQ(room[39], 'y');
+    EXPECT_DEATH(std::fprintf(stderr, "read %d\n", int(room[40])), "use-after-poison");
+    pool.Free(const_cast<char*>(room), 40);
+#else
+    GTEST_SKIP() << "only a build with the address checker sees a stale pointer";
+#endif
 }
 
 }  // namespace

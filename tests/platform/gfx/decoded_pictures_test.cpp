@@ -139,8 +139,8 @@ TEST(DecodedPictures, ACutOffPngIsRefusedBeforeItsPictureIsAllocated)
 }
 
 // A PNG file of width x height pixels: bilevel grey (depth 1, colour type 0) or 8-bit RGB
-// (colour type 2), interlaced or not (the rows then stand for the first pass only: the file
-// is refused before they are read). The left half of every row is black, the right half white,
+// (colour type 2), interlaced or not (the rows are a plain picture's all the same, too few
+// for the passes: the file is damaged). The left half of every row is black, the right half white,
 // and the first row red where it can be.
 std::vector<uint8_t> MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, bool interlaced = false)
 {
@@ -250,10 +250,11 @@ TEST(DecodedPictures, AHugePictureIsPaintedFromPixelsReducedToAboutTheSizeShown)
     EXPECT_THAT(canvas.LogText(), HasSubstr("StretchDraw 10,20,110,70 8192x512"));
 }
 
-TEST(DecodedPictures, AHugePictureThatCannotBeReducedIsPaintedAsAPlaceholder)
+TEST(DecodedPictures, AHugePictureThatCannotBeDecodedIsPaintedAsAPlaceholder)
 {
+    // Interlaced, its data holds the rows of a plain picture: the passes run out of data.
     auto png = LoadGraphic("PNG", MakePng(16384, 1024, 1, 0, true));
-    EXPECT_THAT(test::ThrownMessage<EInvalidGraphic>([&] { png->Decode(); }), HasSubstr("interlaced"));
+    EXPECT_THAT(test::ThrownMessage<EInvalidGraphic>([&] { png->Decode(); }), HasSubstr("Damaged PNG"));
     TRecordingCanvas canvas(96, 96);
     png->Paint(canvas, {10, 20, 110, 70});
     int boxes = 0, lines = 0;

@@ -169,6 +169,56 @@ TEST(WriteBack, ExternalNamesFollowTheirSupBook)
     }
 }
 
+// A formula's cached result is read as its result field says and written the same way: text
+// (the field's last two bytes FFFF, kind 0) from the STRING record after it, anything else from
+// the field, a STRING record after it notwithstanding (found by fuzzing: such a formula read as
+// the STRING's text, was written as the field's number and read back so).
+TEST(WriteBack, AFormulaResultReadsBackAsItsResultFieldSays)
+{
+    using test::TBody;
+    using test::TStreamBytes;
+    struct TCase {
+        const char* What;
+        std::vector<uint8_t> Result;  // the eight bytes of the result field
+        bool StringAfter;
+        TVariant Expected;
+    };
+    const TBody textField = TBody().B(0).Zeros(5).W(0xFFFF);
+    const TBody numberField = TBody().B(0).Zeros(3).B(0x3A).B(0x24).W(0x0012);
+    double number = 0;
+    std::memcpy(&number, numberField.Bytes.data(), 8);
+    const TCase cases[] = {
+        {"text with its STRING", textField.Bytes, true, std::u16string(u"96456:00:00")},
+        {"text without a STRING", textField.Bytes, false, std::u16string()},
+        {"kind 0 but no FFFF, a STRING after", numberField.Bytes, true, number},
+        {"a number, a STRING after", TBody().F(2.5).Bytes, true, 2.5},
+        {"a Boolean, a STRING after", TBody().B(1).B(0).B(1).Zeros(3).W(0xFFFF).Bytes, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TStreamBytes sheet;
+        sheet.Bof(0x10).Add(0x0006, TBody().W(1).W(2).W(15).Raw(c.Result).W(0).D(0).W(3).B(0x1E).W(7));
+        if (c.StringAfter) sheet.Add(0x0207, TBody().Str16(u"96456:00:00"));
+        sheet.Eof();
+        TMemoryStream stream;
+        const std::vector<uint8_t> bytes = TStreamBytes().Globals({u"A"}).Append(sheet).Bytes;
+        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        TXLSAdapter adapter;
+        TXLSFile file(&adapter);
+        file.CreateWorkbook();
+        file.OpenWorkbookStream(stream);
+        file.SetActiveSheet(1);  // the adapter counts from 1
+        EXPECT_EQ(file.GetCellValue(2, 3), c.Expected);
+        TXLSFile again(&adapter);
+        again.CreateWorkbook();
+        again.OpenCompoundBytes(file.SaveToBytes());
+        again.SetActiveSheet(1);
+        EXPECT_EQ(again.GetCellValue(2, 3), c.Expected);
+        EXPECT_EQ(DumpWorkbook(*again.Workbook()), DumpWorkbook(*file.Workbook()));
+    }
+}
+
 // Numbers on both sides of the RK rules: those an RK stands for exactly are written as RK,
 // all others (among them one unit in the last place away from an RK number) as NUMBER.
 struct TNumberCase {

@@ -643,5 +643,46 @@ TEST_F(FormulaCalculatorTest, DamagedTokensEndInClearErrors)
     EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(Bytes {0x23} + W(40) + W(0)); }).empty(), false);
 }
 
+// Found by fuzzing: a BIFF5 external name token naming this workbook's name 0 (there is none)
+// made the formula wait for a name it never asked for, and run again without end.
+TEST_F(FormulaCalculatorTest, ANameOfNoIndexIsAnErrorNotAnEndlessWait)
+{
+    const Bytes found {0x59, 0xa6, 0xa6, 0xa6, 0xa6, 0x00, 0x00, 0x00, 0x3f, 0xc8, 0x00, 0x00, 0x00, 0x41,
+                       0x14, 0x06, 0x04, 0x14, 0x06, 0x04, 0x00, 0xa6, 0xa6, 0xa6, 0xa6, 0x00, 0x00, 0x00,
+                       0x3f, 0xc8, 0x00, 0x00, 0x00, 0x41, 0x14, 0x06, 0x04, 0x14, 0x06, 0x04, 0x00};
+    book.FormulaHandler().SetVersion(xvExcel50);
+    EXPECT_EQ(ThrownMessage<Exception>([&] { Calc(found); }), "Unknown token 0x00 in the formula");
+    // The name token alone: #NAME?, as for a name the workbook does not define. Index 0 and
+    // one past the last name (the workbook has one, "Stawka").
+    for (uint16_t index : {0, 2}) {
+        const Bytes nameX = Bytes {0x39} + W(0xFFFF) + Bytes(8, 0) + W(index) + Bytes(12, 0);
+        EXPECT_TRUE(Same(Calc(nameX), Err(errName))) << index;
+    }
+    EXPECT_TRUE(Same(Calc(Bytes {0x39} + W(0xFFFF) + Bytes(8, 0) + W(1) + Bytes(12, 0)), NumValue(5)));
+}
+
+// A formula asking for more work or memory than any sheet needs ends in an error value: a text of
+// 32767 characters (a name's value) taken a thousand times, a column of 65535 cells against a row
+// of 256.
+TEST_F(FormulaCalculatorTest, AFormulaAskingForTooMuchGetsAnErrorValue)
+{
+    sheet.AddString(4, 0, std::u16string(32767, u'x'), 15);
+    const Bytes longText = Ref8(0x44, 0, 4) + Bytes {0x17, 0, 0, 0x08};  // E1&""
+    book.FormulaHandler().InternalNames().ReadName(Name("Dlugi", longText), xvExcel97, 1250);
+    const Bytes name = Bytes {0x43} + W(2) + W(0);
+    Bytes many;
+    for (int i = 0; i < 1100; ++i) many = many + name;
+    // As the formula of cell G1: its result is the error value, which the cell keeps.
+    FormulaTokens(6, 0, many);
+    EXPECT_TRUE(Same(Calc(Ref8(0x44, 0, 6) + Int(1) + Bytes {0x03}), Err(errNum)));
+    EXPECT_TRUE(Same(Calc(Ref8(0x44, 0, 6) + Int(2) + Bytes {0x03}), Err(errNum)));
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 0xFFFE, 0, 0) + Area8(0x65, 0, 0, 0, 0xFF) + Bytes {0x03}), Err(errValue)));
+    // Within the bounds the same kinds of formula calculate.
+    EXPECT_EQ(Calc(name + name + Bytes {0x08}).String.size(), 65534u);
+    // SUM(A1:A100+A100:IV100): A1 2 and A2 4 meet 256 empty cells each.
+    EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 99, 0, 0) + Area8(0x65, 99, 99, 0, 0xFF) + Bytes {0x03, 0x42, 1} + W(4)),
+                     NumValue(6 * 256)));
+}
+
 }  // namespace
 }  // namespace ov::xls
