@@ -655,6 +655,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->FileName = result.FileName;
     child->SetCaption(result.Caption);
     child->OpenedWithPassword = result.OpenedWithPassword;
+    child->DroppedObjects = result.DroppedObjects;
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();

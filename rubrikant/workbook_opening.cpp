@@ -19,6 +19,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/workbook_import.h"
 #include "suite/office_convert.h"
@@ -545,12 +546,16 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
     }
     result.FileType = grid::kFileExcel5;
+    result.DroppedObjects = CountDroppedObjects(*reader).Text();
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     if (!skippedSheets.empty())
         Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    if (!result.DroppedObjects.empty())
+        Dialogs().MessageBox(parent, Filled(kDroppedObjectsOpenMessage, result.DroppedObjects), kDroppedObjectsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }

@@ -125,6 +125,9 @@ struct TOpeningResult {
     // The file was encrypted with a password the user typed (not the one of a workbook
     // protected only against changes): the window warns before it saves without one.
     bool OpenedWithPassword = false;
+    // The objects of the file the grid does not carry ("5 wykresów, 3 komentarze"), empty for
+    // none: the opening has said so, and the window asks before a save writes the file without them.
+    std::string DroppedObjects;
     // The file for the recent-files list (an existing file, added even when it failed to open);
     // empty for none.
     std::string RecentFile;

@@ -650,3 +650,67 @@ TEST(GridXls, AnEmptyLastArgumentIsKept)
 
 }  // namespace
 }  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// The names of the functions a saved file calls by name, as the reader reads them: the add-in
+// book's external names and the workbook's hidden function names.
+struct TCalledNames {
+    std::multiset<std::u16string> AddIns;
+    std::multiset<std::u16string> WorkbookFunctions;
+};
+
+TCalledNames CalledNames(xls::TXLSWorkbook& reader)
+{
+    TCalledNames called;
+    const xls::TExternalNames& external = reader.FormulaHandler().ExternalNames();
+    for (int32_t b = 0; b < external.SupBookCount(); ++b)
+        if (external.SupBook(b).Kind == xls::sbAddIn)
+            for (const auto& name : external.SupBook(b).Names) called.AddIns.insert(name->NameText());
+    const xls::TInternalNames& names = reader.FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const xls::TInternalName& n = names.Item(i);
+        if (n.Options & xls::nameFunction) {
+            EXPECT_TRUE(n.Options & xls::nameHidden) << ov::Utf16ToUtf8(n.Name);
+            called.WorkbookFunctions.insert(n.Name);
+        }
+    }
+    return called;
+}
+
+// A newer function ("_xlfn." and its name) and an unknown one are written as other programs
+// write them, a hidden function name of the workbook called by a name token, which they read as
+// the function; the add-in functions of old stay calls of the add-in book.
+TEST(GridXls, NewerFunctionsAreCalledByTheWorkbooksHiddenNames)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::u16string formulas[] = {u"=_xlfn.IFERROR(1/0;2)", u"=EDATE(A1;1)+_xlfn.IFERROR(3;4)",
+                                       u"=IF(A1;_xlfn.BETA.DIST(0,5;2;3;PRAWDA);MOJAFUNKCJA(1))", u"=EOMONTH(A1;1)"};
+    book.SetCellNumber(1, 1, 45000);
+    // Read from a file: typed, only the functions the grid computes may be named.
+    for (int32_t r = 0; r < 4; ++r) {
+        book.SetActiveCell(r + 2, 1);
+        TGridWorkbook::TCachedResult cached;
+        cached.Kind = ECellKind::Number;
+        cached.Number = 2;
+        book.SetImportedFormula(formulas[r], cached);
+        EXPECT_EQ(book.GetCellFormula(r + 2, 1), formulas[r]);
+    }
+    const std::string path = folder / "newer.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    for (int32_t r = 0; r < 4; ++r) EXPECT_EQ(u"=" + reader.GetSheet(0).GetFormulaText(0, r + 1), formulas[r]) << r;
+    const TCalledNames called = CalledNames(reader);
+    EXPECT_EQ(called.AddIns, (std::multiset<std::u16string> {u"EDATE", u"EOMONTH"}));
+    EXPECT_EQ(called.WorkbookFunctions,
+              (std::multiset<std::u16string> {u"_xlfn.IFERROR", u"_xlfn.BETA.DIST", u"MOJAFUNKCJA"}));
+}
+
+}  // namespace
+}  // namespace ov::grid
