@@ -623,7 +623,42 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     if (colorIndex) *colorIndex = 0;
     const TCell* c = sheet.Find(row, col);
     if (!c) return {};
-    const std::u16string& code = formats_[c->Format].NumberFormat;
+    return DisplayTextAs(*c, formats_[c->Format].NumberFormat, colorIndex);
+}
+
+std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code) const
+{
+    const std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
+    if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
+    const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
+    return c ? DisplayTextAs(*c, own, nullptr) : std::u16string();
+}
+
+std::vector<std::u16string> TGridWorkbook::NumberFormatCodes() const
+{
+    std::vector<std::u16string> codes;
+    for (const TCellFormat& f : formats_)
+        if (!f.NumberFormat.empty() && std::find(codes.begin(), codes.end(), f.NumberFormat) == codes.end())
+            codes.push_back(f.NumberFormat);
+    return codes;
+}
+
+std::u16string TGridWorkbook::GetNumberFormatCode() const
+{
+    const std::u16string& code = ActiveFormat().NumberFormat;
+    return code.empty() ? u"General" : code;
+}
+
+void TGridWorkbook::SetNumberFormatCode(const std::u16string& code)
+{
+    std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
+    if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
+    ChangeSelectionFormat([&](TCellFormat& f) { f.NumberFormat = own; });
+}
+
+std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16string& code, int32_t* colorIndex) const
+{
+    const TCell* c = &cell;
     switch (c->Kind) {
     case ECellKind::Number:
         if (code.empty()) return ov::FloatToText(c->Number, settings_);
