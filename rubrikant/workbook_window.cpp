@@ -342,8 +342,8 @@ bool TMDIChild::SaveAsDialog()
     std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
     if (!chosen) return false;
     // The dialog has settled the type by the extension typed; a name of an extension no type
-    // lists keeps it, as typed.
-    const std::string name = ExtractExt(*chosen).empty() ? *chosen + FileTypeExt(question.FilterIndex) : *chosen;
+    // lists keeps it, as typed, unless it names another program's format.
+    const std::string name = SavedNameForType(*chosen, question.FilterIndex);
     return WriteAs(name, question.FilterIndex);
 }
 
