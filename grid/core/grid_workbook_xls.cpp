@@ -1082,10 +1082,12 @@ public:
         std::vector<uint16_t> nameOf(addIns->Names.size() + 1, 0);  // add-in name -> NAME, 1-based
         bool any = false;
         for (size_t k = 0; k < addIns->Names.size(); ++k) {
-            const std::u16string text = addIns->Names[k]->NameText().substr(0, 255);
+            std::u16string text = addIns->Names[k]->NameText().substr(0, 255);
             const bool newer = ov::ToUpper(text).starts_with(u"_XLFN.");
             if (!newer && functions::FindFunction(text) != nullptr) continue;
             if (names.size() >= 0xFFFF) break;
+            // The prefix as other programs write it: they know "_xlfn." in this case only.
+            if (newer) text.replace(0, 6, u"_xlfn.");
             TXlsName name {text, 0, TFormulaTokens {{0x1C, 0x1D}, 2}};
             name.Function = true;
             names.push_back(std::move(name));

@@ -61,8 +61,8 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
     book.SetCellNumber(1, 1, 2);
     EXPECT_EQ(book.GetCellText(1, 2), u"10");
     EXPECT_EQ(book.GetCellText(1, 3), u"11");
-    // A formula typed anew is calculated: the error it gives is its own.
-    book.SetCellFormula(1, 2, u"=VLOOKUP(1;A1:B3;2;FAŁSZ)");
+    // Another formula typed there is calculated: the error it gives is its own.
+    book.SetCellFormula(1, 2, u"=VLOOKUP(2;A1:B3;2;FAŁSZ)");
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
 }
 

@@ -327,7 +327,7 @@ TEST(GridDialogsTest, TheNumberFormatDialogStoresTheCodeInItsOwnConventionAndSho
     dialog->accept();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(book.GetNumberFormatCode(), u"#,##0.00 \"zł\"");
-    EXPECT_EQ(book.GetCellText(1, 1), u"10,50 zł");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"10,50 zł");
 }
 
 }  // namespace
