@@ -364,8 +364,10 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             const int32_t type = cell->CellType();
             if (type != xls::ckNumberFormula && type != xls::ckStringFormula && type != xls::ckBooleanFormula &&
                 type != xls::ckArrayFormula) {
-                // The file's value stays; the formulas reading the cell read it below.
+                // The file's value stays; the formulas reading the cell read it below. Never
+                // calculated again, it needs no tokens.
                 target.KeepsResult = true;
+                target.SetKept(nullptr);
                 kept.push_back({f.Sheet, f.Row + 1, f.Col + 1});
                 continue;
             }

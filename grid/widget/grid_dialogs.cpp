@@ -325,19 +325,16 @@ public:
     {
         setWindowTitle("Number Format");
         auto* form = new QFormLayout(this);
-        list_ = Add(form, "formats", QString::fromUtf8("Formaty"), new QListWidget);
+        list_ = Add(form, "formats", "Formats", new QListWidget);
         std::vector<std::u16string> codes = book.NumberFormatCodes();
         for (const char16_t* usual : kUsualNumberFormats)
             if (std::find(codes.begin(), codes.end(), usual) == codes.end()) codes.push_back(usual);
         for (const std::u16string& code : codes) list_->addItem(ToQString(code));
         format_ = Add(form, "format", "Format code", new QLineEdit(ToQString(book.GetNumberFormatCode())));
-        auto* convention = new QLabel(QString::fromUtf8(
-            "Kod zapisuje się tak, jak przechowuje go plik: kropka przed częścią dziesiętną, przecinek między "
-            "tysiącami."));
+        auto* convention = new QLabel("As files store it: 0.00 and #,##0");
         convention->setObjectName("convention");
-        convention->setWordWrap(true);
         form->addRow(convention);
-        preview_ = Add(form, "preview", QString::fromUtf8("Podgląd"), new QLabel);
+        preview_ = Add(form, "preview", "Preview", new QLabel);
         QObject::connect(list_, &QListWidget::currentTextChanged, [this](const QString& code) {
             if (!code.isEmpty()) format_->setText(code);
         });
@@ -357,7 +354,7 @@ private:
         try {
             preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()))));
         } catch (const std::exception&) {
-            preview_->setText(QString::fromUtf8("(nieprawidłowy kod formatu)"));
+            preview_->setText("(invalid code)");
         }
     }
 
