@@ -13,22 +13,22 @@ namespace {
 
 // OBJ object types (the ot field of the common-object sub-record).
 enum : uint16_t {
-    otGroup = 0x00,
-    otLine = 0x01,
-    otRectangle = 0x02,
-    otOval = 0x03,
-    otArc = 0x04,
-    otChart = 0x05,
-    otText = 0x06,
-    otButton = 0x07,
-    otPicture = 0x08,
-    otPolygon = 0x09,
-    otCheckBox = 0x0B,
-    otScrollBar = 0x11,
-    otGroupBox = 0x13,
-    otDropDown = 0x14,
-    otNote = 0x19,
-    otOfficeArt = 0x1E,
+    kObjGroup = 0x00,
+    kObjLine = 0x01,
+    kObjRectangle = 0x02,
+    kObjOval = 0x03,
+    kObjArc = 0x04,
+    kObjChart = 0x05,
+    kObjText = 0x06,
+    kObjButton = 0x07,
+    kObjPicture = 0x08,
+    kObjPolygon = 0x09,
+    kObjCheckBox = 0x0B,
+    kObjScrollBar = 0x11,
+    kObjGroupBox = 0x13,
+    kObjDropDown = 0x14,
+    kObjNote = 0x19,
+    kObjOfficeArt = 0x1E,
 };
 
 void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
@@ -37,28 +37,28 @@ void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
     if (!shape.HasObj) return;
     const uint16_t type = shape.ObjType();
     switch (type) {
-    case otGroup:
-    case otPicture:
+    case kObjGroup:
+    case kObjPicture:
         return;
-    case otChart:
+    case kObjChart:
         ++counts.Charts;
         return;
-    case otNote:
+    case kObjNote:
         ++counts.Comments;
         return;
-    case otText:
+    case kObjText:
         ++counts.TextBoxes;
         return;
-    case otLine:
-    case otRectangle:
-    case otOval:
-    case otArc:
-    case otPolygon:
-    case otOfficeArt:
+    case kObjLine:
+    case kObjRectangle:
+    case kObjOval:
+    case kObjArc:
+    case kObjPolygon:
+    case kObjOfficeArt:
         ++counts.Shapes;
         return;
     default:
-        if (type == otButton || (type >= otCheckBox && type <= otDropDown) || type == otScrollBar || type == otGroupBox)
+        if (type == kObjButton || (type >= kObjCheckBox && type <= kObjDropDown) || type == kObjScrollBar || type == kObjGroupBox)
             ++counts.Controls;
         else
             ++counts.Shapes;
