@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "grid/core/grid_book.h"
 
@@ -16,6 +17,24 @@ std::string Lower(std::string text)
 }
 
 }  // namespace
+
+bool IsOtherFormatExt(const std::string& ext)
+{
+    // Workbooks and documents of other programs and formats.
+    static constexpr const char* kOther[] = {".xlsx", ".xlsm", ".xlsb", ".xltx", ".xltm", ".xlt", ".xlam",
+                                             ".xla",  ".ods",  ".ots",  ".fods", ".sxc",  ".gnumeric",
+                                             ".numbers", ".wk1", ".wks", ".wb2", ".dbf", ".doc", ".docx",
+                                             ".odt",  ".rtf",  ".pdf",  ".html", ".htm",  ".xml"};
+    const std::string lower = Lower(ext);
+    return std::any_of(std::begin(kOther), std::end(kOther), [&](const char* other) { return lower == other; });
+}
+
+std::string SavedNameForType(const std::string& typed, int32_t fileType)
+{
+    const std::string ext = ExtractExt(typed);
+    if (ext.empty() || IsOtherFormatExt(ext)) return typed + FileTypeExt(fileType);
+    return typed;
+}
 
 std::string ExtractExt(const std::string& fileName)
 {

@@ -23,6 +23,14 @@ int16_t GridFileCode(int32_t fileType);
 // The name a save writes: the type's extension is appended unless the name already has it
 // (letter case ignored), so "a.xls" saved as text becomes "a.xls.txt".
 std::string NameForType(const std::string& fileName, int32_t fileType);
+// Whether an extension (with its dot, letter case ignored) is that of another program's
+// workbook or document (".xlsx", ".ods", ".pdf"...), which a file of ours must not carry.
+bool IsOtherFormatExt(const std::string& ext);
+// The name Save As writes for a name typed in its dialog with a type chosen there: the type's
+// extension is added to a name without one and to one ending in another format's extension
+// ("plan.xlsx" as Excel 5.0 is "plan.xlsx.xls"); any other name stays as typed (the dialog gave
+// a name ending in one of ours its type).
+std::string SavedNameForType(const std::string& typed, int32_t fileType);
 // The extension of a name with its dot ("" when none), as written.
 std::string ExtractExt(const std::string& fileName);
 

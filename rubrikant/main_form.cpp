@@ -602,8 +602,31 @@ void TMainForm::ShowError(const std::string& message)
     Dialogs().MessageBox(this, message, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
 }
 
+TMDIChild* TMainForm::OpenedChild(const std::string& fileName) const
+{
+    std::error_code error;
+    if (fileName.empty() || !std::filesystem::is_regular_file(fileName, error)) return nullptr;
+    const std::filesystem::path path(AbsoluteFileName(ExpandLongPath(fileName)));
+    for (TMDIChild* child : Children()) {
+        if (child->FileName == path.string()) return child;
+        // The same file under another name (a link, "..").
+        if (std::filesystem::exists(child->FileName, error) && std::filesystem::equivalent(child->FileName, path, error))
+            return child;
+    }
+    return nullptr;
+}
+
 TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
 {
+    // A workbook already open is not opened a second time: its window comes forward, as it is.
+    if (TMDIChild* open = OpenedChild(fileName)) {
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->widget() == open) mdi_->setActiveSubWindow(sub);
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+        return open;
+    }
     auto* child = new TMDIChild(printer_);
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -655,6 +678,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->FileName = result.FileName;
     child->SetCaption(result.Caption);
     child->OpenedWithPassword = result.OpenedWithPassword;
+    child->DroppedObjects = result.DroppedObjects;
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();

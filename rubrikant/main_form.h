@@ -54,8 +54,11 @@ public:
     void OnSecondInstance(const std::string& cmdLine);
 
     // Opens a workbook in a new window, or an untitled one for an empty name; answers the
-    // window, null when the opening ended without one.
+    // window, null when the opening ended without one. A workbook open already is not read
+    // again: its window comes forward and is answered.
     TMDIChild* CreateMDIChild(const std::string& fileName);
+    // The window holding the workbook of this file, when one is open; null otherwise.
+    TMDIChild* OpenedChild(const std::string& fileName) const;
     TMDIChild* ActiveChild() const;
     bool HasActiveChild() const { return ActiveChild() != nullptr; }
     std::vector<TMDIChild*> Children() const;

@@ -19,6 +19,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/workbook_import.h"
 #include "suite/office_convert.h"
@@ -262,22 +263,63 @@ bool HoldsCells(xls::TXLSWorkbook& reader)
     return any;
 }
 
-// What each reader that tried a file said about it, in the order they tried.
+// What the office suite prints about itself, whatever the file ("Warning: failed to launch
+// javaldx - java may not function correctly"): no word about the file, left out of messages.
+bool SuiteChatter(std::string_view line)
+{
+    return line.find("javaldx") != std::string_view::npos || line.starts_with("Warning:") ||
+        line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// The technical text a reader gave, on one line, without the suite's chatter.
+std::string TechnicalText(const std::string& said)
+{
+    std::string text;
+    for (size_t start = 0; start < said.size();) {
+        size_t end = said.find('\n', start);
+        if (end == std::string::npos) end = said.size();
+        std::string_view line(said.data() + start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (!SuiteChatter(line)) text += (text.empty() ? "" : " ") + std::string(line);
+        start = end + 1;
+    }
+    return text;
+}
+
+// What each reader that tried a file said about it, in the order they tried: a line in Polish
+// each, then, apart, the technical texts the readers gave (in English, for whoever looks into it).
 class TReaderVerdicts {
 public:
-    void Add(const std::string& reader, const std::string& said) { lines_ += "\r\n" + reader + ": " + said; }
+    // A reader's failure: the Polish line is the reader's own, said its technical text.
+    void Add(const std::string& reader, const std::string& said) { Add(reader, VerdictOf(reader), said); }
+    void Add(const std::string& reader, const std::string& verdict, const std::string& said)
+    {
+        lines_ += "\r\n" + reader + ": " + verdict;
+        const std::string technical = TechnicalText(said);
+        if (!technical.empty()) details_ += "\r\n" + reader + ": " + technical;
+    }
     bool Empty() const { return lines_.empty(); }
 
-    // The headline (its "%s" the file's name), then a line per reader.
+    // The headline (its "%s" the file's name), then a line per reader, then the details.
     std::string Message(const std::string& headline, const std::string& fileName) const
     {
         std::string text = Filled(headline, fileName);
         if (!lines_.empty()) text += "\r\n" + lines_;
+        if (!details_.empty()) text += "\r\n\r\n" + std::string(kTechnicalDetails) + details_;
         return text;
     }
 
 private:
+    static std::string VerdictOf(const std::string& reader)
+    {
+        if (reader == kXlsReaderName) return kXlsReaderVerdict;
+        if (reader == kSuiteName) return kSuiteVerdict;
+        if (reader == kConvertedReaderName) return kConvertedReaderVerdict;
+        return kImportReaderVerdict;
+    }
+
     std::string lines_;
+    std::string details_;
 };
 
 }  // namespace
@@ -507,7 +549,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         // The suite makes an empty workbook of a file it cannot make sense of; a file with
         // bytes to read is no empty workbook.
         if (size > 0 && !HoldsCells(*reader)) {
-            verdicts.Add(kSuiteName, kSuiteGaveNoCells);
+            verdicts.Add(kSuiteName, kSuiteGaveNoCells, "");
             return damaged();
         }
         recovered = !inputFilter.empty() && !verdicts.Empty();
@@ -545,12 +587,16 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
     }
     result.FileType = grid::kFileExcel5;
+    result.DroppedObjects = CountDroppedObjects(*reader).Text();
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     if (!skippedSheets.empty())
         Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
+                             TMsgIcon::Warning, TMsgButtons::Ok);
+    if (!result.DroppedObjects.empty())
+        Dialogs().MessageBox(parent, Filled(kDroppedObjectsOpenMessage, result.DroppedObjects), kDroppedObjectsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);
     return result;
 }

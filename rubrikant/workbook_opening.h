@@ -38,6 +38,13 @@ inline constexpr const char* kImportReaderName = "Moduł importu XLS";
 inline constexpr const char* kSuiteName = "Pakiet biurowy";
 inline constexpr const char* kConvertedReaderName = "Czytnik skoroszytów XLS (plik przekonwertowany)";
 inline constexpr const char* kSuiteGaveNoCells = "zwrócił skoroszyt bez żadnej komórki";
+// What each reader's line says when it failed; the technical text it gave follows the lines,
+// under its own heading.
+inline constexpr const char* kXlsReaderVerdict = "plik nie jest skoroszytem, który potrafi odczytać, albo jest uszkodzony";
+inline constexpr const char* kSuiteVerdict = "nie potrafił przekonwertować pliku";
+inline constexpr const char* kConvertedReaderVerdict = "nie odczytał skoroszytu, który zwrócił pakiet biurowy";
+inline constexpr const char* kImportReaderVerdict = "nie potrafił skopiować skoroszytu";
+inline constexpr const char* kTechnicalDetails = "Szczegóły techniczne:";
 // An .xls the reader refused that the suite could still read: it opens, with a warning first.
 inline constexpr const char* kRecoveredCaption = "Uszkodzony plik";
 inline constexpr const char* kRecoveredMessage =
@@ -125,6 +132,9 @@ struct TOpeningResult {
     // The file was encrypted with a password the user typed (not the one of a workbook
     // protected only against changes): the window warns before it saves without one.
     bool OpenedWithPassword = false;
+    // The objects of the file the grid does not carry ("5 wykresów, 3 komentarze"), empty for
+    // none: the opening has said so, and the window asks before a save writes the file without them.
+    std::string DroppedObjects;
     // The file for the recent-files list (an existing file, added even when it failed to open);
     // empty for none.
     std::string RecentFile;

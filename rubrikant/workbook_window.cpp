@@ -13,6 +13,7 @@
 #include "grid/widget/grid_printer.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
 
@@ -266,9 +267,20 @@ bool TMDIChild::MayDropPassword()
                                 TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
 }
 
+bool TMDIChild::MayDropObjects()
+{
+    if (DroppedObjects.empty()) return true;
+    std::string text = kDroppedObjectsSaveMessage;
+    text.replace(text.find("%s"), 2, DroppedObjects);
+    // No is the default: a hurried Enter keeps the objects in the file on disk.
+    return Dialogs().MessageBox(this, text, kDroppedObjectsCaption, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) ==
+        TMsgResult::Yes;
+}
+
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
     if (!MayDropPassword()) return false;
+    if (!MayDropObjects()) return false;
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -299,6 +311,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
     OpenedWithPassword = false;
+    DroppedObjects.clear();
     if (FileSaved) FileSaved(name);
     FileName = name;
     SetCaption(WithoutFolder(name));
@@ -329,8 +342,8 @@ bool TMDIChild::SaveAsDialog()
     std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
     if (!chosen) return false;
     // The dialog has settled the type by the extension typed; a name of an extension no type
-    // lists keeps it, as typed.
-    const std::string name = ExtractExt(*chosen).empty() ? *chosen + FileTypeExt(question.FilterIndex) : *chosen;
+    // lists keeps it, as typed, unless it names another program's format.
+    const std::string name = SavedNameForType(*chosen, question.FilterIndex);
     return WriteAs(name, question.FilterIndex);
 }
 

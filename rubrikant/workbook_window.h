@@ -60,6 +60,10 @@ public:
     // it without encryption, so the first one asks before it writes; once a save has written
     // it, the workbook is an ordinary unprotected one.
     bool OpenedWithPassword = false;
+    // What the file held that the grid does not carry ("5 wykresów"), empty for nothing: the
+    // first save asks before it writes the workbook without it; once one has, nothing is left
+    // to lose.
+    std::string DroppedObjects;
     // Where the next search starts.
     int32_t FindRow = 1, FindCol = 1;
 
@@ -145,6 +149,8 @@ private:
     bool WriteAs(const std::string& name, int32_t fileType);
     // False when the user keeps a workbook opened with its password from being written without it.
     bool MayDropPassword();
+    // Asks before a save writes the workbook without the objects its file held; true when it may.
+    bool MayDropObjects();
     void GridModified();
     void GridSelChange();
     void GridTopLeftChanged();

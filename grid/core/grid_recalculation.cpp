@@ -342,6 +342,7 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
     // before them, whatever their order here, through its own work list.
     for (uint32_t index : formulas) mirrorCell(formulas_[index])->Calculated = false;
     xls::TFormulaCalculator calculator(book);
+    std::vector<TGridCellPlace> kept;  // file results the calculation did not replace by errors
     for (uint32_t index : formulas) {
         const TFormula& f = formulas_[index];
         xls::TSheet& mirror = book.GetSheet(f.Sheet);
@@ -358,6 +359,19 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             cell = mirrorCell(f);
         }
         TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
+        if (target.FileResult) {
+            target.FileResult = false;
+            const int32_t type = cell->CellType();
+            if (type != xls::ckNumberFormula && type != xls::ckStringFormula && type != xls::ckBooleanFormula &&
+                type != xls::ckArrayFormula) {
+                // The file's value stays; the formulas reading the cell read it below. Never
+                // calculated again, it needs no tokens.
+                target.KeepsResult = true;
+                target.SetKept(nullptr);
+                kept.push_back({f.Sheet, f.Row + 1, f.Col + 1});
+                continue;
+            }
+        }
         target.SetResult({});
         target.Number = 0;
         target.Boolean = false;
@@ -408,6 +422,9 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             break;
         }
     }
+    // The kept cells become values of the mirror and their readers read them. Each was
+    // calculated here for the first time since its file was read, so this goes no deeper.
+    if (!kept.empty()) Edited(sheets, kept);
     lastCount_ = formulas.size();
 }
 

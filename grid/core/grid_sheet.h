@@ -78,6 +78,7 @@ struct TCell {
         ResultKind = other.ResultKind;
         Boolean = other.Boolean;
         KeepsResult = other.KeepsResult;
+        FileResult = other.FileResult;
         formula_ = other.formula_ ? std::make_unique<TFormulaPart>(*other.formula_) : nullptr;
         return *this;
     }
@@ -94,6 +95,11 @@ struct TCell {
     // A formula read from a file that the engine cannot read or that calls a function the grid
     // does not compute: its result is the one the file gave it, never calculated.
     bool KeepsResult = false;
+    // A formula read from a file holds the file's result until its first calculation. Where that
+    // calculation gives an error for a value the file held, the cell keeps the file's value as
+    // KeepsResult does: the grid made the error (a function it computes short of other
+    // programs), not the workbook.
+    bool FileResult = false;
 
     // The parts of TFormulaPart; empty ones for a cell without them.
     const std::u16string& Result() const { return formula_ ? formula_->Result : NoText(); }

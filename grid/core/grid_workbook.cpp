@@ -340,9 +340,13 @@ void TGridWorkbook::SetEntry(const std::u16string& text)
 {
     TCellEntry entry = ParseCellEntry(text, settings_);
     // A typed date is a day of the calendar: in the 1904 system it has another number.
-    if (date1904_ && entry.Kind == ECellKind::Number && entry.Number >= 1 && !entry.Format.empty() &&
-        TNumberFormat(entry.Format).IsDateTime())
-        entry.Number -= functions::SerialToGridDays(0, true);
+    if (entry.Kind == ECellKind::Number && entry.Number >= 1 && !entry.Format.empty() &&
+        TNumberFormat(entry.Format).IsDateTime()) {
+        if (date1904_)
+            entry.Number -= functions::SerialToGridDays(0, true);
+        else if (entry.Number >= 2 && entry.Number < 61)
+            entry.Number -= 1;  // before March 1900 the 1900 system counts one day less
+    }
     WriteEntry(Active().ActiveRow, Active().ActiveCol, std::move(entry));
 }
 
@@ -359,8 +363,14 @@ void TGridWorkbook::SetDate1904(bool date1904)
 std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double value, int32_t* colorIndex) const
 {
     const TNumberFormat format(code);
-    if (date1904_ && format.IsDateTime() && !format.IsElapsed()) value = functions::SerialToGridDays(value, true);
-    return format.Format(value, settings_, colorIndex);
+    // A date counts days of the workbook's system: from 1904, or from 1900 with the 29th of
+    // February 1900 (day 60) that files of that system have.
+    bool leapDay = false;
+    if (format.IsDateTime() && !format.IsElapsed()) {
+        leapDay = !date1904_ && std::floor(std::floor(value * 86400 + 0.5) / 86400) == 60;
+        value = functions::SerialToGridDays(value, date1904_);
+    }
+    return format.Format(value, settings_, colorIndex, leapDay);
 }
 
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
@@ -518,9 +528,11 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
         const TCell* cell = Active().Find(row, col);
         if (!cell || cell->Kind != ECellKind::Formula) return;
         // Kept tokens call no function by its name: only the others need a look.
-        if (cell->Kept()) return;
-        TFormulaContext& context = Context();
-        keepsResult = context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
+        if (!cell->Kept()) {
+            TFormulaContext& context = Context();
+            keepsResult =
+                context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
+        }
     } catch (const EGridError&) {
         if (cached.Kind == ECellKind::Empty || body.empty() || formula.size() > kMaxCellText) throw;
         // A text the engine cannot read stays as the file wrote it.
@@ -533,8 +545,19 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
         keepsResult = true;
         Changed();
     }
-    if (!keepsResult || cached.Kind == ECellKind::Empty) return;
+    if (cached.Kind == ECellKind::Empty) return;
     TCell& cell = Active().At(row, col);
+    if (!keepsResult) {
+        // Calculated from here on; an error the first calculation gives a value of the file
+        // does not replace it (see FileResult).
+        if (cached.Kind == ECellKind::Error || cell.Array().Rows > 0) return;
+        cell.FileResult = true;
+        cell.ResultKind = cached.Kind;
+        cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
+        cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
+        cell.SetResult(cached.Kind == ECellKind::Text ? cached.Text : std::u16string());
+        return;
+    }
     cell.KeepsResult = true;
     cell.ResultKind = cached.Kind;
     cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
@@ -600,7 +623,42 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     if (colorIndex) *colorIndex = 0;
     const TCell* c = sheet.Find(row, col);
     if (!c) return {};
-    const std::u16string& code = formats_[c->Format].NumberFormat;
+    return DisplayTextAs(*c, formats_[c->Format].NumberFormat, colorIndex);
+}
+
+std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code) const
+{
+    const std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
+    if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
+    const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
+    return c ? DisplayTextAs(*c, own, nullptr) : std::u16string();
+}
+
+std::vector<std::u16string> TGridWorkbook::NumberFormatCodes() const
+{
+    std::vector<std::u16string> codes;
+    for (const TCellFormat& f : formats_)
+        if (!f.NumberFormat.empty() && std::find(codes.begin(), codes.end(), f.NumberFormat) == codes.end())
+            codes.push_back(f.NumberFormat);
+    return codes;
+}
+
+std::u16string TGridWorkbook::GetNumberFormatCode() const
+{
+    const std::u16string& code = ActiveFormat().NumberFormat;
+    return code.empty() ? u"General" : code;
+}
+
+void TGridWorkbook::SetNumberFormatCode(const std::u16string& code)
+{
+    std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
+    if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
+    ChangeSelectionFormat([&](TCellFormat& f) { f.NumberFormat = own; });
+}
+
+std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16string& code, int32_t* colorIndex) const
+{
+    const TCell* c = &cell;
     switch (c->Kind) {
     case ECellKind::Number:
         if (code.empty()) return ov::FloatToText(c->Number, settings_);

@@ -244,6 +244,16 @@ public:
     std::u16string FormatNumber(const std::u16string& code, double value, int32_t* colorIndex = nullptr) const;
     // The text a cell shows: its value through its number format.
     std::u16string DisplayText(const TGridSheet& sheet, int32_t row, int32_t col, int32_t* colorIndex = nullptr) const;
+    // Number format codes as files hold them, in the format's own convention whatever the
+    // locale ("#,##0.00": a point before the decimals, a comma between thousands; "General" for
+    // none), unlike GetNumberFormat and SetNumberFormat, which use the locale's separators.
+    std::u16string GetNumberFormatCode() const;
+    void SetNumberFormatCode(const std::u16string& code);
+    // The active cell as it would show through code; raises "Invalid number format" for a code
+    // that cannot be read.
+    std::u16string PreviewNumberFormat(const std::u16string& code) const;
+    // The codes the workbook's cell formats use, each once, in the order of the formats.
+    std::vector<std::u16string> NumberFormatCodes() const;
     // Defined names, each with the formula or reference it stands for and its sheet.
     const std::vector<TGridName>& Names() const { return names_; }
     // Defines or changes the name of the 1-based sheet (0: the workbook's). Plain references in
@@ -389,6 +399,7 @@ private:
     // Formulas: the engine's view of the sheets and names, kept while they stay the same.
     TFormulaContext& Context() const;
     std::u16string NormalizeFormula(std::u16string_view text, int32_t row, int32_t col) const;
+    std::u16string DisplayTextAs(const TCell& cell, const std::u16string& code, int32_t* colorIndex) const;
     // Results up to date when they are read: after a change with AutoRecalc, or when unknown.
     void EnsureCalculated() const;
     void Calculate() const;

@@ -15,11 +15,13 @@
 #include <optional>
 #include <string_view>
 
+#include "grid/core/functions/function_table.h"
 #include "grid/core/polish_collation.h"
 #include "platform/core/md5.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "workbook/adapter/format_records.h"
+#include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "platform/gfx/gif_graphic.h"
 #include "platform/gfx/png_encoder.h"
@@ -882,6 +884,9 @@ struct TXlsName {
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
     TFormulaTokens Tokens;
     bool Hidden = false;
+    // The hidden name of a function the file calls by name (hidden, function, procedure: as
+    // other programs write a newer function's "_xlfn." name and a macro function's).
+    bool Function = false;
 };
 
 struct TExtEntry {
@@ -1064,6 +1069,70 @@ public:
             if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
             extSheets.push_back({uint16_t(i), uint16_t(i)});
             printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+        }
+    }
+
+    // Calls of functions by name reach the tokens as add-in calls of the context. Only the
+    // add-in functions the library knows by their own name (EDATE and the like) are an add-in's;
+    // a newer function ("_xlfn.IFERROR") or a macro's is a hidden function name of the workbook,
+    // as the file had it: other programs read an add-in call of such a name as a missing add-in.
+    void CallFunctionsByWorkbookNames()
+    {
+        if (!addIns) return;
+        std::vector<uint16_t> nameOf(addIns->Names.size() + 1, 0);  // add-in name -> NAME, 1-based
+        bool any = false;
+        for (size_t k = 0; k < addIns->Names.size(); ++k) {
+            std::u16string text = addIns->Names[k]->NameText().substr(0, 255);
+            const bool newer = ov::ToUpper(text).starts_with(u"_XLFN.");
+            if (!newer && functions::FindFunction(text) != nullptr) continue;
+            if (names.size() >= 0xFFFF) break;
+            // The prefix as other programs write it: they know "_xlfn." in this case only.
+            if (newer) text.replace(0, 6, u"_xlfn.");
+            TXlsName name {text, 0, TFormulaTokens {{0x1C, 0x1D}, 2}};
+            name.Function = true;
+            names.push_back(std::move(name));
+            nameOf[k + 1] = uint16_t(names.size());
+            any = true;
+        }
+        if (!any) return;
+        for (auto& [place, tokens] : formulaTokens) WorkbookNameCalls(tokens, nameOf);
+        for (auto& [place, tokens] : arrayTokens) WorkbookNameCalls(tokens, nameOf);
+        for (TXlsName& name : names) WorkbookNameCalls(name.Tokens, nameOf);
+    }
+
+    // Each add-in name token (7 bytes) of a name given a NAME becomes a name token (5 bytes) of
+    // its class. Tokens with jumps keep their add-in call: their offsets would move.
+    void WorkbookNameCalls(TFormulaTokens& tokens, const std::vector<uint16_t>& nameOf) const
+    {
+        std::vector<uint8_t>& bytes = tokens.Bytes;
+        size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
+        for (size_t at = 0; at < end;) {
+            const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
+            if (size == 0) return;
+            if (bytes[at] == 0x19 && at + 1 < end && (bytes[at + 1] & 0x0E) != 0) return;
+            at += size;
+        }
+        for (size_t at = 0; at < end;) {
+            const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
+            const uint8_t id = bytes[at];
+            if (id >= 0x20 && (id & 0x1F) == 0x19 && size == 7) {
+                const uint16_t entry = uint16_t(bytes[at + 1] | bytes[at + 2] << 8);
+                const uint16_t index = uint16_t(bytes[at + 3] | bytes[at + 4] << 8);
+                if (entry < extSheets.size() && extSheets[entry].Book == 1 && index < nameOf.size() &&
+                    nameOf[index] != 0) {
+                    bytes[at] = uint8_t((id & 0x60) | 0x03);
+                    bytes[at + 1] = uint8_t(nameOf[index]);
+                    bytes[at + 2] = uint8_t(nameOf[index] >> 8);
+                    bytes[at + 3] = 0;
+                    bytes[at + 4] = 0;
+                    bytes.erase(bytes.begin() + std::ptrdiff_t(at + 5), bytes.begin() + std::ptrdiff_t(at + 7));
+                    end -= 2;
+                    tokens.TokenLength = uint16_t(tokens.TokenLength - 2);
+                    at += 5;
+                    continue;
+                }
+            }
+            at += size;
         }
     }
 
@@ -1255,7 +1324,7 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(name.Hidden ? 0x0001 : 0);
+            w.U16(name.Function ? 0x000B : name.Hidden ? 0x0001 : 0);
             w.U8(0);
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
             w.U16(name.Tokens.TokenLength);
@@ -1492,6 +1561,7 @@ void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
     saver.CollectTokens();
     saver.CollectObjects();
     saver.CollectExternalSheets();
+    saver.CallFunctionsByWorkbookNames();
     saver.WriteFile(path, saver.WriteRecords());
     savedAsValues_.clear();
     for (const TGridCellPlace& place : saver.ValuesOnly())

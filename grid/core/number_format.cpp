@@ -479,7 +479,8 @@ bool Meets(const TNumberFormat::Section& s, double v)
     return v == c;
 }
 
-std::u16string RenderDate(const TNumberFormat::Section& s, double value, const ov::TFormatSettings& settings)
+std::u16string RenderDate(const TNumberFormat::Section& s, double value, const ov::TFormatSettings& settings,
+                          bool leapDay1900)
 {
     // Seconds are rounded to the places the code shows, at most kSecondPlaces of them (more
     // show as zeros): the count of ticks of the latest date stays far inside 64 bits.
@@ -499,6 +500,12 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value, const o
     int64_t secOfDay = totalSeconds - serial * 86400;
     int32_t y = 0, mo = 0, d = 0;
     SerialToDate(serial, y, mo, d);
+    if (leapDay1900 && y == 1900 && mo == 3 && d == 1) {
+        // The day files of the 1900 system keep before the 1st of March, a Wednesday to them.
+        mo = 2;
+        d = 29;
+        --serial;
+    }
     int64_t h = secOfDay / 3600, mi = secOfDay / 60 % 60, se = secOfDay % 60;
     bool ampm = false, hasDay = false;
     for (const auto& t : s.Tokens) {
@@ -562,7 +569,8 @@ std::u16string RenderDate(const TNumberFormat::Section& s, double value, const o
 
 }  // namespace
 
-std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& settings, int32_t* colorIndex) const
+std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& settings, int32_t* colorIndex,
+                                     bool leapDay1900) const
 {
     if (colorIndex) *colorIndex = 0;
     if (std::isnan(value) || std::isinf(value)) return ov::FloatToText(value, settings);
@@ -593,7 +601,7 @@ std::u16string TNumberFormat::Format(double value, const ov::TFormatSettings& se
     if (s->IsDate) {
         // Dates run from 1899-12-30 to 9999-12-31; a value outside them is no date.
         if (value < 0 || value >= kLastSerialDay + 1) return std::u16string(kNoValueWidth, u'#');
-        return RenderDate(*s, value, settings);
+        return RenderDate(*s, value, settings, leapDay1900);
     }
     bool negative = value < 0 && !absolute;
     double v = std::fabs(value);

@@ -27,8 +27,10 @@ public:
     TNumberFormat& operator=(const TNumberFormat&);
 
     // The value as the format shows it; colorIndex answers the section's colour as a palette
-    // position 1..56 (0 for none).
-    std::u16string Format(double value, const ov::TFormatSettings& settings, int32_t* colorIndex = nullptr) const;
+    // position 1..56 (0 for none). leapDay1900: the date the value's day falls on (the 1st of
+    // March 1900) is the 29th of February that files of the 1900 date system count.
+    std::u16string Format(double value, const ov::TFormatSettings& settings, int32_t* colorIndex = nullptr,
+                          bool leapDay1900 = false) const;
     // A text value: through the text section ("@") when there is one, else as it is.
     std::u16string FormatText(std::u16string_view text) const;
     bool IsDateTime() const;

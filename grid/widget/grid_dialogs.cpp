@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -307,21 +309,58 @@ private:
     QLineEdit* colour_;
 };
 
+// The usual number formats, in the codes' own convention, after the workbook's own.
+constexpr const char16_t* kUsualNumberFormats[] = {
+    u"General",        u"0",          u"0.00",     u"#,##0",   u"#,##0.00", u"#,##0.00 \"zł\"",
+    u"#,##0 \"zł\"", u"0%",         u"0.00%",    u"0.00E+00", u"dd.mm.yyyy", u"yyyy-mm-dd",
+    u"d mmmm yyyy",   u"hh:mm",      u"hh:mm:ss", u"dd.mm.yyyy hh:mm",        u"@",
+};
+
+// The code is typed, and stored, in the format's own convention (a point before the decimals,
+// a comma between thousands) whatever the user's locale: that is what every file holds. The
+// preview shows the active cell as the code would show it here, with the locale's separators.
 class NumberFormatDialog : public TGridDialog {
 public:
     NumberFormatDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
     {
         setWindowTitle("Number Format");
         auto* form = new QFormLayout(this);
-        format_ = Add(form, "format", "Format code", new QLineEdit(ToQString(book.GetNumberFormat())));
+        list_ = Add(form, "formats", "Formats", new QListWidget);
+        std::vector<std::u16string> codes = book.NumberFormatCodes();
+        for (const char16_t* usual : kUsualNumberFormats)
+            if (std::find(codes.begin(), codes.end(), usual) == codes.end()) codes.push_back(usual);
+        for (const std::u16string& code : codes) list_->addItem(ToQString(code));
+        format_ = Add(form, "format", "Format code", new QLineEdit(ToQString(book.GetNumberFormatCode())));
+        auto* convention = new QLabel("As files store it: 0.00 and #,##0");
+        convention->setObjectName("convention");
+        form->addRow(convention);
+        preview_ = Add(form, "preview", "Preview", new QLabel);
+        QObject::connect(list_, &QListWidget::currentTextChanged, [this](const QString& code) {
+            if (!code.isEmpty()) format_->setText(code);
+        });
+        QObject::connect(format_, &QLineEdit::textChanged, [this] { ShowPreview(); });
+        const auto found = list_->findItems(format_->text(), Qt::MatchExactly);
+        if (!found.isEmpty()) list_->setCurrentItem(found.front());
+        ShowPreview();
         AddButtons();
     }
 
 protected:
-    void Apply() override { book_.SetNumberFormat(FromQString(format_->text())); }
+    void Apply() override { book_.SetNumberFormatCode(FromQString(format_->text())); }
 
 private:
+    void ShowPreview()
+    {
+        try {
+            preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()))));
+        } catch (const std::exception&) {
+            preview_->setText("(invalid code)");
+        }
+    }
+
+    QListWidget* list_;
     QLineEdit* format_;
+    QLabel* preview_;
 };
 
 class PatternDialog : public TGridDialog {

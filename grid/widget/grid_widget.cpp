@@ -451,6 +451,32 @@ void TGridWidget::SelectTo(int32_t row, int32_t col)
     Notify();
 }
 
+bool TGridWidget::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void TGridWidget::TabMove(bool back)
+{
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    const bool inRun = tabRunStartCol_ != 0 && row == tabRunRow_ && col == tabRunCol_;
+    const int32_t start = inRun ? tabRunStartCol_ : col;
+    MoveActive(0, back ? -1 : 1, false);
+    book_.GetActiveCell(tabRunRow_, tabRunCol_);
+    tabRunStartCol_ = start;
+}
+
+void TGridWidget::EnterMove(bool back)
+{
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    const bool inRun = !back && tabRunStartCol_ != 0 && row == tabRunRow_ && col == tabRunCol_;
+    const int32_t toCol = inRun ? tabRunStartCol_ : col;
+    tabRunStartCol_ = 0;
+    MoveActive(back ? -1 : 1, toCol - col, false);
+}
+
 void TGridWidget::MoveActive(int32_t dRow, int32_t dCol, bool extend)
 {
     if (extend) {
@@ -937,10 +963,10 @@ bool TGridWidget::eventFilter(QObject* watched, QEvent* event)
     const bool arrow = press.Key == VK_UP || press.Key == VK_DOWN || press.Key == VK_LEFT || press.Key == VK_RIGHT;
     switch (press.Key) {
     case VK_RETURN:
-        if (CommitEdit()) MoveActive(shift ? -1 : 1, 0, false);
+        if (CommitEdit()) EnterMove(shift);
         return true;
     case VK_TAB:
-        if (CommitEdit()) MoveActive(0, shift ? -1 : 1, false);
+        if (CommitEdit()) TabMove(shift);
         return true;
     case VK_ESCAPE:
         CancelEdit();
@@ -993,10 +1019,10 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
         MoveActive(0, 1, shift);
         return;
     case VK_RETURN:
-        MoveActive(shift ? -1 : 1, 0, false);
+        EnterMove(shift);
         return;
     case VK_TAB:
-        MoveActive(0, shift ? -1 : 1, false);
+        TabMove(shift);
         return;
     case VK_PRIOR:
         MoveActive(-pageRows, 0, shift);

@@ -110,6 +110,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab move the active cell (keyPressEvent), never the focus out of the grid.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     double PixelsPerTwip() const;
@@ -121,6 +123,10 @@ private:
     // The row whose lower header border lies within a few pixels of y, else 0.
     int32_t RowBorderAt(int32_t y) const;
     void MoveActive(int32_t dRow, int32_t dCol, bool extend);
+    // Tab (back: Shift+Tab) moves along the row; Enter (back: Shift+Enter) down the column, or
+    // after a run of Tabs to the next row under the cell where the run began.
+    void TabMove(bool back);
+    void EnterMove(bool back);
     // Repaints rows row1 to row2 with their row numbers, and the pixels around them that the
     // active cell's frame reaches.
     void UpdateRows(int32_t row1, int32_t row2);
@@ -153,6 +159,9 @@ private:
     // Typing started the edit: arrows commit it and move; after F2 they move in the text.
     bool enterMode_ = false;
     int32_t anchorRow_ = 1, anchorCol_ = 1;
+    // A run of Tabs: the column it began in (0: none) and the cell its last Tab reached; any
+    // other move leaves that cell and so ends the run.
+    int32_t tabRunStartCol_ = 0, tabRunRow_ = 0, tabRunCol_ = 0;
     bool selecting_ = false;
     int32_t resizingCol_ = 0;
     int32_t resizeStartX_ = 0;

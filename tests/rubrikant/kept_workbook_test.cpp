@@ -14,6 +14,7 @@
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/workbook_opening.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/suite/fake_soffice.h"
@@ -146,9 +147,11 @@ TEST(KeptSheets, SheetsTheGridCannotHoldAreLeftOutAndNamed)
     ASSERT_TRUE(trip.written);
     ASSERT_EQ(trip.grid.GetNumSheets(), 1);
     EXPECT_EQ(Utf16ToUtf8(trip.grid.GetSheetName(1)), "Kontrolki");
-    ASSERT_EQ(trip.dialogs.Questions().size(), 1u);
+    ASSERT_EQ(trip.dialogs.Questions().size(), 2u);
     EXPECT_EQ(trip.dialogs.Questions()[0].Caption, kSkippedSheetsCaption);
     EXPECT_NE(trip.dialogs.Questions()[0].Text.find(": Wykres"), std::string::npos) << trip.dialogs.Questions()[0].Text;
+    // The objects of the sheet kept are not carried either, and the opening says so.
+    EXPECT_EQ(trip.dialogs.Questions()[1].Caption, kDroppedObjectsCaption);
     TRead after(trip.saved);
     ASSERT_EQ(after.reader.Sheets().Count(), 1);
     EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).Name()), "Kontrolki");

@@ -244,16 +244,17 @@ protected:
         EXPECT_EQ(child_->Grid().GetCellText(1, 7), u"7");
     }
     // The value of G1 in the saved file, opened in a second window: no password is asked.
+    // (The window holding the file would only come forward: a second grid opens it as a window
+    // does.)
     std::u16string SavedG1()
     {
         const size_t asked = dialogs_.Questions().size();
-        TMDIChild* reopened = form_->CreateMDIChild(file_);
+        grid::TGridWorkbook reopened;
+        TOpeningWindow window;
+        const TOpeningResult result = TWorkbookOpening(reopened, window).Open(file_, 2);
         EXPECT_EQ(dialogs_.Questions().size(), asked);
-        if (reopened == nullptr) return u"(not opened)";
-        const std::u16string value = reopened->Grid().GetCellText(1, 7);
-        reopened->parentWidget()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return value;
+        if (result.Close) return u"(not opened)";
+        return reopened.GetCellText(1, 7);
     }
 
     const ov::test::TempFolder folder_ {"rubrikant_unencrypted_save"};

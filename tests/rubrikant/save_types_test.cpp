@@ -55,6 +55,9 @@ TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
         {ftExcel5, "piąty", "piąty.xls", false, compound, 2},
         {ftVts, "tabela.txt", "tabela.txt", true, "Łódź", 1},  // the extension typed picks its type
         {ftText, "obcy.abc", "obcy.abc", true, "Łódź", 1},  // one of its own: the name as typed
+        // Another program's extension: the file does not pretend to be of its format.
+        {ftExcel5, "plan.xlsx", "plan.xlsx.xls", false, compound, 2},
+        {ftText, "plan.ODS", "plan.ODS.txt", true, "Łódź", 1},
     };
     TQtCommonDialogs qt;
     TDialogsOverride real(qt);

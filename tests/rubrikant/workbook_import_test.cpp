@@ -335,7 +335,13 @@ TEST(WorkbookImport, FormulasReadFromAFileCalculateTheSameWithAndWithoutTheirKep
         const TResults kept = FormulaResults(grid);
         ASSERT_GT(kept.size(), 10u);
         EXPECT_GT(opened.size(), kept.size() / 2);
-        EXPECT_EQ(KeptForms(grid), opened) << "the recalculation uses the forms the import made";
+        // The recalculation uses the forms the import made. A cell whose calculation would
+        // make an error of the file's value keeps that value and, calculated no more, its form
+        // goes.
+        const std::vector<std::shared_ptr<const grid::TKeptFormula>> used = KeptForms(grid);
+        for (const auto& form : used)
+            EXPECT_TRUE(std::find(opened.begin(), opened.end(), form) != opened.end());
+        EXPECT_GT(used.size(), opened.size() * 9 / 10);
 
         // The same sheets with no kept forms: every formula read from its text.
         std::vector<grid::TGridSheet> copies;

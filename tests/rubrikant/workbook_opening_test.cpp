@@ -300,7 +300,8 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
         const char* Output;  // what the suite hands back
         const char* Caption;
         const char* Headline;  // its "%s" the file's name
-        std::vector<std::string> Lines;  // beginnings of the lines that follow it, in order
+        std::vector<std::string> Lines;  // the Polish line of each reader that tried, in order
+        std::vector<std::string> Details;  // beginnings of the technical lines under them
         bool SuiteCalled;
     };
     const std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
@@ -312,20 +313,25 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
     const std::string png = ov::test::ReadWholeFile(Data("grid/picture.png"));
     const std::string xlsReader = std::string(kXlsReaderName) + ": ";
     const std::string suiteSaid = std::string(kSuiteName) + ": ";
+    const std::string xlsLine = xlsReader + kXlsReaderVerdict;
+    const std::string suiteLine = suiteSaid + kSuiteVerdict;
     const TCase cases[] = {
+        // The suite's own warning about itself is left out.
         {"obciety.xls", xls.substr(0, xls.size() / 2), Mode::FailInput, nullptr, kDamagedCaption, kDamagedMessage,
-         {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
+         {xlsLine, suiteLine}, {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
         // The suite makes an empty workbook of it: no workbook at all.
         {"zmieniony.xls", changed, Mode::Write, "rubrikant/suite-empty-biff8.xls", kDamagedCaption, kDamagedMessage,
-         {xlsReader, suiteSaid + kSuiteGaveNoCells}, true},
-        {"pusty.xls", "", Mode::Write, "rubrikant/book-ods-biff8.xls", kDamagedCaption, kEmptyFileMessage, {}, false},
+         {xlsLine, suiteSaid + kSuiteGaveNoCells}, {xlsReader}, true},
+        {"pusty.xls", "", Mode::Write, "rubrikant/book-ods-biff8.xls", kDamagedCaption, kEmptyFileMessage, {}, {}, false},
         {"obrazek.xls", png, Mode::FailInput, nullptr, kDamagedCaption, kDamagedMessage,
-         {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
+         {xlsLine, suiteLine}, {xlsReader, suiteSaid + "Error: source file could not be loaded"}, true},
         {"arkusz.ods", png, Mode::Write, "grid/picture.png", kDamagedCaption, kDamagedMessage,
+         {xlsLine, std::string(kConvertedReaderName) + ": " + kConvertedReaderVerdict},
          {xlsReader, std::string(kConvertedReaderName) + ": "}, true},
         // The suite's result is one the import component refuses.
         {"stary.xls", xls.substr(0, xls.size() / 3), Mode::Write, "xls/biff5_merge_cells.xls", kImportFailedCaption,
-         kImportFailedMessage, {xlsReader, std::string(kImportReaderName) + ": "}, true},
+         kImportFailedMessage, {xlsLine, std::string(kImportReaderName) + ": " + kImportReaderVerdict},
+         {xlsReader, std::string(kImportReaderName) + ": "}, true},
     };
     for (const TCase& c : cases) {
         suite->SetMode(c.Suite);
@@ -352,13 +358,23 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
         }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], headline) << c.Name;
-        ASSERT_EQ(lines.size(), c.Lines.empty() ? 1 : c.Lines.size() + 2) << c.Name << ": " << message.Text;
-        for (size_t i = 0; i < c.Lines.size(); ++i) {
-            EXPECT_EQ(lines[i + 2].rfind(c.Lines[i], 0), 0u) << c.Name << ": " << lines[i + 2];
-            // Each reader says something of its own.
-            const size_t said = lines[i + 2].find(": ");
-            EXPECT_GT(lines[i + 2].size(), said + 2) << c.Name;
+        // The headline, an empty line, a Polish line per reader; then, after an empty line, the
+        // technical texts under their heading, each reader's on a line of its own.
+        const size_t details = c.Details.empty() ? 0 : c.Details.size() + 2;
+        ASSERT_EQ(lines.size(), c.Lines.empty() ? 1 : c.Lines.size() + 2 + details) << c.Name << ": " << message.Text;
+        for (size_t i = 0; i < c.Lines.size(); ++i) EXPECT_EQ(lines[i + 2], c.Lines[i]) << c.Name;
+        if (details > 0) {
+            const size_t at = c.Lines.size() + 2;
+            EXPECT_EQ(lines[at], "") << c.Name;
+            EXPECT_EQ(lines[at + 1], kTechnicalDetails) << c.Name;
+            for (size_t i = 0; i < c.Details.size(); ++i) {
+                const std::string& line = lines[at + 2 + i];
+                EXPECT_EQ(line.rfind(c.Details[i], 0), 0u) << c.Name << ": " << line;
+                // Each reader says something of its own.
+                EXPECT_GT(line.size(), line.find(": ") + 2) << c.Name;
+            }
         }
+        EXPECT_EQ(message.Text.find("javaldx"), std::string::npos) << c.Name;
         ASSERT_EQ(suite->Calls().size(), callsBefore + (c.SuiteCalled ? 1 : 0)) << c.Name;
         // An .xls goes to the suite as one: it must not read the bytes as text.
         if (c.SuiteCalled) {

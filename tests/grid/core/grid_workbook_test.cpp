@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/core/grid_state.h"
+
 namespace ov::grid {
 namespace {
 

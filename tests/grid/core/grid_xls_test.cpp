@@ -14,6 +14,7 @@
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "workbook/adapter/escher.h"
+#include "workbook/adapter/formula_walker.h"
 #include "workbook/adapter/workbook.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/escher_shapes.h"
@@ -646,6 +647,87 @@ TEST(GridXls, AnEmptyLastArgumentIsKept)
     for (int32_t r = 0; r < 3; ++r)
         EXPECT_EQ(u"=" + reader.GetSheet(0).GetFormulaText(0, r + 1), formulas[r]) << r;
     EXPECT_EQ(xls::FormulaValueToFloat(reader.GetSheet(0).CalculateCell(0, 1)), 0);
+}
+
+}  // namespace
+}  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// The names of the functions a saved file calls by name, as the reader reads them: the add-in
+// book's external names and the workbook's hidden function names.
+struct TCalledNames {
+    std::multiset<std::u16string> AddIns;
+    std::multiset<std::u16string> WorkbookFunctions;
+};
+
+TCalledNames CalledNames(xls::TXLSWorkbook& reader)
+{
+    TCalledNames called;
+    const xls::TExternalNames& external = reader.FormulaHandler().ExternalNames();
+    for (int32_t b = 0; b < external.SupBookCount(); ++b)
+        if (external.SupBook(b).Kind == xls::sbAddIn)
+            for (const auto& name : external.SupBook(b).Names) called.AddIns.insert(name->NameText());
+    const xls::TInternalNames& names = reader.FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const xls::TInternalName& n = names.Item(i);
+        if (n.Options & xls::nameFunction) {
+            EXPECT_TRUE(n.Options & xls::nameHidden) << ov::Utf16ToUtf8(n.Name);
+            called.WorkbookFunctions.insert(n.Name);
+        }
+    }
+    return called;
+}
+
+// A newer function ("_xlfn." and its name) and an unknown one are written as other programs
+// write them, a hidden function name of the workbook called by a name token, which they read as
+// the function; the add-in functions of old stay calls of the add-in book.
+TEST(GridXls, NewerFunctionsAreCalledByTheWorkbooksHiddenNames)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const std::u16string formulas[] = {u"=_xlfn.IFERROR(1/0;2)", u"=EDATE(A1;1)+_xlfn.IFERROR(3;4)",
+                                       u"=IF(A1;_xlfn.BETA.DIST(0,5;2;3;PRAWDA);MOJAFUNKCJA(1))", u"=EOMONTH(A1;1)"};
+    book.SetCellNumber(1, 1, 45000);
+    // Read from a file: typed, only the functions the grid computes may be named.
+    for (int32_t r = 0; r < 4; ++r) {
+        book.SetActiveCell(r + 2, 1);
+        TGridWorkbook::TCachedResult cached;
+        cached.Kind = ECellKind::Number;
+        cached.Number = 2;
+        book.SetImportedFormula(formulas[r], cached);
+    }
+    const std::string path = folder / "newer.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    xls::TXLSWorkbook reader;
+    reader.FormulaHandler().SetFormatSettings(ov::TFormatSettings());
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    // Read back as other programs read them (the reader writes TRUE, and the prefix as written).
+    const std::u16string read[] = {u"=_xlfn.IFERROR(1/0;2)", u"=EDATE(A1;1)+_xlfn.IFERROR(3;4)",
+                                   u"=IF(A1;_xlfn.BETA.DIST(0,5;2;3;TRUE);MOJAFUNKCJA(1))", u"=EOMONTH(A1;1)"};
+    // The add-in name tokens left in each formula: the old add-in functions' alone.
+    const size_t addInCalls[] = {0, 1, 0, 1};
+    for (int32_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(u"=" + reader.GetSheet(0).GetFormulaText(0, r + 1), read[r]) << r;
+        const auto* cell = dynamic_cast<xls::TFormulaCell*>(reader.GetSheet(0).GetCell(0, r + 1));
+        ASSERT_NE(cell, nullptr);
+        const xls::TFormulaBytes tokens = cell->Formula();
+        size_t calls = 0;
+        for (size_t at = 0; at < tokens.TokenLength;) {
+            const size_t size = xlsrec::TokenSize(tokens.Bytes.data(), at, tokens.TokenLength);
+            ASSERT_GT(size, 0u);
+            calls += tokens.Bytes[at] >= 0x20 && (tokens.Bytes[at] & 0x1F) == 0x19;
+            at += size;
+        }
+        EXPECT_EQ(calls, addInCalls[r]) << r;
+    }
+    const TCalledNames called = CalledNames(reader);
+    EXPECT_TRUE(called.AddIns.count(u"EDATE") && called.AddIns.count(u"EOMONTH"));
+    EXPECT_EQ(called.WorkbookFunctions,
+              (std::multiset<std::u16string> {u"_xlfn.IFERROR", u"_xlfn.BETA.DIST", u"MOJAFUNKCJA"}));
 }
 
 }  // namespace

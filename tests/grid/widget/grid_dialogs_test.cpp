@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -131,8 +133,12 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
              EXPECT_EQ(size, 280);
              EXPECT_TRUE(bold);
          }},
-        {EGridDialog::NumberFormat, [](QDialog& d) { Control<QLineEdit>(d, "format")->setText("0,00"); },
-         [](TGridWorkbook& b) { EXPECT_EQ(b.GetNumberFormat(), u"0,00"); }},
+        // The code in its own convention; the locale's form is what the cell shows.
+        {EGridDialog::NumberFormat, [](QDialog& d) { Control<QLineEdit>(d, "format")->setText("0.00"); },
+         [](TGridWorkbook& b) {
+             EXPECT_EQ(b.GetNumberFormatCode(), u"0.00");
+             EXPECT_EQ(b.GetNumberFormat(), u"0,00");
+         }},
         {EGridDialog::Pattern,
          [](QDialog& d) {
              Control<QSpinBox>(d, "pattern")->setValue(1);
@@ -276,6 +282,52 @@ TEST(GridDialogsTest, TheWidgetRunsTheDialogsTheProgramAsksFor)
     });
     book.ShowColWidthDialog();
     EXPECT_EQ(book.GetColWidth(1), 5120);
+}
+
+}  // namespace
+}  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// The number format dialog lists the workbook's codes and the usual ones, takes a code in the
+// format's own convention whatever the locale (as the file stores it) and shows the active cell
+// through the code being typed.
+TEST(GridDialogsTest, TheNumberFormatDialogStoresTheCodeInItsOwnConventionAndShowsTheCell)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    book.SetActiveCell(2, 1);
+    book.SetNumberFormatCode(u"0.000");
+    book.SetActiveCell(1, 1);
+    book.SetCellNumber(1, 1, 10.5);
+    std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::NumberFormat, book, nullptr);
+    auto* list = Control<QListWidget>(*dialog, "formats");
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+    EXPECT_EQ(listed.front(), "0.000");  // the workbook's own first
+    for (const char* usual : {"General", "0.00", "#,##0.00 \"zł\"", "0%", "dd.mm.yyyy", "hh:mm"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(usual))) << usual;
+    auto* preview = Control<QLabel>(*dialog, "preview");
+    EXPECT_EQ(preview->text(), "10,5");
+
+    // Typed as other programs read it: 10,5 shows as "10,50 zł" here, and the file keeps the code.
+    auto* format = Control<QLineEdit>(*dialog, "format");
+    format->setText(QString::fromUtf8("#,##0.00 \"zł\""));
+    EXPECT_EQ(preview->text().toStdString(), "10,50 zł");
+    format->setText("0.0%");
+    EXPECT_EQ(preview->text(), "1050,0%");
+    const QString bad = QString::fromUtf8("0.00\"");
+    format->setText(bad);
+    EXPECT_TRUE(preview->text().startsWith("("));
+    // A choice of the list is the code.
+    list->setCurrentItem(list->findItems("dd.mm.yyyy", Qt::MatchExactly).front());
+    EXPECT_EQ(format->text(), "dd.mm.yyyy");
+    format->setText(QString::fromUtf8("#,##0.00 \"zł\""));
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(book.GetNumberFormatCode(), u"#,##0.00 \"zł\"");
+    EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"10,50 zł");
 }
 
 }  // namespace

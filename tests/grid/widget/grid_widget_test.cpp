@@ -835,3 +835,44 @@ TEST_F(GridWidgetTest, SelectedShapesAreCopiedAndPastedAtTheActiveCell)
 
 }  // namespace
 }  // namespace ov::grid
+
+namespace ov::grid {
+namespace {
+
+// A row typed as people type one: each entry ended by Tab, the last by Enter, which goes to the
+// next row under the first entry; Tab on a cell not being edited moves to the next cell too, and
+// the keyboard stays with the grid.
+TEST_F(GridWidgetTest, TabMovesAlongTheRowAndEnterReturnsUnderTheRunsStart)
+{
+    book.SetActiveCell(6, 1);
+    test::Type(widget.get(), "Razem");
+    QTest::keyClick(widget->Editor(), Qt::Key_Tab);
+    for (int32_t k = 0; k < 3; ++k) {
+        QTest::keyClick(widget.get(), Qt::Key_Tab);
+        EXPECT_FALSE(widget->IsEditing());
+    }
+    EXPECT_EQ(book.GetRow(), 6);
+    EXPECT_EQ(book.GetCol(), 5);
+    test::Type(widget.get(), "=SUM(E2:E5)");
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(book.GetCellText(6, 1), u"Razem");
+    EXPECT_EQ(book.GetCellFormula(6, 5), u"=SUM(E2:E5)");
+    EXPECT_EQ(book.GetCellText(6, 2), u"");
+    // Enter went to the next row, under the run's first cell.
+    EXPECT_EQ(book.GetRow(), 7);
+    EXPECT_EQ(book.GetCol(), 1);
+
+    // Shift+Tab goes back; an arrow ends the run, and Enter then goes straight down.
+    QTest::keyClick(widget.get(), Qt::Key_Tab);
+    QTest::keyClick(widget.get(), Qt::Key_Tab);
+    QTest::keyClick(widget.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(book.GetCol(), 2);
+    QTest::keyClick(widget.get(), Qt::Key_Right);
+    QTest::keyClick(widget.get(), Qt::Key_Return);
+    EXPECT_EQ(book.GetRow(), 8);
+    EXPECT_EQ(book.GetCol(), 3);
+    EXPECT_TRUE(widget->hasFocus());
+}
+
+}  // namespace
+}  // namespace ov::grid

@@ -1,0 +1,119 @@
+// Counting a workbook's drawing objects by the object type of their OBJ records.
+#include "rubrikant/dropped_objects.h"
+
+#include <vector>
+
+#include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/sheet.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+
+namespace {
+
+// OBJ object types (the ot field of the common-object sub-record).
+enum : uint16_t {
+    kObjGroup = 0x00,
+    kObjLine = 0x01,
+    kObjRectangle = 0x02,
+    kObjOval = 0x03,
+    kObjArc = 0x04,
+    kObjChart = 0x05,
+    kObjText = 0x06,
+    kObjButton = 0x07,
+    kObjPicture = 0x08,
+    kObjPolygon = 0x09,
+    kObjCheckBox = 0x0B,
+    kObjScrollBar = 0x11,
+    kObjGroupBox = 0x13,
+    kObjDropDown = 0x14,
+    kObjNote = 0x19,
+    kObjOfficeArt = 0x1E,
+};
+
+void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
+{
+    // A shape without an OBJ record is a part of a group's drawing, not an object of its own.
+    if (!shape.HasObj) return;
+    const uint16_t type = shape.ObjType();
+    switch (type) {
+    case kObjGroup:
+    case kObjPicture:
+        return;
+    case kObjChart:
+        ++counts.Charts;
+        return;
+    case kObjNote:
+        ++counts.Comments;
+        return;
+    case kObjText:
+        ++counts.TextBoxes;
+        return;
+    case kObjLine:
+    case kObjRectangle:
+    case kObjOval:
+    case kObjArc:
+    case kObjPolygon:
+    case kObjOfficeArt:
+        ++counts.Shapes;
+        return;
+    default:
+        if (type == kObjButton || (type >= kObjCheckBox && type <= kObjDropDown) || type == kObjScrollBar || type == kObjGroupBox)
+            ++counts.Controls;
+        else
+            ++counts.Shapes;
+        return;
+    }
+}
+
+void CountDrawing(const xls::TEscherDrawing& drawing, TDroppedObjects& counts)
+{
+    // Groups nest as deep as the file makes them: walked with a list, not by recursion.
+    std::vector<const xls::TShapeGroup*> groups {&drawing.Patriarch()};
+    while (!groups.empty()) {
+        const xls::TShapeGroup* group = groups.back();
+        groups.pop_back();
+        for (int32_t i = 0; i < group->Count(); ++i) {
+            const xls::TShape& shape = group->Shapes(i);
+            if (shape.IsGroup()) groups.push_back(static_cast<const xls::TShapeGroup*>(&shape));
+            CountShape(shape, counts);
+        }
+    }
+}
+
+void AppendCount(std::string& text, int32_t n, const char* one, const char* few, const char* many)
+{
+    if (n == 0) return;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n) + " " + PolishPlural(n, one, few, many);
+}
+
+}  // namespace
+
+const char* PolishPlural(int64_t n, const char* one, const char* few, const char* many)
+{
+    if (n == 1) return one;
+    const int64_t tens = n % 100, units = n % 10;
+    if (units >= 2 && units <= 4 && !(tens >= 12 && tens <= 14)) return few;
+    return many;
+}
+
+std::string TDroppedObjects::Text() const
+{
+    std::string text;
+    AppendCount(text, Charts, "wykres", "wykresy", "wykresów");
+    AppendCount(text, Comments, "komentarz", "komentarze", "komentarzy");
+    AppendCount(text, TextBoxes, "pole tekstowe", "pola tekstowe", "pól tekstowych");
+    AppendCount(text, Shapes, "kształt", "kształty", "kształtów");
+    AppendCount(text, Controls, "formant", "formanty", "formantów");
+    return text;
+}
+
+TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader)
+{
+    TDroppedObjects counts;
+    for (int32_t s = 0; s < reader.Sheets().Count(); ++s) CountDrawing(reader.GetSheet(s).Drawing(), counts);
+    return counts;
+}
+
+}  // namespace ov::rubrikant

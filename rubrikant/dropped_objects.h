@@ -1,0 +1,46 @@
+// The drawing objects of a workbook the grid does not carry (charts, comments, text boxes,
+// drawn shapes, controls): the opening names them and the first save asks before it writes the
+// file without them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ov::xls {
+class TXLSWorkbook;
+}
+
+namespace ov::rubrikant {
+
+struct TDroppedObjects {
+    int32_t Charts = 0;
+    int32_t Comments = 0;
+    int32_t TextBoxes = 0;
+    int32_t Shapes = 0;
+    int32_t Controls = 0;
+
+    bool Empty() const { return Charts + Comments + TextBoxes + Shapes + Controls == 0; }
+    // "5 wykresów, 3 komentarze, 1 pole tekstowe": the kinds present, each with its count in
+    // the Polish form that count takes; empty when there is none.
+    std::string Text() const;
+};
+
+// Counts the objects of every sheet of a workbook the reader read; pictures and groups are not
+// counted (the import copies pictures; a group is only the frame of what it holds).
+TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader);
+
+// The Polish form of a noun after the count n: one for 1, few for 2-4, 22-24, ... (not 12-14),
+// many for the rest.
+const char* PolishPlural(int64_t n, const char* one, const char* few, const char* many);
+
+inline constexpr const char* kDroppedObjectsCaption = "Obiekty, których Rubrikant nie zachowa";
+// Said when the workbook opens; "%s" stands for what it holds.
+inline constexpr const char* kDroppedObjectsOpenMessage =
+    "Skoroszyt zawiera obiekty, których Rubrikant nie wyświetla i nie zapisuje: %s. Zapisanie skoroszytu usunie "
+    "je z pliku.";
+// Asked before the first save that would write the workbook without them; "%s" as above.
+inline constexpr const char* kDroppedObjectsSaveMessage =
+    "Plik, z którego otwarto skoroszyt, zawierał obiekty, których Rubrikant nie zapisuje: %s. Zapisany plik "
+    "nie będzie ich zawierał. Czy zapisać mimo to?";
+
+}  // namespace ov::rubrikant

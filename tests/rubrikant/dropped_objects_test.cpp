@@ -1,0 +1,147 @@
+// Objects of a workbook the grid does not carry (charts, comments, text boxes, drawn shapes):
+// counted from files other programs wrote, named when the workbook opens, and asked about
+// before the first save that writes the file without them.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grid/widget/grid_control.h"
+#include "grid/widget/grid_widget.h"
+#include "platform/core/unicode.h"
+#include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/dropped_objects.h"
+#include "rubrikant/main_form.h"
+#include "rubrikant/workbook_window.h"
+#include "tests/platform/core/temp_folder.h"
+#include "tests/platform/qt/qt_test_support.h"
+#include "tests/platform/qt/service_test_support.h"
+#include "tests/rubrikant/dialog_test_support.h"
+#include "workbook/reader/xls_workbook.h"
+
+namespace ov::rubrikant {
+namespace {
+
+std::string ObjectsData(const std::string& name)
+{
+    return std::string(OV_TEST_DATA) + "/" + name;
+}
+
+struct TObjectsCase {
+    const char* File;
+    const char* Named;
+};
+
+TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
+{
+    const std::vector<TObjectsCase> cases = {
+        {"xls/charts_lo.xls", "5 wykresów"},
+        // Three comments, a text box, a rectangle, a line and a picture (the grid shows it).
+        {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
+        {"xls/fixture_lo_biff8.xls", ""},
+    };
+    for (const TObjectsCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        xls::TXLSWorkbook reader;
+        reader.Filename = Utf8ToUtf16(ObjectsData(c.File));
+        reader.Read();
+        const TDroppedObjects counts = CountDroppedObjects(reader);
+        EXPECT_EQ(counts.Text(), c.Named);
+        EXPECT_EQ(counts.Empty(), std::string(c.Named).empty());
+    }
+}
+
+TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
+{
+    struct TCount {
+        int64_t N;
+        const char* Form;
+    };
+    for (const TCount& c : std::vector<TCount> {{1, "wykres"}, {2, "wykresy"}, {4, "wykresy"}, {5, "wykresów"},
+                                                 {11, "wykresów"}, {12, "wykresów"}, {14, "wykresów"}, {21, "wykresów"},
+                                                 {22, "wykresy"}, {112, "wykresów"}, {124, "wykresy"}, {0, "wykresów"}})
+        EXPECT_STREQ(PolishPlural(c.N, "wykres", "wykresy", "wykresów"), c.Form) << c.N;
+    TDroppedObjects all;
+    all.Charts = 1;
+    all.Comments = 5;
+    all.TextBoxes = 2;
+    all.Shapes = 22;
+    all.Controls = 13;
+    EXPECT_EQ(all.Text(), "1 wykres, 5 komentarzy, 2 pola tekstowe, 22 kształty, 13 formantów");
+}
+
+// A copy of drawing_lo.xls opened in the program's window with its questions answered from a
+// script.
+class DroppedObjectsWindowTest : public dialog_test::TMainFormTest {
+protected:
+    void SetUp() override
+    {
+        TMainFormTest::SetUp();
+        std::filesystem::copy_file(ObjectsData("xls/drawing_lo.xls"), file_);
+        original_ = ov::test::ReadWholeFile(file_);
+        dialogs_.AnswerMessage(TMsgResult::Ok);
+        child_ = form_->CreateMDIChild(file_);
+        ASSERT_NE(child_, nullptr);
+        ASSERT_EQ(dialogs_.Questions().size(), 1u);
+        const TDialogQuestion& told = dialogs_.Questions()[0];
+        EXPECT_EQ(told.Kind, "MessageBox");
+        EXPECT_EQ(told.Caption, "Obiekty, których Rubrikant nie zachowa");
+        EXPECT_EQ(told.Text, "Skoroszyt zawiera obiekty, których Rubrikant nie wyświetla i nie zapisuje: 3 komentarze, "
+                             "1 pole tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
+        EXPECT_EQ(told.Icon, TMsgIcon::Warning);
+    }
+    void TearDown() override
+    {
+        TMainFormTest::TearDown();
+        EXPECT_EQ(dialogs_.AnswersLeft(), 0u);
+    }
+    void EnterInG1(const char* text)
+    {
+        grid::TGridWidget* grid = child_->Control().Grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 7).center());
+        ov::test::TypeText(grid, QString::fromUtf8(text));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(child_->ModifiedMark());
+    }
+    void PressSave() { QTest::keySequence(child_->Control().Grid(), QKeySequence::Save); }
+
+    const ov::test::TempFolder folder_ {"rubrikant_dropped_objects"};
+    const std::string file_ = folder_ / "rysunki.xls";
+    std::string original_;
+    TFakeCommonDialogs dialogs_;
+    TDialogsOverride override_ {dialogs_};
+    TMDIChild* child_ = nullptr;
+};
+
+TEST_F(DroppedObjectsWindowTest, TheFirstSaveAsksAndNoKeepsTheFile)
+{
+    EnterInG1("7");
+    dialogs_.AnswerMessage(TMsgResult::No);
+    PressSave();
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    const TDialogQuestion& asked = dialogs_.Questions()[1];
+    EXPECT_EQ(asked.Caption, "Obiekty, których Rubrikant nie zachowa");
+    EXPECT_EQ(asked.Text, "Plik, z którego otwarto skoroszyt, zawierał obiekty, których Rubrikant nie zapisuje: "
+                          "3 komentarze, 1 pole tekstowe, 2 kształty. Zapisany plik nie będzie ich zawierał. Czy "
+                          "zapisać mimo to?");
+    EXPECT_EQ(asked.Buttons, TMsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
+    EXPECT_TRUE(child_->ModifiedMark());
+
+    // Yes writes it; the file holds no such object any more, so the next save asks nothing.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    PressSave();
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_FALSE(child_->ModifiedMark());
+    EXPECT_NE(ov::test::ReadWholeFile(file_), original_);
+    EnterInG1("8");
+    PressSave();
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_FALSE(child_->ModifiedMark());
+}
+
+}  // namespace
+}  // namespace ov::rubrikant
