@@ -10,7 +10,7 @@
 
 #include "platform/core/large_buffer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_CHECKER)
 #include <sanitizer/asan_interface.h>
 #define OV_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define OV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))

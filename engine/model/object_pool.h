@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "platform/core/address_checker.h"
 #include "platform/core/spin_lock.h"
 
 namespace ov {
@@ -29,7 +30,7 @@ public:
     // before it is handed out again, as the sanitizer's own heap does: a pointer kept past its
     // object's end then still meets poisoned memory rather than a new object at the same address.
     static constexpr size_t kSanitizerQuarantineBytes = size_t(16) << 20;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OV_ADDRESS_CHECKER)
     static constexpr bool kSanitized = true;
 #else
     static constexpr bool kSanitized = false;

@@ -1,20 +1,13 @@
 // The tree's block memory: pieces handed out in order from the current block.
 #include "engine/ui/xml_arena.h"
+#include "platform/core/address_checker.h"
 
 #include "platform/core/large_buffer.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_XML_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_XML_ARENA_ASAN 1
-#endif
-#endif
-
-#if defined(OV_XML_ARENA_ASAN)
+#if defined(OV_ADDRESS_CHECKER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -28,7 +21,7 @@ constexpr std::size_t kLargestExpected = std::size_t(256) << 20;
 // Large pages are only asked for where a block holds several of them.
 constexpr std::size_t kLargePagesFrom = std::size_t(4) << 20;
 
-#if defined(OV_XML_ARENA_ASAN)
+#if defined(OV_ADDRESS_CHECKER)
 // Untaken room and given-back pieces are marked unusable, and a gap follows each piece, so that
 // the address checker sees a piece overrun or used after it was given back.
 constexpr std::size_t kGap = 16;

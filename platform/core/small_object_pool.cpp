@@ -1,5 +1,6 @@
 // TSmallObjectPool: room for many small objects, cut from large blocks instead of one allocation each.
 #include "platform/core/small_object_pool.h"
+#include "platform/core/address_checker.h"
 
 #include "platform/core/large_buffer.h"
 
@@ -8,15 +9,7 @@
 #include <new>
 #include <mutex>
 
-// The address checker: GCC says so by __SANITIZE_ADDRESS__, clang by __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_POOL_ASAN 1
-#endif
-#endif
-#if defined(OV_POOL_ASAN)
+#if defined(OV_ADDRESS_CHECKER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -30,7 +23,7 @@ constexpr size_t kPoolLargePage = size_t(2) << 20;
 // holds freed room back a while and reports a stale pointer into it with where the room was
 // freed. Room a pool hands out itself is poisoned while it is not handed out, so a stale
 // pointer into it is reported too.
-#if defined(OV_POOL_ASAN)
+#if defined(OV_ADDRESS_CHECKER)
 constexpr bool kPooled = false;
 void Poison(const void* room, size_t size)
 {

@@ -1,6 +1,7 @@
 // A large load's heap: a real load of a file of a few megabytes leaves the stretch the heap grew
 // by advised for large pages, in the kernel's own account of the process's memory.
 #include <gtest/gtest.h>
+#include "platform/core/address_checker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,14 +11,6 @@
 
 #include "engine/model/large_load_heap.h"
 #include "tests/engine/formats/rtf_test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_TEST_SANITIZER_MALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_TEST_SANITIZER_MALLOC 1
-#endif
-#endif
 
 namespace ov {
 namespace {
@@ -82,7 +75,7 @@ TEST_F(LargeLoadTest, ALargeLoadLeavesTheHeapItGrewAdvisedForLargePages)
     const auto advisedByThisLoad = [&before](const HeapStretch& stretch) {
         return stretch.LargePages && std::find(before.begin(), before.end(), stretch) == before.end();
     };
-#ifdef OV_TEST_SANITIZER_MALLOC
+#ifdef OV_ADDRESS_CHECKER
     // The sanitizer's malloc takes its memory from mappings of its own and never moves the end of
     // the heap, so the scope finds no growth to advise: here the test checks that the load is whole
     // and that the scope advised no part of the heap it did not grow.

@@ -1,5 +1,6 @@
 // Tests of a file's bytes mapped or held in memory, and of the pool of small objects.
 #include "platform/core/exception.h"
+#include "platform/core/address_checker.h"
 #include "platform/core/file_bytes.h"
 #include "platform/core/small_object_pool.h"
 #include "temp_folder.h"
@@ -138,21 +139,13 @@ TEST(SmallObjectPool, ThreadsShareOnePool)
     EXPECT_TRUE(second);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OV_POOL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OV_POOL_TEST_ASAN 1
-#endif
-#endif
-
 struct TStaleReadKind;
 
 // A pointer kept past its object's end, read: the address checker of a sanitized build stops
 // the program, whether the room came from a kind's pool or from a pool used directly.
 TEST(SmallObjectPoolDeathTest, TheAddressCheckerSeesAStalePointer)
 {
-#if defined(OV_POOL_TEST_ASAN)
+#if defined(OV_ADDRESS_CHECKER)
     auto readFreed = [](auto allocate, auto free) {
         auto* room = static_cast<volatile char*>(allocate(40));
         room[3] = 'x';
