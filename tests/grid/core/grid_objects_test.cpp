@@ -2,6 +2,8 @@
 // painting, files, and rows and columns moving under them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "grid/core/grid_painter.h"
 #include "grid/core/vts_file.h"
 #include "platform/core/unicode.h"
