@@ -76,7 +76,9 @@ function(ov_add_locale_test program locale)
   get_test_property(${program} ENVIRONMENT environment)
   get_test_property(${program} TIMEOUT timeout)
   get_test_property(${program} COST cost)
-  set_tests_properties(${program}_${language} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment};LC_ALL=${locale}")
+  set_tests_properties(${program}_${language} PROPERTIES
+    TIMEOUT ${timeout}
+    ENVIRONMENT "${environment};LC_ALL=${locale}")
   if(cost)
     set_tests_properties(${program}_${language} PROPERTIES COST ${cost})
   endif()

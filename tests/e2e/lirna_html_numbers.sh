@@ -68,4 +68,5 @@ PY
 ) || e2e_fail "the page could not be checked"
 e2e_log "$(tail -n 1 <<<"$report")"
 [ "$(wc -l <<<"$report")" = 1 ] || e2e_fail "$(head -n 5 <<<"$report")"
-grep -q 'font-size:10.5pt' "$page" || e2e_fail "the page has no font-size:10.5pt: $(grep -o 'font-size:[^;"]*' "$page" | sort -u | head)"
+grep -q 'font-size:10.5pt' "$page" ||
+  e2e_fail "the page has no font-size:10.5pt: $(grep -o 'font-size:[^;"]*' "$page" | sort -u | head)"
