@@ -62,6 +62,28 @@ function(ov_add_test program)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
+# ov_add_locale_test(<program> <locale>): the test program of ov_add_test once more, as the test
+# <program>_<locale's language>, under LC_ALL=<locale>. The program then starts in the locale its
+# environment names, as both programs do (tests/support/process_locale.cpp).
+function(ov_add_locale_test program locale)
+  if(NOT TEST ${program})
+    return()
+  endif()
+  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/process_locale.cpp)
+  string(REGEX REPLACE "_.*" "" language "${locale}")
+  string(TOLOWER "${language}" language)
+  add_test(NAME ${program}_${language} COMMAND ${program})
+  get_test_property(${program} ENVIRONMENT environment)
+  get_test_property(${program} TIMEOUT timeout)
+  get_test_property(${program} COST cost)
+  set_tests_properties(${program}_${language} PROPERTIES
+    TIMEOUT ${timeout}
+    ENVIRONMENT "${environment};LC_ALL=${locale}")
+  if(cost)
+    set_tests_properties(${program}_${language} PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
 # ov_add_fuzzer(<target> SOURCES <files...> DEPS <targets...>)  (only with -DOV_FUZZ=ON; each one a
 # dependency of ov_fuzz_targets)
 function(ov_add_fuzzer target)

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(build.suffixes));
         std::printf("skipped: %lld not in code page 1250, %lld too long\n",
                     static_cast<long long>(build.skippedCodePage), static_cast<long long>(build.skippedLong));
+        // locale-check: allow (a message for a person)
         std::printf("%s: %zu bytes, .idx: %zu bytes, .sfx: %zu bytes; %.1f s\n", argv[2], build.dic.size(),
                     build.idx.size(), build.sfx.size(), seconds);
         return 0;

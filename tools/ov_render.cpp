@@ -40,6 +40,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/installed_fonts.h"
 #include "platform/qt/qt_canvas.h"
@@ -179,7 +180,8 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
             for (size_t at = w.find(from); at != std::string::npos; at = w.find(from, at + 1))
                 w.replace(at, from.size(), to);
         }
-        found.push_back({page, std::stod((*it)[1].str()), w, std::stod((*it)[2].str()), std::stod((*it)[3].str())});
+        found.push_back({page, CTextToDouble((*it)[1].str().c_str()), w, CTextToDouble((*it)[2].str().c_str()),
+                         CTextToDouble((*it)[3].str().c_str())});
     }
     if (size_t(page + 1) != pages.size()) {
         std::fprintf(stderr, "pdftotext finds %d pages, the layout has %zu\n", page + 1, pages.size());
@@ -235,6 +237,7 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
                 worst = std::max(worst, d);
                 if (d > 0.5) {
                     ++bad;
+                    // locale-check: allow (a message for a person)
                     std::fprintf(stderr, "word \"%s\" on page %d at %.2f pt, laid out at %.2f pt\n", w.text.c_str(),
                                  w.page + 1, found[best].x, w.x);
                 }
@@ -249,12 +252,14 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
         worst = std::max(worst, d);
         if (d > 0.5) {
             ++bad;
+            // locale-check: allow (a message for a person)
             std::fprintf(stderr, "word \"%s\" on page %d at %.2f pt, laid out at %.2f pt\n", w.text.c_str(), w.page + 1,
                          found[j].x, w.x);
         }
         found[j].used = true;
         ++j;
     }
+    // locale-check: allow (a message for a person)
     std::printf("%zu words checked, largest x difference %.3f pt, %zu beyond 0.5 pt\n", laid.size(), worst, bad);
     return bad == 0 ? 0 : 1;
 }

@@ -38,6 +38,7 @@ EngineGlobals& Globals()
 
 char16_t LocaleDecimalChar()
 {
+    // locale-check: allow (decimal tabs align on the separator the user types)
     const std::lconv* conv = std::localeconv();
     if (conv == nullptr || conv->decimal_point == nullptr) return u'.';
     unsigned char c = static_cast<unsigned char>(conv->decimal_point[0]);

@@ -14,6 +14,7 @@
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -71,9 +72,7 @@ std::string SafeCSS(std::string_view css)
 
 std::string Points(int32_t twips)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", twips / 20.0);
-    std::string text = buffer;
+    std::string text = CFixedText(twips / 20.0, 2);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text + "pt";

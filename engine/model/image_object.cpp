@@ -152,6 +152,7 @@ std::string FormatFileCounter(const std::string& numberFormat, int32_t counter)
     }
     if (!found) return std::to_string(counter);
     char buffer[64];
+    // locale-check: allow (one integer conversion, checked above)
     std::snprintf(buffer, sizeof buffer, conversion.c_str(), counter);
     return before + buffer + after;
 }

@@ -29,6 +29,7 @@ bool StyleChainHasTabs(const TWPTextStyle& style)
 char16_t DecimalTabCharacter(TWPRTFDataCollection* doc)
 {
     if (doc && doc->Header().DecimalTabChar > 32) return doc->Header().DecimalTabChar;
+    // locale-check: allow (decimal tabs align on the separator the user types)
     const std::lconv* lc = std::localeconv();
     return (lc && lc->decimal_point && lc->decimal_point[0]) ? char16_t(uint8_t(lc->decimal_point[0])) : u'.';
 }

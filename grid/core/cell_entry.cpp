@@ -6,6 +6,7 @@
 
 #include "grid/core/grid_book.h"
 #include "grid/core/number_format.h"
+#include "platform/core/c_numbers.h"
 
 namespace ov::grid {
 
@@ -84,7 +85,7 @@ std::optional<double> ParsePlainNumber(std::u16string_view s, const ov::TFormatS
     }
     if (i != s.size()) return std::nullopt;
     std::string narrow(digits.begin(), digits.end());
-    double v = std::strtod(narrow.c_str(), nullptr);
+    double v = CTextToDouble(narrow.c_str());
     if (!std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
+#include "platform/core/c_numbers.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/graphic.h"
 
@@ -111,9 +110,8 @@ std::u16string ShorterGeneral(TCanvas& canvas, double value, const std::u16strin
     for (char16_t c : shown)
         if (c == u'.' || c == u',') separator = c;
     for (int decimals = 14; decimals >= 0; --decimals) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-        std::u16string text(buffer, buffer + std::strlen(buffer));
+        const std::string fixed = CFixedText(value, decimals);
+        std::u16string text(fixed.begin(), fixed.end());
         if (const size_t point = text.find(u'.'); point != std::u16string::npos) {
             while (text.back() == u'0') text.pop_back();
             if (text.back() == u'.') text.pop_back();

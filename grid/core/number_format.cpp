@@ -3,11 +3,11 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "grid/core/grid_book.h"
+#include "platform/core/c_numbers.h"
 
 namespace ov::grid {
 
@@ -114,7 +114,7 @@ void ReadBracket(std::u16string_view code, size_t& i, TNumberFormat::Section& s,
         if (p < inner.size() && (inner[p] == u'=' || inner[p] == u'>')) s.CondOp[1] = inner[p++];
         std::string num(inner.begin() + p, inner.end());
         char* stop = nullptr;
-        s.CondValue = std::strtod(num.c_str(), &stop);
+        s.CondValue = CTextToDouble(num.c_str(), &stop);
         if (num.empty() || *stop != 0) Invalid();
         s.HasCondition = true;
         return;
@@ -294,9 +294,7 @@ TNumberFormat::Section ParseSection(std::u16string_view code)
 std::u16string FixedDigits(double v, int32_t decimals)
 {
     decimals = std::clamp(decimals, 0, 30);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    std::string text(buf);
+    const std::string text = CScientificText(v, 14);
     size_t e = text.find('e');
     int32_t exp10 = std::atoi(text.c_str() + e + 1);
     std::string digits = text.substr(0, 1) + text.substr(2, e - 2);  // 15 digits, d.ddd * 10^exp10

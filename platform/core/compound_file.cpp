@@ -41,6 +41,7 @@ uint32_t GetU32(const uint8_t* p)
 std::string Format(const char* format, auto... args)
 {
     char text[256];
+    // locale-check: allow (our own messages: integers and texts)
     std::snprintf(text, sizeof text, format, args...);
     return text;
 }

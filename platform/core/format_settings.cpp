@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "platform/core/c_numbers.h"
 
 namespace ov {
 
@@ -112,10 +113,7 @@ std::u16string CurrencyToText(double value, const TFormatSettings& settings, int
     if (decimals < 0) decimals = settings.CurrencyDecimals;
     if (decimals > 18) decimals = 18;
     bool negative = value < 0;
-    char buffer[400];
-    int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    if (length < 0 || length >= static_cast<int>(sizeof buffer)) return FloatToText(value, settings);
-    std::string fixed(buffer, static_cast<size_t>(length));
+    const std::string fixed = CFixedText(std::fabs(value), decimals);
     size_t point = fixed.find('.');
     std::string whole = fixed.substr(0, point);
     std::u16string number;

@@ -1,8 +1,8 @@
 // TRecordingCanvas: the call log and the fixed text metrics.
 #include "platform/gfx/recording_canvas.h"
 
-#include <cstdio>
 
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -26,9 +26,7 @@ std::string Rc(const TRect& r)
 
 std::string Real(double v)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    return CGeneralText(v, 6);
 }
 
 std::string Quoted(std::u16string_view text)

@@ -44,7 +44,14 @@ chmod 700 "$E2E_TMP/run"
 mkdir -p "$E2E_HOME/.config"
 echo 'XDG_DOCUMENTS_DIR="$HOME/Dokumenty"' >"$E2E_HOME/.config/user-dirs.dirs"
 export HOME=$E2E_HOME XDG_RUNTIME_DIR=$E2E_TMP/run XDG_CONFIG_HOME=$E2E_HOME/.config
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The locale of a Polish desktop, LC_ALL unset as there (scripts/deps generates it).
+if ! locale -a 2>/dev/null | grep -qixE 'pl_PL\.utf-?8'; then
+  echo "e2e: the locale pl_PL.UTF-8 is not installed (scripts/deps generates it)" >&2
+  rm -rf "$E2E_TMP"
+  exit 1
+fi
+export QT_QPA_PLATFORM=xcb LANG=pl_PL.UTF-8
+unset LC_ALL LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES LANGUAGE
 unset XDG_DATA_HOME XDG_CACHE_HOME SESSION_MANAGER
 E2E_PID=
 E2E_WIN=

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 #include "workbook/reader/cell.h"
 #include "workbook/reader/drawing_objects.h"
@@ -22,9 +23,7 @@ std::string Utf8(const std::u16string& s)
 
 std::string Number(double v)
 {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", v);
-    return buffer;
+    return ov::CGeneralText(v, 15);
 }
 
 std::string ColumnName(int32_t col)

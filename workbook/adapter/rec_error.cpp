@@ -76,10 +76,12 @@ std::string Format(int32_t message, va_list args)
     const char* pattern = RecMessageText(message);
     va_list copy;
     va_copy(copy, args);
+    // locale-check: allow (the fixed messages above: integers and texts)
     int length = std::vsnprintf(nullptr, 0, pattern, copy);
     va_end(copy);
     if (length <= 0) return pattern;
     std::vector<char> text(static_cast<size_t>(length) + 1);
+    // locale-check: allow (as above)
     std::vsnprintf(text.data(), text.size(), pattern, args);
     return std::string(text.data(), static_cast<size_t>(length));
 }

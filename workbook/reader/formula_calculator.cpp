@@ -1,5 +1,6 @@
 #include "workbook/reader/formula_calculator.h"
 
+#include "platform/core/c_numbers.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
 #include "workbook/reader/cell_reference.h"
@@ -379,9 +380,7 @@ double RoundTo(double value, int32_t digits)
 std::u16string FixedText(double value, int32_t decimals, bool grouped, const TFormatSettings& settings)
 {
     decimals = std::clamp(decimals, 0, 127);
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", int(decimals), std::fabs(value));
-    std::string digits(buffer);
+    const std::string digits = CFixedText(std::fabs(value), int(decimals));
     std::string whole = digits.substr(0, digits.find('.'));
     std::u16string text;
     for (size_t i = 0; i < whole.size(); ++i) {

@@ -11,6 +11,7 @@ namespace {
 std::string HexText(const char* format, uint16_t id)
 {
     char text[80];
+    // locale-check: allow (a hexadecimal record number)
     std::snprintf(text, sizeof text, format, unsigned(id));
     return text;
 }

@@ -20,6 +20,7 @@ constexpr int32_t kMaxStorageDepth = 64;  // of kept storages; real documents ne
 std::string Format(const char* format, auto... args)
 {
     char text[256];
+    // locale-check: allow (our own messages: integers and texts)
     std::snprintf(text, sizeof text, format, args...);
     return text;
 }

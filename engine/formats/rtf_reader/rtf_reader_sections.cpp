@@ -11,6 +11,7 @@
 #include "engine/model/section_props.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
+#include "platform/core/c_numbers.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 
@@ -229,7 +230,7 @@ void TWPRTFReader::InfoItemEnd()
         // "VOZadez_5.11": the engine version that wrote the file.
         const size_t at = text.find("VOZadez_");
         if (at != std::string::npos) {
-            compatVersion_ = std::atof(text.c_str() + at + 8);
+            compatVersion_ = CTextToDouble(text.c_str() + at + 8);
             if (compatVersion_ > 0 && compatVersion_ < 5.11) IgnoreKeepN = true;
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/core/number_format.h"
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 
 #include <ctime>
@@ -121,7 +122,8 @@ bool ReadTime(const std::vector<TPart>& parts, size_t at, double& fraction)
             // Fractions of a second.
             if (fields.size() == 2 && i + 2 < parts.size() &&
                 (parts[i + 1].Text == u"." || parts[i + 1].Text == u",") && parts[i + 2].Digits) {
-                value += std::stod("0." + std::string(parts[i + 2].Text.begin(), parts[i + 2].Text.end()));
+                const std::string decimals = "0." + std::string(parts[i + 2].Text.begin(), parts[i + 2].Text.end());
+                value += CTextToDouble(decimals.c_str());
                 i += 2;
             }
             fields.push_back(value);

@@ -1,9 +1,9 @@
 #include "grid/core/functions/special_functions.h"
 
 #include "grid/core/functions/function_args.h"
+#include "platform/core/c_numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -12,9 +12,7 @@ namespace ov::grid::functions {
 double Significant15(double x)
 {
     if (!std::isfinite(x) || x == 0) return x;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", x);
-    return std::strtod(buffer, nullptr);
+    return CTextToDouble(CGeneralText(x, 15).c_str());
 }
 
 double RoundHalfAway(double x, int32_t digits)

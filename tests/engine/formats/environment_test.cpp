@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
+#include <string_view>
 
 namespace ov {
 namespace {
@@ -82,7 +84,8 @@ TEST(EngineGlobalsTest, StartupCreatesTheEnvironmentOnceAndShutdownFreesIt)
     EXPECT_EQ(WPScreenResolution(), 144);
     EXPECT_EQ(env->GetScreenResX(), 144);
     EXPECT_EQ(env->FindObjectClass(nullptr, "TWPTempSaveTextObjHelper"), &TempSaveTextObjHelperClass());
-    EXPECT_EQ(SystemDecimalChar(), u'.');  // the tests run in the "C" locale
+    // Decimal tabs align on the separator the user types: that of the process's locale.
+    EXPECT_EQ(SystemDecimalChar(), std::string_view(std::localeconv()->decimal_point) == "," ? u',' : u'.');
     {
         std::lock_guard<std::recursive_mutex> hold(WPEngineLock());  // free after start-up
     }

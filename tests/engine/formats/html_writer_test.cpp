@@ -164,6 +164,9 @@ TEST(HTMLWriterTest, CharactersSpacesAndSizes)
         {"<font size=3>a</font>", "<font size=3 style=\"font-size:12pt;\">a</font>"},
         {"<font style=\"font-size:9pt\">a</font>", "<font size=2 style=\"font-size:9pt;\">a</font>"},
         {"<font style=\"font-size:8.5pt\">a</font>", "<font style=\"font-size:8.5pt;\">a</font>"},
+        {"<font style=\"font-size:10.25pt\">a</font>", "<font style=\"font-size:10.25pt;\">a</font>"},
+        // A picture of 97 x 49 pixels: its size in points with decimals.
+        {"<p><img src=\"a.png\" width=97 height=49></p>", "style=\"width:72.75pt;height:36.75pt;\"/>"},
         {"<b>a<i>b</i></b>", "<b>a<i>b</i></b>"},
         {"<b>a</b><i>b</i>", "<b>a</b><i>b</i>"},
         {"<i>a<b>b</b>c</i>", "<i>a<b>b</b>c</i>"},

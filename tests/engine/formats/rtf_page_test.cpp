@@ -15,6 +15,7 @@
 #include "engine/formats/environment.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/rtf_props.h"
+#include "platform/core/c_numbers.h"
 #include "platform/gfx/color.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
@@ -59,7 +60,7 @@ std::vector<PdfWord> PdfWords(const std::string& bboxHtml)
     const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<PdfWord> words;
     for (auto it = std::sregex_iterator(bboxHtml.begin(), bboxHtml.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+        words.push_back({CTextToDouble((*it)[1].str().c_str()), CTextToDouble((*it)[2].str().c_str()), (*it)[3].str()});
     return words;
 }
 

@@ -637,6 +637,23 @@ TEST_F(RtfTest, KeepWithNextCarriedIntoAGroupEndsWithIt)
     EXPECT_EQ(ParagraphLines(), (Lines {"P div ParKeepN=1", "P div ParKeepN=1", "P div"}));
 }
 
+TEST_F(RtfTest, KeepWithNextFollowsTheVersionOfTheEngineThatWroteTheFile)
+{
+    // Files of the engine before 5.11 are read without keep-with-next, as it laid them out; the
+    // version's decimals count.
+    struct {
+        const char* Generator;
+        const char* First;
+    } cases[] = {{"VOZadez_5.20", "P div ParKeepN=1"}, {"VOZadez_5.11", "P div ParKeepN=1"},
+                 {"VOZadez_5.10", "P div"}, {"Inny edytor 1.0", "P div ParKeepN=1"}};
+    for (const auto& c : cases) {
+        const std::string rtf = std::string(R"({\rtf1{\info{\*\generator )") + c.Generator +
+                                R"(;}}\pard\keepn a\par\pard b\par})";
+        ASSERT_TRUE(Load(rtf));
+        EXPECT_EQ(ParagraphLines(), (Lines {c.First, "P div"})) << c.Generator;
+    }
+}
+
 TEST_F(RtfTest, ReportBandsBecomeBandParagraphsAndGroupsHoldTheirBands)
 {
     ASSERT_TRUE(

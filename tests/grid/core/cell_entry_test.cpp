@@ -40,6 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         TEntryCase {u"", ECellKind::Empty, 0, u"", u""}, TEntryCase {u"12", ECellKind::Number, 12, u"", u""},
         TEntryCase {u"-3,25", ECellKind::Number, -3.25, u"", u""}, TEntryCase {u"(7)", ECellKind::Number, -7, u"", u""},
         TEntryCase {u"1 234,5", ECellKind::Number, 1234.5, u"", u"#,##0.0"},
+        // Prices as typed on a Polish desktop: they keep their decimals under its locale too.
+        TEntryCase {u"2,50", ECellKind::Number, 2.5, u"", u""}, TEntryCase {u"1,5", ECellKind::Number, 1.5, u"", u""},
+        TEntryCase {u"0,5", ECellKind::Number, 0.5, u"", u""},
+        TEntryCase {u"2 500,75", ECellKind::Number, 2500.75, u"", u"#,##0.00"},
         TEntryCase {u"1\u00A0234\u00A0567", ECellKind::Number, 1234567, u"", u"#,##0"},
         TEntryCase {u"12 34", ECellKind::Text, 0, u"12 34", u""},
         TEntryCase {u"1,5E3", ECellKind::Number, 1500, u"", u""}, TEntryCase {u"3.5", ECellKind::Text, 0, u"3.5", u""},

@@ -1,6 +1,8 @@
 // The workbook model: used range, events, formats, structure, sorting, sheets, clipboard, objects.
 #include "grid/core/grid_workbook.h"
 
+#include "grid/core/grid_state.h"
+
 #include <gtest/gtest.h>
 
 #include "grid/core/grid_state.h"

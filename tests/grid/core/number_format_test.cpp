@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "grid/core/grid_book.h"
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 
 namespace ov::grid {
@@ -53,6 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A currency tag shows its currency text and hides its locale number.
         TFormatCase {u"#,##0.00\\ [$zł-415]", 1234.56, u"1\u00A0234,56 zł"},
         TFormatCase {u"[$€-2]\\ #,##0", 5, u"€ 5"}, TFormatCase {u"[$-415]0.0", 2, u"2,0"}));
+
+// Conditions with decimals: their values are written with a point in every locale.
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, NumberFormatTest,
+    ::testing::Values(TFormatCase {u"[<0.5]\"mało\";\"dużo\"", 0.25, u"mało"},
+                      TFormatCase {u"[<0.5]\"mało\";\"dużo\"", 0.75, u"dużo"},
+                      TFormatCase {u"[>=1.25]0.00;0.0", 1.25, u"1,25"}, TFormatCase {u"[>=1.25]0.00;0.0", 1.2, u"1,2"},
+                      TFormatCase {u"[=2.5]\"pół\";0", 2.5, u"pół"}, TFormatCase {u"[=2.5]\"pół\";0", 2, u"2"},
+                      TFormatCase {u"[<=-1.5e1]\"mniej\";0", -15, u"mniej"}));
 
 INSTANTIATE_TEST_SUITE_P(
     DatesAndTimes, NumberFormatTest,
@@ -210,7 +220,7 @@ TEST(NumberFormat, MatchesWhatLibreOfficeShows)
         ASSERT_EQ(f.size(), 4u) << line;
         ov::TFormatSettings pl;
         TNumberFormat format(ov::Utf8ToUtf16(f[0]));
-        EXPECT_EQ(ov::Utf16ToUtf8(format.Format(std::stod(f[2]), pl)), f[3]) << f[0] << " of " << f[2];
+        EXPECT_EQ(ov::Utf16ToUtf8(format.Format(ov::CTextToDouble(f[2].c_str()), pl)), f[3]) << f[0] << " of " << f[2];
         // The code as a Polish user types it reads as the same neutral code.
         EXPECT_EQ(ov::Utf16ToUtf8(NumberFormatFromLocal(ov::Utf8ToUtf16(f[1]), pl)), f[0]);
         ++cases;

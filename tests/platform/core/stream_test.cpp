@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -282,7 +283,7 @@ TEST(FileStream, OpenErrorNamesThePathAndReason)
     TempFolder folder;
     const std::string path = folder.File("nowhere/ż.txt");
     EXPECT_THAT(test::ThrownMessage<EFOpenError>([&] { TFileStream stream(path, TFileMode::fmCreate); }),
-                AllOf(HasSubstr(path), HasSubstr("No such file or directory")));
+                AllOf(HasSubstr(path), HasSubstr(std::strerror(ENOENT))));  // in the user's language
     EXPECT_THROW(TFileStream(folder.Path(), TFileMode::fmOpenRead), EFOpenError);  // a folder is no file
 }
 
@@ -297,7 +298,7 @@ TEST(FileStream, ADeviceErrorWhileReadingIsAnErrorNotTheEnd)
         FAIL() << "no EReadError";
     } catch (const EReadError& e) {
         EXPECT_NE(e.Message().find("/proc/self/mem"), std::string::npos) << e.Message();
-        EXPECT_NE(e.Message().find("Input/output error"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find(std::strerror(EIO)), std::string::npos) << e.Message();
     }
 }
 

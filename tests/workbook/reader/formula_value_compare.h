@@ -2,6 +2,7 @@
 // other kinds exactly; Show names a value in failure messages.
 #pragma once
 
+#include "platform/core/c_numbers.h"
 #include "platform/core/unicode.h"
 #include "workbook/reader/formula_value.h"
 
@@ -15,7 +16,7 @@ inline std::string Show(const xls::TFormulaValue& v)
 {
     switch (v.Kind) {
     case xls::fvFloat:
-        return "number " + std::to_string(v.Float);
+        return "number " + CFixedText(v.Float, 6);
     case xls::fvBoolean:
         return v.Boolean ? "TRUE" : "FALSE";
     case xls::fvError:
