@@ -28,7 +28,8 @@ function(ov_address_sanitizer_only target)
 endfunction()
 
 # ov_add_test(<program> SOURCES <files...> DEPS <targets...>)
-# One GoogleTest program per library, run by CTest under the offscreen Qt platform.
+# One GoogleTest program per library, run by CTest under the offscreen Qt platform; a program named
+# in OV_TEST_SHARDS runs as that many entries.
 function(ov_add_test program)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -51,15 +52,47 @@ function(ov_add_test program)
   target_compile_definitions(${program} PRIVATE OV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   # Screenshots and other files a test writes for a person to look at.
   target_compile_definitions(${program} PRIVATE OV_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/output")
-  add_test(NAME ${program} COMMAND ${program})
+  set(environment
+    "QT_QPA_PLATFORM=offscreen" "OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(cost 0)
   foreach(entry IN LISTS OV_TEST_COSTS)
     if(entry MATCHES "^${program}=([0-9]+)$")
-      set_tests_properties(${program} PROPERTIES COST ${CMAKE_MATCH_1})
+      set(cost ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  set_tests_properties(${program} PROPERTIES
-    TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OV_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR}/output;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(shards 1)
+  foreach(entry IN LISTS OV_TEST_SHARDS)
+    if(entry MATCHES "^${program}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards EQUAL 1)
+    add_test(NAME ${program} COMMAND ${program})
+    set_tests_properties(${program} PROPERTIES ENVIRONMENT "${environment}")
+    set(entries ${program})
+  else()
+    # A long program runs as several entries, each a share of its tests (GoogleTest's sharding):
+    # they run side by side, and none holds the test phase alone. The label runs them all
+    # (ctest -L test_lirna).
+    set(entries)
+    foreach(index RANGE 1 ${shards})
+      math(EXPR shard "${index} - 1")
+      add_test(NAME ${program}_${index}of${shards} COMMAND ${program})
+      set_tests_properties(${program}_${index}of${shards} PROPERTIES
+        LABELS ${program}
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      list(APPEND entries ${program}_${index}of${shards})
+    endforeach()
+  endif()
+  foreach(entry IN LISTS entries)
+    if(cost GREATER 0)
+      math(EXPR share "(${cost} + ${shards} - 1) / ${shards}")
+      set_tests_properties(${entry} PROPERTIES COST ${share})
+    endif()
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # ov_add_locale_test(<program> <locale>): the test program of ov_add_test once more, as the test

@@ -163,7 +163,10 @@ void TMDIChild::TakeSnapshot()
     if (book_.GetSelectedObjectCount() == 0) book_.PrepareSnapshot();
     commandStart_ = CurrentState();
     history_.Push(*commandStart_);
-    modTim_.start();
+    // The control reports no change while the command runs (Modified stays on): a command that
+    // waits for a person in a dialog must not have the timer turn reports on meanwhile, or its
+    // change would be recorded a second time as the control's own. CommandDone starts it again.
+    modTim_.stop();
 }
 
 void TMDIChild::CommandDone()
@@ -176,6 +179,8 @@ void TMDIChild::CommandDone()
         if (AfterChange) AfterChange();
     }
     commandStart_.reset();
+    // A change right after the command joins it; the control reports the next one again shortly.
+    modTim_.start();
     RefreshGrid();
 }
 

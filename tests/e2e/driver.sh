@@ -31,6 +31,13 @@ if ! e2e_display_answers; then
   echo "e2e[$OV_E2E_NAME]: the display $DISPLAY does not answer" >&2
   exit $E2E_DISPLAY_LOST
 fi
+# The display's keyboard holds the Polish letters for the whole scenario, on keys of their own: a
+# letter bound to a spare key only for its press was read by a busy program after the binding was
+# gone, as another letter or none.
+if ! python3 -B "$(dirname "${BASH_SOURCE[0]}")/polish_keys.py" "$DISPLAY"; then
+  echo "e2e[$OV_E2E_NAME]: the display $DISPLAY did not take the Polish letters" >&2
+  exit $E2E_DISPLAY_LOST
+fi
 
 E2E_DATA=$OV_E2E_DATA
 E2E_OUT=$OV_TEST_OUTPUT/$OV_E2E_NAME
@@ -192,6 +199,37 @@ e2e_answer() {
   e2e_fail "the window $id did not close after $*"
 }
 
+# e2e_windows: the visible windows now, one a line, for e2e_wait_new_window.
+e2e_windows() {
+  xdotool search --onlyvisible --name '' 2>/dev/null | sort || true
+}
+
+# e2e_wait_new_window BEFORE [SECONDS]: waits for a visible window that the list BEFORE (from
+# e2e_windows) lacks, such as a context menu, which has no title of its own, and prints it.
+e2e_wait_new_window() {
+  local before=$1 deadline=$((SECONDS + ${2:-30})) new
+  while ((SECONDS < deadline)); do
+    new=$(comm -13 <(echo "$before") <(e2e_windows) | tail -n 1)
+    if [ -n "$new" ]; then
+      echo "$new"
+      return 0
+    fi
+    e2e_alive
+    sleep 0.1
+  done
+  e2e_fail "no new window within ${2:-30} s (windows: $(e2e_titles))"
+}
+
+# e2e_wait_closed WINDOW [SECONDS]: waits until the window (from e2e_wait_new_window) is not shown.
+e2e_wait_closed() {
+  local deadline=$((SECONDS + ${2:-30}))
+  while e2e_windows | grep -qx "$1"; do
+    ((SECONDS < deadline)) || e2e_fail "the window $1 is still shown after ${2:-30} s"
+    e2e_alive
+    sleep 0.1
+  done
+}
+
 # e2e_wait_gone REGEX [SECONDS]: waits until no visible window's title matches REGEX.
 e2e_wait_gone() {
   local pattern=$1 deadline=$((SECONDS + ${2:-30}))
@@ -213,35 +251,11 @@ e2e_key() {
   xdotool key --clearmodifiers --delay 60 "$@"
 }
 
-# e2e_type TEXT: types the text in the focused window. The display's keyboard has no Polish
-# letters, so xdotool binds each to a spare key for the press; the pause before it takes the
-# binding back lets the program read the key with its letter.
+# e2e_type TEXT: types the text in the focused window. The Polish letters are on keys of their own
+# (polish_keys.py), a capital with Shift.
 e2e_type() {
   e2e_alive
-  local text=$1 plain="" c i keysym
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    keysym=$(e2e_polish_keysym "$c")
-    if [ -z "$keysym" ]; then
-      plain+=$c
-      continue
-    fi
-    if [ -n "$plain" ]; then xdotool type --clearmodifiers --delay 40 -- "$plain"; plain=""; fi
-    xdotool key --clearmodifiers --delay 250 "$keysym"
-  done
-  if [ -n "$plain" ]; then xdotool type --clearmodifiers --delay 40 -- "$plain"; fi
-}
-
-# The keys of a Polish letter (a capital with Shift, as the spare key is bound to both cases);
-# nothing for any other character.
-e2e_polish_keysym() {
-  case "$1" in
-    ą) echo aogonek ;; ć) echo cacute ;; ę) echo eogonek ;; ł) echo lstroke ;; ń) echo nacute ;;
-    ó) echo oacute ;; ś) echo sacute ;; ź) echo zacute ;; ż) echo zabovedot ;;
-    Ą) echo shift+Aogonek ;; Ć) echo shift+Cacute ;; Ę) echo shift+Eogonek ;; Ł) echo shift+Lstroke ;;
-    Ń) echo shift+Nacute ;;
-    Ó) echo shift+Oacute ;; Ś) echo shift+Sacute ;; Ź) echo shift+Zacute ;; Ż) echo shift+Zabovedot ;;
-  esac
+  xdotool type --clearmodifiers --delay 40 -- "$1"
 }
 
 # e2e_click X Y [BUTTON]: clicks at X,Y inside E2E_WIN (button 1 left, 3 right).
@@ -277,6 +291,20 @@ e2e_wait_file() {
     sleep 0.2
   done
   e2e_fail "no file $path within ${2:-30} s"
+}
+
+# e2e_wait_still [SECONDS]: waits until the display holds still, two pictures of it in a row alike
+# (a step that shows no window of its own is painted), for up to 30 s.
+e2e_wait_still() {
+  local deadline=$((SECONDS + ${1:-30})) previous=$E2E_TMP/still-a.ppm current=$E2E_TMP/still-b.ppm
+  "$OV_E2E_SHOT" "$previous" 2>/dev/null || true
+  while ((SECONDS < deadline)); do
+    e2e_alive
+    "$OV_E2E_SHOT" "$current" 2>/dev/null || true
+    if [ -s "$current" ] && cmp -s "$previous" "$current"; then return 0; fi
+    mv -f "$current" "$previous" 2>/dev/null || true
+  done
+  e2e_fail "the display did not hold still within ${1:-30} s"
 }
 
 # e2e_alive: fails when the program started last has ended.

@@ -21,7 +21,7 @@ main=$(e2e_wait_window 'Orvella LIRNA.*list' 60)
 e2e_key ctrl+Home
 e2e_type 'Zmiana '
 e2e_key ctrl+n
-sleep 1
+e2e_wait_window 'Orvella LIRNA.*Bez nazwy 1' 30 >/dev/null
 e2e_type 'Nowy dokument'
 e2e_shot changed
 

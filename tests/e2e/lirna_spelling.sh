@@ -32,9 +32,12 @@ mapfile -t found < <(marks)
 read -r mx my <<<"${found[3]}"
 # A right click on the fourth word ("dziefczyna"), just above its mark; its corrections open
 # below the click, the first one ("dziewczyna") the menu's second item.
+before=$(e2e_windows)
 e2e_click "$mx" $((my - 6)) 3
+menu=$(e2e_wait_new_window "$before")
 e2e_shot menu
 e2e_click $((mx + 40)) $((my - 6 + 33))
+e2e_wait_closed "$menu"
 wait_marks 4
 e2e_wait_window 'Orvella LIRNA.*bledy' 30 >/dev/null
 e2e_save ctrl+s "$doc"

@@ -15,20 +15,24 @@ e2e_type '2'
 e2e_key Return
 e2e_type '3'
 e2e_key Return
+# The menu takes the keys once it shows; the grid takes the wheel once it has closed.
+before=$(e2e_windows)
 e2e_click "$(e2e_cell_x 1)" "$(e2e_cell_y 2)" 3
-sleep 0.5
+menu=$(e2e_wait_new_window "$before")
 e2e_shot menu
 # From the end of the menu: "Usuń kolumny", then "Usuń wiersze".
 e2e_key Up Up Return
-sleep 0.3
+e2e_wait_closed "$menu"
 # A2 is active after the deletion; a notch of the wheel down moves to A7.
 e2e_click "$(e2e_cell_x 3)" "$(e2e_cell_y 6)" 5
 e2e_type '7'
 e2e_key Return
+before=$(e2e_windows)
 e2e_click "$(e2e_cell_x 1)" "$(e2e_cell_y 1)" 3
-sleep 0.5
+menu=$(e2e_wait_new_window "$before")
 # The first item: "Edytuj tekst komórki".
 e2e_key Down Return
+e2e_wait_closed "$menu"
 e2e_type '5'
 e2e_key Return
 e2e_shot edited

@@ -26,10 +26,10 @@ e2e_type '=7'
 e2e_key Return Up F2
 e2e_type '*(A3-1)'
 e2e_key Return
-# Ctrl+Z takes the last entry back and Ctrl+Y puts it in again.
-sleep 0.5
+# Ctrl+Z takes the last entry back and Ctrl+Y puts it in again (the program reads the keys in
+# the order they come: each entry is in before the undo).
 e2e_key ctrl+z
-sleep 0.3
+e2e_wait_still
 e2e_shot undone
 e2e_key ctrl+y
 e2e_alive

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -474,8 +476,13 @@ TEST_F(LirnaDocumentViewTest, LinksOfALongDocumentLeaveItsPagesAsAFullLayoutMake
     ASSERT_FALSE(editor.Memo().LayoutUnfinished());
     const int32_t pages = editor.Memo().DisplayedPageCount();
     ASSERT_GT(pages, 40);
-    // The panel's next tick counts them all.
-    QTest::qWait(1100);
+    // The panel's next tick counts them all: the main window's timer of a second.
+    QTimer* tick = nullptr;
+    for (QTimer* timer : form_->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (timer->interval() == 1000 && timer->isActive()) tick = timer;
+    ASSERT_NE(tick, nullptr) << "no page panel timer";
+    QSignalSpy ticked(tick, &QTimer::timeout);
+    ASSERT_TRUE(ticked.wait(30000));
     EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 1/" + std::to_string(pages));
     auto fullLayout = [&editor] {
         editor.ReformatAll(true, false);

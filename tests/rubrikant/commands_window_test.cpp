@@ -84,7 +84,7 @@ TEST_F(CommandsWindowTest, CommandsWithATagRecordTheWorkbookBeforeThemAndOthersD
     Enter(1, 1, "5");
     Enter(2, 1, "6");
     Enter(3, 1, "x");
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child_);
     child_->SetModifiedMark(false);
     Click(1, 1);
     Click(3, 1, Qt::ShiftModifier);
@@ -197,7 +197,7 @@ TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
     Run("AAutonum");
     EXPECT_EQ(Book().GetCellNumber(5, 2), 10);
     EXPECT_EQ(Book().GetCellNumber(2, 4), 9);
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child_);
     child_->SetModifiedMark(false);
     Run("editInsertSheet");
     EXPECT_EQ(Book().GetNumSheets(), 2);
@@ -322,7 +322,7 @@ TEST_F(CommandsWindowTest, ReplaceAllReplacesOccurrencesLeavesFormulasAndEndsAtI
     Enter(3, 1, "=\"Jan\"&\"usz\"");
     Enter(4, 1, "Janina");
     Click(1, 1);
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child_);
     Run("editReplace");
     TSearchDialog& dialog = form_->Search().ReplaceDialog();
     ASSERT_TRUE(dialog.isVisible());

@@ -42,6 +42,14 @@ inline void PrivateHome()
     (void)home;
 }
 
+// Waits until the window's workbook reports its next change again: the window's short timer after
+// a reported change has run, and a change now is an undo step of its own.
+inline void WaitForChangesReported(TMDIChild& child)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&child] { return !child.Grid().GetModified(); }, 30000))
+        << "the workbook still holds back its changes";
+}
+
 // The main form shown and active, in the private home.
 class TMainFormTest : public ::testing::Test {
 protected:

@@ -104,9 +104,9 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     Enter(child, 2, 2, "Zażółć gęślą");
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
     EXPECT_EQ(child->windowTitle().toStdString(), "Bez nazwy 1 (*)");
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child);
     Enter(child, 3, 3, "42");
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child);
     KeepShot(*form_, "rubrikant_typed.png");
 
     grid::TGridWidget* grid = GridOf(child);
@@ -128,7 +128,7 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_FALSE(child->History().CanRedo());
     // A new change after an undo drops what was undone.
     QTest::keySequence(grid, QKeySequence::Undo);
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child);
     Enter(child, 4, 1, "nowe");
     EXPECT_FALSE(child->History().CanRedo());
     QTest::keySequence(grid, QKeySequence::Undo);
@@ -147,7 +147,7 @@ TEST_F(RubrikantWindowTest, CopiedCellsReachTheSystemClipboardAsTextAndPasteBack
                       GridOf(child)->CellRect(2, 1).center());
     QTest::keySequence(GridOf(child), QKeySequence::Copy);
     EXPECT_EQ(ClipboardData().text().toStdString(), "Łódź\n12,5\n");
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child);
     Click(child, 1, 3);
     QTest::keySequence(GridOf(child), QKeySequence::Paste);
     EXPECT_EQ(child->Grid().GetCellText(1, 3), U("Łódź"));
@@ -558,7 +558,7 @@ TEST_F(RubrikantWindowTest, DrawingModeActionsFollowTheGrid)
     form_->Action("modeRectangle")->trigger();
     EXPECT_EQ(child->Grid().GetMode(), grid::goRectangle);
     EXPECT_TRUE(form_->Action("modeRectangle")->isChecked());
-    QTest::qWait(kModTimMs + 100);
+    dialog_test::WaitForChangesReported(*child);
     // Drawing the rectangle ends the mode; the grid's change brings the actions back.
     grid::TGridWidget* grid = GridOf(child);
     const QPoint from = grid->CellRect(2, 2).center(), to = grid->CellRect(6, 4).center();

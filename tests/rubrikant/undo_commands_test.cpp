@@ -67,6 +67,15 @@ protected:
             QTest::mouseClick(ok, Qt::LeftButton);
         });
     }
+    // Chooses "shift the cells down" in the dialog of inserted cells.
+    static void ShiftCellsDown(QWidget* dialog)
+    {
+        auto* group = dialog->findChild<TRadioGroup*>("RGshifttype");
+        ASSERT_NE(group, nullptr);
+        for (QRadioButton* radio : group->findChildren<QRadioButton*>())
+            if (radio->text() == group->Items()[1]) QTest::mouseClick(radio, Qt::LeftButton);
+        ASSERT_EQ(group->ItemIndex(), 1);
+    }
     // The workbook as its saved .xls file reads back.
     test::TWorkbookDump Dump()
     {
@@ -133,13 +142,7 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         {"cells inserted below",
          [&] {
              Select(75, 2, 76, 2);
-             RunDialog("editInsertCells", [](QWidget* dialog) {
-                 auto* group = dialog->findChild<TRadioGroup*>("RGshifttype");
-                 ASSERT_NE(group, nullptr);
-                 for (QRadioButton* radio : group->findChildren<QRadioButton*>())
-                     if (radio->text() == group->Items()[1]) QTest::mouseClick(radio, Qt::LeftButton);
-                 ASSERT_EQ(group->ItemIndex(), 1);
-             });
+             RunDialog("editInsertCells", ShiftCellsDown);
          }},
         {"cell alignment",
          [&] {
@@ -181,8 +184,8 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
     std::vector<test::TWorkbookDump> befores, afters;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each change is a step of its own.
-        QTest::qWait(kModTimMs + 50);
+        // Each change is a step of its own: the workbook reports the next change again.
+        dialog_test::WaitForChangesReported(*child_);
         if (c.prepare) c.prepare();
         const test::TWorkbookDump before = Dump();
         c.change();
@@ -208,6 +211,35 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         const test::TWorkbookDump& expected = i + 1 < cases.size() ? befores[i + 1] : afters[i];
         EXPECT_EQ(Differences(Dump(), expected), "") << "redoing " << cases[i].name;
     }
+    EXPECT_FALSE(child_->History().CanRedo());
+}
+
+// A person takes a while in a command's dialog, longer than the window groups the control's
+// changes for: the command is still one undo step, and every change before it undoes as recorded.
+TEST_F(UndoCommandsTest, ACommandWhoseDialogStaysOpenAWhileIsOneUndoStep)
+{
+    Fill();
+    const test::TWorkbookDump start = Dump();
+    Select(66, 1, 67, 2), Run("fontBold");
+    const test::TWorkbookDump bold = Dump();
+    Select(75, 2, 76, 2);
+    RunDialog("editInsertCells", [this](QWidget* dialog) {
+        // A person's pause: it ends early only when the workbook takes changes as the control's
+        // own again, which it must not while the command runs.
+        EXPECT_FALSE(QTest::qWaitFor([this] { return !Book().GetModified(); }, 4 * kModTimMs))
+            << "the control reports changes again while the command's dialog is open";
+        ShiftCellsDown(dialog);
+    });
+    const test::TWorkbookDump inserted = Dump();
+    EXPECT_TRUE(inserted != bold);
+    Run("Undo");
+    EXPECT_EQ(Differences(Dump(), bold), "") << "undoing the inserted cells";
+    Run("Undo");
+    EXPECT_EQ(Differences(Dump(), start), "") << "undoing the bold cells";
+    EXPECT_FALSE(child_->History().CanUndo());
+    Run("Redo");
+    Run("Redo");
+    EXPECT_EQ(Differences(Dump(), inserted), "");
     EXPECT_FALSE(child_->History().CanRedo());
 }
 

@@ -3,18 +3,17 @@
 // It reports on standard output: "FIRST" once serving, "ACTIVATED" and "LINE:<command line>"
 // for each later start, "OPEN:<absolute name>" when it opens its file itself (exit code 3).
 // With OV_HELPER_NO_PARAMLINE set, the first instance takes no command lines; with
-// OV_HELPER_BUSY_MS set, it keeps its thread busy that long after "FIRST" before it takes
-// events, as a program busy loading a file does ("IDLE" then).
+// OV_HELPER_BUSY set, it keeps its thread busy after "FIRST" until a line comes on its standard
+// input, as a program busy loading a file does, and only then takes events ("IDLE" then).
 #include "suite/one_instance.h"
 
 #include "suite/paths.h"
 
 #include <QCoreApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -46,8 +45,9 @@ int main(int argc, char* argv[])
         return 3;
     case ov::irFirst:
         Say("FIRST");
-        if (const char* busy = std::getenv("OV_HELPER_BUSY_MS")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(busy)));
+        if (std::getenv("OV_HELPER_BUSY") != nullptr) {
+            std::string line;
+            std::getline(std::cin, line);
             Say("IDLE");
         }
         return app.exec();

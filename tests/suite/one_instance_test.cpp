@@ -6,7 +6,6 @@
 #include "test_support.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <filesystem>
@@ -45,13 +44,13 @@ protected:
 
     // Starts the helper as an instance of this test's program.
     QProcess& Start(const std::vector<std::string>& params, int timeoutMs, bool takesLines = true,
-                    const std::string& title = {}, int busyMs = 0)
+                    const std::string& title = {}, bool busy = false)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.Path().string()));
         if (!takesLines) environment.insert("OV_HELPER_NO_PARAMLINE", "1");
-        if (busyMs > 0) environment.insert("OV_HELPER_BUSY_MS", QString::number(busyMs));
+        if (busy) environment.insert("OV_HELPER_BUSY", "1");
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(documents_));
         QStringList arguments = {QString::fromStdString(title.empty() ? title_ : title), QString::number(timeoutMs)};
@@ -117,18 +116,17 @@ TEST_F(OneInstanceTest, SecondStartHandsTheAbsoluteFileNameToTheFirstAndEnds)
 }
 
 // A first instance whose thread is busy (loading a file) still takes a later start's file at
-// once: the second start ends well within its wait, and the file reaches the first instance
-// when it takes events again.
+// once: the second start ends while the first takes no events, and the file reaches the first
+// instance when it takes events again. The first stays busy until the test lets it go, however
+// long the second takes on a loaded machine.
 TEST_F(OneInstanceTest, ABusyFirstInstanceTakesTheFileAtOnceAndOpensItLater)
 {
-    constexpr int kBusyMs = 6000;
-    QProcess& first = Start({}, 1000, true, {}, kBusyMs);
+    QProcess& first = Start({}, 1000, true, {}, true);
     EXPECT_EQ(NextLine(first), "FIRST");
-    QElapsedTimer waited;
-    waited.start();
-    QProcess& second = Start({"duży.xls"}, 1000);
+    QProcess& second = Start({"duży.xls"}, kWaitMs);
+    // A hand-over that waited for the first's events would end only at its limit, refused.
     EXPECT_EQ(Finish(second), 0);
-    EXPECT_LT(waited.elapsed(), kBusyMs / 2);
+    first.write("\n");
     EXPECT_EQ(NextLine(first), "IDLE");
     EXPECT_EQ(NextLine(first), "ACTIVATED");
     const std::string line = NextLine(first);

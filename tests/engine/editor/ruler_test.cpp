@@ -84,6 +84,10 @@ protected:
         ed = new TWPRichText(host.get());
         ed->setGeometry(26, 26, 820, 560);
         host->show();
+        // No key is held at the start, whatever test ran before in this program: a key clicked
+        // with Ctrl leaves the application's modifiers at Ctrl until the next key event, and a
+        // ruler hit with Ctrl held takes another mark.
+        QTest::keyRelease(host.get(), Qt::Key_Control);
         ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/editor/ruler.rtf"));
         ed->SetLayoutMode(wplayLayout);
         ed->SetWPRuler(ruler);
