@@ -1,4 +1,5 @@
 // Sound codes, the misspelling variants and the context menu's corrections.
+#include "lirna/spell/letter_order.h"
 #include "lirna/spell/spelling_variants.h"
 #include "tests/lirna/spell/spell_fixture.h"
 
