@@ -30,6 +30,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "suite/hints.h"
 #include "suite/store.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov::lirna {
 
@@ -108,7 +109,7 @@ void TWPActions::RunGuarded(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        Dialogs().MessageBox(nullptr, error.what(), kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
+        Dialogs().MessageBox(nullptr, UserFailureReason(error.what()), kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
     }
     UpdateActions();
 }
