@@ -189,7 +189,7 @@ std::vector<std::string> FolderFiles(const test::TempFolder& folder)
     return names;
 }
 
-std::string FileBytes(const std::string& path)
+std::string PrintedBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -252,7 +252,7 @@ TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
         }
     }
     EXPECT_FALSE(service.Printing());
-    EXPECT_EQ(FileBytes(path), "stary wydruk");
+    EXPECT_EQ(PrintedBytes(path), "stary wydruk");
     EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"}) << "the unfinished file stays";
     EXPECT_EQ(service.OutputFile(), path);
 
@@ -263,11 +263,11 @@ TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
     EXPECT_EQ(service.OutputFile(), path);
 
     // An aborted job keeps the file too.
-    const std::string printed = FileBytes(path);
+    const std::string printed = PrintedBytes(path);
     service.BeginDoc("Przerwany");
     service.Canvas().TextOut(100, 100, u"Nic");
     service.Abort();
-    EXPECT_EQ(FileBytes(path), printed);
+    EXPECT_EQ(PrintedBytes(path), printed);
     EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"});
 }
 
