@@ -91,6 +91,32 @@ bool IsRtfFile(const std::string& fileName)
     return std::string_view(head, sizeof head) == "{\\rtf";
 }
 
+bool OpensAsText(const std::string& fileName)
+{
+    if (IsRtfFile(fileName)) return false;
+    const std::string extension = UpperExtension(fileName);
+    for (const char* other : {".PDF", ".WPT", ".DOC", ".DOCX", ".DOT", ".DOTX", ".ODT", ".OTT", ".SXW", ".WPS", ".WRI",
+                              ".XLS", ".XLSX", ".ODS", ".VTS"})
+        if (extension == other) return false;
+    return true;
+}
+
+bool LooksLikeText(std::string_view bytes)
+{
+    const std::string_view head = bytes.substr(0, 65536);
+    // UTF-16 text holds a NUL in every ASCII character; its byte order mark says what it is.
+    if (head.size() >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF')))
+        return true;
+    if (bytes.find('\0') != std::string_view::npos) return false;
+    size_t controls = 0;
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Tab, line feed, form feed, carriage return, the DOS end mark and escape occur in text.
+        if (byte < 0x20 && byte != 9 && byte != 10 && byte != 12 && byte != 13 && byte != 26 && byte != 27) ++controls;
+    }
+    return controls * 20 <= head.size();
+}
+
 bool IsExistingFile(const std::string& fileName)
 {
     std::error_code error;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ov {
 class TWPCustomRtfEdit;
@@ -33,6 +34,13 @@ bool LoadWithFallbacks(const std::string& fileName, TWPCustomRtfEdit& editor, bo
 // There is no system RTF control to read through on this platform: always false.
 bool LoadRtfViaRichEdit(const std::string& fileName, TWPCustomRtfEdit& editor, bool keepTemplate,
                         const TLoadSettings& settings);
+// Whether the file would be shown as text: neither RTF, PDF, the native format nor a format
+// the converters read (a word processor's or an office suite's by its extension).
+bool OpensAsText(const std::string& fileName);
+// Whether bytes read as text are text in some code page: a file with NUL bytes (UTF-16 with
+// its byte order mark aside), or with more than one in twenty of its first 64 KiB control
+// codes no text holds, is not (a program, a picture, an archive).
+bool LooksLikeText(std::string_view bytes);
 // The first five bytes are "{\rtf" (exact case); false for a shorter or unreadable file.
 bool IsRtfFile(const std::string& fileName);
 // A named regular file that exists (not a folder or a device, which would hang a reader).

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "engine/editor/par_style_collection.h"
 #include "engine/editor/rich_text.h"
+#include "engine/editor/table_end.h"
 #include "lirna/document_loading.h"
 #include "lirna/document_saving.h"
 #include "lirna/main_form.h"
@@ -28,6 +30,7 @@
 #include "suite/paths.h"
 #include "suite/recent.h"
 #include "suite/store.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov::lirna {
 
@@ -50,6 +53,8 @@ void LoadExistingFile(TWPRichText& editor, std::string& fileName, bool showMessa
         if (showMessages) AskForConverters();
     }
     RunLoadFixUps(editor, settings.Load);
+    // A file that ends in a table gets a paragraph to type in below it.
+    EnsureTextAfterTables(editor);
 }
 
 void MergeDefaultStyles(TWPRichText& editor, const TOpenSettings& settings)
@@ -104,6 +109,25 @@ std::vector<std::string> RecoveryBackups()
 
 TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessages, bool isRecovery)
 {
+    // A file already open is brought forward, as a second start hands it over: two windows on
+    // one file would each save over the other's changes.
+    if (!isRecovery && !name.empty())
+        for (TWPMDIChild* open : Children()) {
+            std::error_code error;
+            const std::string& shown = open->WPRichText1().LastFileName();
+            if (shown.empty() || !std::filesystem::equivalent(shown, name, error) || error) continue;
+            if (auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget())) mdiArea_->setActiveSubWindow(window);
+            open->WPRichText1().setFocus();
+            return open;
+        }
+    // A program or a picture shown as text is pages of noise: the user says first.
+    if (!isRecovery && IsExistingFile(name) && OpensAsText(name) && !LooksLikeText(ReadFileToString(name)) &&
+        Dialogs().MessageBox(this,
+                             "Plik \"" + name +
+                                 "\" nie jest dokumentem ani plikiem tekstowym: zawiera dane binarne (np. program "
+                                 "lub obraz).\nCzy mimo to otworzyć go jako tekst?",
+                             kAppTitle, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) != TMsgResult::Yes)
+        return nullptr;
     const TOpenSettings settings = ReadOpenSettings();
     std::string fileName = name;
     std::unique_ptr<TWPMDIChild> owned;
@@ -145,7 +169,7 @@ TWPMDIChild* TWPMainForm::OpenDocument(const std::string& name, bool showMessage
                 LoadExistingFile(editor, fileName, showMessages, isRecovery, settings);
                 loaded = true;
             } catch (const std::exception& error) {
-                Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\". " + error.what(),
+                Dialogs().MessageBox(this, "Nie można otworzyć pliku \"" + fileName + "\". " + UserFailureReason(error.what()),
                                      kAppTitle, TMsgIcon::Information, TMsgButtons::Ok);
                 // What was read stays to look at, but Save must not write it over the original.
                 editor.SetLastFileName("");

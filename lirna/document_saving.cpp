@@ -12,6 +12,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov::lirna {
 
@@ -79,7 +80,7 @@ std::string NativeSaveFormat(const std::string& fileName, const std::string& typ
 void ShowSaveFailure(TWPCustomRichText& editor, const std::string& fileName, const std::string& reason)
 {
     std::string text = "Nie można zapisać pliku \"" + fileName + "\".";
-    if (!reason.empty()) text += "\n" + reason;
+    if (!reason.empty()) text += "\n" + UserFailureReason(reason);
     Dialogs().MessageBox(&editor, text, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
 }
 

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "lirna/associate_dialog.h"
+#include "platform/core/atomic_file.h"
+#include "platform/qt/system_error_text.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/process.h"
 #include "platform/sys/special_folders.h"
@@ -54,10 +56,12 @@ void WriteWhole(const std::string& path, const std::string& text)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw EOSError("Nie można zapisać pliku " + path, errno);
+    // Written beside and renamed over it: a write that fails leaves the user's file as it was.
+    try {
+        WriteFileAtomically(path, text);
+    } catch (const std::exception& failure) {
+        throw EOSError("Nie można zapisać pliku " + path + ". " + UserFailureReason(failure.what()), 0);
+    }
 }
 
 // A desktop entry's Exec argument: as it is when it holds no reserved character (desktop tools

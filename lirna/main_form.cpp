@@ -155,6 +155,10 @@ void TWPMainForm::CreateMenus()
     });
     mRecent_ = file->addMenu(QString::fromUtf8("Otwórz ponownie"));
     mRecent_->setObjectName("MRecent");
+    // Ctrl+W is the document window's own key: the item only names it, or the two would
+    // take the key from each other.
+    connect(AddAction(file, "MClose", "Zamknij\tCtrl+W"), &QAction::triggered, this,
+            [this] { mdiArea_->closeActiveSubWindow(); });
     // Saving is the action module's: enabled while a document window is active.
     file->addAction(actions_["MSave"] = wpActions_->ASaveFile);
     file->addAction(actions_["MSaveAs"] = wpActions_->ASaveAsFile);

@@ -47,7 +47,8 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
         else file->insertSeparator(before);
     }
 
-    // The editing commands, between the File and the View menu as in every word processor.
+    // The editing commands, between the File and the View menu as in every word processor. The
+    // thesaurus and the RTF code dialog are left off: nothing here provides them.
     auto editorAction = [this](const char* name) { return actions_.at(name); };
     QMenu* edit = new QMenu(QString::fromUtf8("&Edycja"), this);
     edit->setObjectName("MEdit");
@@ -57,8 +58,7 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
     AddItems(edit, {editorAction("wpaUndo"), editorAction("wpaRedo"), nullptr, editorAction("wpaCut"),
                     editorAction("wpaCopy"), editorAction("wpaPaste"), editorAction("wpaDeleteText"), nullptr,
                     editorAction("wpaSellAll"), editorAction("wpaHideSelection"), nullptr, editorAction("wpaSearch"),
-                    editorAction("wpaFindNext"), editorAction("wpaReplace"), nullptr,
-                    editorAction("wpaStartThesaurus")});
+                    editorAction("wpaFindNext"), editorAction("wpaReplace")});
 
     QMenu* insert = menuBar()->addMenu(QString::fromUtf8("W&staw"));
     insert->setObjectName("MInsert");
@@ -75,8 +75,8 @@ void TWPMainForm::CreateDocumentMenus(QMenu* file)
     AddItems(AddMenu(format, "MCharacter", "Znak"),
              {editorAction("wpaBold"), editorAction("wpaItalic"), editorAction("wpaUnderline"),
               editorAction("wpaStrikeout"), editorAction("wpaSuperscript"), editorAction("wpaSubscript"), nullptr,
-              editorAction("wpaHidden"), editorAction("wpaProtected"), editorAction("wpaRTFCode"),
-              editorAction("wpaHyperlinkStyle"), nullptr, editorAction("wpaNorm")});
+              editorAction("wpaHidden"), editorAction("wpaProtected"), editorAction("wpaHyperlinkStyle"), nullptr,
+              editorAction("wpaNorm")});
     format->addSeparator();
     AddItems(format, {a.APageSize, nullptr, a.AIndentAndSpacingDialog, editorAction("wpaParProtect"),
                       editorAction("wpaParKeep"), a.ABorderDialog, a.ATabstopDialog, a.ABulletDialog, nullptr,

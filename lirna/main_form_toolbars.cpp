@@ -72,10 +72,11 @@ constexpr TVOZadezActionStyle kFormat2Rows[] = {wpaBullets,   wpaNumbers,   wpaD
 constexpr TVOZadezActionStyle kTableRows[] = {wpaCreateTable, wpaInsRow,     wpaDelRow,    wpaInsCol,      wpaDelCol,
                                               wpaCombineCell, wpaSplitCells, wpaSelectRow, wpaSelectColumn};
 // The editor commands that only the menus hold (main_form_menus.cpp).
+// The thesaurus and the RTF code dialog are not among them: nothing here provides either.
 constexpr TVOZadezActionStyle kMenuRows[] = {
-    wpaSellAll,    wpaDeleteText,     wpaHideSelection, wpaFindNext,   wpaReplace,     wpaStartThesaurus,
-    wpaHidden,     wpaProtected,      wpaRTFCode,       wpaNorm,       wpaHyperlinkStyle, wpaParProtect,
-    wpaParKeep,    wpaIsOutline,      wpaOutlineUp,     wpaOutlineDown, wpaInsertNumber, wpaEditHyperlink};
+    wpaSellAll,   wpaDeleteText, wpaHideSelection,  wpaFindNext,   wpaReplace,     wpaHidden,
+    wpaProtected, wpaNorm,       wpaHyperlinkStyle, wpaParProtect, wpaParKeep,     wpaIsOutline,
+    wpaOutlineUp, wpaOutlineDown, wpaInsertNumber,  wpaEditHyperlink};
 
 }  // namespace
 

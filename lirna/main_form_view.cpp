@@ -150,6 +150,16 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
         if (&changed == ActiveChild()) ShowActiveZoom();
     };
     editor.OnChangeSelection = [this](TWPCustomRtfEdit&) { UpdateAutotextActions(); };
+    // "Edytuj odnośnik" and "Styl odnośnika" outside a link make a new one in the program's own
+    // link dialog (its text and address); inside a link the editor asks for the new address.
+    editor.OnOpenDialog = [this](TWPCustomRtfEdit& sender, int32_t dialog, bool& result) {
+        if (dialog != wpEditHyperlink) return;
+        auto& rich = static_cast<TWPCustomRichText&>(sender);
+        if (rich.CurrentHyperlink() != nullptr || rich.GetReadonly()) return;
+        wpActions_->InsertHyperlink(rich);
+        // Answered, even when cancelled: the editor's own box is not to follow.
+        result = true;
+    };
     uint32_t options = editor.ViewOptions() & ~(wpview::ShowGridlines | kSpecialCharacters);
     if (actions_["MGridLines"]->isChecked()) options |= wpview::ShowGridlines;
     if (actions_["MSpecialChars"]->isChecked()) options |= kSpecialCharacters;

@@ -18,6 +18,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "platform/sys/special_folders.h"
 #include "suite/paths.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov::lirna {
 
@@ -64,7 +65,7 @@ TWPMDIChild::TSaveAnswer TWPMDIChild::AskToSave()
             if (Save) Save(*this);
         } catch (const std::exception& error) {
             Dialogs().MessageBox(this, "Nie można zapisać dokumentu \"" + windowTitle().toStdString() + "\".\n" +
-                                           error.what(),
+                                           UserFailureReason(error.what()),
                                  kAppTitle, TMsgIcon::Error);
         }
         return editor_->GetModified() ? TSaveAnswer::Keep : TSaveAnswer::Saved;

@@ -285,9 +285,12 @@ void TWPMDIChild::SetHyperlinkMode(bool on)
 {
     hyperlinkMode_ = on;
     editor_->HyperLinkCursor = on ? crHandPoint : crDefault;
+    // A link is shown as a link whether or not a click opens it: underlined, in blue where the
+    // document gives its text no colour of its own.
     TCharacterAttrTags& attr = editor_->HyperlinkTextAttr();
-    attr.SetUnderline(on ? tsTRUE : tsIgnore);
-    attr.SetUseUnderlineColor(on);
+    attr.SetUnderline(tsTRUE);
+    attr.SetUseUnderlineColor(true);
+    attr.SetUnderlineColor(clBlue);
     if (on)
         editor_->ClickableCodes |= 1u << wpobjHyperlink;
     else

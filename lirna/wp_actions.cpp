@@ -30,6 +30,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "suite/hints.h"
 #include "suite/store.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov::lirna {
 
@@ -108,7 +109,7 @@ void TWPActions::RunGuarded(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        Dialogs().MessageBox(nullptr, error.what(), kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
+        Dialogs().MessageBox(nullptr, UserFailureReason(error.what()), kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
     }
     UpdateActions();
 }
@@ -185,9 +186,17 @@ bool TWPActions::InsertHyperlink(TWPCustomRichText& editor)
     WPStringDlg1->LowerCaption = "Adres";
     WPStringDlg1->UpperText = selected ? Utf16ToUtf8(editor.SelText()) : "";
     WPStringDlg1->LowerText.clear();
-    if (!WPStringDlg1->Execute()) return false;
+    // Opening the dialog marks the document changed: a link not made leaves it as it was.
+    const bool wasModified = editor.GetModified();
+    if (!WPStringDlg1->Execute()) {
+        editor.SetModified(wasModified);
+        return false;
+    }
     const std::string& address = WPStringDlg1->LowerText;
-    if (address.find_first_not_of(" \t") == std::string::npos) return false;
+    if (address.find_first_not_of(" \t") == std::string::npos) {
+        editor.SetModified(wasModified);
+        return false;
+    }
     const std::string& text = WPStringDlg1->UpperText.empty() ? address : WPStringDlg1->UpperText;
     const TWPTextObj* link = nullptr;
     if (selected && !WPStringDlg1->UpperTextChanged) {

@@ -100,7 +100,7 @@ constexpr TActionRow kActions[] = {
     {&TWPActions::AInsertSymbolParagraph, "AInsertSymbolParagraph", "§ Paragraf", "Ctrl+Alt+3", 0,
      [](TWPActions&, TWPCustomRichText& e) { TypeCharacter(e, u'\u00A7'); }},
     {&TWPActions::AInsertPMTag, "AInsertPMTag", "Wstaw tagi PM podczas zapisu", "", 0, nullptr},
-    {&TWPActions::AInsertFile, "AInsertFile", "Wstaw plik", "", 0,
+    {&TWPActions::AInsertFile, "AInsertFile", "Wstaw plik...", "", 0,
      [](TWPActions&, TWPCustomRichText& e) { e.InsertFileDialog(); }},
     {&TWPActions::AInsertBookmark, "AInsertBookmark", "Zakładka", "", 0,
      [](TWPActions& a, TWPCustomRichText& e) { a.InsertBookmark(e); }},

@@ -1,6 +1,9 @@
 #include "engine/editor/editor_action.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -25,9 +28,38 @@ void TVOZadezBasicCustomAction::StoreEditor(TWPCustomRichText* editor)
     editor_ = editor;
 }
 
+namespace {
+
+bool IsMenu(QWidget* widget)
+{
+    return qobject_cast<QMenuBar*>(widget) != nullptr || qobject_cast<QMenu*>(widget) != nullptr;
+}
+
+// The control a menu opened from the keyboard (Alt+E) took the focus from; the menu gives it back.
+QPointer<QWidget>& FocusBeforeMenu()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
+void NoteFocusChange(QWidget* old, QWidget* now)
+{
+    if (IsMenu(now)) {
+        if (!IsMenu(old)) FocusBeforeMenu() = old;
+    } else {
+        FocusBeforeMenu() = nullptr;
+    }
+}
+
+}  // namespace
+
 bool TVOZadezBasicCustomAction::IsEditorFocused(TWPCustomRichText* editor)
 {
-    return editor && editor->hasFocus();
+    if (!editor) return false;
+    if (editor->hasFocus()) return true;
+    // A menu opened from the keyboard holds the focus only while it is open: the editor's
+    // commands in it have the state they have with the mouse.
+    return FocusBeforeMenu() == editor && IsMenu(QApplication::focusWidget());
 }
 
 void TVOZadezBasicCustomAction::SetDown(bool down)
@@ -63,7 +95,10 @@ bool TVOZadezBasicCustomAction::Update()
 TCustomActionList::TCustomActionList(QObject* parent) : QObject(parent)
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        connect(app, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+        connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            NoteFocusChange(old, now);
+            UpdateActions();
+        });
 }
 
 void TCustomActionList::UpdateActions()

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace ov {
 
 namespace {
@@ -26,6 +28,16 @@ std::u16string ToU16(const QString& s)
 QString FromU16(const std::u16string& s)
 {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
+}
+
+// Tab goes through the controls in this order, as they stand in the dialog.
+void OrderTabs(std::initializer_list<QWidget*> widgets)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 // The dialogs belong to the application: they go with it when it quits.
@@ -152,6 +164,8 @@ TWPFindDialog::TWPFindDialog() : TWPSearchDialog(QStringLiteral("Znajdź"))
     row->addWidget(down_);
     down_->setChecked(true);
     grid_->addWidget(direction, 1, 0, 1, 2);
+    // The direction is made after the options: Tab still goes through the fields as they stand.
+    OrderTabs({findEdit_, up_, down_, wholeWord_, matchCase_, findNext_, cancel_});
 }
 
 TWPFindDialog::~TWPFindDialog()
@@ -191,6 +205,9 @@ TWPReplaceDialog::TWPReplaceDialog() : TWPSearchDialog(QStringLiteral("Zamień")
     buttons_->insertWidget(2, replaceAll_);
     connect(replace_, &QPushButton::clicked, this, [this] { Press(frReplace, OnReplace); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { Press(frReplaceAll, OnReplace); });
+    // The replace field is made after the options: without an order Tab from "Znajdź" would go to
+    // "Tylko całe wyrazy", and the replacement typed next would toggle it.
+    OrderTabs({findEdit_, replaceEdit_, wholeWord_, matchCase_, findNext_, replace_, replaceAll_, cancel_});
     UpdateButtons();
 }
 

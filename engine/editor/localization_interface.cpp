@@ -1,5 +1,6 @@
 // The localization wrapper, its process-wide instance, and the loading of the engine's texts.
 #include "engine/editor/localization_interface.h"
+#include "engine/editor/vcl_string_names.h"
 
 #include <QObject>
 
@@ -115,6 +116,11 @@ bool LocalizeOnCreate()
 void SetLocalizeOnCreate(bool value)
 {
     LocalizeOnCreateFlag() = value;
+}
+
+std::string_view VCLStringName(TWPVCLString index)
+{
+    return index >= 0 && size_t(index) < kVCLStringNames.size() ? kVCLStringNames[size_t(index)] : std::string_view();
 }
 
 void LocalizeEngineStrings()

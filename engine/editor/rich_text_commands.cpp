@@ -112,8 +112,8 @@ void TWPCustomRichText::ExecuteCharStyleCommand(TToolCommand& command)
     if (!IsWritable()) return;
     if (index == 10) {
         if (!press) return;
-        OpenDialog(wpdiaInsertCode);
-        DoChange();
+        // Only a dialog that answered can have changed the text.
+        if (OpenDialog(wpdiaInsertCode)) DoChange();
         return;
     }
     TWPSetModeControl& smc = *setModeControl_;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/editor/operation_undo_scope.h"
+#include "engine/editor/table_end.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -193,6 +195,12 @@ TParagraph* TWPCustomRtfEdit::InsertTable(int32_t columns, int32_t rows, const T
         previous = row;
     }
     table->IncludeState(wpps::NeedsReformat);
+    // Nothing could be typed below a table that ends the text or its cell.
+    if (table->Next() == nullptr) {
+        auto* below = new TParagraph(table->Owner(), table->RTFProps());
+        table->InsertNextPar(below);
+        if (undo) doc.RecordUndo(below, wpundoact::InsertedPar, 0, 0, false);
+    }
     if ((options & kTableCursorToLast) && lastCell) {
         HideSelection();
         cursor.MoveToParagraph(FirstLeafOf(lastCell), 0);
@@ -201,6 +209,22 @@ TParagraph* TWPCustomRtfEdit::InsertTable(int32_t columns, int32_t rows, const T
     DoChange();
     DelayedReformat();
     return (options & kTableAtEnd) ? table : firstCell;
+}
+
+bool EnsureTextAfterTables(TWPCustomRtfEdit& editor)
+{
+    TWPRTFDataBlock* body = editor.BodyText();
+    if (body == nullptr) return false;
+    std::vector<TParagraph*> ending;
+    for (TParagraph* par = body->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        if (par->ParagraphType() == wpptTable && par->Next() == nullptr) ending.push_back(par);
+    for (TParagraph* table : ending) {
+        auto* below = new TParagraph(table->Owner(), table->RTFProps());
+        table->InsertNextPar(below);
+        below->IncludeState(wpps::NeedsReformat);
+    }
+    if (!ending.empty()) editor.DelayedReformat();
+    return !ending.empty();
 }
 
 void TWPCustomRtfEdit::InsertTableAtCursor(int32_t columns, int32_t rows, bool setBorders)

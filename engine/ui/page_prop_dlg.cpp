@@ -108,7 +108,6 @@ TWPPageProp::TWPPageProp(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, TWP
     MB = NewLengthEdit(GroupMargins, "MB");
     MH = NewLengthEdit(GroupMargins, "MH");
     MF = NewLengthEdit(GroupMargins, "MF");
-    MH->Precision = MF->Precision = 3;
     auto* marginGrid = new QGridLayout(GroupMargins);
     marginGrid->addWidget(NewLabel(GroupMargins, "labLeft", "&Left", ML), 0, 0);
     marginGrid->addWidget(ML, 0, 1);

@@ -7,11 +7,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/system_error_text.h"
 
 namespace ov {
 
@@ -34,6 +43,72 @@ constexpr std::array<std::pair<int16_t, QPrinter::PaperSource>, 14> kTrays{{
     {15, QPrinter::FormSource},
     {256, QPrinter::CustomSource},
 }};
+
+// The file a PDF replaces: a symbolic link stays a link, the file it points to gets the pages.
+std::string PdfTarget(const std::string& path)
+{
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// A new, empty file beside the target, with a name no one else uses, and the old file's rights.
+std::string CreatePdfTemp(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX.tmp";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemps(buffer.data(), 4);
+    if (fd < 0) {
+        const int error = errno;
+        throw Exception("Nie można utworzyć pliku PDF \"" + target + "\" (" + SystemErrorText(error) + ").");
+    }
+    struct stat info { };
+    if (::stat(target.c_str(), &info) == 0) (void)::fchmod(fd, info.st_mode & 07777);  // best effort
+    ::close(fd);
+    return buffer.data();
+}
+
+// Whether the file is a PDF written to its end: its last cross-reference offset, followed by
+// the end mark, points inside the file at the cross-reference. A write cut short by a full
+// disk loses the end, however far it got.
+bool PdfComplete(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::string tail(1024, '\0');
+    long size = 0;
+    bool read = std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) > 0;
+    if (read) {
+        const long start = std::max(0L, size - long(tail.size()));
+        tail.resize(size_t(size - start));
+        read = std::fseek(file, start, SEEK_SET) == 0 && std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    }
+    bool complete = false;
+    const size_t at = read ? tail.rfind("startxref") : std::string::npos;
+    if (at != std::string::npos) {
+        size_t pos = at + 9;
+        while (pos < tail.size() && (tail[pos] == '\r' || tail[pos] == '\n' || tail[pos] == ' ')) ++pos;
+        long offset = 0;
+        size_t digits = 0;
+        for (; pos < tail.size() && tail[pos] >= '0' && tail[pos] <= '9' && digits < 15; ++pos, ++digits)
+            offset = offset * 10 + (tail[pos] - '0');
+        while (pos < tail.size() && (tail[pos] == '\r' || tail[pos] == '\n' || tail[pos] == ' ')) ++pos;
+        char mark[5] = {};
+        complete = digits > 0 && offset < size && tail.compare(pos, 5, "%%EOF") == 0 &&
+                   std::fseek(file, offset, SEEK_SET) == 0 && std::fread(mark, 1, 4, file) == 4 &&
+                   (std::memcmp(mark, "xref", 4) == 0 || (mark[0] >= '0' && mark[0] <= '9'));
+    }
+    std::fclose(file);
+    return complete;
+}
 
 int32_t TenthsOfMm(double millimetres)
 {
@@ -262,9 +337,15 @@ void TQtPrinterService::BeginDoc(const std::string& title)
     if (IsPdf() && printer_.outputFileName().isEmpty()) throw Exception("Nie podano pliku PDF, do którego ma drukować drukarka");
     printer_.setDocName(QString::fromStdString(title));
     printer_.setFullPage(true);
+    if (IsPdf()) {
+        pdfTarget_ = printer_.outputFileName().toStdString();
+        pdfTemp_ = CreatePdfTemp(PdfTarget(pdfTarget_));
+        printer_.setOutputFileName(QString::fromStdString(pdfTemp_));
+    }
     try {
         canvas_ = std::make_unique<TQtCanvas>(printer_);
     } catch (const Exception&) {
+        DropPdf();
         throw Exception("Nie można rozpocząć drukowania na drukarce " + PrinterName());
     }
     page_ = 1;
@@ -293,6 +374,34 @@ void TQtPrinterService::EndDoc()
     canvas_.reset();
     pending_.reset();
     page_ = 0;
+    if (!pdfTemp_.empty()) FinishPdf();
+}
+
+void TQtPrinterService::FinishPdf()
+{
+    const std::string temp = pdfTemp_, target = pdfTarget_;
+    if (!PdfComplete(temp)) {
+        DropPdf();
+        throw Exception("Nie można zapisać pliku PDF \"" + target +
+                        "\": nie udało się zapisać go w całości (może brakuje miejsca na dysku). "
+                        "Poprzedni plik pozostał bez zmian.");
+    }
+    if (::rename(temp.c_str(), PdfTarget(target).c_str()) != 0) {
+        const int error = errno;
+        DropPdf();
+        throw Exception("Nie można zapisać pliku PDF \"" + target + "\" (" + SystemErrorText(error) + ").");
+    }
+    pdfTemp_.clear();
+    DropPdf();
+}
+
+void TQtPrinterService::DropPdf()
+{
+    if (!pdfTemp_.empty()) ::unlink(pdfTemp_.c_str());
+    pdfTemp_.clear();
+    // The printer names the file asked for again, as the dialogs and OutputFile show it.
+    if (!pdfTarget_.empty()) printer_.setOutputFileName(QString::fromStdString(pdfTarget_));
+    pdfTarget_.clear();
 }
 
 void TQtPrinterService::Abort()
@@ -301,6 +410,7 @@ void TQtPrinterService::Abort()
     canvas_.reset();
     pending_.reset();
     page_ = 0;
+    DropPdf();
 }
 
 }  // namespace ov

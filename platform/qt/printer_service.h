@@ -85,7 +85,8 @@ public:
         return {std::max(0, page.cx - printable.cx) / 2, std::max(0, page.cy - printable.cy) / 2};
     }
 
-    // A job: pages are drawn on the canvas, the whole sheet being the page.
+    // A job: pages are drawn on the canvas, the whole sheet being the page. EndDoc throws when
+    // the document could not be written whole (the PDF printer then keeps the old file).
     virtual void BeginDoc(const std::string& title) = 0;
     virtual TCanvas& Canvas() = 0;
     virtual void NewPage() = 0;
@@ -128,9 +129,15 @@ public:
 private:
     bool IsPdf() const;
     void ApplyPage(const TPrinterSettings& settings);
+    // A PDF job writes a new file beside the one asked for and renames it over that file when
+    // the job ends whole; a failed write leaves the old file as it was.
+    void FinishPdf();
+    void DropPdf();
 
     QPrinter printer_;
     std::string pdfFile_;
+    std::string pdfTarget_;  // while a PDF job runs: the file it replaces,
+    std::string pdfTemp_;    // and the one it writes
     std::unique_ptr<TCanvas> canvas_;
     std::unique_ptr<TPrinterSettings> pending_;  // paper changes for the next page
     int32_t page_ = 0;

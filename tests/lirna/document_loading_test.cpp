@@ -58,6 +58,33 @@ TEST_F(Loading, RealFilesOpenThroughTheRightReader)
     }
 }
 
+TEST(LoadingText, WhatIsTextAndWhatIsShownAsText)
+{
+    const std::string program = ReadBytes("/bin/true");
+    ASSERT_FALSE(program.empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"plain", "Zażółć gęślą jaźń\r\nDruga linia\tz tabulatorem\f\x1a", true},
+        {"windows-1250", "\xa5\xb9\xea\xb3 \x8c\x9c\x8f\x9f", true},
+        {"empty", "", true},
+        {"utf-16 with its mark", std::string("\xff\xfeZ\0a\0", 6), true},
+        {"a NUL far on", std::string(100000, 'a') + std::string(1, '\0'), false},
+        {"a program", program, false},
+        {"control codes", std::string(50, '\x01') + std::string(500, 'a'), false},
+        {"a few control codes", std::string(5, '\x01') + std::string(500, 'a'), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.name;
+    EXPECT_TRUE(OpensAsText("/bin/true"));
+    EXPECT_TRUE(OpensAsText(LirnaData("lirna/letter.expected.txt")));
+    EXPECT_FALSE(OpensAsText(LirnaData("lirna/letter.rtf")));
+    EXPECT_FALSE(OpensAsText(LirnaData("lirna/letter.pdf")));
+    EXPECT_FALSE(OpensAsText(LirnaData("lirna/letter.doc")));
+    EXPECT_FALSE(OpensAsText(LirnaData("lirna/letter.odt")));
+}
+
 TEST_F(Loading, PdfTextIsTheExtractorsOwnAndLeavesNoFileBehind)
 {
     const std::string temp = folder.File("tmp");

@@ -100,9 +100,9 @@ TEST_F(Saving, TagsGoAlsoWhenTheSaveFails)
     EXPECT_FALSE(SaveDocument(*editor, file, {true}, services));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].Icon, TMsgIcon::Error);
-    EXPECT_EQ(dialogs.Questions()[0].Text.rfind("Nie można zapisać pliku \"" + file + "\".\nCannot create file \"", 0),
-              0u)
-        << dialogs.Questions()[0].Text;
+    // The reason in Polish: the folder is not there.
+    EXPECT_EQ(dialogs.Questions()[0].Text,
+              "Nie można zapisać pliku \"" + file + "\".\nNie ma takiego pliku ani katalogu.");
     EXPECT_EQ(BodyText(*editor), before);
     EXPECT_TRUE(editor->GetModified());
     EXPECT_TRUE(recent.empty());

@@ -414,6 +414,12 @@ TEST_F(LirnaDocumentViewTest, OpenedFilesGetTheirAddressesAsLinksOnce)
         int Markers;
     };
     for (const TCase& c : {TCase {true, 6}, TCase {false, 0}}) {
+        // A file still open would only come forward: the reopening starts from a closed window.
+        for (TWPMDIChild* open : form_->Children()) {
+            open->WPRichText1().SetModified(false);
+            open->parentWidget()->close();
+        }
+        QTest::qWait(10);
         form_->DetectHyperlinks = c.Detect;
         TWPMDIChild* child = form_->OpenDocument(file, true, false);
         ASSERT_NE(child, nullptr);

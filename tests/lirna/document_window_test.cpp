@@ -219,6 +219,10 @@ TEST_F(DocumentWindowTest, AFileWithoutConvertersAsksToFetchThem)
         EXPECT_EQ(opener_.Opened, c.opened);
         // The editor read what it could, and the window keeps the file's name.
         EXPECT_EQ(child->windowTitle().toStdString(), "dziwny.xyz");
+        // Opened again while its window is there, the file would only come forward.
+        child->WPRichText1().SetModified(false);
+        child->parentWidget()->close();
+        QTest::qWait(10);
     }
     // Without messages nothing is asked.
     ASSERT_NE(form_->OpenDocument(file, false, false), nullptr);
@@ -296,7 +300,11 @@ TEST_F(DocumentWindowTest, RepairsRunOnTheOpenedDocumentAsTheSettingsAsk)
 {
     const std::string file = folder_ / "tagi.rtf";
     WriteBytes(file, "{\\rtf1\\ansi\\ansicpg1250 <Nag\\'b3\\'f3wek>Tytu\\'b3\\par <Tre\\'9c\\'e6>Zwyk\\'b3y akapit\\par}");
-    EXPECT_EQ(BodyText(form_->OpenDocument(file, true, false)->WPRichText1()), "<Nagłówek>Tytuł\n<Treść>Zwykły akapit\n");
+    TWPMDIChild* first = form_->OpenDocument(file, true, false);
+    EXPECT_EQ(BodyText(first->WPRichText1()), "<Nagłówek>Tytuł\n<Treść>Zwykły akapit\n");
+    // Its window closed, the file is read anew.
+    first->parentWidget()->close();
+    QTest::qWait(10);
     StoreWriteBool(true, "PageMaker_RemoveTagsOnLoad", "main");
     EXPECT_EQ(BodyText(form_->OpenDocument(file, true, false)->WPRichText1()), "Tytuł\nZwykły akapit\n");
 }
@@ -551,8 +559,7 @@ TEST_F(DocumentWindowTest, QuittingWhenASaveFailsKeepsTheProgramAndEveryChange)
     const TDialogQuestion failure = dialogs_.Questions()[1];
     EXPECT_EQ(failure.Kind, "MessageBox");
     EXPECT_EQ(failure.Icon, TMsgIcon::Error);
-    EXPECT_EQ(failure.Text.rfind("Nie można zapisać pliku \"" + file + "\".\nCannot create file", 0), 0u)
-        << failure.Text;
+    EXPECT_EQ(failure.Text, "Nie można zapisać pliku \"" + file + "\".\nNie ma takiego pliku ani katalogu.");
     EXPECT_TRUE(form_->isVisible());
     ASSERT_EQ(form_->Children().size(), 2u);
     EXPECT_TRUE(opened->WPRichText1().GetModified());
@@ -630,8 +637,8 @@ TEST_F(DocumentWindowTest, ASaveOnAFullDiskSaysWhyAndKeepsTheOldFile)
     }
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
     EXPECT_EQ(dialogs_.Questions()[0].Icon, TMsgIcon::Error);
-    EXPECT_EQ(dialogs_.Questions()[0].Text,
-              "Nie można zapisać pliku \"" + file + "\".\nCannot write file \"" + file + "\": " + std::strerror(EFBIG));
+    // The reason in Polish.
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Nie można zapisać pliku \"" + file + "\".\nPlik jest zbyt duży.");
     EXPECT_TRUE(child->WPRichText1().GetModified());
     EXPECT_EQ(ReadAll(file), original);
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))

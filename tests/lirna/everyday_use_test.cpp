@@ -19,6 +19,7 @@
 #include "engine/model/attr_cache.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/special_char_attr.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/ui/string_dlg.h"
@@ -107,11 +108,13 @@ TEST_F(EverydayUseTest, EveryEditingCommandHasAWayToIt)
             inMenus.insert(item->objectName().toStdString());
         }
     for (const char* name :
-         {"wpaReplace", "wpaFindNext", "wpaSearch", "wpaHidden", "wpaProtected", "wpaRTFCode", "wpaNorm",
-          "wpaHyperlinkStyle", "wpaEditHyperlink", "wpaInsertNumber", "wpaIsOutline", "wpaOutlineUp",
-          "wpaOutlineDown", "wpaParProtect", "wpaParKeep", "wpaDeleteText", "wpaHideSelection", "wpaStartThesaurus",
-          "wpaBold", "wpaItalic", "wpaUnderline", "wpaUndo", "wpaRedo", "AInsertHyperlink"})
+         {"wpaReplace", "wpaFindNext", "wpaSearch", "wpaHidden", "wpaProtected", "wpaNorm", "wpaHyperlinkStyle",
+          "wpaEditHyperlink", "wpaInsertNumber", "wpaIsOutline", "wpaOutlineUp", "wpaOutlineDown", "wpaParProtect",
+          "wpaParKeep", "wpaDeleteText", "wpaHideSelection", "wpaBold", "wpaItalic", "wpaUnderline", "wpaUndo",
+          "wpaRedo", "AInsertHyperlink"})
         EXPECT_TRUE(inMenus.count(name)) << name;
+    // Commands with nothing behind them here (no thesaurus, no RTF code dialog) are not offered.
+    for (const char* name : {"wpaStartThesaurus", "wpaRTFCode"}) EXPECT_FALSE(inMenus.count(name)) << name;
     const struct {
         const char* name;
         const char* keys;
@@ -195,6 +198,123 @@ TEST_F(EverydayUseTest, TheLinkDialogMakesALink)
         if (auto* o = dynamic_cast<TWPTextObj*>(par->ObjectAt(i)); o != nullptr && o->ObjType == wpobjHyperlink) link = o;
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Source(), "https://www.orvella.pl");
+}
+
+TEST_F(EverydayUseTest, TheLinkCommandsOutsideALinkUseTheLinkDialogAndShowTheLink)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    // Links are shown as links even where clicks do not open them.
+    child->SetHyperlinkMode(false);
+    for (const char* command : {"wpaEditHyperlink", "wpaHyperlinkStyle"}) {
+        SCOPED_TRACE(command);
+        QString caption;
+        bool answered = false;
+        QTimer::singleShot(200, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (form == nullptr) return;
+            caption = form->windowTitle();
+            auto* address = form->findChild<QLineEdit*>("aData");
+            if (address == nullptr) {
+                form->reject();
+                return;
+            }
+            // No text of its own: the address is the text.
+            address->setText("www.orvella.pl");
+            answered = true;
+            form->accept();
+        });
+        form_->Action(command)->trigger();
+        EXPECT_EQ(caption.toStdString(), "Hiperłącze");
+        ASSERT_TRUE(answered);
+        editor.SetCPPosition(INT32_MAX);
+    }
+    TParagraph* par = editor.BodyText()->FirstPar();
+    ASSERT_NE(par, nullptr);
+    std::u16string text(par->Text());
+    std::erase_if(text, [](char16_t c) { return c < 9; });  // the links' own marks
+    EXPECT_EQ(Utf16ToUtf8(text), "www.orvella.plwww.orvella.pl");
+    int32_t links = 0;
+    for (int32_t i = 0; i < par->CharCount(); ++i)
+        if (auto* o = dynamic_cast<TWPTextObj*>(par->ObjectAt(i)); o != nullptr && o->ObjType == wpobjHyperlink &&
+                                                                   (o->Mode & wpobjmode::OpeningTag))
+            ++links;
+    EXPECT_EQ(links, 2);
+    const TCharacterAttrTags& shown = editor.HyperlinkTextAttr();
+    EXPECT_EQ(shown.Underline(), tsTRUE);
+    EXPECT_TRUE(shown.UseUnderlineColor());
+    EXPECT_EQ(shown.UnderlineColor(), clBlue);
+}
+
+TEST_F(EverydayUseTest, TheMenuBarTakingTheKeyboardKeepsTheEditorsCommandStates)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    Type(child, "Zaznaczony tekst");
+    editor.SelectAll();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    editor.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasFocus(); }));
+    QTest::qWait(20);
+    const char* commands[] = {"wpaCut", "wpaCopy", "wpaSellAll"};
+    for (const char* name : commands) EXPECT_TRUE(form_->Action(name)->isEnabled()) << name;
+    // Alt+E: the menu bar has the keyboard while the menu is open.
+    form_->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->menuBar()->hasFocus(); }));
+    QTest::qWait(20);
+    for (const char* name : commands) EXPECT_TRUE(form_->Action(name)->isEnabled()) << name << " with the menu bar";
+    // Another control that takes the focus does take the editor's commands away.
+    QLineEdit other(form_.get());
+    other.show();
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }));
+    QTest::qWait(20);
+    EXPECT_FALSE(form_->Action("wpaCopy")->isEnabled());
+    editor.setFocus();
+}
+
+TEST_F(EverydayUseTest, AFileOpenAlreadyComesForwardAndTheFileMenuClosesIt)
+{
+    const std::string file = test::LirnaData("lirna/page-fields.rtf");
+    TWPMDIChild* first = form_->CreateMDIChild(file);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(NewDocument(), nullptr);
+    ASSERT_EQ(form_->Children().size(), 2u);
+    EXPECT_EQ(form_->CreateMDIChild(file), first);
+    EXPECT_EQ(form_->Children().size(), 2u);
+    EXPECT_EQ(form_->ActiveChild(), first);
+
+    // "Zamknij" is on the File menu, naming the key that does the same.
+    QMenu* fileMenu = form_->menuBar()->findChild<QMenu*>("MFile");
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* close = form_->Action("MClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(fileMenu->actions().contains(close));
+    EXPECT_EQ(close->text().toStdString(), "Zamknij\tCtrl+W");
+    close->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Children().size() == 1u; }));
+    EXPECT_NE(form_->Children()[0], first);
+    // And "Wstaw plik" opens a dialog: its caption says so.
+    EXPECT_EQ(form_->Action("AInsertFile")->text().toStdString(), "Wstaw plik...");
+}
+
+TEST_F(EverydayUseTest, AFileThatIsNoTextIsShownOnlyWhenTheUserSaysSo)
+{
+    // A program: NUL bytes and control codes, 35 pages of noise if it were shown.
+    const std::string program = "/bin/true";
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_EQ(form_->CreateMDIChild(program), nullptr);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Buttons, TMsgButtons::YesNoDefaultNo);
+    EXPECT_NE(dialogs_.Questions()[0].Text.find("nie jest dokumentem"), std::string::npos);
+    EXPECT_TRUE(form_->Children().empty());
+    // A text file opens without a question.
+    ASSERT_NE(form_->CreateMDIChild(test::LirnaData("lirna/letter.expected.txt")), nullptr);
+    EXPECT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(form_->Children().size(), 1u);
 }
 
 // The texts the engine painted on the first displayed page, whole, as a recording canvas logs

@@ -9,14 +9,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "lirna/associate_dialog.h"
 #include "lirna/file_types.h"
 #include "lirna/start_up.h"
+#include "platform/sys/os_error.h"
 #include "platform/sys/process.h"
 #include "suite/one_instance.h"
 #include "suite/store.h"
@@ -153,6 +157,75 @@ TEST_F(FileTypesTest, CancelledDialogTakesNoExtension)
     AssociateFileTypes(OV_LIRNA_PROGRAM, "/bin/true");
     EXPECT_EQ(QueryDefault("application/rtf"), "");
     EXPECT_TRUE(std::filesystem::exists(DesktopEntryPath(kWorkbookTypeKey)));
+}
+
+}  // namespace
+}  // namespace ov::lirna
+
+namespace ov::lirna {
+namespace {
+
+std::string MimeAppsText()
+{
+    std::ifstream in(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ino_t MimeAppsInode()
+{
+    struct stat info {};
+    return ::stat((std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list").c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(FileTypesTest, TheUsersMimeappsListIsWrittenBesideAndRenamed)
+{
+    RegisterFileType(kTextTypeKey, OV_LIRNA_PROGRAM, "Dokument Orvella");
+    SetExtensionType(true, ".rtf", kTextTypeKey);
+    ASSERT_EQ(QueryDefault("application/rtf"), "orvella_lirna.desktop");
+    // The user had chosen nothing for it: giving it back removes its line from the user's file.
+    StoreWriteString("", kBackTypeIdent, ".rtf");
+    // A choice of the user's for another type, made by another program, stays.
+    SetDefaultWithXdg("image/png", "other-viewer.desktop");
+    // And a long line of the user's own, so that the file outgrows what the full disk takes.
+    std::ofstream(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mimeapps.list", std::ios::app)
+        << "[Added Associations]\ntext/x-notes=" << std::string(300, 'n') << ".desktop;\n";
+    const std::string before = MimeAppsText();
+    ASSERT_NE(before.find("application/rtf=orvella_lirna.desktop"), std::string::npos) << before;
+
+    // On a disk that fills, giving the type back fails and the user's file is as it was.
+    {
+        rlimit previous {};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        // Room for what xdg-mime says of a type, not for the user's whole file.
+        limit.rlim_cur = 200;
+        auto* previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        bool refused = false;
+        try {
+            SetExtensionType(false, ".rtf", kTextTypeKey);
+        } catch (const EOSError&) {
+            refused = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        EXPECT_TRUE(refused);
+    }
+    EXPECT_EQ(MimeAppsText(), before);
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("XDG_CONFIG_HOME")))
+        EXPECT_EQ(entry.path().filename().string().find(".mimeapps.list"), std::string::npos)
+            << "left beside it: " << entry.path();
+
+    // With room, a new file takes the old one's place, the other type's choice in it.
+    const ino_t inode = MimeAppsInode();
+    SetExtensionType(false, ".rtf", kTextTypeKey);
+    EXPECT_NE(MimeAppsInode(), inode);
+    const std::string after = MimeAppsText();
+    EXPECT_EQ(after.find("application/rtf=orvella_lirna.desktop"), std::string::npos) << after;
+    EXPECT_NE(after.find("image/png=other-viewer.desktop"), std::string::npos) << after;
+    EXPECT_NE(after.find("text/x-notes="), std::string::npos) << after;
 }
 
 }  // namespace

@@ -243,6 +243,34 @@ TEST_F(TSearchFixture, EveryAltKeyOfTheDialogsReachesOneControl)
     }
 }
 
+// The controls Tab reaches from the find field, once round, in the order Tab takes them.
+std::vector<QWidget*> TabStops(QWidget* first)
+{
+    std::vector<QWidget*> stops {first};
+    for (QWidget* w = first->nextInFocusChain(); w && w != first; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == first->window()) stops.push_back(w);
+    return stops;
+}
+
+TEST_F(TSearchFixture, TabGoesThroughTheFieldsAsTheyStand)
+{
+    ed->ShowReplaceDialog();
+    ed->ShowFindDialog();
+    TWPReplaceDialog* replace = ReplaceDialog();
+    TWPFindDialog* find = FindDialog();
+    ASSERT_NE(replace, nullptr);
+    ASSERT_NE(find, nullptr);
+    const std::vector<QWidget*> replaceOrder {replace->FindEdit(),       replace->ReplaceEdit(),
+                                              replace->WholeWordBox(),   replace->MatchCaseBox(),
+                                              replace->FindNextButton(), replace->ReplaceButton(),
+                                              replace->ReplaceAllButton(), replace->CancelButton()};
+    EXPECT_EQ(TabStops(replace->FindEdit()), replaceOrder);
+    const std::vector<QWidget*> findOrder {find->FindEdit(),     find->UpButton(),       find->DownButton(),
+                                           find->WholeWordBox(), find->MatchCaseBox(),   find->FindNextButton(),
+                                           find->CancelButton()};
+    EXPECT_EQ(TabStops(find->FindEdit()), findOrder);
+}
+
 TEST_F(TSearchFixture, FromTheVeryStartASearchDownDoesNotWrap)
 {
     int32_t wraps = 0;

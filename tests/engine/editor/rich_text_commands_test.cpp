@@ -437,6 +437,29 @@ TEST_F(RichTextDispatcher, WithdrawingAPressOnlyCommandDoesNothing)
     EXPECT_EQ(Dump(), before);
 }
 
+// The RTF code command opens its dialog through the handler; with no handler that answers, or
+// a dialog cancelled, the document is as unchanged as before.
+TEST_F(RichTextDispatcher, TheRtfCodeCommandChangesADocumentOnlyThroughItsDialog)
+{
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered);
+        Load();
+        ed->SetModified(false);
+        ed->OnOpenDialog = [&](TWPCustomRtfEdit&, int32_t dialog, bool& result) {
+            dialogs.push_back(dialog);
+            result = answered;
+        };
+        dialogs.clear();
+        Run(256, 10, 6);
+        EXPECT_EQ(dialogs, std::vector<int32_t> {wpdiaInsertCode});
+        EXPECT_EQ(ed->GetModified(), answered);
+    }
+    ed->OnOpenDialog = nullptr;
+    ed->SetModified(false);
+    Run(256, 10, 6);
+    EXPECT_FALSE(ed->GetModified()) << "no handler at all";
+}
+
 TEST_F(RichTextDispatcher, ZoomSteps)
 {
     struct TStep {

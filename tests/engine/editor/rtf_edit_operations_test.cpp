@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editor/table_end.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -297,6 +298,45 @@ TEST(RtfEditOperations, InsertTableSplitsTheWidthAndUndoes)
     EXPECT_FALSE(ed->CanUndo());
 }
 
+// A table never ends the text: inserted last, or read last from a file, a paragraph follows
+// it, and Ctrl+End then the keys type below it.
+TEST(RtfEditOperations, ATableThatEndsTheTextGetsAParagraphBelowIt)
+{
+    {
+        auto ed = EditorWithText("x", 1);
+        const std::string before = Dump(*ed);
+        TParagraph* first = ed->InsertTable(2, 2);
+        ASSERT_TRUE(first);
+        TParagraph* table = first->Table();
+        ASSERT_NE(table->Next(), nullptr);
+        EXPECT_EQ(table->Next()->CharCount(), 0);
+        EXPECT_FALSE(table->Next()->IsTableOrRow());
+        ExpectUndoneTo(*ed, before);
+    }
+    // A file that ends in a table: nothing changes until the editor is asked, then the body ends
+    // in an empty paragraph without an undo step or a change to save.
+    std::string rtf = TableRtf(2, 2);
+    rtf.replace(rtf.find("\\pard after\\par}"), std::string::npos, "}");
+    auto ed = EditorWithRtf(rtf);
+    TParagraph* table = FirstTable(*ed);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Next(), nullptr);
+    ed->SetModified(false);
+    EXPECT_TRUE(EnsureTextAfterTables(*ed));
+    EXPECT_FALSE(EnsureTextAfterTables(*ed)) << "once";
+    ASSERT_NE(table->Next(), nullptr);
+    EXPECT_FALSE(ed->GetModified());
+    EXPECT_FALSE(ed->CanUndo());
+    Settle();
+    QTest::keyClick(ed.get(), Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(ed->TextCursor().CaretPar(), table->Next());
+    QTest::keyClicks(ed.get(), "pod");
+    Settle();
+    EXPECT_EQ(table->Next()->Text(), u"pod");
+    EXPECT_EQ(Markup(*ed), "before|11|12|21|22|pod");
+}
+
 TEST(RtfEditOperations, InsertTableOptions)
 {
     using Ed = TWPCustomRtfEdit;
@@ -373,7 +413,9 @@ TEST(RtfEditOperations, InsertTableOptions)
         ASSERT_TRUE(first);
         EXPECT_EQ(first->Table()->Parent(), outer);
         EXPECT_EQ(outer->Text(), u"cell");
-        EXPECT_EQ(Markup(*ed), "x|cell|||||");
+        // An empty paragraph follows each table: the nested one in its cell, the outer one at
+        // the end of the text.
+        EXPECT_EQ(Markup(*ed), "x|cell|||||||");
         SaveShot(*ed, "editor_nested_table.png");
         ExpectUndoneTo(*ed, before);
     }
@@ -385,7 +427,11 @@ TEST(RtfEditOperations, InsertTableOptions)
         ASSERT_TRUE(table);
         EXPECT_EQ(table->ParagraphType(), wpptTable);
         EXPECT_EQ(table->Prev(), FindPar(*ed, u"y"));
-        EXPECT_EQ(table->Next(), nullptr);
+        // The text does not end in it: an empty paragraph follows, and goes with its undo.
+        ASSERT_NE(table->Next(), nullptr);
+        EXPECT_FALSE(table->Next()->IsTableOrRow());
+        EXPECT_EQ(table->Next()->CharCount(), 0);
+        EXPECT_EQ(table->Next()->Next(), nullptr);
         ExpectUndoneTo(*ed, before);
     }
     // The cells take the writing attributes, unless option 64.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/editor/localization_interface.h"
+#include "engine/editor/vcl_string_names.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/command_table.h"
 #include "engine/ui/language_control.h"
@@ -134,6 +135,22 @@ const std::vector<std::pair<std::string, TWPVCLString>> kEngineStrings = {
     OV_ENTRY(meCreateNewStyle),
     OV_ENTRY(meNewStyleName),
     OV_ENTRY(meEditCurrStyle),
+    OV_ENTRY(meTextFoundAndReplaced),
+    OV_ENTRY(wpCannotInsObject),
+    OV_ENTRY(wpInsertTextField),
+    OV_ENTRY(wpInsertTextField_Name),
+    OV_ENTRY(wpInsertMailmergeField),
+    OV_ENTRY(wpInsertMailmergeField_Name),
+    OV_ENTRY(wpInsertBookmark),
+    OV_ENTRY(wpInsertBookmark_Name),
+    OV_ENTRY(wpInsertEditField),
+    OV_ENTRY(wpInsertEditField_Name),
+    OV_ENTRY(wpInsertHyperlink),
+    OV_ENTRY(wpInsertHyperlink_Name),
+    OV_ENTRY(wpInsertHyperlink_URL),
+    OV_ENTRY(wpZoomNormal),
+    OV_ENTRY(wpZoom100),
+    OV_ENTRY(wpThumbnails),
 };
 #undef OV_ENTRY
 
@@ -158,7 +175,7 @@ const std::vector<std::pair<std::string, std::string>> kDialogs = {
 
 // Engine strings that stay as their English source: a number, and a unit both languages write
 // alike (letter case aside).
-const std::set<std::string> kSameAsEnglish = {"meDefaultCharSet", "meUnitCm"};
+const std::set<std::string> kSameAsEnglish = {"meDefaultCharSet", "meUnitCm", "wpZoom100"};
 
 // xmllint's exit status and messages on a file.
 std::pair<int, std::string> Xmllint(const std::string& path)
@@ -249,7 +266,7 @@ TEST(LocalizationData, EveryCommandRowWithEqualCaptionAndHint)
 TEST(LocalizationData, EveryEngineStringTranslatedWithItsFilterPatternsKept)
 {
     std::unique_ptr<TWPLanguageControl> store = ShippedStore();
-    ASSERT_EQ(kEngineStrings.size(), 92u);
+    ASSERT_EQ(kEngineStrings.size(), 108u);
     // And the three zoom names the print preview lists.
     EXPECT_EQ(store->FindItem("WPString")->Count(), kEngineStrings.size() + 3);
     for (const auto& [name, polish] : {std::pair<std::string, std::string> {"wpZoomPageWidth", "Szerokość strony"},
@@ -296,6 +313,34 @@ TEST(LocalizationData, EveryEngineStringTranslatedWithItsFilterPatternsKept)
     }
 }
 
+TEST(LocalizationData, NoEngineMessageNameWithoutAPolishText)
+{
+    // Every name of the engine's table whose text a user can meet (the English one is not empty).
+    std::unique_ptr<TWPLanguageControl> store = ShippedStore();
+    ResetVCLStrings();
+    std::vector<std::string> missing, english;
+    for (int32_t i = 0; i < kVCLStringCount; ++i) {
+        const TWPVCLString entry = TWPVCLString(i);
+        const std::string name(VCLStringName(entry));
+        ASSERT_FALSE(name.empty()) << i;
+        const std::string source = VCLString(entry);
+        if (source.empty()) continue;
+        std::string text;
+        int32_t charset = 0;
+        if (!store->LoadString("WPString/" + name, text, charset) || text.empty())
+            missing.push_back(name);
+        else if (!kSameAsEnglish.count(name) && SameTextUtf8(text, source))
+            english.push_back(name);
+    }
+    std::string list;
+    for (const std::string& name : missing) list += name + " ";
+    EXPECT_TRUE(missing.empty()) << "no Polish text: " << list;
+    list.clear();
+    for (const std::string& name : english) list += name + " ";
+    EXPECT_TRUE(english.empty()) << "still English: " << list;
+    EXPECT_EQ(VCLStringName(TWPVCLString(kVCLStringCount)), "");
+}
+
 TEST(LocalizationData, TheFormattingDialogsAndTheirCaptions)
 {
     std::unique_ptr<TWPLanguageControl> store = ShippedStore();
@@ -331,7 +376,8 @@ TEST(LocalizationData, TheEngineTakesItsStringsThroughTheStore)
         EXPECT_EQ(VCLString(entry), text) << name;
     }
     EXPECT_EQ(VCLString(meFilterALL), "Wszystkie pliki (*.*)|*.*");
-    EXPECT_EQ(VCLString(wpZoom100), "100%") << "an entry the store lacks keeps its text";
+    EXPECT_EQ(VCLString(wpZoom100), "100%") << "a text both languages write alike";
+    EXPECT_EQ(VCLString(meTextFoundAndReplaced), "Liczba zamienionych wystąpień: %d.");
     SetGlobalLocalization(nullptr);
     ResetVCLStrings();
 }

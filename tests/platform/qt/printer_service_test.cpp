@@ -5,12 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <sys/resource.h>
 
 #include "platform/core/exception.h"
 #include "platform/qt/fake_printer_service.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/system_error_text.h"
+#include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 
@@ -167,6 +177,113 @@ TEST(PrinterServiceTest, AJobWithoutAFileIsRefused)
     EXPECT_THROW(service.BeginDoc("x"), Exception);
     EXPECT_THROW(service.Canvas(), Exception);
     EXPECT_FALSE(service.Printing());
+}
+
+// The files of a folder by name.
+std::vector<std::string> FolderFiles(const test::TempFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string PrintedBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Pages enough that their PDF outgrows a few KiB.
+void PrintPages(TQtPrinterService& service, int pages)
+{
+    service.BeginDoc("Dysk");
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) service.NewPage();
+        for (int line = 0; line < 40; ++line)
+            service.Canvas().TextOut(400, 400 + line * 300, u"Zażółć gęślą jaźń, strona " + Utf8ToUtf16(std::to_string(page)));
+    }
+    service.EndDoc();
+}
+
+// While it lives, no file this process writes grows past the limit: a write past it fails as on
+// a full disk (EFBIG) instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit previous_ {};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
+{
+    test::EnsureApplication();
+    test::TempFolder folder("printer_full");
+    const std::string path = folder / "wydruk.pdf";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "stary wydruk";
+    }
+    TQtPrinterService service;
+    ASSERT_TRUE(service.SetPrinter(TPrinterService::kPdfPrinter));
+    service.SetOutputFile(path);
+    {
+        TFileSizeLimit fullDisk(4096);
+        try {
+            PrintPages(service, 6);
+            ADD_FAILURE() << "a PDF cut short was reported as printed";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find("Nie można zapisać pliku PDF"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_FALSE(service.Printing());
+    EXPECT_EQ(PrintedBytes(path), "stary wydruk");
+    EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"}) << "the unfinished file stays";
+    EXPECT_EQ(service.OutputFile(), path);
+
+    // With room on the disk the same job replaces the old file whole, and leaves nothing beside it.
+    PrintPages(service, 6);
+    EXPECT_EQ(PageSizes(path, 6).size(), 6u);
+    EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"});
+    EXPECT_EQ(service.OutputFile(), path);
+
+    // An aborted job keeps the file too.
+    const std::string printed = PrintedBytes(path);
+    service.BeginDoc("Przerwany");
+    service.Canvas().TextOut(100, 100, u"Nic");
+    service.Abort();
+    EXPECT_EQ(PrintedBytes(path), printed);
+    EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"});
+}
+
+TEST(SystemErrorTextTest, TheFileClassesReasonsInPolish)
+{
+    EXPECT_EQ(SystemErrorText(ENOSPC), "Brak miejsca na dysku");
+    EXPECT_EQ(SystemErrorText(EROFS), "System plików tylko do odczytu");
+    EXPECT_EQ(SystemErrorText(100000), "Błąd systemu (kod 100000)");
+    const std::vector<std::pair<std::string, std::string>> cases {
+        {"Cannot create file \"/a/b.rtf\": " + std::string(std::strerror(EROFS)), "System plików tylko do odczytu."},
+        {"Cannot write \"/a/b.rtf\" to disk: " + std::string(std::strerror(ENOSPC)), "Brak miejsca na dysku."},
+        {"Cannot write file \"/a/b.rtf\": " + std::string(std::strerror(EACCES)), "Brak uprawnień."},
+        {"Stream write error: wrote 3 of 9 bytes", "Błąd zapisu lub odczytu pliku."},
+        {"Plik ma niewłaściwy format!", "Plik ma niewłaściwy format!"},
+    };
+    for (const auto& [message, reason] : cases) EXPECT_EQ(UserFailureReason(message), reason) << message;
 }
 
 TEST(FakePrinterServiceTest, RecordsPrintersPagesAndSettings)

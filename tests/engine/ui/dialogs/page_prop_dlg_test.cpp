@@ -297,6 +297,16 @@ TEST_F(PageDialog, ThePaperWrittenStaysWithinThePageSetupsLimits)
     }
 }
 
+TEST_F(PageDialog, HeaderAndFooterDistancesShowAsTheMarginsDo)
+{
+    // Shown with the margins' decimals (720 twips as "1,27 cm", not "1,270 cm").
+    TWPPageProp form(&dialog_, ed_.get(), 0);
+    form.SetHeaderFooterVisible(true);
+    for (TWPValueEdit* edit : {form.ML, form.MH, form.MF}) edit->SetValue(720);
+    EXPECT_EQ(form.MH->text(), form.ML->text());
+    EXPECT_EQ(form.MF->text(), form.ML->text());
+}
+
 TEST_F(PageDialog, HeaderAndFooterDistancesAreOfferedOnlyWhenPrinted)
 {
     Header().SetMarginHeader(500);
@@ -313,7 +323,8 @@ TEST_F(PageDialog, HeaderAndFooterDistancesAreOfferedOnlyWhenPrinted)
         auto act = [&c](TWPPageProp& form) {
             EXPECT_EQ(form.MH->isVisible(), c.shown);
             EXPECT_EQ(form.MF->isVisible(), c.shown);
-            EXPECT_EQ(form.MH->Value(), 500);
+            // Shown rounded as the margins are (0,88 cm); the header keeps its 500 twips below.
+            EXPECT_NEAR(form.MH->Value(), 500, 1);
             if (c.shown) test::TypeInto(form.MF, QStringLiteral("1"));
             QTest::mouseClick(form.btnOK, Qt::LeftButton);
         };
