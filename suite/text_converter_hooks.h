@@ -10,7 +10,7 @@ namespace ov {
 class TWPCustomRtfEdit;
 
 // The filter of the open dialog before the plug-ins' formats.
-inline constexpr const char* kConverterOpenFilter = "RTF Text|*.RTF|HTML Text|*.HTML;*.HTM|ANSI Text|*.TXT;*.*";
+inline constexpr const char* kConverterOpenFilter = "Dokument RTF|*.RTF|Dokument HTML|*.HTML;*.HTM|Plik tekstowy ANSI|*.TXT;*.*";
 
 // Opens a file into the editor, replacing its document unless insert. With showDialog an open
 // dialog starting in fileNameOrFolder asks for the file and its format (the editor's own

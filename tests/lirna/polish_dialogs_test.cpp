@@ -30,10 +30,6 @@ namespace {
 // Polish text of the localization data replaces them; each with where it comes from.
 const ov::test::TEnglishExceptions kQuotedEnglish = {
     {"Rich Text Format (*.rtf)", "the save dialog's list of types"},
-    // Still English: the converters' open filter of "Wstaw plik...", kept in suite/ (not mended here).
-    {"RTF Text", "the converters' open filter (suite/text_converter_hooks.h)"},
-    {"HTML Text", "the converters' open filter (suite/text_converter_hooks.h)"},
-    {"ANSI Text", "the converters' open filter (suite/text_converter_hooks.h)"},
 };
 
 // Commands that open a dialog or ask without "..." in their captions.
