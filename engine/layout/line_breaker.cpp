@@ -463,8 +463,10 @@ bool TWPReformatRun::MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, 
     const size_t k = size_t(st.PageIndex - pages_.RunFrom);
     if (k >= pages_.ReplacedPages.size()) return false;
     const TWPVirtPage& old = *pages_.ReplacedPages[k];
+    // The old lines were laid out with the paragraph's default extent of then: a line without
+    // characters of any height took it, and so did every page break.
     if (old.LineCount == 0 || old.Lines[0].Paragraph != &par || old.Lines[0].LineNr != lineNr ||
-        old.Lines[0].Y != ColumnTop(st) + st.Y)
+        old.Lines[0].Y != ColumnTop(st) + st.Y || old.Lines[0].Reserved != LaidExtent(par))
         return false;
     std::vector<TWPLineRecord>& lines = par.MutableLines();
     lines.resize(size_t(lineNr));
