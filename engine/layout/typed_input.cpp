@@ -593,32 +593,21 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         } typingDone {typing_};
         InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo, typing_ != 0);
         if (all == u"\n" || all == u"\r" || all == u"\f") InputNeedsReformat = true;
-        // Where the text changed first: each step changes it at the caret as it stood before or
-        // after it, and several steps (Backspaces, then text) may end right of the first change.
-        TParagraph* const changedPar = c.CaretPar();
-        int32_t changedFrom = c.CaretPos();
-        auto input = [&](const std::u16string& chunk) {
-            InputChunk(chunk);
-            if (c.CaretPar() == changedPar)
-                changedFrom = std::min(changedFrom, c.CaretPos());
-            else
-                InputChangedStructure = true;
-        };
         if (all.size() == 1) {
-            input(all);
+            InputChunk(all);
         } else {
             std::u16string chunk;
             for (char16_t ch : all) {
                 if (ch == 13 || ch == 12 || ch == 8 || ch == 127) {
-                    if (!chunk.empty()) input(chunk);
+                    if (!chunk.empty()) InputChunk(chunk);
                     chunk.clear();
-                    input(std::u16string(1, ch));
+                    InputChunk(std::u16string(1, ch));
                 } else {
                     if (ch == 10) InputNeedsReformat = true;
                     chunk += ch;
                 }
             }
-            if (!chunk.empty()) input(chunk);
+            if (!chunk.empty()) InputChunk(chunk);
         }
         // The page records hold every line's place: typed text always asks for the pages
         // around the caret to be laid out again.
@@ -636,7 +625,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else {
-                    ReformatPagesOf(*par, *par, std::min(changedFrom, c.CaretPos()), c.CaretPos());
+                    ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());
                 }
             } else {
                 PaintCacheValid = false;

@@ -41,8 +41,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // Each once gave a partial layout that differed from the full one: an edit at a paragraph's
     // start changed the default extent its later lines were laid out with (an empty last line
     // 38 times too tall, or moved to a page of its own); a run resumed inside a table marked the
-    // first line after it as the first on its page; Backspaces before typed text changed the
-    // text left of where the caret ended; a word the check replaced changed text far from it.
+    // first line after it as the first on its page; a run resumed inside a paragraph kept lines
+    // that Backspaces had emptied; a page kept after the run named a line the paragraph no
+    // longer had; a word the check replaced changed text far from the caret.
     struct Case {
         const char* target;
         const char* name;
@@ -53,6 +54,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-line-flags"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
+        {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
