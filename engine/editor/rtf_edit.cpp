@@ -541,6 +541,26 @@ void TWPCustomRtfEdit::AutoScrollStep(int32_t kind)
     if (!destroying_ && AutoScroll) ChangeNotification(kind, 0);
 }
 
+void TWPCustomRtfEdit::ReformatWaiting()
+{
+    if (windowless_ || updateCount_ != 0 || destroying_ || !memo_->HasData() || !RTFData()->NeedReformat) return;
+    inReformatNotification_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset {inReformatNotification_};
+    RTFData()->SetNeedReformat(false);
+    // A long document is shown once the pages of this screen are laid out; the rest follows in
+    // steps from the event loop. An edit box sizes itself to all.
+    if (memo_->EditBoxModes != 0)
+        memo_->ReformatAll(false, false);
+    else
+        memo_->ReformatAllFirstPages(false, false, memo_->TopOffset + viewport()->height());
+    AutoSizeEditBox();
+    ScrollBarsBoth();
+    if (memo_->LayoutUnfinished()) ChangeNotification(kLayoutStep, 0);
+}
+
 void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
 {
     if (OnDelayedUpdate) OnDelayedUpdate(*this, kind, param);
@@ -549,23 +569,7 @@ void TWPCustomRtfEdit::HandleNotification(int32_t kind, int32_t param)
     if (!windowless_ && updateCount_ == 0 && !destroying_) {
         switch (kind) {
         case 1:
-            if (RTFData()->NeedReformat) {
-                inReformatNotification_ = true;
-                struct Reset {
-                    bool& flag;
-                    ~Reset() { flag = false; }
-                } reset {inReformatNotification_};
-                RTFData()->SetNeedReformat(false);
-                // A long document is shown once the pages of this screen are laid out; the
-                // rest follows in steps from the event loop. An edit box sizes itself to all.
-                if (memo_->EditBoxModes != 0)
-                    memo_->ReformatAll(false, false);
-                else
-                    memo_->ReformatAllFirstPages(false, false, memo_->TopOffset + viewport()->height());
-                AutoSizeEditBox();
-                ScrollBarsBoth();
-                if (memo_->LayoutUnfinished()) ChangeNotification(kLayoutStep, 0);
-            }
+            ReformatWaiting();
             if (caretUpdatePostponed_ && hasFocus()) {
                 memo_->ShowCursor();
                 UpdateCaret();

@@ -129,6 +129,9 @@ public:
                            uint32_t paintModes, int32_t xRes, int32_t yRes, int32_t clipTop, int32_t clipHeight,
                            uint16_t options);
     void DelayedReformat();
+    // Lays out now what DelayedReformat left for the posted notification (nothing when no
+    // reformat waits, during an update or without a window).
+    void ReformatWaiting();
     void RefreshDisplay();
     // Codes -20..-10 choose a view, -4..0 set the preferences, others are a zoom percentage.
     void SetViewPreset(int32_t code);

@@ -71,6 +71,9 @@ void TWPCustomRtfEdit::PaintPass(TCanvas& canvas)
 {
     painted_ = false;
     if (destroying_) return;
+    // The layout after an edit waits for the posted notification, but a paint asked for before
+    // the edit may come first: its pages still name the paragraphs the edit joined or removed.
+    ReformatWaiting();
     uint8_t flags = hasFocus() && !NoFocusDisplay ? 8 : 0;
     const int32_t w = viewport()->width(), h = viewport()->height();
     if (BackgroundGraphic) {

@@ -210,7 +210,10 @@ TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page, int32_t* resumeLi
         const TWPRunCarry& c = bp.CarryAtPage[size_t(page)];
         if (first && first->Parent() == nullptr) return first;
         if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) return c.ResumeTable;
+        // The lines kept before the page were laid out with the paragraph's default extent of
+        // then, which an edit may have changed.
         if (resumeLine && !first && !c.ResumeTable && p.LineCount > 0 && p.Lines[0].Paragraph &&
+            p.Lines[0].Reserved == TWPReformatRun::LaidExtent(*p.Lines[0].Paragraph) &&
             ResumableAt(*p.Lines[0].Paragraph, p.Lines[0].LineNr, page - p.NumberingRestart)) {
             *resumeLine = p.Lines[0].LineNr;
             return p.Lines[0].Paragraph;
@@ -745,6 +748,14 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], bp.ReplacedCarries[replaced]);
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
+        // The kept page's lines after those are of the paragraphs the run left as they were: a
+        // paragraph the run laid out ended on the fresh page, and a line it no longer has (an
+        // edit took it) must not come back.
+        const TParagraph* lastLaid = fresh.LineCount > 0 ? fresh.Lines[size_t(fresh.LineCount - 1)].Paragraph : nullptr;
+        for (int32_t k = fresh.LineCount; consistent && k < kept.LineCount; ++k) {
+            const TWPVirtPageLine& l = kept.Lines[size_t(k)];
+            consistent = l.Paragraph != lastLaid && (!l.Paragraph || l.LineNr < std::max(1, l.Paragraph->LineCount()));
+        }
         if (consistent) {
             // A run that stopped inside the last paragraph has no paragraph after it to count
             // from: the lines before the page it stopped at tell the change.

@@ -29,6 +29,17 @@ uint16_t Clamp16(int64_t v)
     return uint16_t(std::clamp<int64_t>(v, 0, 65535));
 }
 
+// The lines [from, to) follow one another from character start to character end, each with
+// characters of its own.
+bool LinesTile(const std::vector<TWPLineRecord>& lines, size_t from, size_t to, int32_t start, int32_t end)
+{
+    for (size_t j = from; j < to; ++j) {
+        if (lines[j].Start != start || lines[j].Length <= 0) return false;
+        start += lines[j].Length;
+    }
+    return start == end;
+}
+
 }  // namespace
 
 int32_t TWPReformatRun::TabWidth(TParagraph& par, const Metrics& m, int32_t i, int32_t x, int32_t frameLeft,
@@ -84,7 +95,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
     }
     int32_t resumeAt = 0;
-    if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count) {
+    if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count &&
+        LinesTile(par.Lines(), 0, size_t(fromLine), 0, par.Lines()[size_t(fromLine)].Start)) {
         resumeAt = par.Lines()[size_t(fromLine)].Start;
         par.MutableLines().resize(size_t(fromLine));
     } else {
@@ -463,9 +475,14 @@ bool TWPReformatRun::MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, 
     const size_t k = size_t(st.PageIndex - pages_.RunFrom);
     if (k >= pages_.ReplacedPages.size()) return false;
     const TWPVirtPage& old = *pages_.ReplacedPages[k];
+    // The old lines were laid out with the paragraph's default extent of then: a line without
+    // characters of any height took it, and so did every page break.
     if (old.LineCount == 0 || old.Lines[0].Paragraph != &par || old.Lines[0].LineNr != lineNr ||
-        old.Lines[0].Y != ColumnTop(st) + st.Y)
+        old.Lines[0].Y != ColumnTop(st) + st.Y || old.Lines[0].Reserved != LaidExtent(par))
         return false;
+    // Lines an edit emptied or cut short are no lines to take again: the old ones must cover the
+    // rest of the text, each with characters of its own.
+    if (!LinesTile(oldLines_, size_t(lineNr), oldLines_.size(), start - delta, par.CharCount() - delta)) return false;
     std::vector<TWPLineRecord>& lines = par.MutableLines();
     lines.resize(size_t(lineNr));
     for (size_t j = size_t(lineNr); j < oldLines_.size(); ++j) {

@@ -1,6 +1,7 @@
 // Paragraph measuring: font keys, the font cache, and the advance, extent and ascent of every
 // character of a paragraph at the layout resolution on the document's reference canvas.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/layout/engine_paint.h"
@@ -212,8 +213,10 @@ void TWPRTFEnginePaint::InitializePar(TWPRTFDataBlock& block, TParagraph& par, i
     par.SetDefaultAscent(ClampWidth(fixedHeight));
     InitializeParBasis(block, par);
     if (SpellCheckStrategie == wpspCheckInInit ||
-        (SpellCheckStrategie == wpspCheckInInitAndPaint && doc->Layout.Typing))
-        CheckWords(par, true, false);
+        (SpellCheckStrategie == wpspCheckInInitAndPaint && doc->Layout.Typing)) {
+        // A replaced word is measured too, wherever it lies.
+        if (CheckWords(par, true, false)) fromPos = 0, toPos = INT_MAX;
+    }
     TCanvas* canvas = props->GetReferenceCanvas();
     if (!canvas) return;
     if (!FixedResolution) {

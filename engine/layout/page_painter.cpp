@@ -55,6 +55,18 @@ bool IsHeaderOrFooter(const TWPRTFDataBlock* b)
     return b && (b->Kind() == wpIsHeader || b->Kind() == wpIsFooter);
 }
 
+// A body laid out before paragraphs left its tree: its pages may name freed paragraphs. (Only
+// a body's runs record the tree they laid out.)
+bool BodyPagesStale(TWPRTFDataCollection& doc)
+{
+    for (TWPRTFDataBlock* b : doc.Blocks()) {
+        if (b->Kind() != wpIsBody) continue;
+        const auto* pages = static_cast<const TWPBlockPages*>(b->PeekPageStore());
+        if (pages && !pages->Pages.empty() && pages->LaidOutGeneration != b->TreeChanges()) return true;
+    }
+    return false;
+}
+
 // Paints every line of a page (or of a placed block's page shifted by dx, dy): box records
 // first so that their backgrounds lie under the text, then the text lines. An exception on
 // one line is swallowed and counted; the page goes on with the next line.
@@ -225,6 +237,9 @@ void TWPRTFEnginePaint::PaintPage(int32_t dispIndex, int32_t x, int32_t y, int32
                           yRes);
     if (!page) page = tablePage;
     if (!page) return;
+    // Lines that may name freed paragraphs are never read: the page stays empty until the body
+    // is laid out again.
+    if (BodyPagesStale(*RTFData())) return;
 
     // The mapping from the page's layout pixels to the destination.
     const int32_t saved = canvas.SaveDC();
@@ -485,6 +500,9 @@ void TWPRTFEnginePaint::PaintPages(TCanvas& canvas, int32_t width, int32_t heigh
     // A paint that comes before the host's answer to typed text would meet the edited
     // paragraph without valid lines, and ask for the whole document to be laid out again.
     if (TypedReformatPending && PaintDepth == 0) ReformatTypedPages();
+    // A host that lays out once its events are done may be asked to paint first, after an edit
+    // removed or joined paragraphs: the body is laid out before its pages are painted.
+    if (PaintDepth == 0 && BodyPagesStale(*RTFData())) ReformatAll(false, false);
     LastPaintFlags = uint8_t(flags & ~1u);
     const TColor background = LayoutMode <= wplayShowManualPageBreaks ? PaperColor : DeskColor;
     auto fillBackground = [&](TCanvas& target, const TRect& r) {

@@ -125,6 +125,21 @@ void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
     c.Names = block_.NameLists(block_.ActiveNameList ^ 1);
 }
 
+bool TWPReformatRun::FrameLineBefore(int32_t pageIndex) const
+{
+    // Almost always the page before holds one: the walk back is short.
+    for (int32_t k = std::min(pageIndex, int32_t(pages_.Pages.size())) - 1; k >= 0; --k) {
+        const TWPVirtPage& page = *pages_.Pages[size_t(k)];
+        for (int32_t i = 0; i < page.LineCount && size_t(i) < page.Lines.size(); ++i) {
+            const TWPVirtPageLine& l = page.Lines[size_t(i)];
+            if (l.Paragraph && !(l.Flags & (wpvl::Box | wpvl::Frame | wpvl::FrameOuter)) &&
+                !l.Paragraph->OutermostTable())
+                return true;
+        }
+    }
+    return false;
+}
+
 void TWPReformatRun::SetLineOffset(TParagraph& par, const TWPLayoutState& st)
 {
     // Relative to the number of the page the run is on: lines added or removed above later
@@ -152,6 +167,10 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         restartPage_ = carry->RestartPage;
         st.LineCounter = carry->LineCounter + block_.LineBases().At(st.PageIndex);
         block_.NameLists(block_.ActiveNameList ^ 1) = carry->Names;
+        // The page was begun as a new one, after the lines the pages before it hold: its first
+        // line is marked as the first on its page, and no later one as the frame's first.
+        st.FreshPage = true;
+        st.LastLineIndex = FrameLineBefore(st.PageIndex) ? 0 : -1;
     }
     lastPage_ = st.PageIndex;
     const bool resume = body_ && carry && start && carry->ResumeTable == start && carry->ResumeRow;
@@ -592,6 +611,7 @@ void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metri
     rec.Extra = std::max(0, extra);
     rec.SpaceAbove = above + ascent >= rec.Height && rec.Height > 0 ? MulDiv(rec.Height, 4, 5) : above + ascent;
     rec.Flags = flags;
+    rec.Reserved = LaidExtent(par);
     if (par.HasOwnState(wpps::Hidden)) rec.Flags |= wpvl::Repeated;
     if (st.LastLineIndex < 0 || st.FreshPage) rec.Flags |= wpvl::FirstOnPage;
     const int32_t index = page.AddLine(rec);

@@ -132,6 +132,9 @@ private:
     int32_t ColumnBottom(const TWPLayoutState& st);
     int32_t ColumnLeft(const TWPLayoutState& st);
     void SaveCarry(int32_t pageIndex, const TWPLayoutState& st);
+    // Whether the block's frame placed a text line (not one of a table's cells) on a page before
+    // this one: a run that restarts there goes on as the run that laid those pages out did.
+    bool FrameLineBefore(int32_t pageIndex) const;
     // Writes the laid-out lines before par, the state's count, as its line offset.
     void SetLineOffset(TParagraph& par, const TWPLayoutState& st);
 
@@ -193,6 +196,14 @@ private:
 
 public:
     bool ResumeRefused() const { return resumeRefused_; }
+    // The default extent and ascent a paragraph's lines are laid out with (its lines without
+    // characters of any height take them, and every line's page break tests them), in one word:
+    // each line's page record keeps it in its spare field (Reserved), so that old lines are
+    // taken again only while the paragraph still has them.
+    static int32_t LaidExtent(const TParagraph& par)
+    {
+        return int32_t(uint32_t(par.DefaultAscent()) << 16 | par.DefaultExtent());
+    }
 
 private:
 };

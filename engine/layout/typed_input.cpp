@@ -291,7 +291,8 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
         block && !(EditOptionsEx & (1u << wpDisableFastInitOnTyping)))
         InitializePar(*block, *par, pos - 5, pos + 5);
     ClearWordCheckMarks(*par, pos);
-    CheckWords(*par, false, false);
+    // A word the check replaced may lie far from the caret, on pages laid out before.
+    if (CheckWords(*par, false, false)) InputChangedStructure = true;
     if (result && BeforeInitializePar) {
         if (TWPRTFDataBlock* b = BlockOfPar(par)) BeforeInitializePar(*this, *b, *par);
     }
@@ -552,8 +553,8 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
         // The word check runs as the paragraph is measured, or marks it for the painter.
         if (SpellCheckStrategie == wpspCheckInPaint)
             par->SetOwnState(kStateCheckAtPaint, true);
-        else
-            CheckWords(*par, false, false);
+        else if (CheckWords(*par, false, false))
+            InputChangedStructure = true;
     }
     return true;
 }

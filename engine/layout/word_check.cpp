@@ -47,6 +47,7 @@ bool TWPRTFEnginePaint::CheckWords(TParagraph& par, bool /*flag*/, bool noReplac
         PendingWordCheck = false;
     }
     int32_t at = 0;
+    bool replaced = false;
     while (at < par.CharCount()) {
         // Delimiters, counting the markers of ignored fields.
         while (at < par.CharCount() && par.IsDelimiterAt(at)) {
@@ -94,8 +95,13 @@ bool TWPRTFEnginePaint::CheckWords(TParagraph& par, bool /*flag*/, bool noReplac
             const uint32_t w = par.CharAttrAt(s);
             par.DeleteChars(s, e - s);
             par.InsertText(s, word, w & 0xFFFFFFu);
+            // The caret stays after the text it stood after.
+            const int32_t grown = int32_t(word.size()) - (e - s);
+            if (HasData() && Cur().CaretPar() == &par && Cur().CaretPos() >= e)
+                Cur().PlaceCaret(&par, std::clamp(Cur().CaretPos() + grown, 0, par.CharCount()));
             e = s + int32_t(word.size());
             at = e;
+            replaced = true;
         }
         if (flags & 1) continue;
         int32_t next = 0;
@@ -118,14 +124,19 @@ bool TWPRTFEnginePaint::CheckWords(TParagraph& par, bool /*flag*/, bool noReplac
         }
         if (flags & 4) std::fill(std::begin(hyphens), std::end(hyphens), uint8_t(0));
     }
-    return false;
+    // A word replaced anywhere in the paragraph is measured with the rest of it, and its lines
+    // are laid out again from the paragraph's start.
+    if (replaced) par.IncludeState(wpps::NeedsReformat);
+    return replaced;
 }
 
 void TWPRTFEnginePaint::CheckPendingWord()
 {
     LastTypedPar = nullptr;
     if (PendingWordCheck && HasData()) {
-        if (TParagraph* par = Cur().CaretPar()) CheckWords(*par, true, false);
+        // A replaced word changed the text after the layout.
+        TParagraph* par = Cur().CaretPar();
+        if (par && CheckWords(*par, true, false)) RTFData()->Notify(wpnReformat);
     }
     PendingWordCheck = false;
 }

@@ -35,6 +35,13 @@ private:
     bool was_;
 };
 
+// An object the paragraph frees: whoever remembers it (the cursor's selected object) forgets
+// it first.
+void ForgetFreedObject(const TParagraph& par, TWPTextObjBase* object)
+{
+    if (object && par.Owner()) par.Owner()->TextObjectDetaching(*object, false);
+}
+
 }  // namespace
 
 // --- helpers ---
@@ -149,7 +156,10 @@ void TParagraph::ClearObjects()
 {
     if (!ExtrasOrNull()) return;
     for (auto& o : ExtrasOrNull()->textObjects)
-        if (o) o->ParentPar = nullptr;
+        if (o) {
+            ForgetFreedObject(*this, o.get());
+            o->ParentPar = nullptr;
+        }
     ExtrasOrNull()->textObjects.clear();
     ExtrasOrNull()->objIndex.Clear();
 }
@@ -160,6 +170,7 @@ void TParagraph::DeleteObjectByIndex(int32_t index)
     RecordUndo(2, kUndoDeleteText);
     if (!ExtrasOrNull()) return;
     if (TWPTextObjBase* object = GetObjectByIndex(index)) {
+        ForgetFreedObject(*this, object);
         object->ParentPar = nullptr;
         ExtrasOrNull()->textObjects[size_t(index - 1)].reset();
     }
@@ -188,6 +199,7 @@ void TParagraph::FreeUnusedObjects()
     }
     for (auto& o : objects)
         if (o && !(o->Mode & TWPTextObjBase::kInUse)) {
+            ForgetFreedObject(*this, o.get());
             o->ParentPar = nullptr;
             o.reset();
         }

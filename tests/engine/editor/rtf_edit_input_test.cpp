@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/block_pages.h"
+#include "engine/layout/virt_page.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
@@ -857,6 +859,58 @@ TEST(RtfEditMouse, ClicksPlaceTheCursorDragsSelectAndASecondClickSelectsAWord)
     QTest::mouseMove(ed->viewport(), atStart + QPoint(1, 0));
     QTest::mouseRelease(ed->viewport(), Qt::LeftButton, {}, atStart + QPoint(1, 0));
     EXPECT_FALSE(ed->HasSelection());
+}
+
+// Every line of the body's pages names a paragraph of the body's tree.
+bool PagesNameOnlyParagraphsOfTheText(TWPCustomRtfEdit& ed)
+{
+    TWPRTFDataBlock* body = ed.Memo().BodyText();
+    std::vector<const TParagraph*> tree;
+    for (TParagraph* p = body->PeekFirstPar(); p; p = p->NextInTree()) tree.push_back(p);
+    for (const auto& page : PagesOf(*body).Pages)
+        for (int32_t i = 0; i < page->LineCount; ++i)
+            if (std::find(tree.begin(), tree.end(), page->Lines[size_t(i)].Paragraph) == tree.end()) return false;
+    return true;
+}
+
+TEST(RtfEditTyping, TypingOverASelectionAcrossParagraphsPaintsTheJoinedText)
+{
+    // Typed over a selection that joins paragraphs, the text is laid out again after the key's
+    // events; a paint asked for before the key (here by the selecting) may come first.
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"letter", Qt::Key_X, Qt::NoModifier, "PierwsxTrzeci akapit"},
+        {"shift_space", Qt::Key_Space, Qt::ShiftModifier, "Pierws Trzeci akapit"},
+        {"backspace", Qt::Key_Backspace, Qt::NoModifier, "PierwsTrzeci akapit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = EditorWith("Pierwszy|Drugi akapit|Trzeci akapit", 6);
+        const std::string before = Dump(*ed);
+        // From "Pierws|zy" over the whole second paragraph to the start of the third.
+        for (int i = 0; i < 16; ++i) Key(*ed, Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(ed->HasSelection());
+        QTest::keyClick(ed.get(), c.key, c.mods);
+        ed->FlushPendingInput();
+        // The paragraphs are joined and the layout waits for the posted notification, while the
+        // pages still name the paragraph that went; a paint comes first.
+        ASSERT_TRUE(ed->RTFData()->NeedReformat);
+        ASSERT_FALSE(PagesNameOnlyParagraphsOfTheText(*ed));
+        ed->viewport()->repaint();
+        EXPECT_TRUE(PagesNameOnlyParagraphsOfTheText(*ed));
+        EXPECT_EQ(ed->Memo().LastPaintLineExceptions, 0);
+        Settle();
+        EXPECT_EQ(Utf8Text(*ed), c.expected);
+        EXPECT_TRUE(PagesNameOnlyParagraphsOfTheText(*ed));
+        SaveShot(*ed, std::string("editor_typed_over_joined_") + c.name + ".png");
+        UndoAll(*ed);
+        EXPECT_EQ(Dump(*ed), before);
+    }
 }
 
 TEST(RtfEditInputMethod, OnlyTheCommittedTextEntersTheDocument)

@@ -2,9 +2,13 @@
 // page lies above its top.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/engine/layout/layout_test_support.h"
+#include "tests/fuzz/layout_sequences.h"
 
 namespace ov {
 namespace {
@@ -23,6 +27,48 @@ void ExpectNoLineAbovePage(LayoutDoc& d, const std::string& when, bool onPage = 
             if (onPage)
                 EXPECT_LT(d.Page(k).Lines[size_t(i)].Y, d.Page(k).HeightPx) << when << " page " << k << " line " << i;
         }
+}
+
+std::vector<uint8_t> FuzzSeed(const std::string& target, const std::string& name)
+{
+    std::ifstream in(std::string(OV_TEST_DATA) + "/../fuzz/seeds/" + target + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << target << "/" << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
+{
+    // Each once gave a partial layout that differed from the full one: an edit at a paragraph's
+    // start changed the default extent its later lines were laid out with (an empty last line
+    // 38 times too tall, or moved to a page of its own); a run resumed inside a table marked the
+    // first line after it as the first on its page; a run resumed inside a paragraph kept lines
+    // that Backspaces had emptied; a page kept after the run named a line the paragraph no
+    // longer had; a word the check replaced changed text far from the caret.
+    struct Case {
+        const char* target;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"fuzz_layout", "partial-last-line-too-tall"},
+        {"fuzz_layout", "partial-extra-page"},
+        {"fuzz_layout", "partial-line-flags"},
+        {"fuzz_input_sequence", "line-break-extra-line"},
+        {"fuzz_input_sequence", "line-break-extra-page"},
+        {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = FuzzSeed(c.target, c.name);
+        ASSERT_FALSE(bytes.empty());
+        if (std::string(c.target) == "fuzz_layout") {
+            const fuzz::PartialAndFull laid = fuzz::EditedDocumentLayouts(bytes.data(), bytes.size());
+            EXPECT_NE(laid.Full.find("page 1 "), std::string::npos);  // pages to compare
+            EXPECT_EQ(laid.Partial, laid.Full);
+        } else {
+            const fuzz::PartialAndFull laid = fuzz::TypedSequenceLayouts(bytes.data(), bytes.size());
+            EXPECT_EQ(laid.Partial, laid.Full) << "after typing " << laid.Typed;
+        }
+    }
 }
 
 TEST(PartialReformatTest, HeaderRowsTallerThanAShortCentredPageLayOutAlikeBothWays)

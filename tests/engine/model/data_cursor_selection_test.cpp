@@ -425,6 +425,15 @@ TEST_F(SelectionTest, ATextObjectSelectedAsAWholeAndTheObjectsAtTheEnds)
     std::unique_ptr<TWPTextObj> gone = image->Detach();
     EXPECT_EQ(cursor.SelectedObject, nullptr);
     EXPECT_TRUE(cursor.SelectTextObject(nullptr) == false);  // nil is already "none"
+
+    // So is one the paragraph frees with its character: no later call reaches the freed object.
+    ASSERT_EQ(p->ObjectAt(3), close);
+    ASSERT_TRUE(cursor.SelectTextObject(close));
+    EXPECT_TRUE(p->DeleteChar(3));
+    EXPECT_EQ(cursor.SelectedObject, nullptr);
+    ASSERT_TRUE(cursor.SelectTextObject(open));
+    p->ClearObjects();
+    EXPECT_EQ(cursor.SelectedObject, nullptr);
 }
 
 TEST_F(SelectionTest, ASelectionDoesNotCutAField)
