@@ -24,7 +24,7 @@
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "tests/fuzz/editor_fuzz_support.h"
-#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/support/fuzz_bytes.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
-#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/support/fuzz_bytes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/page_paint_state.h"
 #include "platform/gfx/recording_canvas.h"
-#include "tests/fuzz/layout_sequences.h"
+#include "tests/engine/layout/layout_sequences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

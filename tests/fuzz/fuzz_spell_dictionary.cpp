@@ -4,7 +4,7 @@
 #include "lirna/spell/spell_check.h"
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
-#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/support/fuzz_bytes.h"
 
 #include <cstddef>
 #include <cstdint>

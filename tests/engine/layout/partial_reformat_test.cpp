@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/engine/layout/layout_test_support.h"
-#include "tests/fuzz/layout_sequences.h"
+#include "tests/engine/layout/layout_sequences.h"
 
 namespace ov {
 namespace {

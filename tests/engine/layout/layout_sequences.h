@@ -21,7 +21,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/gfx/recording_canvas.h"
-#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/support/fuzz_bytes.h"
 
 namespace ov::fuzz {
 
