@@ -10,6 +10,7 @@
 #include "engine/model/colour_output.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/numbering_counters.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -58,6 +59,18 @@ std::string SafeName(std::string_view name)
     for (char c : name)
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '#' ||
             c == '-' || c == '_')
+            safe.push_back(c);
+    return safe;
+}
+
+// A font name as a CSS family in quotes: ASCII letters, digits, blanks and dashes, so that it
+// can neither end its quotes nor the style element.
+std::string QuotedFontFamily(std::string_view name)
+{
+    std::string safe;
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+            c == '_')
             safe.push_back(c);
     return safe;
 }
@@ -188,8 +201,19 @@ bool TWPHTMLWriter::WriteHeader()
     if (title.empty()) DataCollection()->RTFVariables().GetText("Subject", title);
     if (!title.empty()) WriteString("<title>"), WriteModelText(title), WriteString("</title>");
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
-    if (!(SaveFlags & kNoStyleSheet) && styles.Count() > 0) {
+    // The document's font and size for text that names none, which a browser would otherwise
+    // show in its own.
+    std::string body;
+    const TWPCharAttrRecord& defaults = DataCollection()->DefaultAttr().Record;
+    if (defaults.Has(WPAT::CharFont)) {
+        const std::string face = QuotedFontFamily(RTFProps()->GetFontName(defaults.Value(WPAT::CharFont)));
+        if (!face.empty()) body += "font-family:'" + face + "';";
+    }
+    if (defaults.Has(WPAT::CharFontSize) && defaults.Value(WPAT::CharFontSize) > 0)
+        body += "font-size:" + FloatToCSS(defaults.Value(WPAT::CharFontSize) / 100.0) + "pt;";
+    if (!(SaveFlags & kNoStyleSheet) && (styles.Count() > 0 || !body.empty())) {
         WriteString("\r\n<style><!--\r\n");
+        if (!body.empty()) WriteString("body{" + body + "}\r\n");
         for (int32_t i = 0; i < styles.Count(); ++i) {
             TWPRTFStyleElement* style = styles.GetItem(i);
             std::string name = SafeName(style->Name());

@@ -4,6 +4,7 @@
 // own readers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -83,6 +84,22 @@ void LetterLists(TWPRTFDataCollection& doc, TWPRTFDataBlock& body)
     }
 }
 
+// With OV_LETTER_CHECK_DIR naming a folder, each save of the letter is kept there (an HTML
+// page with its pictures) for the check script that has another program read it
+// (tests/data/lirna/check-saved-letter.sh). Without it, nothing is kept.
+void KeepLetter(const std::string& file)
+{
+    const char* dir = std::getenv("OV_LETTER_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    namespace fs = std::filesystem;
+    const fs::path source(file), target(dir);
+    fs::copy(source, target / source.filename(), fs::copy_options::overwrite_existing);
+    const fs::path pictures = source.parent_path() / (source.stem().string() + "_files");
+    if (fs::is_directory(pictures))
+        fs::copy(pictures, target / pictures.filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 // The letter laid out on its two pages, as it is when the program saves it.
 class SavedLetterTest : public ::testing::Test {
 protected:
@@ -134,6 +151,9 @@ std::string ParagraphHead(const std::string& rtf, const std::string& text)
 TEST_F(SavedLetterTest, RtfRunsAndParagraphsStateTheirStylesLook)
 {
     const std::string rtf = SaveRtf();
+    test::TempFolder tmp("letter");
+    test::WriteWholeFile(tmp / "list.rtf", rtf);
+    KeepLetter(tmp / "list.rtf");
     // The heading: its style's spacing after "\pard", its size and weight after "\plain", once.
     const std::string heading = ParagraphHead(rtf, "Oferta");
     for (const char* word : {"\\s2", "\\sb240", "\\sa120", "\\fs32", "\\b"})
@@ -202,7 +222,10 @@ TEST_F(SavedLetterTest, HtmlHasTheHeadingListsAndPictureAsFilesBeside)
         TWPPictureFilesScope pictures(*d_.doc, page);
         ASSERT_TRUE(d_.doc->SaveToFile(page, "HTML"));
     }
+    KeepLetter(page);
     const std::string html = test::ReadWholeFile(page);
+    // The text's font and size where it names none.
+    EXPECT_NE(html.find("body{font-family:'Liberation Sans';font-size:"), std::string::npos) << html;
     // The heading as a heading, its style's class kept.
     EXPECT_NE(html.find("<h1 class=\"Nagwek1\""), std::string::npos) << html;
     // The numbered outline in ordered lists, its second level inside the first, the bullets in
@@ -265,6 +288,7 @@ TEST_F(SavedLetterTest, TextInThePolishCodePageHasItsBulletsDashesAndQuotes)
         if (Utf16ToUtf8(test::ParagraphText(*p)).rfind("Kropka", 0) == 0) p->SetAttr(WPAT::NumberStyle, bullet);
     d_.Layout();
     ASSERT_TRUE(d_.doc->SaveToFile(file, "ANSI-codepage1250"));
+    KeepLetter(file);
     const std::string text = test::ReadWholeFile(file);
     // The bullet is 0x95, the dash 0x96, the quotes 0x84 and 0x94 in the Polish code page.
     EXPECT_NE(text.find("\x95 Kropka jeden"), std::string::npos) << text;
