@@ -1,10 +1,12 @@
 #include "lirna/document_saving.h"
 
 #include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rich_text.h"
+#include "engine/formats/picture_files.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "lirna/start_up.h"
@@ -112,6 +114,16 @@ bool IsNativeSaveExtension(std::string_view extension)
     return InList(extension, {".RTF", ".TXT", ".HTM", ".HTML", ".HTX", ".OTX", ".OTM"});
 }
 
+bool WriteNativeDocument(TWPCustomRichText& editor, const std::string& fileName, const std::string& type)
+{
+    const std::string kind = type.empty() ? Extension(fileName) : type;
+    // An HTML page's pictures go into files beside it, which the page names.
+    std::optional<TWPPictureFilesScope> pictures;
+    if (InList(kind, {".HTM", ".HTML", ".HTX"}) && editor.RTFData() != nullptr)
+        pictures.emplace(*editor.RTFData(), fileName);
+    return editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
+}
+
 bool IsDirectSaveExtension(std::string_view extension)
 {
     return IsNativeSaveExtension(extension) || InList(extension, {".DOC", ".WPS"});
@@ -176,7 +188,7 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
         TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
         try {
             if (IsNativeSaveExtension(kind)) {
-                saved = editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
+                saved = WriteNativeDocument(editor, fileName, kind);
                 failed = !saved;
             } else if (SaveWithConverterHook) {
                 saved = SaveWithConverterHook(editor, false, false, fileName);

@@ -43,6 +43,11 @@ bool IsDirectSaveExtension(std::string_view extension);
 // filter; ".rtf" when there is no such pair.
 std::string FilterIndexToExt(std::string_view filter, int32_t index);
 
+// Writes the document under fileName with the engine's writer of the type (an extension with
+// its dot; by default the file name's own extension), as Save as does: ANSI text in the Polish
+// code page, an HTML page with its pictures as files beside it. False when the writer failed; errors of the file are raised.
+bool WriteNativeDocument(TWPCustomRichText& editor, const std::string& fileName, const std::string& type = "");
+
 // A tag put before a paragraph, so that exactly it can be taken out again.
 struct TInsertedTag {
     TParagraph* Paragraph = nullptr;

@@ -19,7 +19,8 @@
 //   --copy-all  copies the whole text to the clipboard after the first paint
 //   --paste     pastes the clipboard at the end of the text after the first paint
 //   --print     prints pages FROM to TO (all without them) to the PDF file after the first paint
-//   --save      saves the document to OUT (format by its extension) when the window closes
+//   --save      saves the document to OUT (format by its extension, as the word processor's
+//               Save as writes it) when the window closes
 //               or the program is asked to stop (SIGTERM)
 //   --exit      ends after the first paint (and the grab, the info and the save)
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@
 #include "engine/editor/gutter.h"
 #include "engine/editor/preview.h"
 #include "engine/editor/rich_text.h"
+#include "lirna/document_saving.h"
 #include "engine/editor/ruler.h"
 #include "engine/editor/vert_ruler.h"
 #include "platform/qt/printer_service.h"
@@ -200,7 +203,12 @@ int main(int argc, char** argv)
     auto saveNow = [&] {
         if (save.empty()) return;
         try {
-            if (!editor.SaveToFile(save)) status = 1;
+            // The engine's own types as the word processor's Save as writes them (its code page,
+            // its pictures beside a page), the others by the editor's own choice.
+            const std::string extension = std::filesystem::path(save).extension().string();
+            const bool saved = lirna::IsNativeSaveExtension(extension) ? lirna::WriteNativeDocument(editor, save)
+                                                                       : editor.SaveToFile(save);
+            if (!saved) status = 1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ov_edit: cannot save %s: %s\n", save.c_str(), e.what());
             status = 1;

@@ -9,6 +9,8 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_output.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/numbering_counters.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -20,6 +22,23 @@
 namespace ov {
 
 namespace {
+
+// The "type" of an ordered list of a counting number mode.
+const char* ListTypeOfMode(int32_t mode)
+{
+    switch (mode) {
+    case 2:
+        return "I";
+    case 3:
+        return "i";
+    case 4:
+        return "A";
+    case 5:
+        return "a";
+    default:
+        return "1";
+    }
+}
 
 // Style bits and their tags, in the order tags open.
 struct StyleTag {
@@ -41,6 +60,18 @@ std::string SafeName(std::string_view name)
     for (char c : name)
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '#' ||
             c == '-' || c == '_')
+            safe.push_back(c);
+    return safe;
+}
+
+// A font name as a CSS family in quotes: ASCII letters, digits, blanks and dashes, so that it
+// can neither end its quotes nor the style element.
+std::string QuotedFontFamily(std::string_view name)
+{
+    std::string safe;
+    for (char c : name)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+            c == '_')
             safe.push_back(c);
     return safe;
 }
@@ -169,8 +200,19 @@ bool TWPHTMLWriter::WriteHeader()
     if (title.empty()) DataCollection()->RTFVariables().GetText("Subject", title);
     if (!title.empty()) WriteString("<title>"), WriteModelText(title), WriteString("</title>");
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
-    if (!(SaveFlags & kNoStyleSheet) && styles.Count() > 0) {
+    // The document's font and size for text that names none, which a browser would otherwise
+    // show in its own.
+    std::string body;
+    const TWPCharAttrRecord& defaults = DataCollection()->DefaultAttr().Record;
+    if (defaults.Has(WPAT::CharFont)) {
+        const std::string face = QuotedFontFamily(RTFProps()->GetFontName(defaults.Value(WPAT::CharFont)));
+        if (!face.empty()) body += "font-family:'" + face + "';";
+    }
+    if (defaults.Has(WPAT::CharFontSize) && defaults.Value(WPAT::CharFontSize) > 0)
+        body += "font-size:" + FloatToCSS(defaults.Value(WPAT::CharFontSize) / 100.0) + "pt;";
+    if (!(SaveFlags & kNoStyleSheet) && (styles.Count() > 0 || !body.empty())) {
         WriteString("\r\n<style><!--\r\n");
+        if (!body.empty()) WriteString("body{" + body + "}\r\n");
         for (int32_t i = 0; i < styles.Count(); ++i) {
             TWPRTFStyleElement* style = styles.GetItem(i);
             std::string name = SafeName(style->Name());
@@ -201,33 +243,21 @@ bool TWPHTMLWriter::WriteClassAttribute(const std::string& styleName)
     return WriteString(" class=") && WriteQuoted(name[0] == '.' ? name.substr(1) : name);
 }
 
-void TWPHTMLWriter::OpenList(int32_t mode)
+void TWPHTMLWriter::OpenList(const TWPTextStyle& numbering, int32_t level, int32_t start)
 {
-    switch (mode) {
-    case 2:
-        WriteString("<ol type=\"I\">");
-        break;
-    case 3:
-        WriteString("<ol type=\"i\">");
-        break;
-    case 4:
-        WriteString("<ol type=\"A\">");
-        break;
-    case 5:
-        WriteString("<ol type=\"a\">");
-        break;
-    // The model's numbering modes: 19 is the circle, 24 the bullet.
-    case 19:
-        WriteString("<ul style=\"list-style-type:circle;\">");
-        break;
-    case 24:
-        WriteString("<ul style=\"list-style-type:disc;\">");
-        break;
-    default:
-        WriteString("<ol type=\"1\">");
-        break;
+    // Numbers in an ordered list of their kind, starting where the list starts when that is
+    // not at 1; bullets and levels without a number in an unordered one.
+    const int32_t mode = numbering.GetAttrDef(WPAT::NumberMode, 24);
+    openLists_.push_back({&numbering, level});
+    if (!IsCountingNumberMode(mode)) {
+        WriteString(mode == 19 ? "<ul style=\"list-style-type:circle;\">" : "<ul style=\"list-style-type:disc;\">");
+        closingLists_.push_back("</ul>");
+        return;
     }
-    closingLists_.push_back(mode == 19 || mode == 24 ? "</ul>" : "</ol>");
+    std::string open = "<ol type=\"" + std::string(ListTypeOfMode(mode)) + "\"";
+    if (start > 1) open += " start=\"" + std::to_string(start) + "\"";
+    WriteString(open + ">");
+    closingLists_.push_back("</ol>");
 }
 
 bool TWPHTMLWriter::CloseLists(size_t keep)
@@ -236,8 +266,43 @@ bool TWPHTMLWriter::CloseLists(size_t keep)
     while (closingLists_.size() > keep) {
         ok = WriteString(closingLists_.back() + "\r\n") && ok;
         closingLists_.pop_back();
+        if (openLists_.size() > closingLists_.size()) openLists_.pop_back();
     }
     return ok;
+}
+
+void TWPHTMLWriter::EnterList(TParagraph& par, const TWPTextStyle& numbering, int32_t level)
+{
+    // Lists open within the table the paragraph is in, one inside the other by level: a
+    // deeper level opens a list in the open one, a higher level closes the deeper ones, and
+    // another list at the same level (numbers after bullets) takes the place of the open one.
+    const size_t floor = tables_.empty() ? 0 : tables_.back().listDepth;
+    const int32_t depth = std::clamp(level, 1, 9);
+    size_t keep = closingLists_.size();
+    while (keep > floor && openLists_[keep - 1].level > depth) --keep;
+    if (keep > floor && openLists_[keep - 1].level == depth && openLists_[keep - 1].numbering != &numbering) --keep;
+    CloseLists(keep);
+    if (closingLists_.size() > floor && openLists_.back().level == depth) return;
+    int32_t start = par.NumberValue();
+    if (start < 1) start = numbering.GetAttrDef(WPAT::Number_STARTAT, 1);
+    OpenList(numbering, depth, start);
+}
+
+// The heading level (1-6) of a paragraph whose style is a heading: an outline level of its own or
+// of its style, or a style named as the headings are; 0 for none.
+int32_t TWPHTMLWriter::HeadingLevel(TParagraph& par)
+{
+    int32_t level = 0;
+    if (par.GetAttr(WPAT::ParIsOutline, level) && level >= 1) return std::min(level, 6);
+    if (par.StyleNumber() == 0) return 0;
+    std::string name;
+    RTFProps()->ParStyles().GetStyleName(par.StyleNumber(), name);
+    for (const std::string_view prefix : {std::string_view("Nagłówek "), std::string_view("Heading ")}) {
+        if (name.size() != prefix.size() + 1 || !SameTextUtf8(name.substr(0, prefix.size()), prefix)) continue;
+        const char digit = name.back();
+        if (digit >= '1' && digit <= '6') return digit - '0';
+    }
+    return 0;
 }
 
 std::string TWPHTMLWriter::ParagraphCSS(TParagraph& par, bool withBorders)
@@ -425,12 +490,15 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         TWPTextStyle* numbering = par.GetNumberingStyle(level, outline);
         if (numbering == nullptr && !closingLists_.empty()) CloseLists(closingLists_.size() - 1);
         if (numbering != nullptr) {
-            if (closingLists_.empty()) OpenList(numbering->GetAttrDef(WPAT::NumberMode, 24));
+            EnterList(par, *numbering, level);
             tag = "li";
         } else {
             par.GetHTMLTagName(tag);
             tag = SafeName(LowerAscii(tag));
             if (!customTag_.empty()) tag = customTag_;
+            // A paragraph in a heading style is a heading to every reader, its class aside.
+            const int32_t heading = tag.empty() || tag == "div" || tag == "p" ? HeadingLevel(par) : 0;
+            if (heading > 0) tag = "h" + std::to_string(heading);
             if (tag.empty() || tag.find_first_of(".#") != std::string::npos) tag = "div";
         }
     }

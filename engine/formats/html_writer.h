@@ -36,8 +36,12 @@ private:
     bool WriteQuoted(std::string_view utf8);
     bool WriteCharacter(char32_t c);
     bool WriteClassAttribute(const std::string& styleName);
-    void OpenList(int32_t numberStyle);
+    // Opens a list for a numbering at a level (1-9), numbered from start.
+    void OpenList(const TWPTextStyle& numbering, int32_t level, int32_t start);
     bool CloseLists(size_t keep);
+    // The lists a paragraph of a numbering at a level needs open, opened and closed.
+    void EnterList(TParagraph& par, const TWPTextStyle& numbering, int32_t level);
+    int32_t HeadingLevel(TParagraph& par);
     std::string ParagraphCSS(TParagraph& par, bool withBorders);
     bool TableStart(TParagraph& table, const std::string& styleName);
     bool RowStart(TParagraph& row, const std::string& styleName);
@@ -63,6 +67,12 @@ private:
     char16_t highSurrogate_ = 0;
     std::string customTag_;
     std::vector<std::string> closingLists_;
+    // The numbering and level of each open list, in step with closingLists_.
+    struct OpenListRecord {
+        const TWPTextStyle* numbering = nullptr;
+        int32_t level = 0;
+    };
+    std::vector<OpenListRecord> openLists_;
     std::vector<std::string> closingTags_;  // per open paragraph, innermost last
     std::vector<uint32_t> styleTags_;  // the style bits whose tags are open, outermost first
     bool fontOpen_ = false;

@@ -32,6 +32,50 @@ int32_t Utf8Length(uint8_t lead)
     return 1;
 }
 
+// A character close to one a code page may lack, as people read it in text: list bullets
+// and marks as the bullet, the other dashes and minus as the en dash, the other quotes as the
+// usual ones; 0 for none. The caller checks that the code page has it.
+char16_t PlainTextStandIn(char16_t c)
+{
+    switch (c) {
+    case 0x25CF:  // black circle
+    case 0x25CB:  // white circle
+    case 0x25E6:  // white bullet
+    case 0x25A0:  // black square
+    case 0x25AA:  // black small square
+    case 0x25A1:  // white square
+    case 0x25C6:  // black diamond
+    case 0x2023:  // triangular bullet
+    case 0x2043:  // hyphen bullet
+    case 0x27A2:  // arrowhead
+    case 0x27A4:
+    case 0x2756:  // diamond minus white X
+    case 0x2713:  // check marks
+    case 0x2714:
+    case 0x2666:  // diamond suit
+        return 0x2022;
+    case 0x2010:  // hyphen, non-breaking hyphen
+    case 0x2011:
+        return u'-';
+    case 0x2012:  // figure dash
+    case 0x2015:  // horizontal bar
+    case 0x2212:  // minus
+        return 0x2013;
+    case 0x201B:  // reversed single quote
+    case 0x2032:  // prime
+        return 0x2019;
+    case 0x201F:  // reversed double quote
+    case 0x2033:  // double prime
+        return 0x201D;
+    case 0x00AB:  // guillemets
+        return 0x201E;
+    case 0x00BB:
+        return 0x201D;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 const TWPReaderClass& TextReaderClass()
@@ -297,7 +341,16 @@ bool TWPTextWriter::WriteTextChar(char16_t c)
     }
     int16_t& b = byteOf_[c];
     if (b == -1) {
-        const std::string bytes = Utf16ToCodePage(std::u16string_view(&c, 1), uint32_t(CodePage));
+        // A character the code page lacks is written as a close one it has (a bullet, a dash,
+        // a quote), not as "?".
+        bool lacks = false;
+        std::string bytes = Utf16ToCodePage(std::u16string_view(&c, 1), uint32_t(CodePage), &lacks);
+        if (lacks)
+            if (const char16_t standIn = PlainTextStandIn(c); standIn != 0) {
+                bool standInLacks = false;
+                std::string other = Utf16ToCodePage(std::u16string_view(&standIn, 1), uint32_t(CodePage), &standInLacks);
+                if (!standInLacks) bytes = std::move(other);
+            }
         b = bytes.size() == 1 ? int16_t(uint8_t(bytes[0])) : int16_t(-2);
     }
     if (b >= 0) return WriteByte(uint8_t(b));

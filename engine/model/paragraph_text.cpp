@@ -608,20 +608,25 @@ void TParagraph::GetNumberText(TWPTextStyle*& numberingStyle, bool onlyOwnLevel,
     numberingStyle = &style;
     std::u16string before, after, numberText;
     std::u16string pattern;
+    // A level text without a number slot (a bullet) is drawn as it stands, whatever number
+    // format the level names.
+    bool numbered = true;
     if (style.GetStringAttr(WPAT::NumberTEXT, pattern)) {
         // Characters 1..10 are level placeholders: text before the first one is the prefix,
         // text after a placeholder the suffix.
         size_t placeholder = pattern.find_first_of(u"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A");
         before = pattern.substr(0, placeholder);
-        if (placeholder != std::u16string::npos)
+        numbered = placeholder != std::u16string::npos;
+        if (numbered)
             for (char16_t c : pattern.substr(placeholder))
                 if (c < 1 || c > 10) after.push_back(c);
     } else {
         style.GetStringAttr(WPAT::NumberTEXTB, before);
         style.GetStringAttr(WPAT::NumberTEXTA, after);
     }
-    FormatNumberByStyle(NumberValue(), style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)),
-                        numberText);
+    if (numbered)
+        FormatNumberByStyle(NumberValue(), style.GetOwnAttrDef(WPAT::NumberMode, GetAttrDef(WPAT::NumberMode, 0)),
+                            numberText);
     text = before + numberText + after;
     if (onlyOwnLevel || level < 1 || record->Group < 1 || !record->UsePrev()) return;
     numbers.SelectOutlineGroup(record->Group);

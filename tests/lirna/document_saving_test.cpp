@@ -232,6 +232,26 @@ TEST_F(Saving, SaveAsWritesTheTypeChosenInTheRealDialog)
     EXPECT_EQ(files, std::size(cases));
 }
 
+// An HTML page keeps its pictures in files beside it, which it names; the document does not
+// change by the save.
+TEST_F(Saving, AnHtmlPagesPicturesAreFilesBesideIt)
+{
+    const std::string png = ReadBytes(std::string(OV_TEST_DATA) + "/rtf/pictures/pic_inline.png");
+    std::string hex;
+    for (const char c : png) {
+        static const char* const kDigits = "0123456789abcdef";
+        hex += kDigits[uint8_t(c) >> 4];
+        hex += kDigits[uint8_t(c) & 15];
+    }
+    editor->LoadFromString("{\\rtf1\\pard Obraz: {\\pict\\pngblip\\picwgoal1134\\pichgoal850 " + hex + "}\\par}", "AUTO", true);
+    const std::string shown = BodyText(*editor);
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("strona.html"), {false}, services));
+    const std::string html = ReadBytes(folder.File("strona.html"));
+    EXPECT_NE(html.find("<img src=\"strona_files/obraz1.png\""), std::string::npos) << html;
+    EXPECT_EQ(ReadBytes(folder.File("strona_files/obraz1.png")), png);
+    EXPECT_EQ(BodyText(*editor), shown);
+}
+
 TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)
 {
     editor->SetLastFileName(folder.File("w-miejscu.rtf"));

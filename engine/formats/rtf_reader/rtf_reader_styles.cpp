@@ -253,7 +253,12 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         };
         switch (id) {
         case lw::StartAt:
-            level.SetAttr(WPAT::Number_STARTAT, value);
+            // A level counts from 1 without a start of its own, and writers state that start for
+            // other readers, which count from 0 without it: a start at 1 is none of its own.
+            if (value == 1)
+                level.DeleteAttr(WPAT::Number_STARTAT);
+            else
+                level.SetAttr(WPAT::Number_STARTAT, value);
             return;
         case lw::NumberFormat:
             if (const int32_t mode = ModeOfLevelFormat(value); mode != 0)

@@ -661,12 +661,9 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
     } else
         Control("\\levelnfc", 255);
     if (ts.GetOwnAttr(WPAT::Number_ALIGN, value)) Control("\\leveljc", value);
-    // A level made from an old-style numbering starts where its group says, 1 without a start
-    // of its own: readers take a level without a start as starting at 0.
-    if (ts.GetOwnAttr(WPAT::Number_STARTAT, value))
-        Control("\\levelstartat", value);
-    else if (AsPnGroup(style))
-        Control("\\levelstartat", 1);
+    // Every level states its start, 1 without one of its own (as the layout counts): other
+    // readers take a level without a start as starting at 0.
+    Control("\\levelstartat", ts.GetOwnAttr(WPAT::Number_STARTAT, value) ? value : 1);
     if (ts.GetOwnAttr(WPAT::Number_SPACE, value)) Control("\\levelspace", value);
     if (ts.GetOwnAttr(WPAT::NumberINDENT, value)) Control("\\levelindent", value);
     if (!ts.GetOwnAttr(WPAT::NumberFLAGS, value)) {

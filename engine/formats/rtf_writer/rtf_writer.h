@@ -121,7 +121,9 @@ private:
     // --- paragraphs ---
     void WritePard();
     void WriteSectionBreak(TParagraph& par, bool pageBreak);
-    void WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited);
+    // style: the paragraph's style, whose own indents, spacing and alignment are written where
+    // the paragraph has none of its own (nullptr: the paragraph's values only).
+    void WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited, TWPTextStyle* style = nullptr);
     void WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,
                          int32_t typeId, int32_t widthId, int32_t colorId, int32_t sideBit, int32_t flags);
     void WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell);
@@ -141,6 +143,9 @@ private:
 
     // --- objects ---
     void WriteMissingLinkedPicture(const TWPTextObj& o);
+    // The result written for one of the engine's fields: what the layout gave it, but for a
+    // page number in a header or footer the first page's.
+    std::string ShownFieldResult(const TWPTextObj& o) const;
     void WriteImage(TWPTextObj& object);
     // Closes the innermost open field group of the kind (and the groups opened after it);
     // False when none is open in the current cell or block.

@@ -27,6 +27,11 @@ constexpr int32_t kResettable[] = {WPAT::CharFont,      WPAT::CharColor,      WP
                                    WPAT::CharWidth,     WPAT::CharLevel,      WPAT::CharSpacing,
                                    WPAT::CharHighlight, WPAT::UnderlineColor, WPAT::TextLanguage};
 
+// The values of a paragraph style's look that each run states again.
+constexpr int32_t kStyleLook[] = {WPAT::CharFontSize,   WPAT::CharColor,     WPAT::CharBGColor,
+                                  WPAT::CharWidth,      WPAT::CharSpacing,   WPAT::CharHighlight,
+                                  WPAT::UnderlineMode,  WPAT::UnderlineColor, WPAT::TextLanguage};
+
 }  // namespace
 
 void TWPRTFWriter::Plain()
@@ -55,9 +60,20 @@ bool TWPRTFWriter::CharAttrChange(uint32_t attrIndex)
         previous_.Values[WPAT::UnderlineMode - 1] = uint16_t(style->GetOwnAttrDef(WPAT::UnderlineMode, 0));
     }
     FirstRun = false;
-    // A run without a size of its own gets none: a size written would read back as its own.
-    WriteCharAttrs(par, current_, true, style != nullptr, false, int32_t(index), previous_);
-    previous_ = current_;
+    // Other readers take a run's look from the run alone, not from its paragraph's style: the
+    // style's own size, colours, underline and language are written with each run that does
+    // not set them itself (its font and style bits come from the paragraph in WriteCharAttrs).
+    // Our reader drops from the runs what equals their style's own values, so they read back
+    // as they were; a base style's values would read back as the run's own.
+    TWPCharAttrRecord look = current_;
+    if (style != nullptr) {
+        TWPCharAttrRecord styled;
+        style->GetCharAttrRecord(styled, false, true);
+        for (const int32_t id : kStyleLook)
+            if (!look.Has(id) && styled.Has(id)) look.Set(id, styled.Value(id));
+    }
+    WriteCharAttrs(par, look, true, style != nullptr, false, int32_t(index), previous_);
+    previous_ = look;
     writtenAttr_ = int64_t(index);
     return true;
 }

@@ -3,6 +3,7 @@
 // every other object as a field that carries its description. Paired objects become groups
 // that open at the first and close at the second; a group still open at the end of a cell, a
 // block or the document is closed there, so the output stays balanced.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
@@ -52,7 +54,29 @@ void AppendArgument(std::string& out, const std::string& text)
     out += '"';
 }
 
+bool AllDigits(const std::string& text)
+{
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
+
+std::string TWPRTFWriter::ShownFieldResult(const TWPTextObj& o) const
+{
+    // A header's or footer's page number is one object for every page, and the layout leaves
+    // it with the last page's number; a reader that shows results without updating them should
+    // show the number of the first page the block is on instead. A number written in another
+    // form (letters, roman) and a last page's block keep what the layout gave them.
+    const TWPRTFDataBlock* block = CurrentBlock();
+    const bool pageArea = block != nullptr && (block->Kind() == wpIsHeader || block->Kind() == wpIsFooter);
+    if (!pageArea || o.Name() != "PAGE" || !AllDigits(o.Params()) || block->Range == wpraOnLastPage)
+        return o.Params();
+    const bool fromSecond = block->Range == wpraOnEvenPages || block->Range == wpraNotOnFirstPage ||
+        block->Range == wpraNotOnFirstAndLastPages;
+    return std::to_string(std::max(DataCollection()->Layout.FirstPageNumber, 0) + (fromSecond ? 1 : 0));
+}
 
 void TWPRTFWriter::EnterFieldScope()
 {
@@ -199,7 +223,7 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
             AppendRTFTextUtf8(out, o->Source());
         }
         out += "}}{\\fldrslt{";
-        AppendRTFTextUtf8(out, o->Params());
+        AppendRTFTextUtf8(out, ShownFieldResult(*o));
         out += "}}}";
         Raw(out);
         delimiterPending_ = false;

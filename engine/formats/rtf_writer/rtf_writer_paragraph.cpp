@@ -269,15 +269,18 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
             styleWritten_ = false;
         }
     } else if (!(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-        Plain();
+        if (!plainWritten_) Plain();
         Control("\\s", StyleOutputNumber(s));
         styleWritten_ = true;
         plainWritten_ = true;
     }
     lastStyle_ = s;
     lastStyleSet_ = true;
-    // Own values only: the style reference brings the style's values.
-    WriteParProps(par, s == nullptr, false, false);
+    // Other readers take a paragraph's indents, spacing and alignment from the paragraph, not
+    // from its style: a styled paragraph states its style's own too. Our reader drops what
+    // equals the style's own values, so they read back as the style's (a base style's would
+    // read back as the paragraph's own).
+    WriteParProps(par, s == nullptr, false, false, s != nullptr ? &s->TextStyle() : nullptr);
     WriteShading(par, true, false, false);
     int32_t outline = 0;
     if (par.GetOwnAttr(WPAT::ParIsOutline, outline)) {
@@ -369,10 +372,13 @@ void TWPRTFWriter::CompareControl(std::string_view word, int32_t id, bool has, i
     }
 }
 
-void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited)
+void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool inherited, TWPTextStyle* style)
 {
     TParagraph* par = dynamic_cast<TParagraph*>(&x);
-    auto read = [&](int32_t id, bool through, int32_t& v) { return through ? x.GetAttr(id, v) : x.GetOwnAttr(id, v); };
+    auto read = [&](int32_t id, bool through, int32_t& v) {
+        if (through) return x.GetAttr(id, v);
+        return x.GetOwnAttr(id, v) || (style != nullptr && style->GetOwnAttr(id, v));
+    };
     // 1. Lists. Only a numbering the paragraph or style names itself is written: one that
     // comes from the style is the style's, and written here it would read back as the
     // paragraph's own, with a level of its own.
@@ -424,7 +430,9 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (!NoAfsProtected && x.GetOwnAttrDef(WPAT::ParProtected, 0) != 0) Word("\\wpparprot1");
     // 7. Line spacing.
     int32_t lh = 0, sb = 0;
-    if (read(WPAT::LineHeight, spacingThrough, lh)) {
+    // The paragraph's own line spacing of either kind wins over its style's.
+    const bool ownBetween = style != nullptr && x.HasOwnAttr(WPAT::SpaceBetween) && !x.HasOwnAttr(WPAT::LineHeight);
+    if (!ownBetween && read(WPAT::LineHeight, spacingThrough, lh)) {
         if (!(compare && rememberedHas_[WPAT::LineHeight] && remembered_[WPAT::LineHeight] == lh)) {
             Control("\\sl", (lh * 240 + 50) / 100);
             Word("\\slmult1");

@@ -203,9 +203,9 @@ TEST(HTMLWriterTest, ListsOpenOnceAndCloseOneLevelPerParagraph)
     TWPRTFDataBlock* block = ReadInto(doc, "<ul><li>a</ul><ol><li>b</ol><p>c</p>");
     const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
     EXPECT_NE(html.find("<ul style=\"list-style-type:disc;\"><li"), std::string::npos) << html;
-    // A numbered paragraph after a bulleted one continues the open list.
-    EXPECT_EQ(html.find("<ol"), std::string::npos) << html;
-    EXPECT_NE(html.find("</ul>\r\n<p"), std::string::npos) << html;
+    // A numbered paragraph after a bulleted one is in an ordered list of its own.
+    EXPECT_NE(html.find("</ul>\r\n<ol type=\"1\"><li"), std::string::npos) << html;
+    EXPECT_NE(html.find("</ol>\r\n<p"), std::string::npos) << html;
 }
 
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report

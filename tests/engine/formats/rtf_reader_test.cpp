@@ -535,7 +535,7 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
     ASSERT_EQ(pars.size(), 4u);
     EXPECT_EQ(pars[0],
               "P div NumberStyle={group level=1 IndentLeft=720 IndentFirst=-360 NumberLevel=1 NumberMode=1 "
-              "NumberTEXT=\"\\x01.\" Number_STARTAT=1} NumberLevel=1");
+              "NumberTEXT=\"\\x01.\"} NumberLevel=1");
     // The file's placeholder \'00 is the first level: the number stands before the dot.
     TParagraph* one = Body()->PeekFirstPar();
     one->SetNumberValue(3);
@@ -546,6 +546,30 @@ TEST_F(RtfTest, ListTablesBecomeNumberingStyles)
     EXPECT_NE(pars[1].find("NumberLevel=2"), std::string::npos) << pars[1];
     EXPECT_NE(pars[2].find("NumberMode=24 NumberTEXT=\"•\""), std::string::npos) << pars[2];
     EXPECT_EQ(pars[3], "P div");  // an override the table does not hold
+}
+
+TEST_F(RtfTest, ALevelTextWithoutANumberSlotLabelsWithItsTextAlone)
+{
+    // Levels whose text holds no number slot, with a number format all the same: the label is
+    // the level text as it stands, at any count. A slot after the text still numbers.
+    ASSERT_TRUE(Load(
+        R"({\rtf1{\*\listtable{\list\listsimple{\listlevel\levelnfc0\levelstartat1{\leveltext\'01\u8226 ?;}{\levelnumbers;}}\listid1})"
+        R"({\list\listsimple{\listlevel\levelnfc4\levelstartat1{\leveltext\'04Nr \'00;}{\levelnumbers\'04;}}\listid2})"
+        R"({\list\listsimple{\listlevel\levelnfc0\levelstartat1{\leveltext\'00;}{\levelnumbers;}}\listid3}})"
+        R"({\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}{\listoverride\listid3\ls3}})"
+        R"(\pard\ls1 a\par\pard\ls1 b\par\pard\ls2 c\par\pard\ls3 d\par})"));
+    const std::vector<std::u16string> expected = {u"\u2022", u"\u2022", u"Nr c", u""};
+    size_t i = 0;
+    for (TParagraph* p = Body()->PeekFirstPar(); p != nullptr; p = p->NextInTree(), ++i) {
+        ASSERT_LT(i, expected.size());
+        p->SetNumberValue(int32_t(i + 1));
+        TWPTextStyle* numbering = nullptr;
+        std::u16string label;
+        p->GetNumberText(numbering, false, label);
+        EXPECT_NE(numbering, nullptr) << i;
+        EXPECT_EQ(Utf16ToUtf8(label), Utf16ToUtf8(expected[i])) << i;
+    }
+    EXPECT_EQ(i, expected.size());
 }
 
 TEST_F(RtfTest, AnOldStyleGroupKeepsItsFormOnlyBeforeAListMadeFromOne)

@@ -888,17 +888,17 @@ TEST(RTFWriterTest, ListTableIdsAndReferences)
     const std::string rtf = WriteRtf(doc, *block);
     // The outline group first, then the simple lists in the order of the numbering styles; the
     // numbering with a text before and after the number as an old-style group in the text too,
-    // its list level marked as made from one.
+    // its list level marked as made from one. Every level states its start.
     const char* const expected[] = {
-        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
+        "{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow2{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'"
         "01;}}",
         "{\\listlevel\\levelnfc4\\leveljc2\\levelstartat3\\levelspace360\\levelfollow1\\levelprev1"
         "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}}",
         "\\listid1}",
-        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23\\levelfollow2{\\leveltext\\'01\\u8226?;}{"
+        "{\\list\\listtemplateid2\\listsimple{\\listlevel\\levelnfc23\\levelstartat1\\levelfollow2{\\leveltext\\'01\\u8226?;}{"
         "\\levelnumbers;}}"
         "\\listid2}",
-        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255\\levelfollow2{\\leveltext\\'00;}{\\levelnumbers;"
+        "{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc255\\levelstartat1\\levelfollow2{\\leveltext\\'00;}{\\levelnumbers;"
         "}}\\listid3}",
         "{\\listoverride\\listid3\\listoverridecount0\\ls3}",
         "\\ls1\\ilvl1",
