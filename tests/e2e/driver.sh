@@ -255,7 +255,9 @@ e2e_key() {
 # (polish_keys.py), a capital with Shift.
 e2e_type() {
   e2e_alive
-  xdotool type --clearmodifiers --delay 40 -- "$1"
+  # xdotool reads the text in its own locale: the program's (which a scenario may take away) must
+  # not decide whether the Polish letters can be typed.
+  env -u LOCPATH LC_ALL=C.UTF-8 xdotool type --clearmodifiers --delay 40 -- "$1"
 }
 
 # e2e_click X Y [BUTTON]: clicks at X,Y inside E2E_WIN (button 1 left, 3 right).
