@@ -107,7 +107,9 @@ bool OpenWithConverters(TWPCustomRtfEdit& editor, bool insert, bool showDialog, 
     if (showDialog) return OpenThroughDialog(editor, insert, fileNameOrFolder);
     const std::string extension = FileExtensionUpper(fileNameOrFolder);
     if (extension == ".TXT" || extension == ".RTF" || extension == ".HTML" || extension == ".HTM") {
-        editor.SetTextLoadFormat("AUTO-codepage1250");
+        // A page saved with its pictures in a folder beside it shows them again: the engine reads
+        // only files inside the document's own folder, and only for a document read from a file.
+        editor.SetTextLoadFormat("AUTO-codepage1250-localfiles");
         return editor.LoadFromFile(fileNameOrFolder, !insert, "");
     }
     TWPWordConverter converter(&editor);

@@ -187,6 +187,11 @@ bool TWPCustomRtfEdit::LoadFromFile(const std::string& fileName, bool clear, con
     memo_->SetLoadPath(path.parent_path().string());
     memo_->DefaultExtension = path.extension().string();
     const bool wasEmpty = memo_->IsEmpty();
+    struct TLoadFileName {
+        TWPRTFEngineBasis& engine;
+        ~TLoadFileName() { engine.LoadFileName.clear(); }
+    } loading {*memo_};
+    memo_->LoadFileName = fileName;
     const bool ok = memo_->LoadFromStream(file, !wasEmpty, f, false, nullptr, nullptr);
     if (makeBodyActive) {
         memo_->SetActiveText(memo_->BodyText());

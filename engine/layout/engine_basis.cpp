@@ -463,6 +463,7 @@ bool TWPRTFEngineBasis::RunLoad(TStream& stream, bool insert, TWPLoadRequest& re
     request.Stream = &stream;
     request.Insert = insert;
     request.ExtensionHint = DefaultExtension;
+    if (!InClipboardOperation) request.FileName = LoadFileName;
     request.LoadOptions = LoadOptions;
     request.TargetBlock = activeText_;
     bool ok = false;

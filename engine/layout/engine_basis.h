@@ -212,6 +212,9 @@ public:
     TWPPagePropertyRange ActiveTextRange = wpraOnAllPages;
     std::string DefaultExtension;
     std::string LoadPath;
+    // The file a load reads, set by a load from a file for its length only: the readers find
+    // the files the document names beside it (only where the load's options allow it).
+    std::string LoadFileName;
     uint16_t LoadOptions = 0;
     uint32_t SaveOptions = 48;
     uint8_t EditBoxModes = 0;

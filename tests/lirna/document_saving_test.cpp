@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/editor/converter_hooks.h"
+#include "engine/model/text_obj.h"
 #include "lirna/document_saving.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/qt_translation.h"
+#include "suite/text_converter_hooks.h"
 #include "tests/lirna/document_test_support.h"
 #include "tests/platform/qt/service_test_support.h"
 
@@ -250,6 +252,14 @@ TEST_F(Saving, AnHtmlPagesPicturesAreFilesBesideIt)
     EXPECT_NE(html.find("<img src=\"strona_files/obraz1.png\""), std::string::npos) << html;
     EXPECT_EQ(ReadBytes(folder.File("strona_files/obraz1.png")), png);
     EXPECT_EQ(BodyText(*editor), shown);
+    // Opened again as Lirna opens a file, the page shows its picture from the folder beside it.
+    ASSERT_TRUE(OpenWithConverters(*editor, false, false, folder.File("strona.html")));
+    bool picture = false;
+    for (TParagraph* p = editor->BodyText()->FirstPar(); p != nullptr; p = p->NextInTree())
+        for (int32_t i = 0; i < p->CharCount(); ++i)
+            if (const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)); o != nullptr && o->ObjType == wpobjImage)
+                picture = picture || o->GetEmbeddedObject() != nullptr;
+    EXPECT_TRUE(picture);
 }
 
 TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)
