@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -670,6 +671,8 @@ public:
     // The keyboard handlers as a key press reaches them: the virtual key (set to 0 when
     // handled) and then each typed character.
     void KeyDown(uint16_t& key, TShiftState shift);
+    // The modifiers a typed character is read with: the key event's, or those held now.
+    TShiftState HeldForTyping() const;
     void KeyPress(char16_t& key);
     void DoCompleteWord(char16_t& lastChar);
     // Refreshes what depends on the selection and the clipboard (the cut, copy and paste
@@ -920,6 +923,9 @@ private:
     bool typingHyperlink_ = false;
     bool completingWord_ = false;
     bool flushPosted_ = false;
+    // The modifiers of the key event being handled: what its characters mean is decided by the
+    // keys held when it was pressed, not by those held when a busy window gets to it.
+    std::optional<TShiftState> eventShift_;
     bool inMouseDown_ = false;
     bool mouseSelecting_ = false;
     bool mouseDragStarted_ = false;

@@ -591,7 +591,7 @@ void TWPCustomRtfEdit::KeyPress(char16_t& key)
             }
             InputText(std::u16string(1, key));
             AfterInput();
-        } else if (!IsKeyDown(VK_SHIFT) && !IsKeyDown(VK_CONTROL)) {
+        } else if (!(HeldForTyping() & (ssShift | ssCtrl))) {
             typed = true;
             FinishTypedHyperlink();
             InputText(u" ");
@@ -599,7 +599,7 @@ void TWPCustomRtfEdit::KeyPress(char16_t& key)
             RTFData()->StartNewUndoStep();
         }
     } else {
-        const bool shiftHeld = IsKeyDown(VK_SHIFT);
+        const bool shiftHeld = HeldForTyping() & ssShift;
         switch (key) {
         case 3:
             if (shiftHeld) break;
@@ -653,11 +653,18 @@ void TWPCustomRtfEdit::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    eventShift_ = press.Shift;
+    ScopeExit handled([this] { eventShift_.reset(); });
     for (char16_t ch : press.Chars) {
         char16_t k = ch;
         KeyPress(k);
     }
     e->accept();
+}
+
+TShiftState TWPCustomRtfEdit::HeldForTyping() const
+{
+    return eventShift_ ? *eventShift_ : CurrentShiftState();
 }
 
 }  // namespace ov
