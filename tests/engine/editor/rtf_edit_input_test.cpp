@@ -27,6 +27,7 @@
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
+#include "platform/qt/key_translation.h"
 #include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
@@ -160,6 +161,23 @@ TEST(RtfEditKeys, KeysDeleteMoveAndBreakAsAUserExpects)
         EXPECT_EQ(ed->CPPosition(), k.caretAfter);
         UndoAll(*ed);
         EXPECT_EQ(Dump(*ed), before);
+    }
+}
+
+// On a busy machine the window handles a key after the next ones are down: a space typed just
+// before Ctrl+N or Shift+letter is read with its own event's modifiers, not those held by then.
+TEST(RtfEditKeys, ASpaceIsTypedByItsOwnEventsModifiersWhateverIsHeldWhenItIsRead)
+{
+    for (const TShiftState heldLater : {TShiftState(ssCtrl), TShiftState(ssShift)}) {
+        SCOPED_TRACE(heldLater);
+        auto ed = EditorWith("ab", 1);
+        {
+            const TModifierOverride held(heldLater);
+            Key(*ed, Qt::Key_Space, Qt::NoModifier);
+        }
+        Settle();
+        EXPECT_EQ(Text(*ed), u"a b");
+        EXPECT_EQ(ed->CPPosition(), 2);
     }
 }
 
