@@ -12,23 +12,13 @@ e2e_type 'kot'
 e2e_key alt+m
 e2e_type 'pies'
 e2e_shot dialog
-windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
-shown=$(windows)
+before=$(e2e_windows)
 e2e_key alt+w
 # "Zamień wszystko" tells how many it replaced in a box of its own.
-deadline=$((SECONDS + 30))
-while [ "$(windows)" -le "$shown" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Zamień wszystko showed no count"
-  e2e_alive
-  sleep 0.1
-done
+count=$(e2e_wait_new_window "$before")
 e2e_shot replaced
 e2e_key Return
-deadline=$((SECONDS + 30))
-while [ "$(windows)" -gt "$shown" ]; do
-  ((SECONDS < deadline)) || e2e_fail "the count stays shown"
-  sleep 0.1
-done
+e2e_wait_closed "$count"
 e2e_focus "$(xdotool search --onlyvisible --name '^Zamień$' | tail -n 1)"
 e2e_key Escape
 e2e_wait_gone '^Zamień$' 30

@@ -14,23 +14,13 @@ e2e_type 'firma'
 e2e_key Tab
 e2e_type 'nasza spółka'
 e2e_shot dialog
-windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
-shown=$(windows)
+before=$(e2e_windows)
 e2e_key alt+w
 # "Zamień wszystko" tells how many it replaced in a box of its own.
-deadline=$((SECONDS + 30))
-while [ "$(windows)" -le "$shown" ]; do
-  ((SECONDS < deadline)) || e2e_fail "Zamień wszystko showed no count"
-  e2e_alive
-  sleep 0.1
-done
+count=$(e2e_wait_new_window "$before")
 e2e_shot count
 e2e_key Return
-deadline=$((SECONDS + 30))
-while [ "$(windows)" -gt "$shown" ]; do
-  ((SECONDS < deadline)) || e2e_fail "the count stays shown"
-  sleep 0.1
-done
+e2e_wait_closed "$count"
 E2E_WIN=$dialog
 e2e_focus "$dialog"
 e2e_key Escape

@@ -14,6 +14,7 @@
 #include "platform/gfx/graphic.h"
 #include "platform/gfx/png_encoder.h"
 #include "platform/gfx/recording_canvas.h"
+#include "tests/platform/gfx/picture_test_support.h"
 
 namespace ov {
 namespace {
@@ -112,29 +113,7 @@ std::vector<uint8_t> HugeInterlacedPng()
             }
         }
     }
-    uLongf packed = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> idat(packed);
-    compress2(idat.data(), &packed, raw.data(), uLong(raw.size()), 6);
-    idat.resize(packed);
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto put32 = [](std::vector<uint8_t>& v, uint32_t n) {
-        for (int shift = 24; shift >= 0; shift -= 8) v.push_back(uint8_t(n >> shift));
-    };
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& body) {
-        put32(out, uint32_t(body.size()));
-        std::vector<uint8_t> typed(type, type + 4);
-        typed.insert(typed.end(), body.begin(), body.end());
-        out.insert(out.end(), typed.begin(), typed.end());
-        put32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
-    };
-    std::vector<uint8_t> header;
-    put32(header, uint32_t(kHugeWidth));
-    put32(header, uint32_t(kHugeHeight));
-    header.insert(header.end(), {8, 2, 0, 0, 1});
-    chunk("IHDR", header);
-    chunk("IDAT", idat);
-    chunk("IEND", {});
-    return out;
+    return test::PngFileOf(uint32_t(kHugeWidth), uint32_t(kHugeHeight), 8, 2, true, raw, 6);
 }
 
 int AppendGifBytes(GifFileType* file, const GifByteType* data, int count)

@@ -16,6 +16,11 @@ namespace ov::test {
 // The bytes of tests/data/pictures/<name>; a missing file fails the test.
 std::vector<uint8_t> ReadPictureFixture(const std::string& name);
 
+// A PNG file of the given header whose image data is the filtered rows (each row its filter
+// byte first, interlaced rows pass by pass), compressed at the zlib level given.
+std::vector<uint8_t> PngFileOf(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, bool interlaced,
+                               const std::vector<uint8_t>& filteredRows, int level);
+
 // The largest difference of one colour channel between the image and raw RGB (or RGBA) bytes
 // of the same size; 256 when the sizes differ.
 inline int MaxChannelDifference(const TRasterImage& image, const std::vector<uint8_t>& raw, int channels)
