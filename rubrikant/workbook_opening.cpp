@@ -287,7 +287,8 @@ std::string TechnicalText(const std::string& said)
 }
 
 // What each reader that tried a file said about it, in the order they tried: a line in Polish
-// each, then, apart, the technical texts the readers gave (in English, for whoever looks into it).
+// each for the message, and apart, for its details, the technical texts the readers gave (in
+// English, for whoever looks into it).
 class TReaderVerdicts {
 public:
     // A reader's failure: the Polish line is the reader's own, said its technical text.
@@ -300,14 +301,15 @@ public:
     }
     bool Empty() const { return lines_.empty(); }
 
-    // The headline (its "%s" the file's name), then a line per reader, then the details.
+    // The headline (its "%s" the file's name), then a line per reader.
     std::string Message(const std::string& headline, const std::string& fileName) const
     {
         std::string text = Filled(headline, fileName);
         if (!lines_.empty()) text += "\r\n" + lines_;
-        if (!details_.empty()) text += "\r\n\r\n" + std::string(kTechnicalDetails) + details_;
         return text;
     }
+    // The technical texts, a line per reader that gave one, each after the reader's name.
+    std::string Details() const { return details_.empty() ? details_ : details_.substr(2); }
 
 private:
     static std::string VerdictOf(const std::string& reader)
@@ -450,14 +452,16 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         ending.RecentFile = result.RecentFile;
         return ending;
     };
-    auto close = [&](const std::string& text, const std::string& caption) {
+    auto close = [&](const std::string& text, const std::string& caption, const std::string& details = {}) {
         TOpeningResult ending = closed();
-        Dialogs().MessageBox(parent, text, caption, TMsgIcon::Error, TMsgButtons::Ok);
+        Dialogs().MessageBox(parent, text, caption, TMsgIcon::Error, TMsgButtons::Ok, details);
         return ending;
     };
     const std::string shownName = NameWithoutFolder(path);
     TReaderVerdicts verdicts;
-    auto damaged = [&] { return close(verdicts.Message(kDamagedMessage, shownName), kDamagedCaption); };
+    auto damaged = [&] {
+        return close(verdicts.Message(kDamagedMessage, shownName), kDamagedCaption, verdicts.Details());
+    };
 
     // The grid would take an empty file for empty text; only a text file may be empty.
     const uintmax_t size = FileSize(path);
@@ -514,7 +518,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
             decrypted->SetBytes(DecryptedWorkbook(path, password.Given()));
         } catch (const std::exception& e) {
             verdicts.Add(kXlsReaderName, e.what());
-            return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
+            return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption, verdicts.Details());
         }
     }
     TTempFile converted;
@@ -581,17 +585,17 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         // Whatever stopped the copy leaves part of a workbook: the window closes rather than
         // offer it for saving over the file.
         verdicts.Add(kImportReaderName, e.Cause());
-        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
+        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption, verdicts.Details());
     } catch (const std::exception& e) {
         verdicts.Add(kImportReaderName, e.what());
-        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption);
+        return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption, verdicts.Details());
     }
     result.FileType = grid::kFileExcel5;
     result.DroppedObjects = CountDroppedObjects(*reader).Text();
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
-                             TMsgIcon::Warning, TMsgButtons::Ok);
+                             TMsgIcon::Warning, TMsgButtons::Ok, verdicts.Details());
     if (!skippedSheets.empty())
         Dialogs().MessageBox(parent, Filled(kSkippedSheetsMessage, skippedSheets), kSkippedSheetsCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok);

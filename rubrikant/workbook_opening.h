@@ -38,13 +38,12 @@ inline constexpr const char* kImportReaderName = "Moduł importu XLS";
 inline constexpr const char* kSuiteName = "Pakiet biurowy";
 inline constexpr const char* kConvertedReaderName = "Czytnik skoroszytów XLS (plik przekonwertowany)";
 inline constexpr const char* kSuiteGaveNoCells = "zwrócił skoroszyt bez żadnej komórki";
-// What each reader's line says when it failed; the technical text it gave follows the lines,
-// under its own heading.
+// What each reader's line says when it failed; the technical text it gave goes to the message's
+// details, hidden until the user opens them.
 inline constexpr const char* kXlsReaderVerdict = "plik nie jest skoroszytem, który potrafi odczytać, albo jest uszkodzony";
 inline constexpr const char* kSuiteVerdict = "nie potrafił przekonwertować pliku";
 inline constexpr const char* kConvertedReaderVerdict = "nie odczytał skoroszytu, który zwrócił pakiet biurowy";
 inline constexpr const char* kImportReaderVerdict = "nie potrafił skopiować skoroszytu";
-inline constexpr const char* kTechnicalDetails = "Szczegóły techniczne:";
 // An .xls the reader refused that the suite could still read: it opens, with a warning first.
 inline constexpr const char* kRecoveredCaption = "Uszkodzony plik";
 inline constexpr const char* kRecoveredMessage =

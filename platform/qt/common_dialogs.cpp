@@ -225,12 +225,15 @@ TDialogsOverride::~TDialogsOverride()
 }
 
 TMsgResult TQtCommonDialogs::MessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                                        TMsgIcon icon, TMsgButtons buttons)
+                                        TMsgIcon icon, TMsgButtons buttons, const std::string& details)
 {
     QMessageBox box(parent);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(Q(caption));
     box.setText(Q(text));
+    // Qt's details part: hidden behind its own button, whose text comes with Qt's translation as
+    // the standard buttons' do. Its text field keeps a carriage return as a character of its own.
+    if (!details.empty()) box.setDetailedText(Q(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (icon) {
     case TMsgIcon::None: break;
     case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -61,9 +61,12 @@ class TCommonDialogs {
 public:
     virtual ~TCommonDialogs() = default;
 
-    // Modal for the whole application; Cancel also answers Esc and closing the box.
+    // Modal for the whole application; Cancel also answers Esc and closing the box. Details, when
+    // given, stay hidden under a button ("Pokaż szczegóły...") until the user opens them: what
+    // the user need not read, such as a reader's own technical text.
     virtual TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption,
-                                  TMsgIcon icon = TMsgIcon::None, TMsgButtons buttons = TMsgButtons::Ok) = 0;
+                                  TMsgIcon icon = TMsgIcon::None, TMsgButtons buttons = TMsgButtons::Ok,
+                                  const std::string& details = {}) = 0;
     // The chosen files, none when cancelled; FilterIndex comes back as chosen.
     virtual std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) = 0;
     // The name to write, settled by ResolveSaveChoice, and FilterIndex the type to write it in.
@@ -112,7 +115,7 @@ private:
 class TQtCommonDialogs : public TCommonDialogs {
 public:
     TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption, TMsgIcon icon,
-                          TMsgButtons buttons) override;
+                          TMsgButtons buttons, const std::string& details = {}) override;
     std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) override;
     std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) override;
     std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;

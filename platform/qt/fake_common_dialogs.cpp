@@ -87,11 +87,12 @@ TDialogAnswer TFakeCommonDialogs::Next(TDialogQuestion question)
 }
 
 TMsgResult TFakeCommonDialogs::MessageBox(QWidget*, const std::string& text, const std::string& caption,
-                                          TMsgIcon icon, TMsgButtons buttons)
+                                          TMsgIcon icon, TMsgButtons buttons, const std::string& details)
 {
     TDialogQuestion question = Question("MessageBox", caption, text);
     question.Icon = icon;
     question.Buttons = buttons;
+    question.Details = details;
     const TDialogAnswer answer = Next(question);
     return answer.Accepted ? answer.Result : TMsgResult::Cancel;
 }

@@ -31,7 +31,7 @@ struct TDialogAnswer {
 // What a dialog was asked: its kind ("MessageBox", "OpenFiles", "SaveFile", "OpenPicture",
 // "Print", "PageSetup", "PrinterSetup", "Color", "Font", "InputQuery", "SelectFolder",
 // "Password"), caption or title (the printer's name for the printing dialogs), text or prompt,
-// the file filter or proposed name where there is one, and the buttons of a message box.
+// the file filter or proposed name where there is one, and the buttons and details of a message box.
 struct TDialogQuestion {
     std::string Kind;
     std::string Caption;
@@ -41,6 +41,7 @@ struct TDialogQuestion {
     std::string InitialDir;  // file dialogs
     TMsgIcon Icon = TMsgIcon::None;
     TMsgButtons Buttons = TMsgButtons::Ok;
+    std::string Details;  // a message box's hidden details
 };
 
 // Each dialog takes the next answer in order; a dialog with no answer left raises, so that an
@@ -60,7 +61,7 @@ public:
     size_t AnswersLeft() const { return answers_.size(); }
 
     TMsgResult MessageBox(QWidget* parent, const std::string& text, const std::string& caption, TMsgIcon icon,
-                          TMsgButtons buttons) override;
+                          TMsgButtons buttons, const std::string& details = {}) override;
     std::vector<std::string> OpenFiles(QWidget* parent, TFileQuestion& question) override;
     std::optional<std::string> SaveFile(QWidget* parent, TFileQuestion& question) override;
     std::optional<std::string> OpenPicture(QWidget* parent, TFileQuestion& question) override;

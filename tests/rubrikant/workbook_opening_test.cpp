@@ -287,9 +287,10 @@ TEST_F(Opening, WithoutTheSuiteTheUserIsSentForConverters)
     }
 }
 
-// A damaged workbook, or a file that is none, ends in a message naming the file and what each
-// reader that tried it said, and the window closes: nothing half-read or empty is left to look
-// like the file, or to be saved over it.
+// A damaged workbook, or a file that is none, ends in a message naming the file and, in Polish,
+// what each reader that tried it made of it; the readers' own technical texts wait in the
+// message's details. The window closes: nothing half-read or empty is left to look like the file,
+// or to be saved over it.
 TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
 {
     using Mode = ov::test::FakeSoffice::Mode;
@@ -301,7 +302,7 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
         const char* Caption;
         const char* Headline;  // its "%s" the file's name
         std::vector<std::string> Lines;  // the Polish line of each reader that tried, in order
-        std::vector<std::string> Details;  // beginnings of the technical lines under them
+        std::vector<std::string> Details;  // beginnings of the technical lines of the details
         bool SuiteCalled;
     };
     const std::string xls = ov::test::ReadWholeFile(Data("xls/number_format.xls"));
@@ -358,22 +359,27 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
         }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], headline) << c.Name;
-        // The headline, an empty line, a Polish line per reader; then, after an empty line, the
-        // technical texts under their heading, each reader's on a line of its own.
-        const size_t details = c.Details.empty() ? 0 : c.Details.size() + 2;
-        ASSERT_EQ(lines.size(), c.Lines.empty() ? 1 : c.Lines.size() + 2 + details) << c.Name << ": " << message.Text;
+        // The headline, an empty line, a Polish line per reader, and nothing else: no reader's
+        // own words.
+        ASSERT_EQ(lines.size(), c.Lines.empty() ? 1 : c.Lines.size() + 2) << c.Name << ": " << message.Text;
         for (size_t i = 0; i < c.Lines.size(); ++i) EXPECT_EQ(lines[i + 2], c.Lines[i]) << c.Name;
-        if (details > 0) {
-            const size_t at = c.Lines.size() + 2;
-            EXPECT_EQ(lines[at], "") << c.Name;
-            EXPECT_EQ(lines[at + 1], kTechnicalDetails) << c.Name;
-            for (size_t i = 0; i < c.Details.size(); ++i) {
-                const std::string& line = lines[at + 2 + i];
-                EXPECT_EQ(line.rfind(c.Details[i], 0), 0u) << c.Name << ": " << line;
-                // Each reader says something of its own.
-                EXPECT_GT(line.size(), line.find(": ") + 2) << c.Name;
-            }
+        for (const char* english : {"Error", "file", "Compound", "record", "stream"})
+            EXPECT_EQ(message.Text.find(english), std::string::npos) << c.Name << ": " << message.Text;
+        // The details: each reader's technical text on a line of its own, after its name.
+        std::vector<std::string> details;
+        for (size_t start = 0, end; start < message.Details.size(); start = end + 2) {
+            end = message.Details.find("\r\n", start);
+            if (end == std::string::npos) end = message.Details.size();
+            details.push_back(message.Details.substr(start, end - start));
         }
+        ASSERT_EQ(details.size(), c.Details.size()) << c.Name << ": " << message.Details;
+        for (size_t i = 0; i < c.Details.size(); ++i) {
+            EXPECT_EQ(details[i].rfind(c.Details[i], 0), 0u) << c.Name << ": " << details[i];
+            // Each reader says something of its own, and only here.
+            EXPECT_GT(details[i].size(), details[i].find(": ") + 2) << c.Name;
+            EXPECT_EQ(message.Text.find(details[i].substr(details[i].find(": ") + 2)), std::string::npos) << c.Name;
+        }
+        EXPECT_EQ(message.Details.find("javaldx"), std::string::npos) << c.Name;
         EXPECT_EQ(message.Text.find("javaldx"), std::string::npos) << c.Name;
         ASSERT_EQ(suite->Calls().size(), callsBefore + (c.SuiteCalled ? 1 : 0)) << c.Name;
         // An .xls goes to the suite as one: it must not read the bytes as text.
@@ -410,7 +416,13 @@ TEST_F(Opening, ADamagedXlsTheSuiteRecoversOpensWithAWarning)
     EXPECT_EQ(warning.Caption, kRecoveredCaption);
     EXPECT_EQ(warning.Icon, TMsgIcon::Warning);
     EXPECT_EQ(warning.Text.rfind("Plik \"naprawiony.xls\" jest uszkodzony.", 0), 0u) << warning.Text;
-    EXPECT_NE(warning.Text.find(std::string("\r\n\r\n") + kXlsReaderName + ": "), std::string::npos) << warning.Text;
+    EXPECT_NE(warning.Text.find(std::string("\r\n\r\n") + kXlsReaderName + ": " + kXlsReaderVerdict),
+              std::string::npos)
+        << warning.Text;
+    // What the reader said itself waits in the details.
+    EXPECT_EQ(warning.Details.rfind(std::string(kXlsReaderName) + ": ", 0), 0u) << warning.Details;
+    EXPECT_GT(warning.Details.size(), std::string(kXlsReaderName).size() + 2);
+    EXPECT_EQ(warning.Text.find(warning.Details.substr(std::string(kXlsReaderName).size())), std::string::npos);
 }
 
 // The bytes of a compound file whose directory's first sector is followed by itself.

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <fstream>
 #include <functional>
@@ -634,6 +635,66 @@ TEST(CommonDialogsTest, QtsOwnTextsArePolish)
     EXPECT_TRUE(english.empty()) << ::testing::PrintToString(english);
 }
 
+// The details part a message box may carry: its text under a Polish button, out of sight until
+// the button opens it, and the button answers nothing; a box without details has no such part.
+// Placed after the tests above: Qt's translation stays installed for the rest of the program.
+TEST(CommonDialogsTest, MessageBoxDetailsWaitUnderAPolishButton)
+{
+    test::EnsureApplication();
+    ASSERT_TRUE(InstallQtTranslation()) << QtTranslationsFolder();
+    TQtCommonDialogs dialogs;
+    const std::string text = "Nie można otworzyć pliku \"a.xls\".\r\n\r\nCzytnik: plik jest uszkodzony";
+    const std::string details = "Czytnik: Compound file: the directory chain reaches sector 63\r\n"
+                                "Pakiet biurowy: Error: source file could not be loaded";
+    const QString shownDetails = QStringLiteral("Czytnik: Compound file: the directory chain reaches sector 63\n"
+                                                "Pakiet biurowy: Error: source file could not be loaded");
+    const auto detailsButton = [](QMessageBox* box) -> QAbstractButton* {
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole) return button;
+        return nullptr;
+    };
+    test::WhenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromStdString(text));
+        auto* field = box->findChild<QTextEdit*>();
+        QAbstractButton* button = detailsButton(box);
+        if (!field || !button) {
+            ADD_FAILURE() << "no details part";
+            box->reject();
+            return;
+        }
+        // Shut: the box shows its text and a Polish button, none of the technical words.
+        EXPECT_FALSE(field->isVisible());
+        EXPECT_EQ(button->text(), QStringLiteral("Pokaż szczegóły..."));
+        const QStringList shut = test::VisibleTexts(box);
+        EXPECT_FALSE(shut.join(u'\n').contains(QStringLiteral("Compound"))) << shut.join(u'|').toStdString();
+        EXPECT_TRUE(test::EnglishShown(shut).empty()) << ::testing::PrintToString(test::EnglishShown(shut));
+        const int shutHeight = box->height();
+        test::KeepShot(box, "message_details_shut.png");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->isVisible(); }, 5000));
+        EXPECT_TRUE(box->isVisible());  // the button opens the part, it does not answer
+        EXPECT_EQ(field->toPlainText(), shownDetails);
+        EXPECT_EQ(button->text(), QStringLiteral("Ukryj szczegóły..."));
+        EXPECT_GT(box->height(), shutHeight);
+        test::KeepShot(box, "message_details_open.png");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.MessageBox(nullptr, text, "Rubrikant", TMsgIcon::Error, TMsgButtons::OkCancel, details),
+              TMsgResult::Cancel);
+    // Without details: the box has its standard buttons only.
+    test::WhenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(detailsButton(box), nullptr);
+        EXPECT_EQ(box->findChild<QTextEdit*>(), nullptr);
+        EXPECT_EQ(box->buttons().size(), 1);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.MessageBox(nullptr, text, "Rubrikant", TMsgIcon::Error, TMsgButtons::Ok), TMsgResult::Ok);
+}
+
 TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
 {
     TFakeCommonDialogs fake;
@@ -694,7 +755,7 @@ TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
     EXPECT_EQ(printer.DeviceMode().Orientation, 2);
     EXPECT_EQ(fake.AnswersLeft(), 0u);
     // A question nobody scripted fails loudly.
-    EXPECT_THROW(fake.MessageBox(nullptr, "Jeszcze?", "Lirna", TMsgIcon::None, TMsgButtons::Ok), Exception);
+    EXPECT_THROW(fake.MessageBox(nullptr, "Jeszcze?", "Lirna", TMsgIcon::None, TMsgButtons::Ok, "E: 1"), Exception);
 
     const std::vector<TDialogQuestion>& q = fake.Questions();
     ASSERT_EQ(q.size(), 12u);
@@ -704,6 +765,8 @@ TEST(FakeCommonDialogsTest, AnswersFromTheScriptAndRecordsEveryQuestion)
     for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i].Kind, kinds[i]) << i;
     EXPECT_EQ(q[0].Text, "Zapisać?");
     EXPECT_EQ(q[0].Buttons, TMsgButtons::YesNoCancel);
+    EXPECT_EQ(q[0].Details, "");
+    EXPECT_EQ(q[11].Details, "E: 1");
     EXPECT_EQ(q[1].Filter, "RTF|*.rtf");
     EXPECT_EQ(q[2].FileName, "dok.rtf");
     EXPECT_EQ(q[3].Text, "1-5");
