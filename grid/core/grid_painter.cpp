@@ -75,7 +75,51 @@ struct TShownText {
     std::u16string Text;
     uint32_t Flags = 0;
     TFont Font;
+    // The advance of each character when the text is drawn narrower than its font sets it, to
+    // fill its box; empty for the font's own.
+    std::vector<int32_t> Advances;
 };
+
+// Advances of text in the canvas's font, narrowed evenly so that they add up to width.
+std::vector<int32_t> NarrowedAdvances(TCanvas& canvas, const std::u16string& text, int32_t width)
+{
+    std::vector<int32_t> advances(text.size());
+    int64_t total = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        canvas.GetCharWidth(text[i], text[i], std::span<int32_t>(&advances[i], 1));
+        total += advances[i];
+    }
+    if (total <= 0) return {};
+    // Each character ends where its share of the width ends, so that no rounding adds up.
+    int64_t sum = 0;
+    int32_t placed = 0;
+    for (int32_t& a : advances) {
+        sum += a;
+        const int32_t end = int32_t(sum * std::max(0, width) / total);
+        a = end - placed;
+        placed = end;
+    }
+    return advances;
+}
+
+// Draws a text placed by DrawText's flags with advances of its own, clipped to its box.
+void DrawNarrowed(TCanvas& canvas, const TShownText& t)
+{
+    TTextMetric m;
+    canvas.GetTextMetrics(m);
+    int32_t width = 0;
+    for (int32_t a : t.Advances) width += a;
+    int32_t x = t.Box.Left;
+    if (t.Flags & DT_RIGHT) x = t.Box.Right - width;
+    else if (t.Flags & DT_CENTER) x = t.Box.Left + (t.Box.Width() - width) / 2;
+    int32_t y = t.Box.Top;
+    if (t.Flags & DT_BOTTOM) y = t.Box.Bottom - m.tmHeight;
+    else if (t.Flags & DT_VCENTER) y = t.Box.Top + (t.Box.Height() - m.tmHeight) / 2;
+    const uint32_t align = canvas.GetTextAlign();
+    canvas.SetTextAlign(TA_LEFT | TA_TOP);
+    canvas.ExtTextOut(x, y, ETO_CLIPPED, &t.Box, t.Text, t.Advances);
+    canvas.SetTextAlign(align);
+}
 
 // What a cell shows for alignment and width: a formula by its result.
 ECellKind ShownKind(const TCell& cell)
@@ -103,7 +147,7 @@ bool IsGeneralCode(const std::u16string& code)
 // A number in the general format too wide for its cell, with as many decimals as fit (rounded,
 // trailing zeros dropped), the way it was shown with the decimal separator of shown; empty
 // when even its whole part does not fit.
-std::u16string ShorterGeneral(TCanvas& canvas, double value, const std::u16string& shown, int32_t room)
+std::u16string ShorterGeneral(double value, const std::u16string& shown, auto fits)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15) return {};
     char16_t separator = u'.';
@@ -120,7 +164,7 @@ std::u16string ShorterGeneral(TCanvas& canvas, double value, const std::u16strin
         if (text == u"-0") text = u"0";
         // Rounded away to nothing, a number that is not zero would read as zero.
         if (text == u"0" && value != 0) return {};
-        if (canvas.TextWidth(text) <= room) return text;
+        if (fits(text)) return text;
     }
     return {};
 }
@@ -248,18 +292,48 @@ std::vector<TShownText> LayoutTexts(TCanvas& canvas, const TGridWorkbook& book, 
                 (f.VAlign == 1 ? DT_TOP : (f.VAlign == 2 ? DT_VCENTER : DT_BOTTOM));
             t.Box = {left + pad, ys[size_t(i)], right - pad, ys[size_t(i) + 1]};
             const int32_t width = canvas.TextWidth(t.Text), room = t.Box.Right - t.Box.Left;
-            if (width > room && kind == ECellKind::Number) {
-                // A number in the general format shows as many decimals as fit. Any other number
-                // that does not fit is never shown cut (a lost minus sign or digit would read as
-                // another number): the cell fills with #.
-                std::u16string shorter;
-                if (IsGeneralCode(f.NumberFormat)) shorter = ShorterGeneral(canvas, cell.Number, t.Text, room);
-                if (!shorter.empty()) {
-                    t.Text = std::move(shorter);
-                } else {
-                    const int32_t hash = std::max(1, canvas.TextWidth(u"#"));
-                    t.Text.assign(size_t(std::clamp(room / hash, 1, 255)), u'#');
+            if (kind == ECellKind::Number) {
+                // Whether a number fits is decided in the one measure of the workbook's text, at the
+                // sheet's own size and in its cell's own width, as the screen shows it: each device
+                // rounds its glyphs and column edges its own way (the screen's glyphs are whole
+                // pixels, mostly narrower), and a number shown on screen must not turn to # on
+                // paper, in the preview, at another zoom or in another column of the same width.
+                // Where the workbook measures nothing, the canvas decides.
+                TCanvas* measure = book.TextMeasure();
+                int32_t measureRoom = room;
+                TFont measureFont = t.Font;
+                if (measure) {
+                    const int32_t mx = measure->PixelsPerInchX(), my = measure->PixelsPerInchY();
+                    int64_t cellTwips = 0;
+                    for (int32_t k = c; k <= last; ++k) cellTwips += ColumnTwips(book, sheet, k);
+                    measureRoom = ToPixels(int32_t(std::min<int64_t>(cellTwips, INT32_MAX / 2)), 1, mx) -
+                        2 * std::max(1, ToPixels(30, 1, mx));
+                    measureFont.PixelsPerInch = my;
+                    measureFont.Height = -std::max(1, int32_t(std::lround(f.FontSize / 20.0 * my / 72.0)));
                 }
+                auto fits = [&](const std::u16string& text) {
+                    if (!measure) return canvas.TextWidth(text) <= room;
+                    measure->Font() = measureFont;
+                    const bool fit = measure->TextWidth(text) <= measureRoom;
+                    canvas.Font() = t.Font;
+                    return fit;
+                };
+                if (!fits(t.Text)) {
+                    // A number in the general format shows as many decimals as fit. Any other
+                    // number that does not fit is never shown cut (a lost minus sign or digit would
+                    // read as another number): the cell fills with #.
+                    std::u16string shorter;
+                    if (IsGeneralCode(f.NumberFormat)) shorter = ShorterGeneral(cell.Number, t.Text, fits);
+                    if (!shorter.empty()) {
+                        t.Text = std::move(shorter);
+                    } else {
+                        const int32_t hash = std::max(1, canvas.TextWidth(u"#"));
+                        t.Text.assign(size_t(std::clamp(room / hash, 1, 255)), u'#');
+                    }
+                }
+                // A number that fits the screen but is set wider here keeps its cell, its
+                // characters a little closer together.
+                if (canvas.TextWidth(t.Text) > room) t.Advances = NarrowedAdvances(canvas, t.Text, room);
             } else if (f.Wrap && kind != ECellKind::Boolean && kind != ECellKind::Error) {
                 // Every whole line that fits the cell's height, placed as the cell aligns
                 // vertically; the first line at least. Such a text stays in its cell.
@@ -584,7 +658,8 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
     canvas.SetBkMode(TRANSPARENT);
     for (const TShownText& t : texts) {
         canvas.Font() = t.Font;
-        canvas.DrawText(t.Box, t.Text, t.Flags);
+        if (t.Advances.empty()) canvas.DrawText(t.Box, t.Text, t.Flags);
+        else DrawNarrowed(canvas, t);
     }
     // Borders.
     for (int32_t i = i0; i < i1; ++i) {

@@ -28,10 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     for (const auto& [c, cell] : cells) (void)book.DisplayText(sheet, r, c);
                 (void)ov::grid::PaginateSheet(book, sheet).Pages.size();
             }
-            // The first screen of the active sheet with its objects, as the widget paints it.
+            // The first screen of the active sheet with its objects, as the widget paints it, and
+            // zoomed, with the text measure the widget gives the workbook.
             ov::TRecordingCanvas canvas(96, 96, {800, 600});
             int32_t rows = 0, cols = 0;
             book.DrawRange(canvas, 0, 0, 800, 600, 1, 1, rows, cols, 1, 1, 0, 0);
+            ov::TRecordingCanvas measure(96, 96, {1, 1});
+            book.SetTextMeasure(&measure);
+            book.DrawRange(canvas, 0, 0, 800, 600, 1, 1, rows, cols, 11, 10, 0, 0);
+            book.SetTextMeasure(nullptr);
             for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id))
                 (void)book.ObjectItems(id).size();
             (void)ov::grid::WriteVts(book.ExportData());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
@@ -291,6 +292,53 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
     const TDrawnText* fromLeft = FindText(scrolled, "Sprawozdanie kwartalne");
     ASSERT_NE(fromLeft, nullptr) << canvas.LogText();
     EXPECT_EQ(fromLeft->X, -64 + 2);
+}
+
+// Whether a number fits its cell is decided where the workbook measures text (as the screen
+// does), not by each canvas's own rounding: on the recording canvas a digit is 8 pixels at the
+// sheet's size and 9 at 110 per cent (not 8.8), so "12345678" fills the 64 pixels a 68-pixel
+// column leaves it at 100 per cent, and at 110 per cent needs 72 of the 71 left there. It is
+// still shown there, its characters a little closer, within its cell; "123456789" does not fit
+// the measure and shows # at every size. Without a measure the canvas decides alone.
+TEST(GridPainter, NumbersFitAsTheWorkbookMeasuresThem)
+{
+    TGridWorkbook book;
+    book.SetColWidth(1, int16_t(std::lround(1020 * 256 / CharTwips(book))));
+    ASSERT_EQ(ColumnTwips(book, book.ActiveSheet(), 1), 1020);
+    book.SetCellNumber(1, 1, 12345678);
+    book.SetCellNumber(2, 1, 123456789);
+    TRecordingCanvas measure(96, 96);
+    book.SetTextMeasure(&measure);
+    const std::regex drawn(R"re(ExtTextOut (-?\d+),-?\d+ \S+ (-?\d+),-?\d+,(-?\d+),-?\d+ "(.*)" \[(.*)\])re");
+    for (double scale : {1.0, 1.1}) {
+        TRecordingCanvas canvas(96, 96, {2000, 2000});
+        int32_t rows = 0, cols = 0;
+        PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, 2, 1, scale, false, false, rows, cols);
+        std::vector<std::string> texts;
+        for (const std::string& entry : canvas.Log()) {
+            std::smatch m;
+            if (!std::regex_search(entry, m, drawn)) continue;
+            texts.push_back(m[4]);
+            if (m[4] != "12345678") continue;
+            // Within the box the cell leaves its text: 2 pixels from either edge.
+            const int32_t x = std::stoi(m[1]), left = std::stoi(m[2]), right = std::stoi(m[3]);
+            int32_t width = 0;
+            std::stringstream advances(m[5]);
+            for (std::string a; std::getline(advances, a, ',');) width += std::stoi(a);
+            if (width == 0) width = canvas.TextWidth(u"12345678");  // drawn with the font's own advances
+            EXPECT_EQ(right - left, scale == 1.0 ? 64 : 71) << entry;
+            EXPECT_GE(x, left) << entry;
+            EXPECT_LE(x + width, right) << entry;
+        }
+        ASSERT_EQ(texts.size(), 2u) << canvas.LogText();
+        EXPECT_EQ(texts[0], "12345678") << "scale " << scale;
+        EXPECT_EQ(texts[1].find_first_not_of('#'), std::string::npos) << texts[1];
+    }
+    book.SetTextMeasure(nullptr);
+    TRecordingCanvas canvas(96, 96, {2000, 2000});
+    int32_t rows = 0, cols = 0;
+    PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, 1, 1, 1.1, false, false, rows, cols);
+    EXPECT_EQ(canvas.LogText().find("12345678"), std::string::npos) << canvas.LogText();
 }
 
 // Centred across the selection, a short text sits in the middle of its cell and the empty cells

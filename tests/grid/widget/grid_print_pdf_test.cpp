@@ -1,5 +1,6 @@
 // Printing to PDF: a sheet of 3 x 3 pages comes out as nine pages with their headers and
-// footers, in the order the sheet asks, as poppler's pdftotext reads them.
+// footers, in the order the sheet asks, as poppler's pdftotext reads them; numbers the screen
+// shows in their columns are printed as the screen shows them.
 #include "grid/core/grid_painter.h"
 #include "grid/core/grid_workbook.h"
 
@@ -11,8 +12,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "grid/widget/grid_widget.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_image_canvas.h"
 #include "tests/grid/widget/widget_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -102,6 +105,88 @@ TEST(GridPrintPdf, NinePagesWithHeadersInBothOrders)
             EXPECT_NE(text.find(firstCell(page)), std::string::npos) << "page " << number << ": " << text;
             EXPECT_EQ(text.find(firstCell((page + 1) % 9)), std::string::npos) << "page " << number << ": " << text;
         }
+    }
+}
+
+// An image canvas that notes the texts drawn on it, and each one that reaches out of its box.
+class TNotingCanvas : public ov::TQtImageCanvas {
+public:
+    explicit TNotingCanvas(int32_t ppi) : TQtImageCanvas({1000, 600}, ppi, ppi) {}
+    void ExtTextOut(int32_t x, int32_t y, uint32_t options, const ov::TRect* rect, std::u16string_view text,
+                    std::span<const int32_t> dx) override
+    {
+        drawn.push_back(ov::Utf16ToUtf8(text));
+        int32_t width = TextWidth(text);
+        if (!dx.empty()) {
+            width = 0;
+            for (int32_t a : dx) width += a;
+        }
+        if (rect && (x < rect->Left || x + width > rect->Right)) outside.push_back(drawn.back());
+        TQtImageCanvas::ExtTextOut(x, y, options, rect, text, dx);
+    }
+    std::vector<std::string> drawn, outside;
+};
+
+// A date, a long number in the general format and an amount in złoty, each in the first two
+// columns, of the default width, as typed into the grid on screen (whose widget gives the
+// workbook its measure of text). The screen's glyphs are of whole pixels, the printer's and the
+// zoomed preview's of other sizes, and the screen's second column is a pixel narrower than its
+// first: each number is shown whole in both columns, on paper and in the preview, never as #,
+// and the general number with as many decimals as on screen.
+TEST(GridPrintPdf, NumbersShownOnScreenPrintAsShown)
+{
+    test::EnsureApplication();
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    TGridWidget widget(book);
+    widget.resize(800, 400);
+    const std::u16string entries[] = {u"31.12.2024", u"3,14159265358979", u"1234,56"};
+    for (int32_t r = 1; r <= 3; ++r)
+        for (int32_t c = 1; c <= 2; ++c) {
+            book.SetActiveCell(r, c);
+            book.SetEntry(entries[r - 1]);
+            if (r == 3) book.SetNumberFormatCode(u"#,##0.00 \"zł\"");
+        }
+    ASSERT_EQ(ColumnTwips(book, book.ActiveSheet(), 1), ColumnTwips(book, book.ActiveSheet(), 30));
+
+    // What a canvas shows at a resolution and a scale, each text within its cell.
+    auto shown = [&](int32_t ppi, double scale) {
+        TNotingCanvas canvas(ppi);
+        int32_t rows = 0, cols = 0;
+        PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 1000, 600}, 1, 1, 3, 3, scale, false, false, rows, cols);
+        EXPECT_TRUE(canvas.outside.empty()) << ppi << " ppi, scale " << scale << ": " << canvas.outside.front();
+        return canvas.drawn;
+    };
+    // The screen at 100 per cent, as the widget paints it.
+    const std::vector<std::string> screen = shown(96, 1.0);
+    ASSERT_EQ(screen.size(), 6u);
+    for (size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(screen[c], "31.12.2024");
+        EXPECT_EQ(screen[2 + c].substr(0, 6), "3,1415") << screen[2 + c];
+        EXPECT_EQ(screen[4 + c], "1\u00A0234,56 zł");
+    }
+    // The preview's and the screen's zooms, and printers' resolutions.
+    for (double scale : {0.5, 0.62, 0.75, 0.9, 1.25}) EXPECT_EQ(shown(96, scale), screen) << "scale " << scale;
+    for (int32_t ppi : {300, 600}) EXPECT_EQ(shown(ppi, 1.0), screen) << ppi << " ppi";
+
+    // The printed page, as pdftotext reads it.
+    const std::string path = folder / "liczby.pdf";
+    TPdfTarget target(path);
+    book.SetPrintTarget(&target);
+    book.PrintWorkbook(false);
+    book.SetPrintTarget(nullptr);
+    const std::vector<std::string> pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 1u) << "pdftotext (poppler-utils) must read " << path;
+    // pdftotext gives a no-break space as a space; a row of the page is a line of its texts.
+    auto spaced = [](std::string text) {
+        for (size_t at; (at = text.find("\u00A0")) != std::string::npos;) text.replace(at, 2, " ");
+        return text;
+    };
+    const std::string printed = spaced(pages[0]);
+    EXPECT_EQ(printed.find('#'), std::string::npos) << printed;
+    for (size_t r = 0; r < 3; ++r) {
+        const std::string line = spaced(screen[2 * r]) + " " + spaced(screen[2 * r + 1]) + "\n";
+        EXPECT_NE(printed.find(line), std::string::npos) << "\"" << line << "\" is not printed: " << printed;
     }
 }
 
