@@ -468,6 +468,7 @@ void TWPPageProp::PrinterClick()
     Orientation->SetItemIndex(landscape ? 1 : 0);
     ShowPage(width, height);
     PaperSizeChanged();
+    UpdateSizeEdits();
 }
 
 void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t boxHeight)
