@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "grid/core/grid_book.h"
+#include "platform/qt/common_dialogs.h"
 #include "platform/qt/printer_service.h"
 #include "platform/qt/qt_image_canvas.h"
+#include "platform/qt/system_error_text.h"
 #include "rubrikant/ocx_translator.h"
+#include "rubrikant/workbook_window.h"
 
 namespace ov::rubrikant {
 
@@ -73,7 +77,7 @@ void TFPrintPreview::PaperSize(const ov::TPrinterSettings& s, bool sheetLandscap
 
 TFPrintPreview::TFPrintPreview(grid::TGridBook& book, ov::TPrinterService& printer,
                                const ov::TPrinterSettings& settings, QWidget* parent)
-    : QDialog(parent), book_(book), settings_(settings)
+    : QDialog(parent), book_(book), printer_(printer), settings_(settings)
 {
     setObjectName("FPrintPreview");
     setWindowTitle(QString::fromUtf8("Podgląd wydruku"));
@@ -145,7 +149,16 @@ TFPrintPreview::TFPrintPreview(grid::TGridBook& book, ov::TPrinterService& print
     QObject::connect(next_, &QPushButton::clicked, this, [this] { Next(); });
     QObject::connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(print_, &QPushButton::clicked, this, [this] {
-        book_.PrintWorkbook(true);
+        try {
+            book_.PrintWorkbook(true);
+        } catch (const std::exception& error) {
+            // A job cut short leaves nothing half written beside the file; the preview stays
+            // for another try.
+            if (printer_.Printing()) printer_.Abort();
+            ov::Dialogs().MessageBox(this, ov::UserFailureReason(error.what()), kAppTitle, ov::TMsgIcon::Error,
+                                     ov::TMsgButtons::Ok);
+            return;
+        }
         accept();
     });
     scale_->setCurrentIndex(3);

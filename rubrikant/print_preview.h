@@ -1,6 +1,7 @@
 // TFPrintPreview: "Podgląd wydruku", the active sheet cut into pages by the program itself from
 // the paper of the workbook's printer settings and the sheet's margins; the grid draws each page
-// into an image. Pages are walked in the sheet's page order.
+// into an image. Pages are walked in the sheet's page order. A print that fails is told on the
+// preview, which stays open.
 #pragma once
 
 #include <QDialog>
@@ -88,6 +89,7 @@ private:
     void ApplyZoom();
 
     grid::TGridBook& book_;
+    ov::TPrinterService& printer_;
     ov::TPrinterSettings settings_;
     int32_t paperWidth_ = 0, paperLength_ = 0;
     int32_t pageW_ = 1, pageH_ = 1;

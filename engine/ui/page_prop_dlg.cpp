@@ -151,7 +151,7 @@ TWPPageProp::TWPPageProp(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, TWP
         connect(margin, &QAbstractSpinBox::editingFinished, this, [this, margin] { CheckMargins(margin); });
     }
     MH->OnChange = MF->OnChange = [this](TWPValueEdit&) { Repaint(); };
-    Orientation->OnClick = [this] { Repaint(); };
+    Orientation->OnClick = [this] { OrientationClicked(); };
     connect(cbxPaperSize, &QComboBox::activated, this, &TWPPageProp::PaperChosen);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         // Enter on the default button leaves no edit, so the check runs here too, the margin
@@ -206,11 +206,13 @@ void TWPPageProp::Fill()
     loading_ = true;
     editor_->PaperList().LoadPaperSizes((options_ & PagePropOption(ppoGetPrinterPaperList)) != 0);
     const TTextHeader& header = editor_->Header();
-    Show(PW, header.PaperWidth());
-    Show(PH, header.PaperHeight());
+    // The page as it will be printed, turned across in landscape.
+    Show(PW, header.PageWidth());
+    Show(PH, header.PageHeight());
     Show(MH, header.MarginHeader());
     Show(MF, header.MarginFooter());
-    FillPaperList(header.PaperWidth(), header.PaperHeight());
+    const TSize paper = UprightPaper();
+    FillPaperList(paper.cx, paper.cy);
     loading_ = false;
     UpdateSizeEdits();
 }
@@ -283,6 +285,32 @@ bool TWPPageProp::Landscape() const
     return Orientation->ItemIndex() == 1;
 }
 
+TSize TWPPageProp::UprightPaper()
+{
+    const int32_t width = Twips(PW), height = Twips(PH);
+    return width > height ? TSize {height, width} : TSize {width, height};
+}
+
+void TWPPageProp::ShowPage(int32_t paperWidth, int32_t paperHeight)
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    Show(PW, Landscape() ? paperHeight : paperWidth);
+    Show(PH, Landscape() ? paperWidth : paperHeight);
+    loading_ = wasLoading;
+}
+
+void TWPPageProp::OrientationClicked()
+{
+    // The boxes show the page as it will be: turning it exchanges its width and height.
+    const int32_t width = Twips(PW), height = Twips(PH);
+    if (Landscape() ? width < height : width > height) {
+        const TSize paper = UprightPaper();
+        ShowPage(paper.cx, paper.cy);
+    }
+    Repaint();
+}
+
 void TWPPageProp::Repaint()
 {
     PagePreview->update();
@@ -291,8 +319,15 @@ void TWPPageProp::Repaint()
 void TWPPageProp::PaperSizeChanged()
 {
     Repaint();
-    if (loading_ || !editor_) return;
-    const int32_t found = editor_->PaperList().IndexOfSize(Twips(PW), Twips(PH));
+    if (loading_) return;
+    // A page wider than tall lies across, and one taller than wide stands, whichever way its
+    // size came; a square keeps the orientation chosen. So the page stored upright and turned
+    // is always the page typed.
+    const int32_t width = Twips(PW), height = Twips(PH);
+    if (width != height) Orientation->SetItemIndex(width > height ? 1 : 0);
+    if (!editor_) return;
+    const TSize paper = UprightPaper();
+    const int32_t found = editor_->PaperList().IndexOfSize(paper.cx, paper.cy);
     // The first paper of the list counts like every other, as filling the list does.
     if (found >= 0) SelectPaper(found);
     UpdateSizeEdits();
@@ -303,12 +338,7 @@ void TWPPageProp::PaperChosen(int entry)
     if (entry > 0 && !loading_ && editor_) {
         const int32_t index = cbxPaperSize->itemData(entry).toInt();
         const TWPPaperDefinitionCollection& papers = editor_->PaperList();
-        if (index >= 0 && index < papers.Count()) {
-            loading_ = true;
-            Show(PW, papers[index].Width);
-            Show(PH, papers[index].Height);
-            loading_ = false;
-        }
+        if (index >= 0 && index < papers.Count()) ShowPage(papers[index].Width, papers[index].Height);
     }
     UpdateSizeEdits();
     Repaint();
@@ -337,9 +367,9 @@ void TWPPageProp::MarginChanged(TWPValueEdit& edit)
 
 void TWPPageProp::CheckMargins(TWPValueEdit* edited)
 {
-    // The page as the preview shows it: turned across in landscape.
-    const int32_t width = Landscape() ? Twips(PH) : Twips(PW);
-    const int32_t height = Landscape() ? Twips(PW) : Twips(PH);
+    // The page as the boxes and the preview show it.
+    const int32_t width = Twips(PW);
+    const int32_t height = Twips(PH);
     // No margin is negative, and two opposite ones leave the page some room: the one just
     // edited gives way (the right or bottom one when neither was), the other keeps its value
     // as far as the page allows.
@@ -362,11 +392,14 @@ void TWPPageProp::WriteToHeader()
     if (!editor_) return;
     TTextHeader& header = editor_->Header();
     header.BeginUpdate();
-    // The stored paper is upright; the header turns it while it is in landscape.
+    // The stored paper is upright; the header turns it while it is in landscape, so that the
+    // page written (paperw, paperh, landscape) is the page shown.
+    const TSize paper = UprightPaper();
+    const int32_t width = Twips(PW), height = Twips(PH);
     header.SetLandscape(false);
-    header.SetPageWidth(std::clamp(Twips(PW), 1, TWPRTFSectionProps::kMaxPaperSize));
-    header.SetPageHeight(std::clamp(Twips(PH), 1, TWPRTFSectionProps::kMaxPaperSize));
-    header.SetLandscape(Landscape());
+    header.SetPageWidth(std::clamp(paper.cx, 1, TWPRTFSectionProps::kMaxPaperSize));
+    header.SetPageHeight(std::clamp(paper.cy, 1, TWPRTFSectionProps::kMaxPaperSize));
+    header.SetLandscape(width > height || (width == height && Landscape()));
     header.SetTopMargin(Twips(MT));
     header.SetBottomMargin(Twips(MB));
     header.SetLeftMargin(Twips(ML));
@@ -385,12 +418,8 @@ void TWPPageProp::PrinterClick()
     TPrinterService* printer = environment ? environment->PrinterService() : nullptr;
     if (!printer) return;
     const std::string printerBefore = printer->PrinterName();
-    if (editor_) {
-        // The set-up opens on the paper the dialog shows.
-        const int32_t width = Landscape() ? Twips(PH) : Twips(PW);
-        const int32_t height = Landscape() ? Twips(PW) : Twips(PH);
-        editor_->SetupPrinterForPage(*printer, 0, width, height);
-    }
+    // The set-up opens on the page the dialog shows.
+    if (editor_) editor_->SetupPrinterForPage(*printer, 0, Twips(PW), Twips(PH));
     if (!Dialogs().PrinterSetup(this, *printer)) return;
 
     if (editor_ && dialog_ &&
@@ -405,9 +434,10 @@ void TWPPageProp::PrinterClick()
         // A driver that cannot say: list and sizes come from the sheet alone.
         haveSettings = false;
     }
-    const bool landscape = haveSettings && settings.Orientation == 2;
-    // The sheet as the printer holds it; the paper is kept upright.
+    // The sheet as the printer turns it; a driver that does not say lays it as it is.
     const TSize sheet = printer->PhysicalPage();
+    const bool landscape = haveSettings ? settings.Orientation == 2 : sheet.cx > sheet.cy;
+    // The paper upright, as the list holds papers.
     int32_t width = landscape ? sheet.cy : sheet.cx;
     int32_t height = landscape ? sheet.cx : sheet.cy;
     FillPaperList(width, height);
@@ -423,12 +453,9 @@ void TWPPageProp::PrinterClick()
             if (index >= 0) {
                 width = editor_->PaperList()[index].Width;
                 height = editor_->PaperList()[index].Height;
-                Show(PW, width);
-                Show(PH, height);
                 SelectPaper(index);
             }
         }
-        Orientation->SetItemIndex(landscape ? 1 : 0);
         if (!(options_ & PagePropOption(ppoNoMimimumMargins))) {
             const TPoint offset = printer->PrintableOffset();
             for (TWPValueEdit* edit : {MT, MB})
@@ -438,17 +465,15 @@ void TWPPageProp::PrinterClick()
         }
         loading_ = false;
     }
-    Show(PW, width);
-    Show(PH, height);
+    Orientation->SetItemIndex(landscape ? 1 : 0);
+    ShowPage(width, height);
+    PaperSizeChanged();
     UpdateSizeEdits();
-    Repaint();
 }
 
 void TWPPageProp::PagePreviewPaint(TCanvas& canvas, int32_t boxWidth, int32_t boxHeight)
 {
-    const int32_t paperWidth = Twips(PW), paperHeight = Twips(PH);
-    const int32_t width = Landscape() ? paperHeight : paperWidth;
-    const int32_t height = Landscape() ? paperWidth : paperHeight;
+    const int32_t width = Twips(PW), height = Twips(PH);
     int32_t largest = std::max(width, height);
     if (largest == 0) largest = 1;
     const double scale = double(boxHeight - kPreviewBorder) / largest;

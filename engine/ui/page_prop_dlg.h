@@ -1,11 +1,13 @@
 // TWPPagePropDlg and its form TWPPageProp: the paper (from the editor's paper list or typed),
 // orientation, margins and header and footer distances of an editor's page setup, with a drawn
 // page that follows every change and a button that takes paper, orientation and the printable
-// border from the printer.
+// border from the printer. The width and height boxes show the page as it will be printed; the
+// orientation follows its shape, and turning it exchanges the two.
 #pragma once
 
 #include "engine/editor/custom_attr_dlg.h"
 #include "engine/ui/dialog_form.h"
+#include "platform/gfx/geometry.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -40,8 +42,8 @@ public:
 
     TWPPageProp(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor, TWPPagePropOptions options);
 
-    // Reloads the editor's paper list and shows the stored paper, the header and footer
-    // distances and the matching list entry.
+    // Reloads the editor's paper list and shows the page as it will be printed (turned across
+    // in landscape), the header and footer distances and the matching list entry.
     void Fill();
     // "Custom Size", then the editor's papers; selects the paper of that size, "Custom Size"
     // when none or when a side is below one twip.
@@ -77,6 +79,11 @@ private:
     void LoadFromHeader();
     void PaperSizeChanged();
     void PaperChosen(int entry);
+    void OrientationClicked();
+    // The paper of the page the boxes show, upright (its shorter side across).
+    TSize UprightPaper();
+    // Shows an upright paper turned as the orientation chosen lays it.
+    void ShowPage(int32_t paperWidth, int32_t paperHeight);
     void MarginChanged(TWPValueEdit& edit);
     void UpdateSizeEdits();
     void SelectPaper(int32_t index);

@@ -26,9 +26,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -36,8 +39,10 @@
 #include <optional>
 
 #include "grid/widget/grid_dialogs.h"
+#include "grid/widget/grid_printer.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
+#include "platform/qt/printer_service.h"
 #include "platform/qt/qt_convert.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/ocx_translator.h"
@@ -486,6 +491,94 @@ TEST_F(PrintDialogsTest, PrintingFromThePreviewPrintsTheSheetAndCloses)
     EXPECT_GE(printer_.Pages().size(), 2u);
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(preview.result(), QDialog::Accepted);
+}
+
+// While it lives, no file this process writes grows past the limit: a write past it fails as on
+// a full disk instead of ending the process.
+class TPreviewDiskLimit {
+public:
+    explicit TPreviewDiskLimit(rlim_t bytes)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TPreviewDiskLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    TPreviewDiskLimit(const TPreviewDiskLimit&) = delete;
+    TPreviewDiskLimit& operator=(const TPreviewDiskLimit&) = delete;
+
+private:
+    rlimit previous_ {};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+// A print to a PDF file that cannot be written is told in Polish over the preview, which stays
+// open: no job is left open, nothing is left beside the old file, which stays whole, and the
+// next try, to a folder that takes it, prints and closes the preview.
+TEST_F(PrintDialogsTest, AFailedPrintFromThePreviewIsToldAndThePreviewStays)
+{
+    for (int32_t row = 1; row <= 120; ++row) Book().SetCellNumber(row, 1, row);
+    ov::test::TempFolder folder("preview_print");
+    ov::test::WriteWholeFile(folder / "plik", "nie folder");
+    struct Case {
+        const char* name;
+        std::string file;
+        rlim_t room;  // bytes a file may take; 0 for no limit
+    };
+    const Case cases[] = {
+        {"a folder that is a file", folder / "plik/wydruk.pdf", 0},
+        {"a full disk", folder / "wydruk.pdf", 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = dialogs_.Questions().size();
+        ov::test::WriteWholeFile(folder / "wydruk.pdf", "stary wydruk");
+        TQtPrinterService pdf;
+        ASSERT_TRUE(pdf.SetPrinter(TPrinterService::kPdfPrinter));
+        pdf.SetOutputFile(c.file);
+        grid::TGridPrinter target(Book(), pdf, form_.get());
+        Book().SetPrintTarget(&target);
+        TFPrintPreview preview(Book(), pdf, Paper(9), form_.get());
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        dialogs_.Answer(TDialogAnswer {});  // the print dialog
+        dialogs_.Answer(TDialogAnswer {});  // OK on the message
+        {
+            std::optional<TPreviewDiskLimit> limit;
+            if (c.room > 0) limit.emplace(c.room);
+            Click(preview, "BPrint");
+        }
+        ASSERT_EQ(dialogs_.Questions().size(), asked + 2);
+        EXPECT_EQ(dialogs_.Questions()[asked].Kind, "Print");
+        const TDialogQuestion told = dialogs_.Questions()[asked + 1];
+        EXPECT_EQ(told.Kind, "MessageBox");
+        EXPECT_EQ(told.Icon, TMsgIcon::Error);
+        EXPECT_EQ(told.Caption, kAppTitle);
+        EXPECT_NE(told.Text.find("pliku PDF"), std::string::npos) << told.Text;
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_FALSE(pdf.Printing());
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / "wydruk.pdf"), "stary wydruk");
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string> {"plik", "wydruk.pdf"}));
+
+        // Printed again where there is room: the preview has done its work.
+        pdf.SetOutputFile(folder / "wydruk.pdf");
+        dialogs_.Answer(TDialogAnswer {});
+        Click(preview, "BPrint");
+        EXPECT_FALSE(preview.isVisible());
+        EXPECT_EQ(preview.result(), QDialog::Accepted);
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / "wydruk.pdf").rfind("%PDF", 0), 0u);
+        Book().SetPrintTarget(nullptr);
+    }
 }
 
 TEST_F(PrintDialogsTest, PreviewWithoutPrinterSettingsConfirmsTheGridsSetUpByItself)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/editor/localization_interface.h"
 #include "engine/editor/paper_definitions.h"
@@ -277,6 +278,130 @@ TEST_F(PageDialog, ComingBackToTheFormKeepsTheUsersEdits)
     EXPECT_TRUE(Header().Landscape());
 }
 
+// The width and height boxes show the page as it will be printed, whichever way it came: turned
+// by "Pozioma" and "Pionowa", typed, from the list or from the printer. OK stores that page (the
+// paper upright, turned in landscape), the RTF written holds it as paperw, paperh and landscape,
+// and reading it back gives it again.
+TEST_F(PageDialog, TheSizeBoxesShowThePageAsItWillBePrinted)
+{
+    struct Case {
+        const char* name;
+        bool storedAcross;  // the document's page before the dialog (A4)
+        std::function<void(TWPPageProp&)> act;
+        const char *width, *height;  // the boxes as they read: shown by the dialog, or typed
+        int orientation;  // the choice shown
+        const char* paper;  // the list entry shown
+        int32_t pageWidth, pageHeight;  // the page stored
+    };
+    auto custom = [](TWPPageProp& form) { ChoosePaper(form, form.cbxPaperSize->itemText(0)); };
+    auto printerGives = [this](int paper, int orientation) {
+        return [this, paper, orientation](TWPPageProp& form) {
+            TDialogAnswer answer;
+            answer.Paper = paper;
+            answer.Orientation = orientation;
+            dialogs_.Answer(answer);
+            QTest::mouseClick(form.btnPrinter, Qt::LeftButton);
+        };
+    };
+    const int32_t w25 = CmToTwips(25), w20 = CmToTwips(20), w15 = CmToTwips(15), w30 = CmToTwips(30);
+    const Case cases[] = {
+        {"as stored", false, [](TWPPageProp&) {}, "21,00 cm", "29,70 cm", 0, "A4", kA4Width, kA4Height},
+        {"Pozioma", false, [](TWPPageProp& f) { ClickOrientation(f, 1); }, "29,70 cm", "21,00 cm", 1, "A4", kA4Height,
+         kA4Width},
+        {"Pozioma, Pionowa", false,
+         [](TWPPageProp& f) {
+             ClickOrientation(f, 1);
+             ClickOrientation(f, 0);
+         },
+         "21,00 cm", "29,70 cm", 0, "A4", kA4Width, kA4Height},
+        {"stored across", true, [](TWPPageProp&) {}, "29,70 cm", "21,00 cm", 1, "A4", kA4Height, kA4Width},
+        {"stored across, Pionowa", true, [](TWPPageProp& f) { ClickOrientation(f, 0); }, "21,00 cm", "29,70 cm", 0, "A4",
+         kA4Width, kA4Height},
+        {"Pozioma, Letter", false,
+         [](TWPPageProp& f) {
+             ClickOrientation(f, 1);
+             ChoosePaper(f, QStringLiteral("Letter"));
+         },
+         "27,94 cm", "21,59 cm", 1, "Letter", 15840, 12240},
+        {"typed wider across", false,
+         [custom](TWPPageProp& f) {
+             custom(f);
+             ClickOrientation(f, 1);
+             test::TypeInto(f.PW, QStringLiteral("25"));
+             test::TypeInto(f.PH, QStringLiteral("20"));
+         },
+         "25", "20", 1, "", w25, w20},
+        {"typed taller across stands", false,
+         [custom](TWPPageProp& f) {
+             custom(f);
+             ClickOrientation(f, 1);
+             test::TypeInto(f.PW, QStringLiteral("15"));
+             test::TypeInto(f.PH, QStringLiteral("20"));
+         },
+         "15", "20", 0, "", w15, w20},
+        {"typed wider upright lies across", false,
+         [custom](TWPPageProp& f) {
+             custom(f);
+             test::TypeInto(f.PW, QStringLiteral("30"));
+             test::TypeInto(f.PH, QStringLiteral("20"));
+         },
+         "30", "20", 1, "", w30, w20},
+        {"typed A4 across", false,
+         [custom](TWPPageProp& f) {
+             custom(f);
+             ClickOrientation(f, 1);
+             test::TypeInto(f.PH, QStringLiteral("21"));
+         },
+         "29,70 cm", "21", 1, "A4", kA4Height, kA4Width},
+        {"square across", false,
+         [custom](TWPPageProp& f) {
+             custom(f);
+             test::TypeInto(f.PW, QStringLiteral("20"));
+             test::TypeInto(f.PH, QStringLiteral("20"));
+             ClickOrientation(f, 1);
+         },
+         "20", "20", 1, "", w20, w20},
+        {"printer: Letter across", false, printerGives(1, 2), "27,94 cm", "21,59 cm", 1, "Letter", 15840, 12240},
+        {"printer: A4 upright", true, printerGives(9, 1), "21,00 cm", "29,70 cm", 0, "A4", kA4Width, kA4Height},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Header().BeginUpdate();
+        Header().SetLandscape(false);
+        Header().SetPageWidth(kA4Width);
+        Header().SetPageHeight(kA4Height);
+        Header().SetLandscape(c.storedAcross);
+        Header().EndUpdate();
+        auto act = [&c](TWPPageProp& form) {
+            c.act(form);
+            EXPECT_EQ(form.PW->text(), QString::fromUtf8(c.width).replace(',', form.PW->DecimalSeparator()));
+            EXPECT_EQ(form.PH->text(), QString::fromUtf8(c.height).replace(',', form.PH->DecimalSeparator()));
+            EXPECT_NEAR(form.PW->Value(), c.pageWidth, 1);
+            EXPECT_NEAR(form.PH->Value(), c.pageHeight, 1);
+            EXPECT_EQ(form.Orientation->ItemIndex(), c.orientation);
+            const QString paper = *c.paper ? QString::fromUtf8(c.paper) : form.cbxPaperSize->itemText(0);
+            EXPECT_EQ(form.cbxPaperSize->currentText(), paper);
+            test::Shot(form, "page_dialog_boxes");
+            QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        };
+        ASSERT_TRUE(test::RunModal<TWPPageProp>([&] { return dialog_.Execute(); }, act));
+        const bool across = c.orientation == 1;
+        EXPECT_EQ(Header().PageWidth(), c.pageWidth);
+        EXPECT_EQ(Header().PageHeight(), c.pageHeight);
+        EXPECT_EQ(Header().Landscape(), across);
+        EXPECT_LE(Header().PaperWidth(), Header().PaperHeight());  // upright
+        const std::string rtf = ed_->SaveToString("RTF");
+        const std::string page = "\\paperw" + std::to_string(c.pageWidth) + "\\paperh" + std::to_string(c.pageHeight);
+        EXPECT_NE(rtf.find(page), std::string::npos) << page;
+        EXPECT_EQ(rtf.find("\\landscape") != std::string::npos, across);
+        auto reread = test::ShownRichText(400, 300);
+        ASSERT_TRUE(reread->LoadFromString(rtf, "RTF"));
+        EXPECT_EQ(reread->Header().PageWidth(), c.pageWidth);
+        EXPECT_EQ(reread->Header().PageHeight(), c.pageHeight);
+        EXPECT_EQ(reread->Header().Landscape(), across);
+    }
+}
+
 TEST_F(PageDialog, ThePaperWrittenStaysWithinThePageSetupsLimits)
 {
     struct Case {
@@ -292,8 +417,11 @@ TEST_F(PageDialog, ThePaperWrittenStaysWithinThePageSetupsLimits)
             QTest::mouseClick(form.btnOK, Qt::LeftButton);
         };
         ASSERT_TRUE(test::RunModal<TWPPageProp>([&] { return dialog_.Execute(); }, act)) << c.typed;
-        EXPECT_EQ(Header().PaperWidth(), c.stored) << c.typed;
-        EXPECT_EQ(Header().PaperHeight(), kA4Height) << c.typed;
+        // The page typed, stored upright and turned when it is wider than tall.
+        EXPECT_EQ(Header().PageWidth(), c.stored) << c.typed;
+        EXPECT_EQ(Header().PageHeight(), kA4Height) << c.typed;
+        EXPECT_EQ(Header().Landscape(), c.stored > kA4Height) << c.typed;
+        EXPECT_LE(Header().PaperWidth(), Header().PaperHeight()) << c.typed;
     }
 }
 
@@ -377,8 +505,9 @@ protected:
     {
         TWPPageProp form(&dialog_, ed_.get(), 0);
         form.SetHeaderFooterVisible(headerFooter);
-        form.PW->SetValue(12240);
-        form.PH->SetValue(15840);
+        // The boxes show the page as printed: turned across in landscape.
+        form.PW->SetValue(landscape ? 15840 : 12240);
+        form.PH->SetValue(landscape ? 12240 : 15840);
         for (TWPValueEdit* margin : {form.ML, form.MR, form.MT, form.MB}) margin->SetValue(1440);
         form.MH->SetValue(720);
         form.MF->SetValue(720);
@@ -493,8 +622,8 @@ TEST_F(PageDialog, PrinterButtonTakesThePrintersPaperOrientationAndBorder)
         EXPECT_EQ(form.cbxPaperSize->currentText(), QStringLiteral("Letter"));
         QTest::mouseClick(form.btnPrinter, Qt::LeftButton);
         EXPECT_EQ(form.cbxPaperSize->currentText(), QStringLiteral("A4"));
-        EXPECT_EQ(form.PW->Value(), kA4Width);  // upright, as stored
-        EXPECT_EQ(form.PH->Value(), kA4Height);
+        EXPECT_EQ(form.PW->Value(), kA4Height);  // across, as it will be printed
+        EXPECT_EQ(form.PH->Value(), kA4Width);
         EXPECT_EQ(form.Orientation->ItemIndex(), 1);
         // Raised to the printer's border (0.88 cm as shown); wider margins stay.
         const QString shown = QStringLiteral("0") + form.ML->DecimalSeparator() + QStringLiteral("88 cm");
@@ -512,6 +641,7 @@ TEST_F(PageDialog, PrinterButtonTakesThePrintersPaperOrientationAndBorder)
               printer_.Log().end());
     EXPECT_TRUE(Header().Landscape());
     EXPECT_EQ(Header().PaperWidth(), kA4Width);
+    EXPECT_EQ(Header().PageWidth(), kA4Height);
     EXPECT_EQ(Header().LeftMargin(), 500);
     EXPECT_EQ(Header().TopMargin(), 500);
     EXPECT_EQ(Header().RightMargin(), right);
@@ -575,7 +705,7 @@ TEST(PageDialogPrinters, WithoutAPrinterTheButtonIsDisabled)
     EXPECT_FALSE(test::RunModal<TWPPageProp>([&] { return dialog.Execute(); }, act));
 }
 
-TEST(PageDialogPrinters, ThePdfPrintersPaperComesBackUpright)
+TEST(PageDialogPrinters, ThePdfPrintersPaperComesBackAsItWillBePrinted)
 {
     test::PdfA4Printer pdf;
     test::PrinterOverride installed(&pdf);
@@ -591,8 +721,8 @@ TEST(PageDialogPrinters, ThePdfPrintersPaperComesBackUpright)
     dialog.UpdatePrinter = true;
     auto act = [](TWPPageProp& form) {
         QTest::mouseClick(form.btnPrinter, Qt::LeftButton);
-        EXPECT_EQ(form.PW->Value(), kA5Width);
-        EXPECT_EQ(form.PH->Value(), kA4Width);
+        EXPECT_EQ(form.PW->Value(), kA4Width);
+        EXPECT_EQ(form.PH->Value(), kA5Width);
         EXPECT_EQ(form.Orientation->ItemIndex(), 1);
         EXPECT_EQ(form.cbxPaperSize->currentText(), QStringLiteral("A5"));
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
