@@ -131,9 +131,10 @@ TFormulaRecord::TFormulaRecord(uint16_t id, TRecordBody data) : TCellRecord(id, 
     } else {
         Value = GetDouble(d, 6);
     }
-    // Written back, the formula keeps its cached result (readers that show cached results show
-    // it) and asks to be calculated on load.
-    d[14] |= 2;
+    // Written back, the formula keeps its cached result and its own option bits. It does not ask
+    // to be calculated on load: a reader that obeys would replace the result with its own, and
+    // where it lacks the function (a newer one, an add-in's) with an error, so the copy would no
+    // longer read as the file did.
 }
 
 bool TFormulaRecord::ResultFieldIsText() const

@@ -66,8 +66,8 @@ public:
     uint32_t Key() const { return Word(0) | (static_cast<uint32_t>(data_[4]) << 16); }
 };
 
-// FORMULA: its cached result is read when it is made and kept for writing, and the record
-// then asks for recalculation; a TABLE or ARRAY that followed it is held with it.
+// FORMULA: its cached result is read when it is made and kept for writing with the record's
+// own option bits; a TABLE or ARRAY that followed it is held with it.
 class TFormulaRecord : public TCellRecord {
 public:
     TFormulaRecord(uint16_t id, TRecordBody data);

@@ -3,14 +3,24 @@
 
     check-kept-workbooks.py xlrd ORIGINAL COPY
     check-kept-workbooks.py fods ORIGINAL.fods COPY.fods
+    check-kept-workbooks.py csv ORIGINAL-FOLDER COPY-FOLDER
 
 xlrd: every cell's type and value, dates as the date they mean in each file's date system.
 fods (LibreOffice's flat ODF export): every cell's shown text, its formula or none, its dates.
+csv (Gnumeric's text export, one file "<index>_<sheet>.csv" per sheet, values as shown): every
+cell's shown text.
 Sheets are paired by name, else by position (a copy leaves out sheets the grid cannot hold, and
-names a sheet as the office suite read it). Prints one line: "cells E/N formulas F/G dates D/T extra X" (cells
-and dates equal of the original's, formulas still formulas of the original's formulas (fods only),
-cells the original has not), then a line per difference (at most 10)."""
+names a sheet as the office suite read it). Prints one line: "cells E/N formulas F/G dates D/T
+extra X differ C unknown U" (cells and dates equal of the original's, formulas still formulas of
+the original's formulas (fods only), cells the original has not, cells read differently (those of
+the original read otherwise or missing, and the extra ones), and of those the ones the copy shows
+as a call of a function the reader does not know, #ADDIN?, #NAME? or #MACRO?, where the original
+showed something else), then a line per difference (at most 10)."""
+import csv
+import os
 import sys
+
+UNKNOWN_FUNCTION = ("#ADDIN?", "#NAME?", "#MACRO?")
 import xml.etree.ElementTree as ET
 
 
@@ -81,9 +91,36 @@ def fods_cells(path):
     return cells
 
 
+def csv_cells(folder):
+    cells = {}
+    files = []
+    for name in os.listdir(folder):
+        index, _, sheet = name[:-len(".csv")].partition("_")
+        if name.endswith(".csv") and index.isdigit():
+            files.append((int(index), sheet, name))
+    for _, sheet, name in sorted(files):
+        cells[sheet] = {}
+        with open(os.path.join(folder, name), encoding="utf-8", newline="") as f:
+            for r, row in enumerate(csv.reader(f)):
+                for c, text in enumerate(row):
+                    if text != "":
+                        cells[sheet]["%s%d" % (col_name(c), r + 1)] = ("text", text, None, None)
+    return cells
+
+
+def shown(cell):
+    """The text or value a reader shows of a cell, for the unknown-function errors."""
+    if cell is None:
+        return None
+    if cell[0] == 5 and not isinstance(cell[1], str):  # xlrd: an error code
+        import xlrd
+        return xlrd.error_text_from_code.get(cell[1])
+    return cell[1]
+
+
 def main():
     mode, original, copy = sys.argv[1:4]
-    read = xlrd_cells if mode == "xlrd" else fods_cells
+    read = {"xlrd": xlrd_cells, "fods": fods_cells, "csv": csv_cells}[mode]
     sheets_before, sheets_after = read(original), read(copy)
     names_after = list(sheets_after)
     before, after = {}, {}
@@ -94,7 +131,7 @@ def main():
             before["%s!%s" % (name, key)] = cell
         for key, cell in sheets_after.get(other, {}).items():
             after["%s!%s" % (name, key)] = cell
-    equal = formulas = kept = dates = dates_equal = 0
+    equal = formulas = kept = dates = dates_equal = unknown = 0
     differences = []
     for key, (kind, value, formula, date) in sorted(before.items()):
         other = after.get(key)
@@ -105,6 +142,7 @@ def main():
         equal += same
         if not same:
             differences.append("%s: %r -> %r" % (key, (kind, value), other and other[:2]))
+            unknown += shown(other) in UNKNOWN_FUNCTION and shown(other) != shown((kind, value))
         if formula:
             formulas += 1
             if other and other[2]:
@@ -117,9 +155,11 @@ def main():
     extra = [k for k in after if k not in before]
     for key in extra:
         differences.append("%s: new cell %r" % (key, after[key][:2]))
-    # xlrd reads no formulas: only LibreOffice's reading counts them.
-    counted = "" if mode == "xlrd" else " formulas %d/%d" % (kept, formulas)
-    print("cells %d/%d%s dates %d/%d extra %d" % (equal, len(before), counted, dates_equal, dates, len(extra)))
+        unknown += shown(after[key]) in UNKNOWN_FUNCTION
+    # Neither xlrd nor the text export gives formulas: only LibreOffice's flat ODF counts them.
+    counted = " formulas %d/%d" % (kept, formulas) if mode == "fods" else ""
+    print("cells %d/%d%s dates %d/%d extra %d differ %d unknown %d" % (
+        equal, len(before), counted, dates_equal, dates, len(extra), len(before) - equal + len(extra), unknown))
     for line in differences[:10]:
         print("  " + line)
 

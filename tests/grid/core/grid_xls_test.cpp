@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/core/compound_file.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
@@ -728,6 +729,20 @@ TEST(GridXls, NewerFunctionsAreCalledByTheWorkbooksHiddenNames)
     EXPECT_TRUE(called.AddIns.count(u"EDATE") && called.AddIns.count(u"EOMONTH"));
     EXPECT_EQ(called.WorkbookFunctions,
               (std::multiset<std::u16string> {u"_xlfn.IFERROR", u"_xlfn.BETA.DIST", u"MOJAFUNKCJA"}));
+
+    // The results are the saved ones: no formula asks to be calculated on load, which made other
+    // programs show their own results, and errors for the functions they lack.
+    ov::TMemoryStream file;
+    file.LoadFromFile(path);
+    const std::vector<uint8_t> stream =
+        ov::TCompoundFile(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end())).ReadStream("Workbook");
+    int32_t formulas = 0;
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + size_t(stream[at + 2] | stream[at + 3] << 8)) {
+        if ((stream[at] | stream[at + 1] << 8) != 0x0006 || at + 4 + 16 > stream.size()) continue;
+        ++formulas;
+        EXPECT_EQ(stream[at + 4 + 14] & 0x02, 0) << "row " << (stream[at + 4] | stream[at + 5] << 8);
+    }
+    EXPECT_EQ(formulas, 4);
 }
 
 }  // namespace

@@ -258,12 +258,16 @@ TEST(CellValues, BoolErrAndFormulaResults)
     EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*error).GetValue()), u"#DIV/0!");
     auto emptyText = formula(TBody().B(3).B(0).B(0).B(0).B(0).B(0).W(0xFFFF));
     EXPECT_EQ(std::get<std::u16string>(static_cast<TCellRecord&>(*emptyText).GetValue()), u"");
-    // Written back, the formula keeps its cached result and asks to be calculated on load.
+    // Written back, the formula keeps its cached result and its own options: it asks for no
+    // calculation on load that the file did not ask for, and keeps one the file asked for.
     const uint8_t* d = number->Data();
     EXPECT_EQ(GetDouble(d, 6), 2.5);
     EXPECT_EQ(GetLongWord(d, 16), 0x12345678u);
-    EXPECT_EQ(d[14] & 2, 2);
+    EXPECT_EQ(GetWord(d, 14), 0);
     EXPECT_EQ(error->Data()[8], 7);
+    TBody asking;
+    asking.W(1).W(1).W(0).F(2.5).W(0x0003).D(0x12345678).W(0);
+    EXPECT_EQ(GetWord(MakeRecord(xrFORMULA, asking.Bytes)->Data(), 14), 0x0003);
 }
 
 TEST(CellGrid, MultipleRecordsSplitIntoCells)

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -166,6 +167,42 @@ TEST(WriteBack, ExternalNamesFollowTheirSupBook)
         }
         EXPECT_EQ(externNames, 1u);
         EXPECT_EQ(supBooks, 2u);
+    }
+}
+
+// The option words of the FORMULA records of a workbook stream, by sheet, row and column.
+std::map<std::tuple<int, uint16_t, uint16_t>, uint16_t> FormulaOptions(const std::vector<uint8_t>& stream)
+{
+    std::map<std::tuple<int, uint16_t, uint16_t>, uint16_t> options;
+    int sheet = -1;  // the globals' BOF comes first
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + GetWord(stream.data(), at + 2)) {
+        const uint16_t id = GetWord(stream.data(), at), size = GetWord(stream.data(), at + 2);
+        if (id == 0x0809) ++sheet;
+        if (id == 0x0006 && size >= 22 && at + 4 + size <= stream.size())
+            options[{sheet, GetWord(stream.data(), at + 4), GetWord(stream.data(), at + 6)}] =
+                GetWord(stream.data(), at + 4 + 14);
+    }
+    return options;
+}
+
+// A formula is written back with the file's own options: asked to be calculated on load, other
+// programs showed their own results in place of the file's, and errors where they lacked the
+// function (a newer function or an add-in's: LibreOffice's #ADDIN?, Gnumeric's #NAME?).
+TEST(WriteBack, FormulasKeepTheirOptionsAndAskForNoCalculation)
+{
+    for (const char* name : {"newer/newer_functions_lo.xls", "newer/newer_functions_gnumeric.xls", "number_format.xls",
+                             "arrays_gnumeric_biff8.xls", "fixture_book_lo_biff8.xls"}) {
+        SCOPED_TRACE(name);
+        TXLSAdapter adapter;
+        TXLSFile file(&adapter);
+        file.CreateWorkbook();
+        file.OpenFile(kXlsData + name);
+        const auto original = FormulaOptions(WorkbookStream(ReadFile(kXlsData + name)));
+        const auto written = FormulaOptions(WorkbookStream(file.SaveToBytes()));
+        EXPECT_FALSE(original.empty());
+        EXPECT_EQ(written, original);
+        for (const auto& [place, word] : written)
+            EXPECT_EQ(word & 0x0002, 0) << std::get<1>(place) << "," << std::get<2>(place);
     }
 }
 
