@@ -3,8 +3,9 @@
 // partial reformat and the caret rectangle, and a hit test from a window point. Both should stay
 // flat from 100 to 3,000 pages. A key at the end of one paragraph of a megabyte costs what it
 // costs in a short one, also when that paragraph is the whole document; and in a paragraph of
-// megabytes just laid out as after opening, the first key, Return in its middle and Backspace
-// joining the halves again each cost what the pages round the caret cost, not the paragraph.
+// megabytes laid out as after opening, the first key, the first key in its middle, Return there
+// and Backspace joining the halves again each cost what the pages round the caret cost, not
+// the paragraph.
 #include <benchmark/benchmark.h>
 
 #include <memory>
