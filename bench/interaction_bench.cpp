@@ -2,7 +2,10 @@
 // 600 dpi: one typed character (and its Backspace) in the middle of the text with the editor's
 // partial reformat and the caret rectangle, and a hit test from a window point. Both should stay
 // flat from 100 to 3,000 pages. A key at the end of one paragraph of a megabyte costs what it
-// costs in a short one.
+// costs in a short one, also when that paragraph is the whole document; and in a paragraph of
+// megabytes laid out as after opening, the first key, the first key in its middle, Return there
+// and Backspace joining the halves again each cost what the pages round the caret cost, not
+// the paragraph.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,8 +35,11 @@ const char16_t* const kSentences[] = {
 class Editor {
 public:
     // pages * 9 paragraphs of four sentences, or (paragraphChars > 0) one paragraph of about that
-    // many characters between a short one before and after it.
-    explicit Editor(int pages, int paragraphChars = 0) : canvas(600, 600), env(&canvas, 600, 96)
+    // many characters between a short one before and after it (alone: the only paragraph).
+    // opened: laid out as the editor lays a document out after opening it, the pages of the
+    // first screen before the rest, which waits for the steps that follow.
+    explicit Editor(int pages, int paragraphChars = 0, bool alone = false, bool opened = false)
+        : canvas(600, 600), env(&canvas, 600, 96)
     {
         engine = std::make_unique<TWPRTFEnginePaint>();
         doc = engine->RTFData();
@@ -43,12 +49,14 @@ public:
         if (paragraphChars > 0) {
             std::u16string text;
             for (int s = 0; int(text.size()) < paragraphChars; ++s) text += kSentences[s % 4];
-            TParagraph* before = body->GetFirstPar();
-            before->AppendText(u"Wstęp.", 0);
-            TParagraph* p = before->InsertNextPar(new TParagraph(body, doc->Props()));
+            TParagraph* p = body->GetFirstPar();
+            if (!alone) {
+                p->AppendText(u"Wstęp.", 0);
+                p = p->InsertNextPar(new TParagraph(body, doc->Props()));
+            }
             p->AppendText(text, 0);
             p->IncludeState(wpps::NeedsReformat);
-            p->InsertNextPar(new TParagraph(body, doc->Props()))->AppendText(u"Koniec.", 0);
+            if (!alone) p->InsertNextPar(new TParagraph(body, doc->Props()))->AppendText(u"Koniec.", 0);
             pars.push_back(p);
             pages = 0;
         }
@@ -72,7 +80,10 @@ public:
             }
         };
         engine->SetActiveText(body);
-        engine->ReformatAll(true, false);
+        if (opened)
+            engine->ReformatAllFirstPages(true, false, engine->VisibleHeight);
+        else
+            engine->ReformatAll(true, false);
         engine->BuildPageTable();
         engine->ArrangePages();
         doc->Cursor().SetActiveBlock(body);
@@ -121,6 +132,65 @@ void BM_KeyAtTheEndOfALongParagraph(benchmark::State& state)
     state.counters["chars"] = par->CharCount();
 }
 BENCHMARK(BM_KeyAtTheEndOfALongParagraph)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_KeyInADocumentOfOneLongParagraph(benchmark::State& state)
+{
+    Editor e(0, int(state.range(0)), true);
+    TParagraph* par = e.pars.front();
+    e.doc->Cursor().MoveToParagraph(par, par->CharCount(), false, true);
+    bool type = true;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    for (auto _ : state) {
+        e.engine->InputString(type ? "x" : "\b", true, 1252);
+        e.engine->GetCaretRect(x, y, w, h);
+        type = !type;
+    }
+    benchmark::DoNotOptimize(x + y + w + h);
+    state.counters["pages"] = e.Pages();
+    state.counters["chars"] = par->CharCount();
+}
+BENCHMARK(BM_KeyInADocumentOfOneLongParagraph)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+
+// One edit in a long paragraph laid out as after opening (the pages after it still to be laid
+// out in steps): each iteration opens a new document (not timed) and times the edit with the
+// caret rectangle after it. The join follows a Return whose layout steps have all been taken.
+enum LongParagraphEdit { kFirstKey, kKeyInTheMiddle, kReturnInTheMiddle, kJoinByBackspace };
+
+void BM_LongParagraphEditAfterOpening(benchmark::State& state)
+{
+    const auto edit = LongParagraphEdit(state.range(0));
+    int32_t x = 0, y = 0, w = 0, h = 0, pages = 0, chars = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Editor>(0, int(state.range(1)), false, true);
+        TParagraph* par = e->pars.front();
+        TWPRTFDataCursor& c = e->doc->Cursor();
+        // The first key goes where the caret stands after opening: the start of the text.
+        if (edit == kFirstKey) c.MoveToParagraph(e->body->GetFirstPar(), 0, false, true);
+        else c.MoveToParagraph(par, par->CharCount() / 2, false, true);
+        if (edit == kJoinByBackspace) {
+            e->engine->InputString("\r", true, 1252);
+            e->engine->FinishLayout();
+        }
+        state.ResumeTiming();
+        const char* key = edit == kReturnInTheMiddle ? "\r" : edit == kJoinByBackspace ? "\b" : "x";
+        e->engine->InputString(key, true, 1252);
+        e->engine->GetCaretRect(x, y, w, h);
+        state.PauseTiming();
+        pages = e->Pages();
+        chars = par->CharCount();
+        e.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(x + y + w + h);
+    state.counters["pages"] = pages;
+    state.counters["chars"] = chars;
+}
+BENCHMARK(BM_LongParagraphEditAfterOpening)
+    ->ArgNames({"edit", "chars"})
+    ->ArgsProduct({{kFirstKey, kKeyInTheMiddle, kReturnInTheMiddle, kJoinByBackspace}, {1000000, 4000000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HitTestFromAWindowPoint(benchmark::State& state)
 {

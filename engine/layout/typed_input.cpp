@@ -578,7 +578,11 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     TWPRTFDataBlock* block = c.GetActiveBlock();
     if (!block || !block->PeekFirstPar()) return false;
     InputChangedStructure = false;
-    InputNeedsReformat = block->PeekFirstPar()->Next() == nullptr;
+    // A key measures again only the characters it changed, whatever the paragraph count: in a
+    // document of one long paragraph measuring all of it would make every key cost its length.
+    // A box that sizes itself to its one paragraph takes the widths of all of it.
+    InputNeedsReformat = (EditBoxModes & (wpembox::wpemAutoSizeWidth | wpembox::wpemAutoSizeHeight)) &&
+        block->PeekFirstPar()->Next() == nullptr;
     PaintCacheValid = false;
     if (!c.CaretPar()) return false;
     try {

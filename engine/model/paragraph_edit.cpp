@@ -241,10 +241,22 @@ bool TParagraph::EnsureCharAttrArray()
     return true;
 }
 
+// From this many characters on a paragraph's text and layout records get room to grow when it
+// is first measured.
+constexpr size_t kRoomyParagraphChars = 65536;
+
 bool TParagraph::EnsureLayoutArray()
 {
     if (CharLayout().size() != Text().size()) {
-        MutableCharLayout().resize(Text().size());
+        // A long paragraph gets room to type in as it is first measured: the first keys then
+        // move its characters and their records in place, where a full text and array would be
+        // copied whole to new memory, touched page by page. The room is address space only
+        // until typing fills it.
+        const size_t size = Text().size(), room = size + size / 8;
+        if (size >= kRoomyParagraphChars && size_t(Capacity()) < room) MutableText().reserve(room);
+        std::vector<TWPCharLayout>& layout = MutableCharLayout();
+        if (size >= kRoomyParagraphChars && layout.capacity() < room) layout.reserve(room);
+        layout.resize(size);
         ClearXOffsets();
     }
     return true;

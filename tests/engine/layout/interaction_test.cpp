@@ -817,6 +817,136 @@ TEST(InteractionTest, ParagraphsChangedInPlaceLayOutOnlyTheirPages)
     }
 }
 
+TEST(InteractionTest, AKeyMeasuresOnlyTheCharactersRoundIt)
+{
+    // A width the measuring never gives marks the first character: a key far from it leaves it
+    // alone, in a document of one paragraph as in one of many; a box that sizes itself to its
+    // one paragraph measures all of it again.
+    struct Case {
+        const char* name;
+        bool alone;
+        uint8_t boxModes;
+        bool measuresAll;
+    };
+    const Case cases[] = {
+        {"one paragraph", true, 0, false},
+        {"among others", false, 0, false},
+        {"one paragraph in a box sized to it", true, wpembox::wpemAutoSizeWidth, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        TParagraph* par = e.d.Par(Words(400, u"słowo"));
+        if (!c.alone) e.d.Par(u"Koniec.");
+        e.Show();
+        e.d.engine->EditBoxModes = c.boxModes;
+        const uint16_t measured = par->CharLayout()[0].Width;
+        par->MutableCharLayout()[0].Width = uint16_t(measured + 7);
+        e.Caret(par, par->CharCount());
+        e.Type("ab");
+        ASSERT_EQ(par->CharLayout().size(), size_t(par->CharCount()));
+        EXPECT_EQ(par->CharLayout()[0].Width, c.measuresAll ? measured : measured + 7);
+        // The typed characters are measured as the same letters before them.
+        EXPECT_EQ(par->CharLayout()[size_t(par->CharCount() - 2)].Width, par->CharLayout()[1].Width);
+    }
+}
+
+// The text of the body's paragraphs, each closed by a line end.
+std::u16string BodyText(Editor& e)
+{
+    std::u16string s;
+    for (TParagraph* p = e.d.body->PeekFirstPar(); p; p = p->NextInTree()) {
+        s += p->Text();
+        s += u'\n';
+    }
+    return s;
+}
+
+TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
+{
+    // A paragraph of many pages, alone or between short ones, laid out whole or as after
+    // opening: the first key, a key in its middle and one at its end each lay out only round the
+    // caret (the first page stays as it was when the key is pages after it, and the last one
+    // when the key is on the first page); they, Return in its middle (also at a line's start and
+    // near its end) and Backspace joining the halves again give the pages, lines and flags a
+    // full layout gives, measuring included.
+    for (const auto& [alone, opened] : {std::pair {true, false}, {false, false}, {true, true}, {false, true}}) {
+        SCOPED_TRACE(alone ? "alone" : "between short paragraphs");
+        SCOPED_TRACE(opened ? "as opened, laid out in steps" : "laid out whole");
+        Editor e;
+        // Laid out in steps from this length on.
+        if (opened) e.d.engine->StepLayoutFromChars = 1000;
+        if (!alone) e.d.Par(u"Wstęp.");
+        std::u16string text;
+        for (int i = 0; i < 5000; ++i) text += i % 7 == 3 ? u"Brzęczyszczykiewicz " : i % 3 ? u"pies " : u"żółw ";
+        TParagraph* par = e.d.Par(text);
+        if (!alone) e.d.Par(u"Koniec.");
+        e.Show();
+        ASSERT_GT(e.d.PageCount(), 10);
+        std::u16string expected = BodyText(e);
+        struct Step {
+            const char* name;
+            std::function<void()> caret;
+            const char* keys;
+            bool roundTheCaret;
+        };
+        TParagraph* second = nullptr;
+        const int32_t middle = par->CharCount() / 2;
+        const int32_t lineStart = par->LineStart(par->LineOfPos(par->CharCount() / 3, false));
+        const Step steps[] = {
+            {"the first key", [&] { e.Caret(e.d.body->GetFirstPar(), 0); }, "x", true},
+            {"a key in the middle", [&] { e.Caret(par, middle + 7); }, "x", true},
+            {"a key at the end", [&] { e.Caret(par, par->CharCount()); }, "y", true},
+            {"Return in the middle", [&] { e.Caret(par, middle); }, "\r", false},
+            {"Backspace joining", [&] { e.Caret(second, 0); }, "\b", false},
+            {"Return at a line's start", [&] { e.Caret(par, lineStart); }, "\r", false},
+            {"Backspace joining there", [&] { e.Caret(second, 0); }, "\b", false},
+            {"Return near the end", [&] { e.Caret(par, par->CharCount() - 30); }, "\r", false},
+            {"Backspace joining at the end", [&] { e.Caret(second, 0); }, "\b", false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            // The pages of the first screen, the rest left for the steps, as after opening.
+            if (opened) e.d.engine->ReformatAllFirstPages(false, false, e.d.engine->VisibleHeight);
+            step.caret();
+            TParagraph* caretPar = e.Cursor().CaretPar();
+            const int32_t caretPos = e.Cursor().CaretPos();
+            const int32_t caretPage = caretPar->GetPageIndexOfLine(caretPar->LineOfPos(caretPos, false));
+            const uint64_t firstSerial = e.d.Page(0).Serial, lastSerial = e.d.Page(e.d.PageCount() - 1).Serial;
+            const size_t at = [&] {
+                size_t k = 0;
+                for (TParagraph* p = e.d.body->PeekFirstPar(); p != caretPar; p = p->NextInTree())
+                    k += size_t(p->CharCount()) + 1;
+                return k + size_t(caretPos);
+            }();
+            e.fullRuns = e.partialRuns = 0;
+            e.Type(step.keys);
+            if (std::string(step.keys) == "\r") {
+                expected.insert(at, u"\n");
+                second = par->Next();
+            } else if (std::string(step.keys) == "\b") {
+                expected.erase(at - 1, 1);
+            } else {
+                expected.insert(at, Utf8ToUtf16(step.keys));
+            }
+            ASSERT_EQ(BodyText(e), expected);
+            if (step.roundTheCaret) {
+                EXPECT_EQ(e.fullRuns, 0);
+                EXPECT_EQ(e.partialRuns, 1);
+                if (caretPage > 3) EXPECT_EQ(e.d.Page(0).Serial, firstSerial);
+                // The flow is as it was a few lines after the first key: the last page stays.
+                if (&step == &steps[0]) EXPECT_EQ(e.d.Page(e.d.PageCount() - 1).Serial, lastSerial);
+            }
+            e.d.engine->FinishLayout();
+            const std::string partial = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(true, false);
+            e.d.engine->BuildPageTable();
+            e.d.engine->ArrangePages();
+            ASSERT_EQ(DumpBlockPages(*e.d.body), partial);
+        }
+    }
+}
+
 // The body's tree in one line: tables "T", rows "R" (with "|" for a page break before), band
 // paragraphs "G"/"B" and the text of the others.
 std::string Tree(Editor& e)
