@@ -88,11 +88,22 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                                  bool continuesBox, int32_t forcedBreakAt, int32_t fromLine)
 {
     const int32_t count = par.CharCount();
-    // A partial run compares the new line breaks of a top-level paragraph with its old ones.
-    oldLines_.clear();
-    if (stopInsideParagraphs_ && body_ && !par.Parent() && stopPage_ >= 0 && !par.Lines().empty()) {
-        oldLines_ = par.Lines();
-        oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
+    // A partial run compares the new line breaks of a top-level paragraph with its old ones,
+    // those the old pages show. A paragraph a keep rule takes back and lays out again still
+    // compares with them: the lines of its first try are this run's own, and taken for old
+    // they would join the old pages to a paragraph of another line count.
+    if (stopInsideParagraphs_ && body_ && !par.Parent() && stopPage_ >= 0) {
+        if (&par != oldLinesPar_) {
+            oldLines_.clear();
+            oldLinesPar_ = &par;
+            if (laidByRun_.insert(&par).second && !par.Lines().empty()) {
+                oldLines_ = par.Lines();
+                oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
+            }
+        }
+    } else {
+        oldLines_.clear();
+        oldLinesPar_ = nullptr;
     }
     int32_t resumeAt = 0;
     if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count &&
