@@ -45,7 +45,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // that Backspaces had emptied; a page kept after the run named a line the paragraph no
     // longer had; a word the check replaced changed text far from the caret; a long kept
     // paragraph that a keep rule took back compared its new lines with those of its own first
-    // try and joined the old pages after them, a line short.
+    // try and joined the old pages after them, a line short; Backspaces that shortened a
+    // paragraph of one line a page kept the old pages after its new last one, which still
+    // showed its lines gone.
     struct Case {
         const char* target;
         const char* name;
@@ -58,6 +60,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
+        {"fuzz_input_sequence", "line-break-lines-past-the-end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
