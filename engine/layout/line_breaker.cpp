@@ -222,6 +222,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
     }
     int32_t i = resumeAt, lineNr = fromLine;
+    int32_t pairAt = 0;  // the characters `pair` has taken in
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
         ++st.LineCounter;
@@ -259,6 +260,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             }
             if (stop_) break;
         }
+        // The links and fields open where the line begins: those the characters before it
+        // opened and did not close (a paragraph resumed at a later line counts its earlier
+        // ones too), never one the last line's look past its break saw end.
+        for (; par.HasObjects() && pairAt < i; ++pairAt) {
+            if (par.GetObjIndex(pairAt) == 0) continue;
+            const auto* obj = dynamic_cast<const TWPTextObj*>(par.ObjectAt(pairAt));
+            if (obj && !(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)))
+                obj->UpdatePairStateBits(pair, true, true);
+        }
         uint32_t flags = 0;
         if (pair & 32) flags |= wpvl::InMergeField;
         if (pair & 8) flags |= wpvl::InHyperlink;
@@ -279,7 +289,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);
-                        obj->UpdatePairStateBits(pair, true, true);
                     } else {
                         // A floating object takes no room in its line.
                         w = 0;

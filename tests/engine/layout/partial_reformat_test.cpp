@@ -47,7 +47,8 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // paragraph that a keep rule took back compared its new lines with those of its own first
     // try and joined the old pages after them, a line short; Backspaces that shortened a
     // paragraph of one line a page kept the old pages after its new last one, which still
-    // showed its lines gone.
+    // showed its lines gone; a paragraph resumed at a later line began it outside the link
+    // its earlier lines had opened.
     struct Case {
         const char* target;
         const char* name;
@@ -61,6 +62,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
         {"fuzz_input_sequence", "line-break-lines-past-the-end"},
+        {"fuzz_input_sequence", "resumed-line-in-a-link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
