@@ -170,6 +170,9 @@ TWPCustomRtfEdit::THit TWPCustomRtfEdit::HitTest(int32_t x, int32_t y)
 {
     THit hit;
     if (!memo_->HasData()) return hit;
+    // As a paint does: the layout after an edit may still wait for its posted notification,
+    // and the pages until then name the paragraphs the edit joined or removed.
+    ReformatWaiting();
     int32_t px = x, py = y;
     hit.page = memo_->ScreenToPage(px, py, false);
     if (hit.page < 0) return hit;
