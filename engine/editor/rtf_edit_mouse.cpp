@@ -58,6 +58,7 @@ bool TWPCustomRtfEdit::TextPositionAt(int32_t x, int32_t y, TParagraph*& par, in
     par = nullptr;
     pos = 0;
     if (!memo_->HasData()) return false;
+    ReformatWaiting();  // as HitTest does
     int32_t px = x, py = y;
     const int32_t page = memo_->ScreenToPage(px, py, false);
     if (page < 0) return false;
@@ -86,6 +87,7 @@ bool TWPCustomRtfEdit::PointToPage(int32_t x, int32_t y, int32_t& pageX, int32_t
 TParagraph* TWPCustomRtfEdit::TopVisibleParagraph()
 {
     if (!memo_->HasData()) return nullptr;
+    ReformatWaiting();  // as HitTest does
     // The window's top left corner may lie beside the page (or in the gap between pages): the
     // nearest page's text at that height counts.
     int32_t px = 0, py = 0;
@@ -117,6 +119,7 @@ TParagraph* TWPCustomRtfEdit::TopVisibleParagraph()
 bool TWPCustomRtfEdit::MoveCursorToPoint(int32_t x, int32_t y, bool extend)
 {
     if (!memo_->HasData()) return false;
+    ReformatWaiting();  // as HitTest does
     if (!memo_->MoveCursorToPoint(x, y, extend)) return false;
     TextCursor().RefreshWritingAttr();
     AddTyped(0);
@@ -170,6 +173,9 @@ TWPCustomRtfEdit::THit TWPCustomRtfEdit::HitTest(int32_t x, int32_t y)
 {
     THit hit;
     if (!memo_->HasData()) return hit;
+    // As a paint does: the layout after an edit may still wait for its posted notification,
+    // and the pages until then name the paragraphs the edit joined or removed.
+    ReformatWaiting();
     int32_t px = x, py = y;
     hit.page = memo_->ScreenToPage(px, py, false);
     if (hit.page < 0) return hit;
@@ -544,6 +550,7 @@ void TWPCustomRtfEdit::ExtendToParagraphEdge(int32_t x, int32_t y)
 {
     // A mouse below the text or in the margin under it stands past the paragraph's last
     // character; in the margin above it before its first.
+    ReformatWaiting();  // as HitTest does
     int32_t px = x, py = y, area = 0;
     const int32_t page = memo_->GetPageAreaAt(px, py, area);
     if (page < 0 || (area != 1 && area != 2 && area != 5)) return;

@@ -756,6 +756,17 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             const TWPVirtPageLine& l = kept.Lines[size_t(k)];
             consistent = l.Paragraph != lastLaid && (!l.Paragraph || l.LineNr < std::max(1, l.Paragraph->LineCount()));
         }
+        // Nor may the next kept page go on with it: the fresh page can end as the old one did
+        // while the paragraph, shorter now, no longer has the old lines the pages after it show.
+        if (consistent && lastLaid && kept.LineCount == fresh.LineCount) {
+            const TWPVirtPage* next = nullptr;
+            for (int32_t j = newLast + 1; j < oldCount && (!next || next->LineCount == 0); ++j)
+                next = j < bp.FreshPages ? (size_t(j - bp.RunFrom) < bp.ReplacedPages.size()
+                                                ? bp.ReplacedPages[size_t(j - bp.RunFrom)].get()
+                                                : nullptr)
+                                         : bp.Pages[size_t(j)].get();
+            consistent = !next || next->LineCount == 0 || next->Lines[0].Paragraph != lastLaid;
+        }
         if (consistent) {
             // A run that stopped inside the last paragraph has no paragraph after it to count
             // from: the lines before the page it stopped at tell the change.

@@ -88,11 +88,22 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                                  bool continuesBox, int32_t forcedBreakAt, int32_t fromLine)
 {
     const int32_t count = par.CharCount();
-    // A partial run compares the new line breaks of a top-level paragraph with its old ones.
-    oldLines_.clear();
-    if (stopInsideParagraphs_ && body_ && !par.Parent() && stopPage_ >= 0 && !par.Lines().empty()) {
-        oldLines_ = par.Lines();
-        oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
+    // A partial run compares the new line breaks of a top-level paragraph with its old ones,
+    // those the old pages show. A paragraph a keep rule takes back and lays out again still
+    // compares with them: the lines of its first try are this run's own, and taken for old
+    // they would join the old pages to a paragraph of another line count.
+    if (stopInsideParagraphs_ && body_ && !par.Parent() && stopPage_ >= 0) {
+        if (&par != oldLinesPar_) {
+            oldLines_.clear();
+            oldLinesPar_ = &par;
+            if (laidByRun_.insert(&par).second && !par.Lines().empty()) {
+                oldLines_ = par.Lines();
+                oldChars_ = oldLines_.back().Start + oldLines_.back().Length;
+            }
+        }
+    } else {
+        oldLines_.clear();
+        oldLinesPar_ = nullptr;
     }
     int32_t resumeAt = 0;
     if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count &&
@@ -211,6 +222,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
     }
     int32_t i = resumeAt, lineNr = fromLine;
+    int32_t pairAt = 0;  // the characters `pair` has taken in
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
         ++st.LineCounter;
@@ -248,6 +260,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             }
             if (stop_) break;
         }
+        // The links and fields open where the line begins: those the characters before it
+        // opened and did not close (a paragraph resumed at a later line counts its earlier
+        // ones too), never one the last line's look past its break saw end.
+        for (; par.HasObjects() && pairAt < i; ++pairAt) {
+            if (par.GetObjIndex(pairAt) == 0) continue;
+            const auto* obj = dynamic_cast<const TWPTextObj*>(par.ObjectAt(pairAt));
+            if (obj && !(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)))
+                obj->UpdatePairStateBits(pair, true, true);
+        }
         uint32_t flags = 0;
         if (pair & 32) flags |= wpvl::InMergeField;
         if (pair & 8) flags |= wpvl::InHyperlink;
@@ -268,7 +289,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);
-                        obj->UpdatePairStateBits(pair, true, true);
                     } else {
                         // A floating object takes no room in its line.
                         w = 0;

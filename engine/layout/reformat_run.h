@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <functional>
 #include <vector>
 
@@ -150,9 +151,12 @@ private:
     bool stopInsideParagraphs_ = false;
     int32_t resumeLine_ = 0;
     // The lines a paragraph had before the run laid it out again (only in a partial run), and
-    // the characters they covered.
+    // the characters they covered; the paragraph they are of, and the paragraphs the run has
+    // laid out (their lines are no longer those of the last layout).
     std::vector<TWPLineRecord> oldLines_;
     int32_t oldChars_ = 0;
+    const TParagraph* oldLinesPar_ = nullptr;
+    std::unordered_set<const TParagraph*> laidByRun_;
     TParagraph* stoppedAt_ = nullptr;
     int32_t stoppedLines_ = 0;
     bool stop_ = false;

@@ -182,13 +182,17 @@ bool TWPRTFDataCursor::ExtendSelectionToCursor(TParagraph* par, int32_t position
             if (wordWise) WordAdjust();
             TParagraph* anchorCell = anchorPar_->Cell();
             TParagraph* endCell = endPar_->Cell();
-            if (anchorCell && endCell && anchorCell != endCell &&
-                anchorCell->OutermostTable() == endCell->OutermostTable()) {
+            TParagraph* table = anchorCell && endCell && anchorCell != endCell &&
+                    anchorCell->OutermostTable() == endCell->OutermostTable()
+                ? anchorCell->OutermostTable()
+                : nullptr;
+            // The cells of the outermost table round the two ends; an end whose cell the tree
+            // does not place in a row of that table makes no rectangle.
+            TParagraph* a = table ? anchorCell->CellInTable(table) : nullptr;
+            TParagraph* e = table ? endCell->CellInTable(table) : nullptr;
+            if (a && e) {
                 // A rectangle of cells of the outermost table.
-                TParagraph* table = anchorCell->OutermostTable();
                 NoteMarks(table, table);
-                TParagraph* a = anchorCell->CellInTable(table);
-                TParagraph* e = endCell->CellInTable(table);
                 int32_t c0 = a->ColumnIndex(), c1 = e->ColumnIndex(), r0 = a->RowIndex(), r1 = e->RowIndex();
                 if (c0 > c1) std::swap(c0, c1);
                 if (r0 > r1) std::swap(r0, r1);

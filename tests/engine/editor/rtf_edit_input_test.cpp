@@ -931,6 +931,29 @@ TEST(RtfEditTyping, TypingOverASelectionAcrossParagraphsPaintsTheJoinedText)
     }
 }
 
+TEST(RtfEditTyping, AClickAfterTypingOverASelectionAcrossParagraphsHitsTheJoinedText)
+{
+    // A click that comes before the posted layout of the typed key finds its place in the
+    // joined text, not in the pages that still name the paragraph that went.
+    auto ed = EditorWith("Pierwszy|Drugi akapit|Trzeci akapit", 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ed->Memo().GetCaretRect(x, y, w, h);
+    const QPoint atStart(x + 1, y + h / 2);
+    ed->SetCPPosition(6);
+    for (int i = 0; i < 16; ++i) Key(*ed, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(ed->HasSelection());
+    QTest::keyClick(ed.get(), Qt::Key_X);
+    ed->FlushPendingInput();
+    ASSERT_TRUE(ed->RTFData()->NeedReformat);
+    ASSERT_FALSE(PagesNameOnlyParagraphsOfTheText(*ed));
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, atStart);
+    EXPECT_TRUE(PagesNameOnlyParagraphsOfTheText(*ed));
+    EXPECT_EQ(ed->CPPosition(), 0);
+    Settle();
+    EXPECT_EQ(Utf8Text(*ed), "PierwsxTrzeci akapit");
+    EXPECT_TRUE(PagesNameOnlyParagraphsOfTheText(*ed));
+}
+
 TEST(RtfEditInputMethod, OnlyTheCommittedTextEntersTheDocument)
 {
     auto ed = EditorWith("xy", 1);

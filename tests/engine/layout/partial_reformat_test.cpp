@@ -43,7 +43,12 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // 38 times too tall, or moved to a page of its own); a run resumed inside a table marked the
     // first line after it as the first on its page; a run resumed inside a paragraph kept lines
     // that Backspaces had emptied; a page kept after the run named a line the paragraph no
-    // longer had; a word the check replaced changed text far from the caret.
+    // longer had; a word the check replaced changed text far from the caret; a long kept
+    // paragraph that a keep rule took back compared its new lines with those of its own first
+    // try and joined the old pages after them, a line short; Backspaces that shortened a
+    // paragraph of one line a page kept the old pages after its new last one, which still
+    // showed its lines gone; a paragraph resumed at a later line began it outside the link
+    // its earlier lines had opened.
     struct Case {
         const char* target;
         const char* name;
@@ -52,9 +57,12 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-last-line-too-tall"},
         {"fuzz_layout", "partial-extra-page"},
         {"fuzz_layout", "partial-line-flags"},
+        {"fuzz_layout", "partial-long-paragraph-page-fewer"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
+        {"fuzz_input_sequence", "line-break-lines-past-the-end"},
+        {"fuzz_input_sequence", "resumed-line-in-a-link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
