@@ -736,13 +736,13 @@ TEST(GridXls, NewerFunctionsAreCalledByTheWorkbooksHiddenNames)
     file.LoadFromFile(path);
     const std::vector<uint8_t> stream =
         ov::TCompoundFile(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end())).ReadStream("Workbook");
-    int32_t formulas = 0;
+    int32_t formulaRecords = 0;
     for (size_t at = 0; at + 4 <= stream.size(); at += 4u + size_t(stream[at + 2] | stream[at + 3] << 8)) {
         if ((stream[at] | stream[at + 1] << 8) != 0x0006 || at + 4 + 16 > stream.size()) continue;
-        ++formulas;
+        ++formulaRecords;
         EXPECT_EQ(stream[at + 4 + 14] & 0x02, 0) << "row " << (stream[at + 4] | stream[at + 5] << 8);
     }
-    EXPECT_EQ(formulas, 4);
+    EXPECT_EQ(formulaRecords, 4);
 }
 
 }  // namespace
