@@ -98,11 +98,10 @@ public:
     std::vector<TParagraph*> pars;
 };
 
-void BM_KeystrokeInTheMiddle(benchmark::State& state)
+// Types a letter and takes it back by turns where the caret stands, with the caret rectangle a
+// key's screen update asks for.
+void TypeAndTakeBack(benchmark::State& state, Editor& e)
 {
-    Editor e(int(state.range(0)));
-    TParagraph* middle = e.pars[e.pars.size() / 2];
-    e.doc->Cursor().MoveToParagraph(middle, 40, false, true);
     bool type = true;
     int32_t x = 0, y = 0, w = 0, h = 0;
     for (auto _ : state) {
@@ -111,6 +110,14 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state)
         type = !type;
     }
     benchmark::DoNotOptimize(x + y + w + h);
+}
+
+void BM_KeystrokeInTheMiddle(benchmark::State& state)
+{
+    Editor e(int(state.range(0)));
+    TParagraph* middle = e.pars[e.pars.size() / 2];
+    e.doc->Cursor().MoveToParagraph(middle, 40, false, true);
+    TypeAndTakeBack(state, e);
     state.counters["pages"] = e.Pages();
 }
 BENCHMARK(BM_KeystrokeInTheMiddle)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
@@ -120,14 +127,7 @@ void BM_KeyAtTheEndOfALongParagraph(benchmark::State& state)
     Editor e(0, int(state.range(0)));
     TParagraph* par = e.pars.front();
     e.doc->Cursor().MoveToParagraph(par, par->CharCount(), false, true);
-    bool type = true;
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    for (auto _ : state) {
-        e.engine->InputString(type ? "x" : "\b", true, 1252);
-        e.engine->GetCaretRect(x, y, w, h);
-        type = !type;
-    }
-    benchmark::DoNotOptimize(x + y + w + h);
+    TypeAndTakeBack(state, e);
     state.counters["pages"] = e.Pages();
     state.counters["chars"] = par->CharCount();
 }
@@ -138,14 +138,7 @@ void BM_KeyInADocumentOfOneLongParagraph(benchmark::State& state)
     Editor e(0, int(state.range(0)), true);
     TParagraph* par = e.pars.front();
     e.doc->Cursor().MoveToParagraph(par, par->CharCount(), false, true);
-    bool type = true;
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    for (auto _ : state) {
-        e.engine->InputString(type ? "x" : "\b", true, 1252);
-        e.engine->GetCaretRect(x, y, w, h);
-        type = !type;
-    }
-    benchmark::DoNotOptimize(x + y + w + h);
+    TypeAndTakeBack(state, e);
     state.counters["pages"] = e.Pages();
     state.counters["chars"] = par->CharCount();
 }
