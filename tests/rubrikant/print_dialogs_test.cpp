@@ -54,6 +54,7 @@
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
 #include "tests/rubrikant/dialog_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace ov::rubrikant {
 namespace {
@@ -493,31 +494,6 @@ TEST_F(PrintDialogsTest, PrintingFromThePreviewPrintsTheSheetAndCloses)
     EXPECT_EQ(preview.result(), QDialog::Accepted);
 }
 
-// While it lives, no file this process writes grows past the limit: a write past it fails as on
-// a full disk instead of ending the process.
-class TPreviewDiskLimit {
-public:
-    explicit TPreviewDiskLimit(rlim_t bytes)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TPreviewDiskLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    TPreviewDiskLimit(const TPreviewDiskLimit&) = delete;
-    TPreviewDiskLimit& operator=(const TPreviewDiskLimit&) = delete;
-
-private:
-    rlimit previous_ {};
-    void (*previousSignal_)(int) = nullptr;
-};
-
 // A print to a PDF file that cannot be written is told in Polish over the preview, which stays
 // open: no job is left open, nothing is left beside the old file, which stays whole, and the
 // next try, to a folder that takes it, prints and closes the preview.
@@ -550,7 +526,7 @@ TEST_F(PrintDialogsTest, AFailedPrintFromThePreviewIsToldAndThePreviewStays)
         dialogs_.Answer(TDialogAnswer {});  // the print dialog
         dialogs_.Answer(TDialogAnswer {});  // OK on the message
         {
-            std::optional<TPreviewDiskLimit> limit;
+            std::optional<test::TFileSizeLimit> limit;
             if (c.room > 0) limit.emplace(c.room);
             Click(preview, "BPrint");
         }

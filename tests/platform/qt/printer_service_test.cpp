@@ -23,6 +23,7 @@
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace ov {
 namespace {
@@ -207,29 +208,6 @@ void PrintPages(TQtPrinterService& service, int pages)
     service.EndDoc();
 }
 
-// While it lives, no file this process writes grows past the limit: a write past it fails as on
-// a full disk (EFBIG) instead of ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_ {};
-    void (*previousSignal_)(int) = nullptr;
-};
-
 TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
 {
     test::EnsureApplication();
@@ -243,7 +221,7 @@ TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
     ASSERT_TRUE(service.SetPrinter(TPrinterService::kPdfPrinter));
     service.SetOutputFile(path);
     {
-        TFileSizeLimit fullDisk(4096);
+        test::TFileSizeLimit fullDisk(4096);
         try {
             PrintPages(service, 6);
             ADD_FAILURE() << "a PDF cut short was reported as printed";
