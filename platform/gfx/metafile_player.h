@@ -132,7 +132,6 @@ private:
     double devScaleX_ = 1, devScaleY_ = 1, devOffX_ = 0, devOffY_ = 0;
     bool inPath_ = false;
     std::vector<TFigure> path_;
-    bool wmfWindowSet_ = false;
 };
 
 }  // namespace ov
