@@ -510,10 +510,11 @@ private:
     // The page of the caret's line when Return split its paragraph in place (-1 none): the
     // pages are laid out again from there, as for a key typed there.
     int32_t splitPage_ = -1;
-    // Whether the two halves of a split of par keep the measures of their characters: a
-    // top-level text paragraph measured whole, whose widths depend on nothing outside each
-    // character (no objects, no letter spacing, no hook and no word check that measuring runs).
-    bool SplitKeepsMeasures(const TParagraph& par) const;
+    // Whether the characters of par keep their measures when it is split or joined with another
+    // such paragraph: a top-level text paragraph measured and laid out whole, whose widths depend
+    // on nothing outside each character (no objects, no letter spacing, no hook and no word
+    // check that measuring runs).
+    bool KeepsMeasures(const TParagraph& par) const;
     // After such a split of par (at pos, into tail): when tail is laid out with par's metrics
     // in frames of one width, par's old lines from pos on become tail's lines (SplitOffLines).
     void KeepBreaksOfSplit(TWPRTFDataBlock& block, const TParagraph& par, int32_t pos, TParagraph& tail);

@@ -260,10 +260,14 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
         if ((prot & wpprot::wpNoDeletePar) || !doc->AskParagraphEvent(*next, next->ParagraphType())) return false;
         // Only text paragraphs join; a table after the caret stays.
         if (IsTableOrRow(next) || next->IsCell() || par->IsCell() != next->IsCell()) return false;
+        const bool keepsMeasures = next == par->Next() && KeepsMeasures(*par) && KeepsMeasures(*next);
         result = par->JoinWithNext();
         if (result) {
             changed = true;
             InputChangedStructure = true;
+            // The characters took their measures along: the layout breaks the lines again only.
+            if (keepsMeasures && par->CharLayout().size() == size_t(par->CharCount()))
+                par->SetOwnState(wpps::NeedsReformat, false);
         }
         return result;
     }
@@ -479,7 +483,7 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
             // A paragraph of text split where its lines are known is laid out again from the
             // caret's page on, its halves with the measures their characters had.
             const bool inPlace = block && block->Kind() == wpIsBody && !changedBefore && splitPage_ < 0 &&
-                SplitKeepsMeasures(*par);
+                KeepsMeasures(*par);
             const int32_t page = inPlace ? par->GetPageIndexOfLine(par->LineOfPos(pos, false)) : -1;
             fresh = par->SplitAt(pos, recording);
             if (fresh && fresh != par && page >= 0) {
@@ -739,7 +743,7 @@ void TWPRTFEnginePaint::ReformatPageRange(TWPRTFDataBlock& block, int32_t startP
     }
 }
 
-bool TWPRTFEnginePaint::SplitKeepsMeasures(const TParagraph& par) const
+bool TWPRTFEnginePaint::KeepsMeasures(const TParagraph& par) const
 {
     if (par.Parent() || par.HasChildren() || par.IsCell() || par.ParagraphType() >= wpptTable) return false;
     if (par.HasOwnState(wpps::NeedsReformat) || par.HasOwnState(wpps::LinesInvalid) || par.LineCount() == 0) return false;

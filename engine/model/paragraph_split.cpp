@@ -268,7 +268,14 @@ void TParagraph::AppendParagraphContent(TParagraph& source)
     if (&source == this) return;
     if (Text().empty()) MarkAttr = source.MarkAttr;
     if (source.Text().empty()) return;
-    ClearCharLayout();
+    // The measures of the characters go with them when both paragraphs have all of theirs: a
+    // layout that finds nothing else changed need not measure them again.
+    const bool measured = !Text().empty() && CharLayout().size() == Text().size() &&
+        source.CharLayout().size() == source.Text().size();
+    if (measured)
+        MutableCharLayout().insert(MutableCharLayout().end(), source.CharLayout().begin(), source.CharLayout().end());
+    else
+        ClearCharLayout();
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = Text().size();
