@@ -456,7 +456,8 @@ TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart)
 }
 
 // A paragraph long enough that a split leaves the longer half's records where they are: each
-// half still holds its characters, words, objects and layout records, wherever it is cut.
+// half still holds its characters, words, objects and layout records, wherever it is cut, and
+// the join gives the whole paragraph its records back.
 TEST_F(ParagraphEditTest, SplitOfALongParagraphKeepsEveryRecordOfBothHalves)
 {
     constexpr int32_t kLength = 70000;
@@ -493,8 +494,12 @@ TEST_F(ParagraphEditTest, SplitOfALongParagraphKeepsEveryRecordOfBothHalves)
         }
         for (const auto& [objectAt, number] : {std::pair {50, 1}, std::pair {kLength - 50, 2}})
             EXPECT_EQ(ObjNumberAt(objectAt < at ? *p : *tail, objectAt < at ? objectAt : objectAt - at), number);
+        // Joined again, the characters keep their records when both halves had all of theirs.
         EXPECT_TRUE(p->JoinWithNext());
         EXPECT_EQ(p->Text(), whole);
+        ASSERT_EQ(p->CharLayout().size(), at > 0 ? size_t(n) : 0u);
+        for (size_t i = 0; i < p->CharLayout().size(); ++i)
+            ASSERT_EQ(p->CharLayout()[i].Width, records[i].Width) << i;
         p->DeleteParagraph();
         EXPECT_EQ(NumberedObj::live, 0);
     }
