@@ -256,6 +256,11 @@ public:
     int32_t PageScrollDelta = 0;
     bool InputNeedsReformat = false;
     bool InputChangedStructure = false;
+    // A paragraph Return split off another in place, whose lines hold, until its next layout,
+    // the breaks its text had in the other (their starts counted in its own text): that layout
+    // takes a break again wherever one of its lines starts where one of those did. Nil
+    // otherwise, and again once the key is laid out.
+    TParagraph* SplitOffLines = nullptr;
     TParagraph* LastTypedPar = nullptr;
     // Typed characters not inserted yet (the editor batches fast typing here).
     std::u16string PendingInput;
@@ -502,6 +507,20 @@ private:
     // The plain key that InputString is taking in, recorded for undo as typing: 0 none (any
     // other input), 1 characters, 2 Backspace, 3 Delete.
     uint8_t typing_ = 0;
+    // The page of the caret's line when Return split its paragraph in place (-1 none): the
+    // pages are laid out again from there, as for a key typed there.
+    int32_t splitPage_ = -1;
+    // Whether the characters of par keep their measures when it is split or joined with another
+    // such paragraph: a top-level text paragraph measured and laid out whole, whose widths depend
+    // on nothing outside each character (no objects, no letter spacing, no hook and no word
+    // check that measuring runs).
+    bool KeepsMeasures(const TParagraph& par) const;
+    // After such a split of par (at pos, into tail): when tail is laid out with par's metrics
+    // in frames of one width, par's old lines from pos on become tail's lines (SplitOffLines).
+    void KeepBreaksOfSplit(TWPRTFDataBlock& block, const TParagraph& par, int32_t pos, TParagraph& tail);
+    // Lays out the pages startPage to stopPage of the block again, with what typing left
+    // waiting (the whole block when they reach from its start to its end).
+    void ReformatPageRange(TWPRTFDataBlock& block, int32_t startPage, int32_t stopPage);
     void Invalidate();
     // Shared only so that this header needs no complete type: the engine alone holds it.
     std::shared_ptr<IWPCursorEngine> cursorLink_;

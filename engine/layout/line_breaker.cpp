@@ -105,6 +105,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         oldLines_.clear();
         oldLinesPar_ = nullptr;
     }
+    // The breaks a paragraph split off another had there (TWPRTFEnginePaint::SplitOffLines),
+    // taken once: a paragraph a keep rule lays out again breaks its lines anew.
+    std::vector<TWPLineRecord> breaks;
+    size_t nextBreak = 0;
+    if (&par == engine_.SplitOffLines) {
+        engine_.SplitOffLines = nullptr;
+        if (fromLine == 0 && forcedBreakAt < 0 && !par.HasObjects() && !doc_.Layout.Has(wpUseHyphenation))
+            breaks = par.Lines();
+    }
     int32_t resumeAt = 0;
     if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count &&
         LinesTile(par.Lines(), 0, size_t(fromLine), 0, par.Lines()[size_t(fromLine)].Start)) {
@@ -281,7 +290,21 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         bool firstTab = true;
         int32_t imageAdvance = 0;
         std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
-        while (j < count) {
+        // A line after the first that starts where an old break started one, beside no floating
+        // object, is that old line: the same characters in a frame of the same width, with the
+        // widths and distances its last layout gave them.
+        const TWPLineRecord* again = nullptr;
+        if (!breaks.empty() && !first && Page(st).ImageCount() == 0 && rightLimit == rightLimitBase) {
+            while (nextBreak < breaks.size() && breaks[nextBreak].Start < i) ++nextBreak;
+            if (nextBreak < breaks.size() && breaks[nextBreak].Start == i && breaks[nextBreak].Length > 0 &&
+                breaks[nextBreak].Length <= count - i)
+                again = &breaks[nextBreak];
+        }
+        if (again) {
+            end = i + again->Length;
+            j = count;
+        }
+        while (!again && j < count) {
             const char16_t c = text[size_t(j)];
             TWPCharLayout& cl = charLayout[size_t(j)];
             int32_t w = cl.Width;
@@ -390,13 +413,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         TWPLineRecord record;
         record.Start = i;
         record.Length = end - i;
-        record.AvailWidth = overflow ? 0 : std::max(0, rightLimit - x0);
+        record.AvailWidth = again ? again->AvailWidth : overflow ? 0 : std::max(0, rightLimit - x0);
         lines.push_back(record);
 
         // Distances and alignment.
-        for (int32_t k = i; k < end; ++k) charLayout[size_t(k)].Distance = k == i ? 0 : charLayout[size_t(k - 1)].Width;
+        if (!again)
+            for (int32_t k = i; k < end; ++k)
+                charLayout[size_t(k)].Distance = k == i ? 0 : charLayout[size_t(k - 1)].Width;
         const int32_t hyphenWidth = hyphenEnd ? int32_t(int64_t(par.GetFontSizeAt(end - 1)) * xRes_ / 14400) : 0;
-        if (!outline && alignment != 0) {
+        if (!again && !outline && alignment != 0) {
             int32_t trimEnd = end;
             while (trimEnd > i && text[size_t(trimEnd - 1)] >= 9 && text[size_t(trimEnd - 1)] <= 32) --trimEnd;
             int32_t used = hyphenWidth;

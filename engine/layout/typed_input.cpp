@@ -3,6 +3,7 @@
 // reformat the change needs (one paragraph, a few pages through the editor, or everything).
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
@@ -32,6 +33,11 @@ constexpr int32_t kUndoNameInput = 2, kUndoNameDelete = 3;
 
 // State bit of a break after the paragraph: Delete at the paragraph's end removes it first.
 constexpr int kStateBreakAfter = 3;
+// State bit of a paragraph whose characters measuring gave letter spacing.
+constexpr int kStateLetterSpacing = 31;
+// State bits the line breaker reads: no hyphenation, no text, a line narrowed by a floating
+// object, a line ended by a hyphen.
+constexpr int kStateNoHyphenationBit = 22, kStateNoTextBit = 27, kStateWrapsImageBit = 29, kStateHyphenatedBit = 30;
 
 bool IsReportBand(const TParagraph* par)
 {
@@ -254,10 +260,14 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
         if ((prot & wpprot::wpNoDeletePar) || !doc->AskParagraphEvent(*next, next->ParagraphType())) return false;
         // Only text paragraphs join; a table after the caret stays.
         if (IsTableOrRow(next) || next->IsCell() || par->IsCell() != next->IsCell()) return false;
+        const bool keepsMeasures = next == par->Next() && KeepsMeasures(*par) && KeepsMeasures(*next);
         result = par->JoinWithNext();
         if (result) {
             changed = true;
             InputChangedStructure = true;
+            // The characters took their measures along: the layout breaks the lines again only.
+            if (keepsMeasures && par->CharLayout().size() == size_t(par->CharCount()))
+                par->SetOwnState(wpps::NeedsReformat, false);
         }
         return result;
     }
@@ -402,6 +412,7 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
         return true;
     }
     if (single && (first == 13 || first == 12)) {
+        const bool changedBefore = InputChangedStructure;
         InputChangedStructure = true;
         TParagraph* par = c.CaretPar();
         if (!par) return true;
@@ -444,6 +455,7 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
                 (p->ParagraphType() >= wpptGroup && p->ParagraphType() <= wpptFooter);
         };
         TParagraph* fresh = nullptr;
+        bool keptMeasures = false;
         if (par->ParagraphType() == wpptGroup) {
             // A report group gets a paragraph before it when it starts the text, else a first child.
             fresh = new TParagraph(block, doc->Props());
@@ -468,7 +480,25 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
             table->InsertNextPar(fresh);
             if (recording) doc->RecordUndo(fresh, wpundoact::InsertedPar, kUndoNameInput, 0, false);
         } else if (first == 13) {
+            // A paragraph of text split where its lines are known is laid out again from the
+            // caret's page on, its halves with the measures their characters had.
+            const bool inPlace = block && block->Kind() == wpIsBody && !changedBefore && splitPage_ < 0 &&
+                KeepsMeasures(*par);
+            const int32_t page = inPlace ? par->GetPageIndexOfLine(par->LineOfPos(pos, false)) : -1;
             fresh = par->SplitAt(pos, recording);
+            if (fresh && fresh != par && page >= 0) {
+                InputChangedStructure = false;
+                splitPage_ = page;
+                keptMeasures = true;
+                KeepBreaksOfSplit(*block, *par, pos, *fresh);
+                if (par->CharCount() > 0) par->SetOwnState(wpps::NeedsReformat, false);
+                if (fresh->CharCount() > 0) {
+                    // Only what the paragraph's measuring gives the paragraph itself (its
+                    // default extent from its first character) is new.
+                    InitializePar(*block, *fresh, 0, 0);
+                    fresh->SetOwnState(wpps::NeedsReformat, false);
+                }
+            }
         } else if (table) {
             // A page break in a table goes to the row (or the table when the row is the first).
             TParagraph* row = par->Row();
@@ -497,8 +527,10 @@ bool TWPRTFEnginePaint::InputChunk(const std::u16string& chunk)
             }
         }
         if (fresh && fresh != par) {
-            fresh->IncludeState(wpps::NeedsReformat);
-            par->IncludeState(wpps::NeedsReformat);
+            if (!keptMeasures) {
+                fresh->IncludeState(wpps::NeedsReformat);
+                par->IncludeState(wpps::NeedsReformat);
+            }
             c.AtLineEnd = true;
             if (c.MovementLocked) {
                 c.PlaceCaret(fresh, 0);
@@ -578,6 +610,8 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     TWPRTFDataBlock* block = c.GetActiveBlock();
     if (!block || !block->PeekFirstPar()) return false;
     InputChangedStructure = false;
+    splitPage_ = -1;
+    SplitOffLines = nullptr;
     // A key measures again only the characters it changed, whatever the paragraph count: in a
     // document of one long paragraph measuring all of it would make every key cost its length.
     // A box that sizes itself to its one paragraph takes the widths of all of it.
@@ -628,6 +662,12 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                 if (full) {
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
+                } else if (splitPage_ >= 0) {
+                    struct Taken {
+                        TParagraph*& lines;
+                        ~Taken() { lines = nullptr; }
+                    } taken {SplitOffLines};
+                    ReformatPageRange(*block, splitPage_ - ReformatPagesBefore, splitPage_ + ReformatPagesAfter + 1);
                 } else {
                     ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());
                 }
@@ -656,7 +696,6 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
         doc->Notify(wpnReformat);
         return;
     }
-    const int32_t waitingStart = doc->ReformatStartPage, waitingStop = doc->ReformatStopPage;
     // A paragraph in a table is laid out with its whole table.
     TParagraph* firstTable = first.OutermostTable();
     TParagraph* lastTable = last.OutermostTable();
@@ -673,19 +712,28 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
     TParagraph* lastAnchor = lastTable ? lastTable : &last;
     // In a paragraph of many pages the pages round the changed lines (as they were laid out).
     const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
-    doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
+    const int32_t startPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
+    int32_t stopPage = INT_MAX;
     if (lastTable) {
-        TParagraph* next = lastTable->Next();
-        doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
+        if (TParagraph* next = lastTable->Next()) stopPage = next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
     } else {
-        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
+        stopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
     }
+    ReformatPageRange(*block, startPage, stopPage);
+}
+
+void TWPRTFEnginePaint::ReformatPageRange(TWPRTFDataBlock& block, int32_t startPage, int32_t stopPage)
+{
+    TWPRTFDataCollection* doc = RTFData();
+    const int32_t waitingStart = doc->ReformatStartPage, waitingStop = doc->ReformatStopPage;
+    doc->ReformatStartPage = startPage;
+    doc->ReformatStopPage = stopPage;
     // Text changed elsewhere whose pages still wait is laid out in the same run.
     if (TypedReformatPending) {
         doc->ReformatStartPage = std::min(doc->ReformatStartPage, waitingStart);
         doc->ReformatStopPage = std::max(doc->ReformatStopPage, waitingStop);
     }
-    const int32_t remembered = PagesOf(*block).PrevPageCount;
+    const int32_t remembered = PagesOf(block).PrevPageCount;
     if (doc->ReformatStartPage <= 1 && remembered - 2 <= doc->ReformatStopPage) {
         doc->ReformatStartPage = doc->ReformatStopPage = -1;
         doc->Notify(wpnReformat);
@@ -693,6 +741,46 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
         TypedReformatPending = true;
         doc->Notify(wpnTextTyped);
     }
+}
+
+bool TWPRTFEnginePaint::KeepsMeasures(const TParagraph& par) const
+{
+    if (par.Parent() || par.HasChildren() || par.IsCell() || par.ParagraphType() >= wpptTable) return false;
+    if (par.HasOwnState(wpps::NeedsReformat) || par.HasOwnState(wpps::LinesInvalid) || par.LineCount() == 0) return false;
+    if (par.HasObjects() || par.HasOwnState(kStateLetterSpacing) ||
+        par.CharLayout().size() != size_t(par.CharCount()))
+        return false;
+    return SpellCheckStrategie == wpspCheckInInit && !OnSpellCheckWord && !OnSpellCheckWordEx && !OnInitializePar &&
+        !BeforeInitializePar;
+}
+
+void TWPRTFEnginePaint::KeepBreaksOfSplit(TWPRTFDataBlock& block, const TParagraph& par, int32_t pos,
+                                          TParagraph& tail)
+{
+    // Lines break alike where their characters and metrics are alike: the same attributes,
+    // tab stops, style and paragraph states, no hyphenation, and frames of one width without
+    // floating objects on any page.
+    if (pos <= 0 || tail.CharCount() == 0 || RTFData()->Layout.Has(wpUseHyphenation)) return;
+    if (par.StyleNumber() != tail.StyleNumber() || par.ParagraphType() != tail.ParagraphType() ||
+        !par.SameTabs(&tail) || ((par.State() ^ tail.State()) >> wpps::Hidden) != 0 || par.HasOwnState(wpps::Hidden))
+        return;
+    for (const int bit : {kStateNoHyphenationBit, kStateNoTextBit, kStateWrapsImageBit, kStateHyphenatedBit})
+        if (par.HasOwnState(bit)) return;
+    std::vector<uint32_t> a(par.AttrList().begin(), par.AttrList().end());
+    std::vector<uint32_t> b(tail.AttrList().begin(), tail.AttrList().end());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b) return;
+    for (const auto& page : PagesOf(block).Pages)
+        if (page->ImageCount() > 0 || page->Columns.size() != 1) return;
+    const std::vector<TWPLineRecord>& old = par.Lines();
+    if (old.empty() || old.back().Start + old.back().Length != pos + tail.CharCount()) return;
+    auto from = std::lower_bound(old.begin(), old.end(), pos,
+                                 [](const TWPLineRecord& l, int32_t at) { return l.Start < at; });
+    std::vector<TWPLineRecord>& lines = tail.MutableLines();
+    lines.assign(from, old.end());
+    for (TWPLineRecord& l : lines) l.Start -= pos;
+    SplitOffLines = &tail;
 }
 
 }  // namespace ov

@@ -121,7 +121,7 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
     }
     auto* par = AsFinal<TParagraph>(object);
     if (!par || recordingSuppressed_ || stack.IsLocked(this)) return;
-    if (action <= 0 || action == 8 || action >= 13) return;
+    if (action <= 0 || action == 8 || action > wpundoact::JoinedBack) return;
     auto* block = AsFinal<TWPRTFDataBlock>(par->Owner());
     if (!block) return;
     // The attribute setters ask on every change; they are heard only while the block records

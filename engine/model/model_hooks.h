@@ -28,7 +28,10 @@ public:
     virtual ~IWPUndoRecorder() = default;
     // action 1 = caret checkpoint (object may be nil), 2 = paragraph text, 3 = whole block,
     // 4 = paragraph with children, 5 = attributes, 6 = state, 7 = style, 9 = inserted
-    // paragraph, 10 = subtree, 11 = text object (position: its index), 12 = moved down.
+    // paragraph, 10 = subtree, 11 = text object (position: its index), 12 = moved down,
+    // 13 = the second half of a split (undo joins it to the paragraph before it), 14 = a join
+    // into this paragraph (undo splits it again at its present end; the next one's attributes
+    // are kept).
     // undoName indexes the undo names (meutNone + n); toRedo records into the redo list.
     virtual void RecordUndo(TWPTextStyle* object, int32_t action, int32_t undoName, int32_t position, bool toRedo) = 0;
     void RecordUndo(TWPTextStyle& object, int32_t action, int32_t undoName)

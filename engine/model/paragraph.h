@@ -340,6 +340,9 @@ public:
     std::unique_ptr<TWPTextObjBase> ReleaseObject(int32_t index);
 
     // --- editing (paragraph_edit.cpp); positions are clipped to 0..CharCount ---
+    // From this many characters on a paragraph's text and layout records get room to grow when
+    // it is first measured, and keep it when a split leaves them this long.
+    static constexpr size_t kRoomyParagraphChars = 65536;
     void EnsureCapacity(int32_t length);
     // Inline when there is nothing to trim: a paragraph without records or holding its one
     // character in its link, as most paragraphs a reader makes of a file of many sections.
@@ -379,6 +382,9 @@ public:
     // --- splitting, joining, copying (paragraph_split.cpp) ---
     TParagraph* SplitAt(int32_t position, bool recordUndo);
     bool JoinWithNext();
+    // Appends the next sibling's text, words, objects and markers and deletes the sibling (with
+    // any children), whatever its style; records nothing.
+    void AbsorbNext();
     void AppendParagraphContent(TParagraph& source);
     // Copies attributes, and with copyText the text, words and objects of another paragraph
     // of the same document.

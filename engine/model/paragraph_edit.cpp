@@ -241,10 +241,6 @@ bool TParagraph::EnsureCharAttrArray()
     return true;
 }
 
-// From this many characters on a paragraph's text and layout records get room to grow when it
-// is first measured.
-constexpr size_t kRoomyParagraphChars = 65536;
-
 bool TParagraph::EnsureLayoutArray()
 {
     if (CharLayout().size() != Text().size()) {

@@ -11,6 +11,7 @@
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_char_attr_memo.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/undo_snapshot.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
@@ -131,7 +132,10 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     position = std::clamp(position, 0, CharCount());
     bool record = RecordsUndo(*this) || recordUndo;
     UndoSwitchOff pause(Owner());
-    if (record) Record(*this, 2, kUndoInput);
+    // Outside cells undo joins the halves again: only this paragraph's attributes are kept,
+    // where a copy of its text would cost as much as the text.
+    const bool joinsBack = !IsCell();
+    if (record) Record(*this, joinsBack ? wpundoact::Attributes : wpundoact::ParText, kUndoInput);
 
     auto* par = new TParagraph(Owner(), RTFProps());
     IncludeState(wpps::NeedsReformat);
@@ -156,19 +160,42 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         par->MarkAttr = CharAttrAt(CharCount() - 1) & kCharIndexMask;
 
     // The tail moves in one pass; each object it uses is cloned once into the new paragraph.
-    int32_t count = CharCount() - position;
+    const int32_t total = CharCount();
+    int32_t count = total - position;
     if (count > 0) {
         MakeTextPart();  // the words are read from the runs below
         size_t at = size_t(position);
-        par->MutableText().assign(Text(), at, size_t(count));
-        if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, CharCount());
-        if (LayoutPtr() && LayoutPtr()->CharLayout.size() == Text().size())
-            par->MutableCharLayout().assign(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at), LayoutPtr()->CharLayout.end());
+        if (!Runs().Empty()) par->MutableRuns().AppendRange(Runs(), position, total);
+        // A long tail longer than the head keeps the paragraph's memory: the new paragraph takes
+        // the text and layout records over and drops the head from their front in place, and
+        // this one gets a copy of the head. Copying the longer half would touch as much new
+        // memory, page by page, as it holds.
+        const bool tailTakesMemory = size_t(total) >= kRoomyParagraphChars && count > position;
+        const bool withLayout = LayoutPtr() && LayoutPtr()->CharLayout.size() == size_t(total);
+        if (tailTakesMemory) {
+            std::u16string head(Text().substr(0, at));
+            par->MutableText() = std::move(MutableText());
+            par->MutableText().erase(0, at);
+            MutableText() = std::move(head);
+            if (withLayout) {
+                std::vector<TWPCharLayout>& layout = LayoutPtr()->CharLayout;
+                std::vector<TWPCharLayout> headLayout(layout.begin(), layout.begin() + ptrdiff_t(at));
+                par->MutableCharLayout() = std::move(layout);
+                std::vector<TWPCharLayout>& moved = par->MutableCharLayout();
+                moved.erase(moved.begin(), moved.begin() + ptrdiff_t(at));
+                LayoutPtr()->CharLayout = std::move(headLayout);
+            }
+        } else {
+            par->MutableText().assign(Text(), at, size_t(count));
+            if (withLayout)
+                par->MutableCharLayout().assign(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at),
+                                                LayoutPtr()->CharLayout.end());
+        }
         std::map<uint16_t, uint16_t> cloned;
         if (ExtrasOrNull()) {
             for (const TWPObjIndexMap::Entry& e : ExtrasOrNull()->objIndex.Entries()) {
                 TWPTextObjBase* object = GetObjectByIndex(e.Index);
-                if (e.Position < position || e.Position >= CharCount() || !object) continue;
+                if (e.Position < position || e.Position >= total || !object) continue;
                 auto found = cloned.find(e.Index);
                 if (found == cloned.end())
                     found = cloned.emplace(e.Index, uint16_t(par->AttachObject(object->Clone()))).first;
@@ -176,7 +203,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
             }
             ExtrasOrNull()->objIndex.Truncate(position);
         }
-        MutableText().resize(at);
+        if (!tailTakesMemory) MutableText().resize(at);
         if (!Runs().Empty()) MutableRuns().Resize(position, 0);
         if (CharLayout().size() > at) LayoutPtr()->CharLayout.resize(at);
         IncludeState(wpps::LinesInvalid);
@@ -184,8 +211,9 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
     }
     FreeUnusedObjects();
     par->FreeUnusedObjects();
-    TrimCapacity();
-    if (record) Record(*par, 9, kUndoInput);
+    // A long head keeps its room to type in: trimming would copy it whole to new memory.
+    if (size_t(CharCount()) < kRoomyParagraphChars) TrimCapacity();
+    if (record) Record(*par, joinsBack ? wpundoact::SplitOff : wpundoact::InsertedPar, kUndoInput);
     return par;
 }
 
@@ -198,13 +226,23 @@ bool TParagraph::JoinWithNext()
         other->StyleNumber() != StyleNumber())
         return false;
     UndoSwitchOff pause(Owner());
-    if (pause.WasOn()) {
-        Record(*this, 2, kUndoDeleteText);
-        Record(*other, 10, kUndoDeleteText);
+    // Two paragraphs without children are split again by undo: their attributes are kept, not
+    // copies of their texts.
+    const bool splitsBack = !nodeWithChildren && !other->firstChild_;
+    if (pause.WasOn() && splitsBack) {
+        Record(*this, wpundoact::Attributes, kUndoDeleteText);
+        Record(*this, wpundoact::JoinedBack, kUndoDeleteText);
+    } else if (pause.WasOn()) {
+        Record(*this, wpundoact::ParText, kUndoDeleteText);
+        Record(*other, wpundoact::Subtree, kUndoDeleteText);
+    }
+    if (!nodeWithChildren) {
+        AbsorbNext();
+        return true;
     }
     MoveMarkers(*other, *this, 0, CharCount());
     AppendParagraphContent(*other);
-    if (nodeWithChildren && other->firstChild_) {
+    if (other->firstChild_) {
         // The child's own children take its place, in order.
         TParagraph* chain = other->firstChild_;
         other->firstChild_ = nullptr;
@@ -216,12 +254,28 @@ bool TParagraph::JoinWithNext()
     return true;
 }
 
+void TParagraph::AbsorbNext()
+{
+    TParagraph* other = next_;
+    if (!other) return;
+    MoveMarkers(*other, *this, 0, CharCount());
+    AppendParagraphContent(*other);
+    other->DeleteParagraph();
+}
+
 void TParagraph::AppendParagraphContent(TParagraph& source)
 {
     if (&source == this) return;
     if (Text().empty()) MarkAttr = source.MarkAttr;
     if (source.Text().empty()) return;
-    ClearCharLayout();
+    // The measures of the characters go with them when both paragraphs have all of theirs: a
+    // layout that finds nothing else changed need not measure them again.
+    const bool measured = !Text().empty() && CharLayout().size() == Text().size() &&
+        source.CharLayout().size() == source.Text().size();
+    if (measured)
+        MutableCharLayout().insert(MutableCharLayout().end(), source.CharLayout().begin(), source.CharLayout().end());
+    else
+        ClearCharLayout();
     ClearXOffsets();
     EnsureCapacity(CharCount() + source.CharCount() + 1);
     size_t base = Text().size();

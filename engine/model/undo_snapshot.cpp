@@ -140,7 +140,25 @@ void TVOZadezUndoObject::Capture(TParagraph* par, int32_t position)
         break;
     case wpundoact::InsertedPar:
     case wpundoact::MovedDown:
+    case wpundoact::SplitOff:
         Block->GetParagraphPath(par, Path[0], Path[1], Path[2]);
+        break;
+    case wpundoact::JoinedBack:
+        // The paragraph that follows, joined into this one next: its attributes alone, as the
+        // split puts its text back.
+        if (const TParagraph* next = par->Next()) {
+            LivePar = par;
+            copy_.reset(CopyOne(*next, false).release());
+            styleNumber_ = next->StyleNumber();
+            type_ = next->ParagraphType();
+            state_ = next->State() & ~kTransientStates;
+            sectionId_ = next->SectionID;
+            next->GetHTMLTagName(tagName_);
+            markAttr_ = next->MarkAttr;
+            headMarkAttr_ = par->MarkAttr;
+            SavedPos = par->CharCount();
+            Block->GetParagraphPath(par, Path[0], Path[1], Path[2]);
+        }
         break;
     case wpundoact::Subtree: {
         TParagraph* node = par;
@@ -179,10 +197,14 @@ void TVOZadezUndoObject::RecordReverse(TParagraph* par)
     case wpundoact::InsertedPar:
         Collection.RecordUndo(par, wpundoact::Subtree, kUndoNameRedo, 0, false);
         break;
+    case wpundoact::SplitOff:
+        Collection.RecordUndo(par->Prev(), wpundoact::JoinedBack, kUndoNameRedo, 0, false);
+        break;
     case wpundoact::TextObject:
         Collection.RecordUndo(par, Action, kUndoNameRedo, SavedPos, false);
         break;
-    case wpundoact::Subtree:
+    case wpundoact::Subtree:  // recorded once the copy is back
+    case wpundoact::JoinedBack:  // recorded once the split is made
     case wpundoact::Caret:
         break;
     default:
@@ -208,6 +230,13 @@ void TVOZadezUndoObject::Apply()
         const bool blockFront = Action == wpundoact::Subtree && asFirstChild_ && Path[0] == 0;
         if (!par && !blockFront) return;
     }
+    // A split is undone by joining the half to a paragraph of text before it, and a join by
+    // splitting within the text.
+    if (Action == wpundoact::SplitOff &&
+        (!par->Prev() || par->FirstChild() || par->Prev()->ParagraphType() == wpptTable ||
+         par->Prev()->ParagraphType() == wpptRow))
+        return;
+    if (Action == wpundoact::JoinedBack && (!copy_ || SavedPos > par->CharCount())) return;
     TWPRTFDataCursor& cursor = c.Cursor();
     RecordReverse(par);
     // Restoring the snapshot is no edit of its own: nothing it does is recorded.
@@ -307,6 +336,33 @@ void TVOZadezUndoObject::Apply()
     case wpundoact::MovedDown:
         par->MoveDown();
         break;
+    case wpundoact::SplitOff: {
+        TParagraph* head = par->Prev();
+        if (cursor.CaretPar() == par) cursor.PlaceCaret(head, head->CharCount() + cursor.CaretPos());
+        head->AbsorbNext();
+        break;
+    }
+    case wpundoact::JoinedBack: {
+        const int32_t caret = cursor.CaretPar() == par ? cursor.CaretPos() : -1;
+        TParagraph* tail = par->SplitAt(SavedPos, false);
+        tail->SetParagraphType(type_);
+        SetStates(*tail, state_);
+        tail->TWPTextStyle::Assign(copy_.get());
+        tail->AssignTabs(copy_.get());
+        tail->SetStyleID(styleNumber_);
+        tail->SectionID = sectionId_;
+        tail->SetHTMLTagName(tagName_);
+        tail->MarkAttr = markAttr_;
+        tail->IncludeState(wpps::NeedsReformat);
+        par->MarkAttr = headMarkAttr_;
+        if (caret > SavedPos) cursor.PlaceCaret(tail, caret - SavedPos);
+        if (c.RedoOption) {
+            c.applyingUndo_ = false;
+            c.RecordUndo(tail, wpundoact::SplitOff, kUndoNameRedo, 0, false);
+            c.applyingUndo_ = true;
+        }
+        break;
+    }
     default:
         return;
     }

@@ -27,6 +27,8 @@ inline constexpr int32_t InsertedPar = 9;
 inline constexpr int32_t Subtree = 10;
 inline constexpr int32_t TextObject = 11;
 inline constexpr int32_t MovedDown = 12;
+inline constexpr int32_t SplitOff = 13;
+inline constexpr int32_t JoinedBack = 14;
 }  // namespace wpundoact
 
 class TVOZadezUndoObject : public TWPUndoObject {
@@ -53,7 +55,7 @@ private:
     static TParagraphChainPtr Detached(TParagraph* chain);
     static void Adopt(TParagraph* chain, TWPRTFDataBlock& block);
 
-    TParagraphChainPtr copy_;  // the paragraph alone (2, 4, 5) or with its subtree (10)
+    TParagraphChainPtr copy_;  // the paragraph alone (2, 4, 5, 14: the next one) or with its subtree (10)
     TParagraphChainPtr chain_;  // all top-level paragraphs (3), or the children (4)
     int32_t styleNumber_ = 0;
     uint8_t type_ = 0;
@@ -61,6 +63,7 @@ private:
     int32_t sectionId_ = 0;
     std::string tagName_;
     uint32_t markAttr_ = 0;
+    uint32_t headMarkAttr_ = 0;  // 14: the mark attribute of the paragraph joined into
     uint32_t stamp_ = 0;  // the block's structure stamp at the capture
     bool asFirstChild_ = false;  // 10: the copy goes in front of the located paragraph's children
 };

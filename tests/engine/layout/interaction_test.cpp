@@ -867,9 +867,9 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
     // A paragraph of many pages, alone or between short ones, laid out whole or as after
     // opening: the first key, a key in its middle and one at its end each lay out only round the
     // caret (the first page stays as it was when the key is pages after it, and the last one
-    // when the key is on the first page); they, Return in its middle (also at a line's start and
-    // near its end) and Backspace joining the halves again give the pages, lines and flags a
-    // full layout gives, measuring included.
+    // when the key is on the first page), Return in its middle (also at a line's start and near
+    // its end) from round the caret on; they and Backspace joining the halves again give the
+    // pages, lines and flags a full layout gives, measuring included.
     for (const auto& [alone, opened] : {std::pair {true, false}, {false, false}, {true, true}, {false, true}}) {
         SCOPED_TRACE(alone ? "alone" : "between short paragraphs");
         SCOPED_TRACE(opened ? "as opened, laid out in steps" : "laid out whole");
@@ -889,6 +889,7 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
             std::function<void()> caret;
             const char* keys;
             bool roundTheCaret;
+            bool fromTheCaret = false;  // asks for the pages from round the caret (they may reach the end)
         };
         TParagraph* second = nullptr;
         const int32_t middle = par->CharCount() / 2;
@@ -897,11 +898,11 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
             {"the first key", [&] { e.Caret(e.d.body->GetFirstPar(), 0); }, "x", true},
             {"a key in the middle", [&] { e.Caret(par, middle + 7); }, "x", true},
             {"a key at the end", [&] { e.Caret(par, par->CharCount()); }, "y", true},
-            {"Return in the middle", [&] { e.Caret(par, middle); }, "\r", false},
+            {"Return in the middle", [&] { e.Caret(par, middle); }, "\r", false, true},
             {"Backspace joining", [&] { e.Caret(second, 0); }, "\b", false},
-            {"Return at a line's start", [&] { e.Caret(par, lineStart); }, "\r", false},
+            {"Return at a line's start", [&] { e.Caret(par, lineStart); }, "\r", false, true},
             {"Backspace joining there", [&] { e.Caret(second, 0); }, "\b", false},
-            {"Return near the end", [&] { e.Caret(par, par->CharCount() - 30); }, "\r", false},
+            {"Return near the end", [&] { e.Caret(par, par->CharCount() - 30); }, "\r", false, true},
             {"Backspace joining at the end", [&] { e.Caret(second, 0); }, "\b", false},
         };
         for (const Step& step : steps) {
@@ -930,6 +931,10 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
                 expected.insert(at, Utf8ToUtf16(step.keys));
             }
             ASSERT_EQ(BodyText(e), expected);
+            if (step.fromTheCaret) {
+                EXPECT_EQ(e.fullRuns, 0);
+                EXPECT_EQ(e.partialRuns, 1);
+            }
             if (step.roundTheCaret) {
                 EXPECT_EQ(e.fullRuns, 0);
                 EXPECT_EQ(e.partialRuns, 1);
@@ -943,6 +948,76 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
             e.d.engine->BuildPageTable();
             e.d.engine->ArrangePages();
             ASSERT_EQ(DumpBlockPages(*e.d.body), partial);
+        }
+    }
+}
+
+// Return in a long paragraph lays its halves out again from the caret's page, the second
+// half taking the old breaks of its text again where its lines meet them: for paragraphs of
+// every alignment, with a first-line indent, spacing, tabs, line feeds and long words, and at
+// cuts inside a line, at its start, just after it and near the end, the pages, lines and flags
+// are those of a full layout; undo and redo give back the text and a full layout's pages too.
+TEST(InteractionTest, ReturnInALongParagraphLaysOutItsHalvesAsAFullLayoutDoes)
+{
+    struct Case {
+        const char* name;
+        int32_t alignment, indentFirst, spaceAfter;
+        const char16_t* word;
+    };
+    const Case cases[] = {
+        {"left", 0, 0, 0, u"pies "},
+        {"justified, indented", 3, 720, 120, u"żółw "},
+        {"centred, tabs", 1, -360, 0, u"kot\t"},
+        {"right, line feeds", 2, 0, 240, u"mysz\n"},
+        {"long words", 3, 0, 0, u"Konstantynopolitańczykowianeczka "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.d.doc->RedoOption = true;
+        e.d.engine->EditOptions |= wpedit::wpActivateUndo;
+        e.d.Par(u"Wstęp.");
+        std::u16string text;
+        for (int i = 0; i < 3000; ++i) text += i % 11 == 5 ? u"Brzęczyszczykiewicz " : c.word;
+        TParagraph* par = e.d.Par(text);
+        par->SetAttr(WPAT::Alignment, c.alignment);
+        par->SetAttr(WPAT::IndentFirst, c.indentFirst);
+        par->SetAttr(WPAT::SpaceAfter, c.spaceAfter);
+        e.d.Par(u"Koniec.");
+        e.Show();
+        ASSERT_GT(e.d.PageCount(), 5);
+        const int32_t line = par->LineOfPos(par->CharCount() / 2, false);
+        const int32_t cuts[] = {par->CharCount() / 2, par->LineStart(line), par->LineStart(line) + 1,
+                                par->CharCount() - 3};
+        for (const int32_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            const std::u16string before = e.Text();
+            e.Caret(par, cut);
+            e.fullRuns = e.partialRuns = 0;
+            e.Type("\r");
+            ASSERT_EQ(par->CharCount(), cut);
+            EXPECT_EQ(e.fullRuns, 0);
+            EXPECT_EQ(e.partialRuns, 1);
+            e.d.engine->FinishLayout();
+            const std::string partial = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(true, false);
+            e.d.engine->BuildPageTable();
+            e.d.engine->ArrangePages();
+            ASSERT_EQ(DumpBlockPages(*e.d.body), partial);
+            const std::u16string split = e.Text();
+            ASSERT_TRUE(e.d.doc->Undo());
+            ASSERT_EQ(e.Text(), before);
+            e.d.doc->Redo();
+            ASSERT_EQ(e.Text(), split);
+            e.d.engine->ReformatAll(true, false);
+            // Backspace joins the halves again.
+            e.Caret(par->Next(), 0);
+            e.Type("\b");
+            e.d.engine->FinishLayout();
+            const std::string joined = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(true, false);
+            ASSERT_EQ(DumpBlockPages(*e.d.body), joined);
+            ASSERT_EQ(e.Text(), before);
         }
     }
 }

@@ -455,6 +455,56 @@ TEST_F(ParagraphEditTest, SplitMovesObjectsAndTheirCopiesStayApart)
     EXPECT_EQ(NumberedObj::live, 2);
 }
 
+// A paragraph long enough that a split leaves the longer half's records where they are: each
+// half still holds its characters, words, objects and layout records, wherever it is cut, and
+// the join gives the whole paragraph its records back.
+TEST_F(ParagraphEditTest, SplitOfALongParagraphKeepsEveryRecordOfBothHalves)
+{
+    constexpr int32_t kLength = 70000;
+    for (const int32_t at : {0, 1, 100, kLength / 2, kLength / 2 + 1, kLength - 100, kLength}) {
+        SCOPED_TRACE(at);
+        TParagraph* p = Par(u"");
+        std::u16string text;
+        for (int32_t i = 0; i < kLength; ++i) text += char16_t(u'a' + i % 26);
+        for (int32_t i = 0; i < kLength; i += 7000) p->AppendText(text.substr(size_t(i), 7000), uint32_t(i / 7000 + 1));
+        p->InsertTextObj(50, std::make_unique<NumberedObj>(1), 0, 1);
+        p->InsertTextObj(kLength - 50, std::make_unique<NumberedObj>(2), 0, 1);
+        p->EnsureLayoutArray();
+        std::vector<TWPCharLayout>& layout = p->MutableCharLayout();
+        for (size_t i = 0; i < layout.size(); ++i)
+            layout[i] = {uint16_t(i % 60000), uint16_t(i / 3), uint16_t(i % 7), uint16_t(i % 11)};
+        const std::u16string whole(p->Text());
+        std::vector<uint32_t> words;
+        for (int32_t i = 0; i < p->CharCount(); ++i) words.push_back(p->CharAttrAt(i));
+        const std::vector<TWPCharLayout> records = p->CharLayout();
+        const int32_t n = p->CharCount();
+        TParagraph* tail = p->SplitAt(at, false);
+        ASSERT_EQ(p->Text(), whole.substr(0, size_t(at)));
+        ASSERT_EQ(tail->Text(), whole.substr(size_t(at)));
+        ASSERT_EQ(p->CharLayout().size(), size_t(at));
+        ASSERT_EQ(tail->CharLayout().size(), size_t(n - at));
+        for (int32_t i = 0; i < n; ++i) {
+            const TParagraph& half = i < at ? *p : *tail;
+            const int32_t j = i < at ? i : i - at;
+            ASSERT_EQ(half.CharAttrAt(j), words[size_t(i)]) << i;
+            const TWPCharLayout& r = half.CharLayout()[size_t(j)];
+            const TWPCharLayout& o = records[size_t(i)];
+            ASSERT_TRUE(r.Height == o.Height && r.Width == o.Width && r.Ascent == o.Ascent && r.Distance == o.Distance)
+                << i;
+        }
+        for (const auto& [objectAt, number] : {std::pair {50, 1}, std::pair {kLength - 50, 2}})
+            EXPECT_EQ(ObjNumberAt(objectAt < at ? *p : *tail, objectAt < at ? objectAt : objectAt - at), number);
+        // Joined again, the characters keep their records when both halves had all of theirs.
+        EXPECT_TRUE(p->JoinWithNext());
+        EXPECT_EQ(p->Text(), whole);
+        ASSERT_EQ(p->CharLayout().size(), at > 0 ? size_t(n) : 0u);
+        for (size_t i = 0; i < p->CharLayout().size(); ++i)
+            ASSERT_EQ(p->CharLayout()[i].Width, records[i].Width) << i;
+        p->DeleteParagraph();
+        EXPECT_EQ(NumberedObj::live, 0);
+    }
+}
+
 TEST_F(ParagraphEditTest, JoinRefusesTablesAndDifferentStylesWhenAsked)
 {
     TParagraph* p = Par(u"a");
@@ -498,13 +548,17 @@ TEST_F(ParagraphEditTest, EditsRecordOneUndoStepEach)
     EXPECT_EQ(spy.calls[0].undoName, meutInput - meutNone);
     spy.calls.clear();
     TParagraph* tail = p->SplitAt(2, false);
-    // The attribute list records its own changes (action 5); the text steps frame them.
-    std::erase_if(spy.calls, [](const test::UndoSpy::Call& c) { return c.action == 5; });
-    ASSERT_EQ(spy.calls.size(), 2u);
-    EXPECT_EQ(spy.calls[0].object, p);
-    EXPECT_EQ(spy.calls[0].action, 2);
-    EXPECT_EQ(spy.calls[1].object, tail);
-    EXPECT_EQ(spy.calls[1].action, 9);
+    // Undo joins the halves again: the head's attributes (action 5) and the half split off
+    // (13) frame the tail's attribute list, which records its own changes (action 5).
+    ASSERT_GE(spy.calls.size(), 2u);
+    EXPECT_EQ(spy.calls.front().object, p);
+    EXPECT_EQ(spy.calls.front().action, 5);
+    EXPECT_EQ(spy.calls.back().object, tail);
+    EXPECT_EQ(spy.calls.back().action, 13);
+    for (size_t i = 1; i + 1 < spy.calls.size(); ++i) {
+        EXPECT_EQ(spy.calls[i].object, tail);
+        EXPECT_EQ(spy.calls[i].action, 5);
+    }
     EXPECT_TRUE(block.recording);
     spy.calls.clear();
     p->DeleteChars(0, 1);

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "engine/model/data_collection.h"
+#include "engine/model/rtf_props.h"
 #include "engine/model/section_props.h"
+#include "engine/model/style_collection.h"
 #include "engine/model/text_header.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
@@ -170,6 +172,52 @@ TEST_F(DocumentUndoTest, SplitJoinAndInsertedParagraphComeBack)
     EXPECT_EQ(ed.Dump(), d1);
     ed.doc.Redo();
     EXPECT_EQ(ed.Dump(), d2);
+}
+
+// Return and the join in a long paragraph are undone by joining and splitting again: every cut,
+// also at the ends and where the halves carry their own keep flags, styles and mark attributes,
+// gives back the document before and after it exactly (a cut at the start leaves an empty
+// paragraph, into which the join brings the other's mark attribute).
+TEST_F(DocumentUndoTest, SplitsAndJoinsOfALongParagraphComeBackExactly)
+{
+    TWPRTFStyleElement* heading = ed.doc.Props()->ParStyles().AddStyle("Nagłówek", 0);
+    ed.body->RecordUndo = false;
+    TParagraph* p = Nth(1);
+    std::u16string text;
+    while (text.size() < 70000)
+        for (const auto& line : test::PolishLines()) text += line;
+    p->AppendText(text, 0);
+    p->SetAttr(WPAT::ParKeep, 1);
+    p->SetStyleID(heading->ID());
+    ed.body->RecordUndo = true;
+    auto step = [&](const std::function<void()>& edit) {
+        ed.doc.BeginUndoGroup();
+        edit();
+        ed.doc.EndUndoGroup();
+    };
+    const int32_t n = p->CharCount();
+    for (const int32_t at : {0, 3, n / 2, n - 3, n}) {
+        SCOPED_TRACE(at);
+        const std::string d0 = ed.Dump();
+        step([&] { Nth(1)->SplitAt(at, false); });
+        const std::string d1 = ed.Dump();
+        ASSERT_NE(d1, d0);
+        step([&] { Nth(1)->JoinWithNext(); });
+        const std::string d2 = ed.Dump();
+        ed.doc.Undo();
+        EXPECT_EQ(ed.Dump(), d1);
+        ed.doc.Undo();
+        EXPECT_EQ(ed.Dump(), d0);
+        ed.doc.Redo();
+        EXPECT_EQ(ed.Dump(), d1);
+        ed.doc.Redo();
+        EXPECT_EQ(ed.Dump(), d2);
+        ed.doc.Undo();
+        EXPECT_EQ(ed.Dump(), d1);
+        ed.doc.Undo();
+        EXPECT_EQ(ed.Dump(), d0);
+        ASSERT_EQ(Nth(1)->CharCount(), n);
+    }
 }
 
 TEST_F(DocumentUndoTest, AttributesStyleElementsAndRedoSwitch)
