@@ -151,14 +151,25 @@ private:
     }
 
     // The defined names, before any formula that may use them. Built-in names (print areas and
-    // titles, filters) and the names of macro functions are not names a grid formula uses.
+    // titles, filters) and the names of macro functions are not names a grid formula uses; the
+    // latter are kept for the save.
     void CopyNames(int32_t sheets)
     {
         xls::TFormulaHandler& handler = reader_.FormulaHandler();
         const xls::TInternalNames& names = handler.InternalNames();
         for (int32_t i = 0; i < names.Count(); ++i) {
             const xls::TInternalName& name = names.Item(i);
-            if (name.BuiltIn() || (name.Options & xls::nameFunction) || name.Name.empty()) continue;
+            if (name.BuiltIn() || name.Name.empty()) continue;
+            if (name.Options & xls::nameFunction) {
+                // Not a name a formula reads, but the one its calls of the function go through:
+                // saved as the file had it.
+                try {
+                    grid_.DefineFunctionName(name.Name, name.Options);
+                } catch (const EGridError&) {
+                    // A name the grid refuses is written as the grid writes function names.
+                }
+                continue;
+            }
             // A name of a sheet left out goes with it.
             if (name.SheetIndex > sheets || (name.SheetIndex > 0 && gridSheet_[name.SheetIndex] == 0)) continue;
             std::u16string text;
@@ -284,6 +295,8 @@ private:
         if (cell.IsFormula) {
             rowEmpty_ = false;
             CopyFormula(s, sheet, r, c, cell.Value, kind);
+            // "Always calculate", as the file's record says, for the save to write again.
+            if (cell.FormulaOptions & 0x0001) grid_.SetAlwaysCalc(true);
         } else if (hasValue) {
             EnterValue(r, c, cell.Value, kind == xls::ckError);
             rowEmpty_ = false;
@@ -307,7 +320,10 @@ private:
             result.Kind = kind == xls::ckErrorFormula ? grid::ECellKind::Error : grid::ECellKind::Text;
             result.Text = *t;
         }
-        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
+        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) {
+            grid_.SetFileResult(result);
+            return;
+        }
         try {
             if (!sheet) throw EGridError("no formula text");
             // The original file's text, where it differs from the converted copy's, when the

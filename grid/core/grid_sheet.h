@@ -79,6 +79,7 @@ struct TCell {
         Boolean = other.Boolean;
         KeepsResult = other.KeepsResult;
         FileResult = other.FileResult;
+        AlwaysCalc = other.AlwaysCalc;
         formula_ = other.formula_ ? std::make_unique<TFormulaPart>(*other.formula_) : nullptr;
         return *this;
     }
@@ -100,6 +101,8 @@ struct TCell {
     // KeepsResult does: the grid made the error (a function it computes short of other
     // programs), not the workbook.
     bool FileResult = false;
+    // A formula calculated at every calculation, as its file asked.
+    bool AlwaysCalc = false;
 
     // The parts of TFormulaPart; empty ones for a cell without them.
     const std::u16string& Result() const { return formula_ ? formula_->Result : NoText(); }

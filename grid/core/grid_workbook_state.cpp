@@ -177,6 +177,8 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
         data.Sheets.push_back(std::move(sheet));
     }
     AdoptData(std::move(data));
+    // The state's cells need not be what the results it kept were calculated from.
+    DropFileResults();
     Changed();
     SelChanged();
     Adopt(state);

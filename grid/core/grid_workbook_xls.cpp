@@ -270,7 +270,7 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
         w.U16(0xFFFF);
         break;
     }
-    w.U16(0);  // options
+    w.U16(cell.AlwaysCalc ? 0x0001 : 0);  // options: calculated at every calculation
     w.U32(0);
     w.U16(tokens.TokenLength);  // the data of array constants follows, uncounted
     w.Bytes(tokens.Bytes);
@@ -884,9 +884,11 @@ struct TXlsName {
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
     TFormulaTokens Tokens;
     bool Hidden = false;
-    // The hidden name of a function the file calls by name (hidden, function, procedure: as
-    // other programs write a newer function's "_xlfn." name and a macro function's).
+    // The name of a function the file calls by name, with its options: hidden, function,
+    // procedure, as other programs write a newer function's "_xlfn." name and a macro
+    // function's, unless the file had the name with options of its own.
     bool Function = false;
+    uint16_t FunctionOptions = 0x000B;
 };
 
 struct TExtEntry {
@@ -1090,6 +1092,13 @@ public:
             if (newer) text.replace(0, 6, u"_xlfn.");
             TXlsName name {text, 0, TFormulaTokens {{0x1C, 0x1D}, 2}};
             name.Function = true;
+            // As the file had it: its case, and a macro's function or a VBA one.
+            const std::u16string upper = ov::ToUpper(text);
+            for (const auto& [known, options] : book_.FunctionNames())
+                if (ov::ToUpper(known) == upper) {
+                    name.Name = known.substr(0, 255);
+                    name.FunctionOptions = options;
+                }
             names.push_back(std::move(name));
             nameOf[k + 1] = uint16_t(names.size());
             any = true;
@@ -1324,7 +1333,7 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(name.Function ? 0x000B : name.Hidden ? 0x0001 : 0);
+            w.U16(name.Function ? name.FunctionOptions : name.Hidden ? 0x0001 : 0);
             w.U8(0);
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
             w.U16(name.Tokens.TokenLength);
