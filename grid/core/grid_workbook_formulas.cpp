@@ -179,10 +179,9 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             refersTo = (equals ? u"=" : u"") + text;
         }
     }
-    if (!changed.empty()) {
-        DropFileResults();
-        resultsUnknown_ = true;
-    }
+    // New texts of the same results (a renamed sheet); the callers that move or delete the
+    // cells the formulas read drop the files' results themselves.
+    if (!changed.empty()) resultsUnknown_ = true;
 }
 
 void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2)

@@ -87,6 +87,13 @@ TEST(FileResults, TheFilesResultsStandUntilWhatTheyReadChanges)
     EXPECT_NE(shown[5], u"3");
     shown[5] = u"3";
     EXPECT_EQ(shown, file);
+    // Nor does a sheet's new name, which formulas naming the sheet take.
+    book.SetCellFormula(7, 2, u"=Arkusz1!A1");
+    book.SetSheetName(1, u"Dane");
+    EXPECT_EQ(book.GetCellFormula(7, 2), u"=Dane!A1");
+    shown = ColumnB(book);
+    shown[5] = u"3";
+    EXPECT_EQ(shown, file);
     // A1 typed over: what reads it, directly or not, is calculated.
     book.SetCellNumber(1, 1, 2);
     shown = ColumnB(book);
