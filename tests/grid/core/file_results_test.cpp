@@ -127,7 +127,7 @@ TEST(FileResults, ChangesTheCalculationDoesNotFollowCalculateEveryFormula)
         {"hide row", [](TGridWorkbook& b) { b.SetRowHidden(2, true); }},
         {"name", [](TGridWorkbook& b) { b.DefineName(u"Nowa", u"=A1"); }},
         {"paste", [](TGridWorkbook& b) { b.SetActiveCell(1, 1); b.CopyToClipboard(); b.SetActiveCell(9, 9); b.PasteFromClipboard(); }},
-        {"undo", [](TGridWorkbook& b) { b.RestoreState(b.TakeState()); }},
+        {"insert sheet", [](TGridWorkbook& b) { b.InsertSheets(2, 1); }},
     };
     for (const TChange& change : changes) {
         TGridWorkbook book;
@@ -184,6 +184,28 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
     // Another formula typed there is calculated: the error it gives is its own.
     book.SetCellFormula(1, 2, u"=VLOOKUP(2;A1:B3;2;FAŁSZ)");
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
+}
+
+// An undo brings back blocks of rows: the formulas in them and those reading their cells are
+// calculated, the others keep the file's results.
+TEST(FileResults, AnUndoCalculatesWhatReadsTheRowsItBringsBack)
+{
+    TGridWorkbook book;
+    ReadIn(book, kColumnB);
+    book.SetAutoRecalc(false);
+    book.SetActiveCell(200, 2);
+    book.SetImportedFormula(u"=1+1", FileNumber(5));
+    book.SetActiveCell(201, 2);
+    book.SetImportedFormula(u"=A1*3", FileNumber(11));
+    book.SetAutoRecalc(true);
+    const auto opened = book.TakeState();
+    book.SetCellNumber(1, 1, 2);
+    EXPECT_EQ(book.GetCellText(201, 2), u"6");
+    book.RestoreState(opened);
+    EXPECT_EQ(book.GetCellText(1, 1), u"1");
+    EXPECT_EQ(book.GetCellText(1, 2), u"2");
+    EXPECT_EQ(book.GetCellText(201, 2), u"3");
+    EXPECT_EQ(book.GetCellText(200, 2), u"5");
 }
 
 TEST(FileResults, DatesBeforeMarch1900CountTheFilesLeapDay)
