@@ -321,6 +321,10 @@ private:
             result.Text = *t;
         }
         if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) {
+            // The element of the result the original file holds, where the suite's copy (which
+            // may cache array elements as numbers only) came from one.
+            xls::TSheet* original = OriginalSheet(s, *sheet);
+            if (!(original && ArrayResult(*original, r, c, result))) ArrayResult(*sheet, r, c, result);
             grid_.SetFileResult(result);
             return;
         }
@@ -380,6 +384,38 @@ private:
         } catch (const std::exception&) {
             return {};  // the original's formula cannot be decoded: the copy's stands
         }
+    }
+
+    // The element of an array formula's result a sheet holds in a cell (an error as an error, not
+    // as its text); false, and result unchanged, when the cell is no cell of an array.
+    static bool ArrayResult(xls::TSheet& sheet, int32_t r, int32_t c, grid::TGridBook::TCachedResult& result)
+    {
+        const auto* cell = dynamic_cast<const xls::TArrayFormulaCell*>(sheet.GetCell(c - 1, r - 1));
+        if (!cell) return false;
+        const xls::TFormulaValue& value = cell->Value;
+        grid::TGridBook::TCachedResult own;
+        switch (value.Kind) {
+        case xls::fvFloat:
+            own.Kind = grid::ECellKind::Number;
+            own.Number = value.Float;
+            break;
+        case xls::fvString:
+            own.Kind = grid::ECellKind::Text;
+            own.Text = value.String;
+            break;
+        case xls::fvBoolean:
+            own.Kind = grid::ECellKind::Boolean;
+            own.Boolean = value.Boolean;
+            break;
+        case xls::fvError:
+            own.Kind = grid::ECellKind::Error;
+            own.Text = xls::ErrorNumberToText(value.Error);
+            break;
+        default:
+            return false;
+        }
+        result = own;
+        return true;
     }
 
     // The original's sheet of the copy's sheet s: the one of the same name, or the only one of a

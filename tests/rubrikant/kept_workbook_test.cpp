@@ -187,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(Files, KeptWorkbook,
                          ::testing::Values("rubrikant/kept_lo.xls", "rubrikant/kept_lo_1904.xls", "xls/ErrorTypes.xls",
                                            "xls/arrays_gnumeric_biff8.xls"));
 
+// The cached element of each cell of an array formula, with its kind (the dump shows none).
+std::map<std::string, std::string> ArrayElements(xls::TXLSWorkbook& book)
+{
+    std::map<std::string, std::string> out;
+    for (int32_t s = 0; s < book.Sheets().Count(); ++s)
+        book.GetSheet(s).Cells().ForEach([&](xls::TCell& cell) {
+            const auto* array = dynamic_cast<const xls::TArrayFormulaCell*>(&cell);
+            if (!array) return;
+            const xls::TFormulaValue& v = array->Value;
+            std::string shown = std::to_string(int(v.Kind)) + " ";
+            if (v.Kind == xls::fvFloat) shown += std::to_string(v.Float);
+            if (v.Kind == xls::fvString) shown += Utf16ToUtf8(v.String);
+            if (v.Kind == xls::fvBoolean) shown += v.Boolean ? "true" : "false";
+            if (v.Kind == xls::fvError) shown += std::to_string(int(v.Error));
+            out[ov::test::CellKey(s, cell.Col(), cell.Row())] = shown;
+        });
+    return out;
+}
+
 // Workbooks of functions whose results the grid computes otherwise than the program that wrote
 // them in some cells (an error of another kind, a number for an error, the last digits), and
 // array results cached as numbers only: opened and saved, every result is the one the file held.
@@ -203,6 +222,7 @@ TEST_P(KeptResults, OpeningAndSavingChangesNoResultTheFileHeld)
     EXPECT_GT(expected.size(), 10u);
     EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
     EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
+    EXPECT_EQ(ArrayElements(after.reader), ArrayElements(before.reader));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptResults,
@@ -462,6 +482,27 @@ TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulasAndResults)
         EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, 0, c.Col - 1, c.Row - 1)), c.Saved);
         EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(c.Col - 1, c.Row - 1)), c.Shown);
     }
+}
+
+// An array's elements of a version-5 file, which reaches the grid through the suite's copy (that
+// caches them as numbers only): opened and saved, each is the one the original holds, an error
+// as an error.
+TEST(KeptResults, ConvertedFilesKeepTheOriginalsArrayResults)
+{
+    ov::test::TempFolder folder {"kept"};
+    ov::test::FakeSoffice suite(folder.Path() / "suite");
+    suite.SetOutput(ov::test::ReadWholeFile(Data("rubrikant/arrays_gnumeric_biff5_suite.xls")));
+    const std::string path = Data("xls/arrays_gnumeric_biff5.xls");
+    TRoundTrip trip(path, false);
+    ASSERT_TRUE(trip.written);
+    TRead before(path), after(trip.saved);
+    const auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
+    const auto saved = Values(ov::test::DumpWorkbook(after.reader, Options()));
+    EXPECT_GT(expected.size(), 30u);
+    EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
+    const auto elements = ArrayElements(before.reader);
+    EXPECT_GT(elements.size(), 8u);
+    EXPECT_EQ(ArrayElements(after.reader), elements);
 }
 
 // The 1904 date system: the grid shows the file's dates as the file's program does, date
