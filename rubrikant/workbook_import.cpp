@@ -164,7 +164,7 @@ private:
                 // Not a name a formula reads, but the one its calls of the function go through:
                 // saved as the file had it.
                 try {
-                    grid_.DefineFunctionName(name.Name, name.Options);
+                    grid_.DefineFunctionName(name.Name, name.Options, name.TokenLength > 0);
                 } catch (const EGridError&) {
                     // A name the grid refuses is written as the grid writes function names.
                 }

@@ -175,8 +175,9 @@ public:
     // reads changes. A cell without a formula ignores it.
     virtual void SetFileResult(const TCachedResult& cached) = 0;
     // A name of the file's through which its formulas call a function (a macro's, a newer
-    // version's), with the options of its record: a save writes the name as the file had it.
-    virtual void DefineFunctionName(const std::u16string& name, uint16_t options) = 0;
+    // version's), with the options of its record and whether it stood for a formula (most stand
+    // for none): a save writes the name as the file had it.
+    virtual void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined) = 0;
     // Dates count from 1904-01-01 (serial 0) instead of 1900-01-00; shown, calculated and saved so.
     virtual bool GetDate1904() const = 0;
     virtual void SetDate1904(bool date1904) = 0;

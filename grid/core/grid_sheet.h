@@ -221,6 +221,13 @@ struct TGridObject {
     bool operator==(const TGridObject&) const = default;
 };
 
+// A name of a file through which its formulas call a function, as the file had it.
+struct TGridFunctionName {
+    std::u16string Name;
+    uint16_t Options = 0;  // of its NAME record
+    bool Defined = false;  // it stood for a formula
+};
+
 // A defined name and what it stands for; a sheet's own name is seen by that sheet's formulas
 // alone and comes before a workbook name of the same text there.
 struct TGridName {

@@ -1150,15 +1150,15 @@ void TGridWorkbook::SetAlwaysCalc(bool always)
     Changed();
 }
 
-void TGridWorkbook::DefineFunctionName(const std::u16string& name, uint16_t options)
+void TGridWorkbook::DefineFunctionName(const std::u16string& name, uint16_t options, bool defined)
 {
     if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
-    for (auto& [known, knownOptions] : functionNames_)
-        if (ov::ToUpper(known) == ov::ToUpper(name)) {
-            knownOptions = options;
+    for (TGridFunctionName& known : functionNames_)
+        if (ov::ToUpper(known.Name) == ov::ToUpper(name)) {
+            known = {name, options, defined};
             return;
         }
-    functionNames_.emplace_back(name, options);
+    functionNames_.push_back({name, options, defined});
 }
 
 void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)

@@ -263,9 +263,9 @@ public:
     void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
     void SetAlwaysCalc(bool always) override;
     void SetFileResult(const TCachedResult& cached) override;
-    void DefineFunctionName(const std::u16string& name, uint16_t options) override;
-    // The function names the file had, with their options.
-    const std::vector<std::pair<std::u16string, uint16_t>>& FunctionNames() const { return functionNames_; }
+    void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined) override;
+    // The function names the file had.
+    const std::vector<TGridFunctionName>& FunctionNames() const { return functionNames_; }
     void DeleteName(const std::u16string& name, int32_t sheet = 0);
     // The text being edited (after StartEdit), its change, commit and cancel.
     const std::u16string& EditText() const { return editText_; }
@@ -447,7 +447,7 @@ private:
     // The palette position nearest to each colour asked for, while the palette stays as it is.
     mutable std::unordered_map<int32_t, uint8_t> nearest_;
     std::vector<TGridName> names_;
-    std::vector<std::pair<std::u16string, uint16_t>> functionNames_;
+    std::vector<TGridFunctionName> functionNames_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;
     bool date1904_ = false;

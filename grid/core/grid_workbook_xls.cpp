@@ -1094,10 +1094,13 @@ public:
             name.Function = true;
             // As the file had it: its case, and a macro's function or a VBA one.
             const std::u16string upper = ov::ToUpper(text);
-            for (const auto& [known, options] : book_.FunctionNames())
-                if (ov::ToUpper(known) == upper) {
-                    name.Name = known.substr(0, 255);
-                    name.FunctionOptions = options;
+            for (const TGridFunctionName& known : book_.FunctionNames())
+                if (ov::ToUpper(known.Name) == upper) {
+                    name.Name = known.Name.substr(0, 255);
+                    name.FunctionOptions = known.Options;
+                    // A name that stood for no formula stands for none again (other programs
+                    // take an empty one for a macro's); the file's own tokens are not kept.
+                    if (!known.Defined) name.Tokens = {};
                 }
             names.push_back(std::move(name));
             nameOf[k + 1] = uint16_t(names.size());

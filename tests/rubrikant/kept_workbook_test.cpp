@@ -272,6 +272,7 @@ TEST(KeptFormulas, AlwaysCalculatedFormulasAndFunctionNamesAreSavedAsTheFileHadT
         ASSERT_GE(is, 0) << Utf16ToUtf8(function);
         EXPECT_EQ(names.Item(is).Name, function);
         EXPECT_EQ(names.Item(is).Options, own.Item(was).Options) << Utf16ToUtf8(function);
+        EXPECT_EQ(names.Item(is).TokenLength, own.Item(was).TokenLength) << Utf16ToUtf8(function);
     }
 }
 
