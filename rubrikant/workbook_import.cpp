@@ -156,6 +156,19 @@ private:
     void CopyNames(int32_t sheets)
     {
         xls::TFormulaHandler& handler = reader_.FormulaHandler();
+        // Functions the file calls as an add-in's, to be called so again.
+        const xls::TExternalNames& external = handler.ExternalNames();
+        for (int32_t b = 0; b < external.SupBookCount(); ++b) {
+            const xls::TSupBook& book = external.SupBook(b);
+            if (book.Kind != xls::sbAddIn) continue;
+            for (const auto& name : book.Names) {
+                try {
+                    grid_.DefineFunctionName(name->NameText(), 0, false, true);
+                } catch (const EGridError&) {
+                    // An add-in name the grid refuses is called as the grid calls such names.
+                }
+            }
+        }
         const xls::TInternalNames& names = handler.InternalNames();
         for (int32_t i = 0; i < names.Count(); ++i) {
             const xls::TInternalName& name = names.Item(i);
@@ -164,7 +177,7 @@ private:
                 // Not a name a formula reads, but the one its calls of the function go through:
                 // saved as the file had it.
                 try {
-                    grid_.DefineFunctionName(name.Name, name.Options, name.TokenLength > 0);
+                    grid_.DefineFunctionName(name.Name, name.Options, name.TokenLength > 0, false);
                 } catch (const EGridError&) {
                     // A name the grid refuses is written as the grid writes function names.
                 }

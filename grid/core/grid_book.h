@@ -174,10 +174,10 @@ public:
     // came with the range's first cell), holds the result the file gives it until what it
     // reads changes. A cell without a formula ignores it.
     virtual void SetFileResult(const TCachedResult& cached) = 0;
-    // A name of the file's through which its formulas call a function (a macro's, a newer
-    // version's), with the options of its record and whether it stood for a formula (most stand
-    // for none): a save writes the name as the file had it.
-    virtual void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined) = 0;
+    // A function the file's formulas call by its name: through a name of the workbook (a
+    // macro's, a newer version's), with the options of its record and whether it stood for a
+    // formula (most stand for none), or as an add-in's (addIn). A save calls it as the file did.
+    virtual void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn) = 0;
     // Dates count from 1904-01-01 (serial 0) instead of 1900-01-00; shown, calculated and saved so.
     virtual bool GetDate1904() const = 0;
     virtual void SetDate1904(bool date1904) = 0;

@@ -226,6 +226,7 @@ struct TGridFunctionName {
     std::u16string Name;
     uint16_t Options = 0;  // of its NAME record
     bool Defined = false;  // it stood for a formula
+    bool AddIn = false;  // called as an add-in's function, with no name of the workbook
 };
 
 // A defined name and what it stands for; a sheet's own name is seen by that sheet's formulas

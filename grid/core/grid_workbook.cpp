@@ -1150,15 +1150,16 @@ void TGridWorkbook::SetAlwaysCalc(bool always)
     Changed();
 }
 
-void TGridWorkbook::DefineFunctionName(const std::u16string& name, uint16_t options, bool defined)
+void TGridWorkbook::DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn)
 {
     if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
     for (TGridFunctionName& known : functionNames_)
         if (ov::ToUpper(known.Name) == ov::ToUpper(name)) {
-            known = {name, options, defined};
+            // A workbook's name of the function comes before an add-in's call of it.
+            if (!addIn) known = {name, options, defined, false};
             return;
         }
-    functionNames_.push_back({name, options, defined});
+    functionNames_.push_back({name, options, defined, addIn});
 }
 
 void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)

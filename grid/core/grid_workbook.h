@@ -263,7 +263,7 @@ public:
     void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
     void SetAlwaysCalc(bool always) override;
     void SetFileResult(const TCachedResult& cached) override;
-    void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined) override;
+    void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn) override;
     // The function names the file had.
     const std::vector<TGridFunctionName>& FunctionNames() const { return functionNames_; }
     void DeleteName(const std::u16string& name, int32_t sheet = 0);

@@ -1074,10 +1074,12 @@ public:
         }
     }
 
-    // Calls of functions by name reach the tokens as add-in calls of the context. Only the
-    // add-in functions the library knows by their own name (EDATE and the like) are an add-in's;
-    // a newer function ("_xlfn.IFERROR") or a macro's is a hidden function name of the workbook,
-    // as the file had it: other programs read an add-in call of such a name as a missing add-in.
+    // Calls of functions by name reach the tokens as add-in calls of the context. A function is
+    // called as the file called it, where the workbook knows: through its name of the workbook,
+    // or as an add-in's. Otherwise only the add-in functions the library knows by their own name
+    // (EDATE and the like) are an add-in's; a newer function ("_xlfn.IFERROR") or a macro's is a
+    // hidden function name of the workbook, as other programs write them (they read an add-in call
+    // of such a name as a missing add-in).
     void CallFunctionsByWorkbookNames()
     {
         if (!addIns) return;
@@ -1085,23 +1087,25 @@ public:
         bool any = false;
         for (size_t k = 0; k < addIns->Names.size(); ++k) {
             std::u16string text = addIns->Names[k]->NameText().substr(0, 255);
-            const bool newer = ov::ToUpper(text).starts_with(u"_XLFN.");
-            if (!newer && functions::FindFunction(text) != nullptr) continue;
+            const std::u16string upper = ov::ToUpper(text);
+            const bool newer = upper.starts_with(u"_XLFN.");
+            const TGridFunctionName* known = nullptr;
+            for (const TGridFunctionName& f : book_.FunctionNames())
+                if (ov::ToUpper(f.Name) == upper) known = &f;
+            if (known ? known->AddIn : !newer && functions::FindFunction(text) != nullptr) continue;
             if (names.size() >= 0xFFFF) break;
             // The prefix as other programs write it: they know "_xlfn." in this case only.
             if (newer) text.replace(0, 6, u"_xlfn.");
             TXlsName name {text, 0, TFormulaTokens {{0x1C, 0x1D}, 2}};
             name.Function = true;
-            // As the file had it: its case, and a macro's function or a VBA one.
-            const std::u16string upper = ov::ToUpper(text);
-            for (const TGridFunctionName& known : book_.FunctionNames())
-                if (ov::ToUpper(known.Name) == upper) {
-                    name.Name = known.Name.substr(0, 255);
-                    name.FunctionOptions = known.Options;
-                    // A name that stood for no formula stands for none again (other programs
-                    // take an empty one for a macro's); the file's own tokens are not kept.
-                    if (!known.Defined) name.Tokens = {};
-                }
+            if (known) {
+                // As the file had it: its case, and a macro's function or a VBA one.
+                name.Name = known->Name.substr(0, 255);
+                name.FunctionOptions = known->Options;
+                // A name that stood for no formula stands for none again (other programs take
+                // an empty one for a macro's); the file's own tokens are not kept.
+                if (!known->Defined) name.Tokens = {};
+            }
             names.push_back(std::move(name));
             nameOf[k + 1] = uint16_t(names.size());
             any = true;

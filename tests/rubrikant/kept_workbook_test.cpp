@@ -276,6 +276,30 @@ TEST(KeptFormulas, AlwaysCalculatedFormulasAndFunctionNamesAreSavedAsTheFileHadT
     }
 }
 
+// The names through which a workbook calls functions, with their options.
+std::map<std::u16string, uint16_t> FunctionNames(xls::TXLSWorkbook& book)
+{
+    std::map<std::u16string, uint16_t> out;
+    const xls::TInternalNames& names = book.FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < names.Count(); ++i)
+        if (names.Item(i).Options & xls::nameFunction) out[names.Item(i).Name] = names.Item(i).Options;
+    return out;
+}
+
+// Newer functions other programs wrote as calls through a name of the workbook and as add-in
+// calls: each is saved as the file called it, so that other programs read the copy's calls as
+// they read the original's.
+TEST(KeptFormulas, FunctionsAreCalledAsTheFileCalledThem)
+{
+    for (const char* file : {"xls/newer/newer_functions_gnumeric.xls", "xls/newer/newer_functions_lo.xls"}) {
+        SCOPED_TRACE(file);
+        TRoundTrip trip(Data(file), false);
+        ASSERT_TRUE(trip.written);
+        TRead before(Data(file)), after(trip.saved);
+        EXPECT_EQ(FunctionNames(after.reader), FunctionNames(before.reader));
+    }
+}
+
 std::u16string FormulaText(xls::TXLSWorkbook& book, int32_t sheet, int32_t col, int32_t row)
 {
     return book.GetSheet(sheet).GetFormulaText(col, row);
