@@ -151,14 +151,38 @@ private:
     }
 
     // The defined names, before any formula that may use them. Built-in names (print areas and
-    // titles, filters) and the names of macro functions are not names a grid formula uses.
+    // titles, filters) and the names of macro functions are not names a grid formula uses; the
+    // latter are kept for the save.
     void CopyNames(int32_t sheets)
     {
         xls::TFormulaHandler& handler = reader_.FormulaHandler();
+        // Functions the file calls as an add-in's, to be called so again.
+        const xls::TExternalNames& external = handler.ExternalNames();
+        for (int32_t b = 0; b < external.SupBookCount(); ++b) {
+            const xls::TSupBook& book = external.SupBook(b);
+            if (book.Kind != xls::sbAddIn) continue;
+            for (const auto& name : book.Names) {
+                try {
+                    grid_.DefineFunctionName(name->NameText(), 0, false, true);
+                } catch (const EGridError&) {
+                    // An add-in name the grid refuses is called as the grid calls such names.
+                }
+            }
+        }
         const xls::TInternalNames& names = handler.InternalNames();
         for (int32_t i = 0; i < names.Count(); ++i) {
             const xls::TInternalName& name = names.Item(i);
-            if (name.BuiltIn() || (name.Options & xls::nameFunction) || name.Name.empty()) continue;
+            if (name.BuiltIn() || name.Name.empty()) continue;
+            if (name.Options & xls::nameFunction) {
+                // Not a name a formula reads, but the one its calls of the function go through:
+                // saved as the file had it.
+                try {
+                    grid_.DefineFunctionName(name.Name, name.Options, name.TokenLength > 0, false);
+                } catch (const EGridError&) {
+                    // A name the grid refuses is written as the grid writes function names.
+                }
+                continue;
+            }
             // A name of a sheet left out goes with it.
             if (name.SheetIndex > sheets || (name.SheetIndex > 0 && gridSheet_[name.SheetIndex] == 0)) continue;
             std::u16string text;
@@ -284,6 +308,8 @@ private:
         if (cell.IsFormula) {
             rowEmpty_ = false;
             CopyFormula(s, sheet, r, c, cell.Value, kind);
+            // "Always calculate", as the file's record says, for the save to write again.
+            if (cell.FormulaOptions & 0x0001) grid_.SetAlwaysCalc(true);
         } else if (hasValue) {
             EnterValue(r, c, cell.Value, kind == xls::ckError);
             rowEmpty_ = false;
@@ -307,7 +333,14 @@ private:
             result.Kind = kind == xls::ckErrorFormula ? grid::ECellKind::Error : grid::ECellKind::Text;
             result.Text = *t;
         }
-        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) return;
+        if (kind == xls::ckArrayFormula && CopyArrayFormula(*sheet, r, c)) {
+            // The element of the result the original file holds, where the suite's copy (which
+            // may cache array elements as numbers only) came from one.
+            xls::TSheet* original = OriginalSheet(s, *sheet);
+            if (!(original && ArrayResult(*original, r, c, result))) ArrayResult(*sheet, r, c, result);
+            grid_.SetFileResult(result);
+            return;
+        }
         try {
             if (!sheet) throw EGridError("no formula text");
             // The original file's text, where it differs from the converted copy's, when the
@@ -364,6 +397,38 @@ private:
         } catch (const std::exception&) {
             return {};  // the original's formula cannot be decoded: the copy's stands
         }
+    }
+
+    // The element of an array formula's result a sheet holds in a cell (an error as an error, not
+    // as its text); false, and result unchanged, when the cell is no cell of an array.
+    static bool ArrayResult(xls::TSheet& sheet, int32_t r, int32_t c, grid::TGridBook::TCachedResult& result)
+    {
+        const auto* cell = dynamic_cast<const xls::TArrayFormulaCell*>(sheet.GetCell(c - 1, r - 1));
+        if (!cell) return false;
+        const xls::TFormulaValue& value = cell->Value;
+        grid::TGridBook::TCachedResult own;
+        switch (value.Kind) {
+        case xls::fvFloat:
+            own.Kind = grid::ECellKind::Number;
+            own.Number = value.Float;
+            break;
+        case xls::fvString:
+            own.Kind = grid::ECellKind::Text;
+            own.Text = value.String;
+            break;
+        case xls::fvBoolean:
+            own.Kind = grid::ECellKind::Boolean;
+            own.Boolean = value.Boolean;
+            break;
+        case xls::fvError:
+            own.Kind = grid::ECellKind::Error;
+            own.Text = xls::ErrorNumberToText(value.Error);
+            break;
+        default:
+            return false;
+        }
+        result = own;
+        return true;
     }
 
     // The original's sheet of the copy's sheet s: the one of the same name, or the only one of a

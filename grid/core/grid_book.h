@@ -166,6 +166,18 @@ public:
     // Defines or changes the name of the 1-based sheet (0: the workbook's), standing for a
     // formula with its "=" (a text the engine cannot read is kept as it is).
     virtual void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet) = 0;
+    // The active cell's formula, read from a file, asks to be calculated at every calculation
+    // (the "always calculate" option of its record): kept, and written back so. A cell without
+    // a formula ignores it.
+    virtual void SetAlwaysCalc(bool always) = 0;
+    // The active cell's formula, read from a file (a cell of an array formula, whose formula
+    // came with the range's first cell), holds the result the file gives it until what it
+    // reads changes. A cell without a formula ignores it.
+    virtual void SetFileResult(const TCachedResult& cached) = 0;
+    // A function the file's formulas call by its name: through a name of the workbook (a
+    // macro's, a newer version's), with the options of its record and whether it stood for a
+    // formula (most stand for none), or as an add-in's (addIn). A save calls it as the file did.
+    virtual void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn) = 0;
     // Dates count from 1904-01-01 (serial 0) instead of 1900-01-00; shown, calculated and saved so.
     virtual bool GetDate1904() const = 0;
     virtual void SetDate1904(bool date1904) = 0;

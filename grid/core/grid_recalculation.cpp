@@ -46,7 +46,8 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
         if (size == 0) return true;
         const uint8_t id = tokens[at];
         const uint8_t base = id >= 0x20 ? uint8_t(id & 0x1F) : id;
-        if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + 4 <= end) {
+        // A call of a fixed count of arguments takes 3 bytes, one of a variable count 4.
+        if (id >= 0x20 && (base == 0x01 || base == 0x02) && at + (base == 0x01 ? 3 : 4) <= end) {
             const uint16_t number = base == 0x01 ? uint16_t(tokens[at + 1] | (tokens[at + 2] << 8))
                                                  : uint16_t((tokens[at + 2] | (tokens[at + 3] << 8)) & 0x7FFF);
             for (uint16_t v : kVolatile)
@@ -67,7 +68,8 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 }  // namespace
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                                       const std::vector<TGridName>& names, bool keepTokens, bool date1904)
+                                       const std::vector<TGridName>& names, bool keepTokens, bool date1904,
+                                       bool keepFileResults, const std::vector<TGridCellPlace>& changed)
     : keepTokens_(keepTokens)
 {
     std::vector<std::u16string> sheetNames;
@@ -98,9 +100,17 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
         }
         rows.Sort();
     }
-    std::vector<uint32_t> all;
-    for (uint32_t i = 0; i < formulas_.size(); ++i) all.push_back(i);
-    Calculate(sheets, all);
+    // The file's results stand until what they read changes; the rest is calculated.
+    std::vector<uint8_t> seen(formulas_.size(), 0);
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0; i < formulas_.size(); ++i) {
+        const TFormula& f = formulas_[i];
+        if (keepFileResults && sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1).FileResult) continue;
+        seen[i] = 1;
+        list.push_back(i);
+    }
+    if (!changed.empty()) Reach(changed, seen, list);
+    Calculate(sheets, list);
 }
 
 TGridRecalculation::~TGridRecalculation() = default;
@@ -173,6 +183,13 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
         try {
             tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
         } catch (const std::exception&) {
+            if (cell.FileResult) {
+                // Never calculated here: the file's result stays, as for a function not known.
+                cell.FileResult = false;
+                cell.KeepsResult = true;
+                Mirror({}, sheetIndex, r + 1, c + 1, &cell);
+                return;
+            }
             mirror.AddError(c, r, xls::errValue, format);
             cell.ResultKind = ECellKind::Error;
             cell.SetResult(xls::ErrorNumberToText(xls::errValue));
@@ -188,7 +205,7 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
             if (ref.Sheet >= 0 && ref.Sheet < sheetCount) refs_.push_back(ref);
             return true;
         });
-        formula.Volatile = IsVolatile(tokens, book);
+        formula.Volatile = cell.AlwaysCalc || IsVolatile(tokens, book);
     } catch (const std::exception&) {
         formula.Volatile = true;  // the calculator reports what the walk cannot read
     }
@@ -202,7 +219,10 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
     formulaAt_[Key(sheetIndex, r, c)] = index;
     formulas_.push_back(std::move(formula));
     if (cell.Array().Rows <= 0) {
-        mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
+        if (cell.FileResult)
+            MirrorFileResult(mirror, r, c, cell, std::move(tokens));
+        else
+            mirror.AddNumberFormula(c, r, 0, std::move(tokens), format);
         return;
     }
     // A cell of an array: the ARRAY record of its range (rows, columns, options, chain, tokens),
@@ -214,7 +234,48 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
                                    uint8_t(tokens.TokenLength), uint8_t(tokens.TokenLength >> 8)};
     record.insert(record.end(), tokens.Bytes.begin(), tokens.Bytes.end());
     const bool member = cell.Array().Row != 0 || cell.Array().Col != 0;
-    mirror.AddArrayFormula(c, r, member, std::move(record), xls::TFormulaValue(), std::move(tokens), format);
+    xls::TFormulaValue value;
+    if (cell.FileResult) {
+        // The file's element of the result, which formulas reading the cell read.
+        switch (cell.ResultKind) {
+        case ECellKind::Text:
+            value.SetString(cell.Result());
+            break;
+        case ECellKind::Boolean:
+            value.SetBoolean(cell.Boolean);
+            break;
+        case ECellKind::Error:
+            value.SetError(ErrorNumberOfText(cell.Result()));
+            break;
+        default:
+            value.SetFloat(cell.Number);
+            break;
+        }
+    }
+    mirror.AddArrayFormula(c, r, member, std::move(record), std::move(value), std::move(tokens), format);
+    if (cell.FileResult) static_cast<xls::TFormulaCell*>(mirror.GetCell(c, r))->Calculated = true;
+}
+
+void TGridRecalculation::MirrorFileResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell,
+                                          TFormulaTokens tokens)
+{
+    const int32_t format = context_->Book().DefaultCellFormat();
+    switch (cell.ResultKind) {
+    case ECellKind::Text:
+        mirror.AddStringFormula(c, r, cell.Result(), std::move(tokens), format);
+        break;
+    case ECellKind::Boolean:
+        mirror.AddBooleanFormula(c, r, cell.Boolean, std::move(tokens), format);
+        break;
+    case ECellKind::Error:
+        mirror.AddErrorFormula(c, r, xls::ErrorNumberToCode(ErrorNumberOfText(cell.Result())), std::move(tokens),
+                               format);
+        break;
+    default:
+        mirror.AddNumberFormula(c, r, cell.Number, std::move(tokens), format);
+        break;
+    }
+    static_cast<xls::TFormulaCell*>(mirror.GetCell(c, r))->Calculated = true;
 }
 
 void TGridRecalculation::RemoveFormula(int32_t sheet, int32_t r, int32_t c)
@@ -303,10 +364,19 @@ void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const st
             if (auto c = row->second.find(p.Col); c != row->second.end()) cell = &c->second;
         Mirror(sheets, p.Sheet, p.Row, p.Col, cell);
     }
-    // The formulas reached from the edited cells, breadth first with a list of their own.
     areaChecks_ = 0;
     std::vector<uint8_t> seen(formulas_.size(), 0);
-    std::vector<uint32_t> reached, next;
+    std::vector<uint32_t> reached;
+    Reach(cells, seen, reached);
+    Calculate(sheets, reached);
+}
+
+void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& seen,
+                               std::vector<uint32_t>& reached) const
+{
+    // Breadth first, from the cells, with a list of its own.
+    const size_t first = reached.size();
+    std::vector<uint32_t> next;
     auto reach = [&](uint32_t index) {
         if (seen[index] || !formulas_[index].Live) return;
         seen[index] = 1;
@@ -320,13 +390,12 @@ void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const st
     }
     for (uint32_t i = 0; i < formulas_.size(); ++i)
         if (formulas_[i].Volatile) reach(i);
-    for (size_t at = 0; at < reached.size(); ++at) {
+    for (size_t at = first; at < reached.size(); ++at) {
         const TFormula& f = formulas_[reached[at]];
         next.clear();
         Readers(f.Sheet, f.Row, f.Col, next);
         for (uint32_t index : next) reach(index);
     }
-    Calculate(sheets, reached);
 }
 
 void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas)
@@ -360,10 +429,11 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
         }
         TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
         if (target.FileResult) {
+            // Calculated for the first time since the file was read.
             target.FileResult = false;
             const int32_t type = cell->CellType();
-            if (type != xls::ckNumberFormula && type != xls::ckStringFormula && type != xls::ckBooleanFormula &&
-                type != xls::ckArrayFormula) {
+            if (target.ResultKind != ECellKind::Error && type != xls::ckNumberFormula &&
+                type != xls::ckStringFormula && type != xls::ckBooleanFormula && type != xls::ckArrayFormula) {
                 // The file's value stays; the formulas reading the cell read it below. Never
                 // calculated again, it needs no tokens.
                 target.KeepsResult = true;

@@ -14,6 +14,10 @@
 #include "grid/core/grid_sheet.h"
 #include "platform/core/format_settings.h"
 
+namespace ov::xls {
+class TSheet;
+}
+
 namespace ov::grid {
 
 // A cell of the grid: 0-based sheet, 1-based row and column.
@@ -29,8 +33,12 @@ public:
     // with keepTokens, the formulas read from their texts keep theirs for the next calculation
     // (worth its memory and time for a workbook calculated again, not for one just opened).
     // Date functions count days in the 1904 system with date1904.
+    // With keepFileResults, a formula holding its file's result (FileResult) keeps it, as the
+    // value formulas reading it read, until a cell it reads changes: it is calculated only when
+    // reached from changed, the cells typed over since the last calculation.
     TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
-                       const std::vector<TGridName>& names, bool keepTokens = false, bool date1904 = false);
+                       const std::vector<TGridName>& names, bool keepTokens = false, bool date1904 = false,
+                       bool keepFileResults = false, const std::vector<TGridCellPlace>& changed = {});
     ~TGridRecalculation();
     TGridRecalculation(const TGridRecalculation&) = delete;
     TGridRecalculation& operator=(const TGridRecalculation&) = delete;
@@ -52,6 +60,11 @@ private:
     void Mirror(const std::vector<TGridSheet*>& sheets, int32_t sheet, int32_t row, int32_t col, TCell* cell);
     void AddFormula(int32_t sheet, int32_t row, int32_t col, TCell& cell);
     void RemoveFormula(int32_t sheet, int32_t row, int32_t col);
+    // The formula of a file's result as the engine's cell of that result, calculated already.
+    void MirrorFileResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell, TFormulaTokens tokens);
+    // The formulas (indexes) reached from the cells, directly or through others: the ones in
+    // them, the ones reading them, and every volatile one; seen marks the ones listed already.
+    void Reach(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& seen, std::vector<uint32_t>& reached) const;
     // Calculates the formulas (indexes) and copies their results into the grid's cells.
     void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas);
     // Adds to out the formulas that read the cell.

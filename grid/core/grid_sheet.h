@@ -79,6 +79,7 @@ struct TCell {
         Boolean = other.Boolean;
         KeepsResult = other.KeepsResult;
         FileResult = other.FileResult;
+        AlwaysCalc = other.AlwaysCalc;
         formula_ = other.formula_ ? std::make_unique<TFormulaPart>(*other.formula_) : nullptr;
         return *this;
     }
@@ -100,6 +101,8 @@ struct TCell {
     // KeepsResult does: the grid made the error (a function it computes short of other
     // programs), not the workbook.
     bool FileResult = false;
+    // A formula calculated at every calculation, as its file asked.
+    bool AlwaysCalc = false;
 
     // The parts of TFormulaPart; empty ones for a cell without them.
     const std::u16string& Result() const { return formula_ ? formula_->Result : NoText(); }
@@ -216,6 +219,14 @@ struct TGridObject {
     std::vector<TObjectPoint> Points;  // a polygon's corners
 
     bool operator==(const TGridObject&) const = default;
+};
+
+// A name of a file through which its formulas call a function, as the file had it.
+struct TGridFunctionName {
+    std::u16string Name;
+    uint16_t Options = 0;  // of its NAME record
+    bool Defined = false;  // it stood for a formula
+    bool AddIn = false;  // called as an add-in's function, with no name of the workbook
 };
 
 // A defined name and what it stands for; a sheet's own name is seen by that sheet's formulas

@@ -7,6 +7,7 @@
 
 #include "grid/core/functions/serial_date.h"
 #include "grid/core/number_format.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 
@@ -56,6 +57,7 @@ void TGridWorkbook::ResetWorkbook()
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
     nearest_.clear();
     names_.clear();
+    functionNames_.clear();
     devMode_.reset();
     nextObjectId_ = 1;
     selectedObjects_.clear();
@@ -63,6 +65,7 @@ void TGridWorkbook::ResetWorkbook()
     mode_ = 0;
     hasFormulas_ = false;
     resultsUnknown_ = false;
+    holdsFileResults_ = false;
     Changed();
 }
 
@@ -353,6 +356,7 @@ void TGridWorkbook::SetEntry(const std::u16string& text)
 void TGridWorkbook::SetDate1904(bool date1904)
 {
     if (date1904 == date1904_) return;
+    DropFileResults();
     date1904_ = date1904;
     // Date functions count days anew.
     recalcPending_ = true;
@@ -376,6 +380,7 @@ std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double va
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
 {
     CheckCell(row, col);
+    TrackEdits();
     auto& s = Active();
     const TCell* old = s.Find(row, col);
     TCell cell;
@@ -548,14 +553,7 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
     if (cached.Kind == ECellKind::Empty) return;
     TCell& cell = Active().At(row, col);
     if (!keepsResult) {
-        // Calculated from here on; an error the first calculation gives a value of the file
-        // does not replace it (see FileResult).
-        if (cached.Kind == ECellKind::Error || cell.Array().Rows > 0) return;
-        cell.FileResult = true;
-        cell.ResultKind = cached.Kind;
-        cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
-        cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
-        cell.SetResult(cached.Kind == ECellKind::Text ? cached.Text : std::u16string());
+        if (cell.Array().Rows <= 0) SetFileResult(cached);
         return;
     }
     cell.KeepsResult = true;
@@ -574,6 +572,7 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
     std::u16string_view body = formula;
     if (!body.empty() && body[0] == u'=') body.remove_prefix(1);
     if (body.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
+    TrackEdits();
     importing_ = true;
     std::u16string text;
     try {
@@ -1113,12 +1112,54 @@ void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string&
         if (n.Name == name && n.Sheet == sheet) {
             if (n.RefersTo == refersTo) return;
             n.RefersTo = refersTo;
+            DropFileResults();
             Changed();
             return;
         }
     }
     names_.push_back({name, refersTo, sheet});
+    DropFileResults();
     Changed();
+}
+
+void TGridWorkbook::SetFileResult(const TCachedResult& cached)
+{
+    auto& s = Active();
+    const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
+    if (!found || found->Kind != ECellKind::Formula || found->KeepsResult || cached.Kind == ECellKind::Empty ||
+        cached.Kind == ECellKind::Formula)
+        return;
+    // The file's result until what the formula reads changes; an error its first calculation
+    // gives a value of the file does not replace it (see FileResult).
+    TCell& cell = *s.FindToChange(s.ActiveRow, s.ActiveCol);
+    cell.FileResult = true;
+    holdsFileResults_ = true;
+    cell.ResultKind = cached.Kind;
+    cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
+    cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
+    cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
+}
+
+void TGridWorkbook::SetAlwaysCalc(bool always)
+{
+    auto& s = Active();
+    const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
+    if (!found || found->Kind != ECellKind::Formula || found->AlwaysCalc == always) return;
+    s.FindToChange(s.ActiveRow, s.ActiveCol)->AlwaysCalc = always;
+    // It is volatile from the next calculation on.
+    Changed();
+}
+
+void TGridWorkbook::DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn)
+{
+    if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    for (TGridFunctionName& known : functionNames_)
+        if (ov::ToUpper(known.Name) == ov::ToUpper(name)) {
+            // A workbook's name of the function comes before an add-in's call of it.
+            if (!addIn) known = {name, options, defined, false};
+            return;
+        }
+    functionNames_.push_back({name, options, defined, addIn});
 }
 
 void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)
@@ -1127,6 +1168,7 @@ void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)
                            [&](const TGridName& n) { return n.Name == name && n.Sheet == sheet; });
     if (it == names_.end()) return;
     names_.erase(it);
+    DropFileResults();
     Changed();
 }
 

@@ -50,7 +50,9 @@ public:
 // empty sheet "Arkusz1". Formulas are kept as the formula engine writes them (English function
 // names, the locale's separators) and calculated by it: with AutoRecalc, every formula once
 // when a result is next read after a change; without it on Recalc (and once after a file is
-// opened). Results are a cache of the cells and never count as a change.
+// opened). Results are a cache of the cells and never count as a change. A formula read from a
+// file with its result keeps that result until a cell it reads changes, or until Recalc, as
+// other spreadsheets do: opening a workbook changes none of its values.
 class TGridWorkbook : public TGridBook {
 public:
     TGridWorkbook();
@@ -259,6 +261,11 @@ public:
     // Defines or changes the name of the 1-based sheet (0: the workbook's). Plain references in
     // refersTo are written with the active sheet's name.
     void DefineName(const std::u16string& name, const std::u16string& refersTo, int32_t sheet = 0) override;
+    void SetAlwaysCalc(bool always) override;
+    void SetFileResult(const TCachedResult& cached) override;
+    void DefineFunctionName(const std::u16string& name, uint16_t options, bool defined, bool addIn) override;
+    // The function names the file had.
+    const std::vector<TGridFunctionName>& FunctionNames() const { return functionNames_; }
     void DeleteName(const std::u16string& name, int32_t sheet = 0);
     // The text being edited (after StartEdit), its change, commit and cancel.
     const std::u16string& EditText() const { return editText_; }
@@ -402,6 +409,13 @@ private:
     std::u16string DisplayTextAs(const TCell& cell, const std::u16string& code, int32_t* colorIndex) const;
     // Results up to date when they are read: after a change with AutoRecalc, or when unknown.
     void EnsureCalculated() const;
+    // A change whose effect on the cells the calculation does not follow (a paste, a sort,
+    // moved references): the results files gave their formulas are calculated at the next
+    // calculation, with every other formula.
+    void DropFileResults();
+    // Before a cell is typed over: the calculation that follows which formulas read it stands,
+    // so that it reaches the formulas still holding their file's results.
+    void TrackEdits();
     void Calculate() const;
     // Every formula and name as tokens of the current context, changed by change (true: it
     // changed), then written back as text; before the texts are made, beforeDecode may rename
@@ -433,6 +447,7 @@ private:
     // The palette position nearest to each colour asked for, while the palette stays as it is.
     mutable std::unordered_map<int32_t, uint8_t> nearest_;
     std::vector<TGridName> names_;
+    std::vector<TGridFunctionName> functionNames_;
     std::optional<ov::TPrinterSettings> devMode_;
     int32_t nextObjectId_ = 1;
     bool date1904_ = false;
@@ -464,6 +479,10 @@ private:
     bool typing_ = false;  // a typed entry is being stored
     bool importing_ = false;  // a formula read from a file is being stored
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
+    // Some formula may hold the result its file gave it (TCell::FileResult).
+    mutable bool holdsFileResults_ = false;
+    // The next calculation calculates those too.
+    mutable bool fileResultsDropped_ = false;
     // The state last taken or restored, and the sheets whose cells it holds, in its order (for
     // telling them apart only: a sheet deleted since is never looked into). What changed since
     // each sheet marks in its Changes.

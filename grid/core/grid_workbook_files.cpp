@@ -91,6 +91,7 @@ void TGridWorkbook::AdoptData(TData data)
     recalculation_.reset();
     hasFormulas_ = true;
     resultsUnknown_ = true;
+    holdsFileResults_ = true;  // cells may carry them (a state of this workbook restored)
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)

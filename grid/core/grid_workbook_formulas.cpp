@@ -76,9 +76,23 @@ void TGridWorkbook::EnsureCalculated() const
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
-    // Everything again, whatever changed.
+    // Everything again, whatever changed, the files' results too.
+    DropFileResults();
     onlyEdits_ = false;
     Calculate();
+}
+
+void TGridWorkbook::DropFileResults()
+{
+    if (!holdsFileResults_) return;
+    fileResultsDropped_ = true;
+    resultsUnknown_ = true;
+}
+
+void TGridWorkbook::TrackEdits()
+{
+    // While a file is read in (no automatic recalculation), its values are the file's.
+    if (holdsFileResults_ && autoRecalc_ && !importing_ && !recalculation_) Calculate();
 }
 
 void TGridWorkbook::Calculate() const
@@ -95,9 +109,20 @@ void TGridWorkbook::Calculate() const
             for (const auto& [r, cells] : s->Rows)
                 for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
         // Formulas calculated before are likely to be again: they keep their tokens.
+        // The cells typed over since the last calculation reach the formulas that still hold
+        // their files' results.
         const bool again = recalculation_ != nullptr;
         recalculation_.reset();
-        if (any) recalculation_ = std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_);
+        const bool keep = holdsFileResults_ && !fileResultsDropped_;
+        if (any)
+            recalculation_ =
+                std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_, keep, edited_);
+        holdsFileResults_ = keep;
+        fileResultsDropped_ = false;
+        // Without automatic recalculation (a file being read in, or the user's choice) what is
+        // written next is not followed: the results the file gave stand until Recalc, and a
+        // file's cells read in after a calculation (the grid shown early) are no edits.
+        if (keep && !autoRecalc_) recalculation_.reset();
         hasFormulas_ = any;
     }
     edited_.clear();
@@ -154,6 +179,8 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             refersTo = (equals ? u"=" : u"") + text;
         }
     }
+    // New texts of the same results (a renamed sheet); the callers that move or delete the
+    // cells the formulas read drop the files' results themselves.
     if (!changed.empty()) resultsUnknown_ = true;
 }
 

@@ -150,6 +150,16 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
     data.ActiveSheet = from.ActiveSheet;
     data.NextObjectId = from.NextObjectId;
     data.Date1904 = from.Date1904;
+    // The results files gave formulas stand where nothing they read was replaced: the cells of
+    // the replaced blocks count as typed over. Anything else the state brings back (other
+    // sheets, names, hidden rows) has every formula calculated.
+    std::vector<TGridCellPlace> replaced;
+    bool whole = from.Sheets.size() != sheets_.size() || from.Names != names_ || from.Date1904 != date1904_;
+    auto replacing = [&replaced](const TGridSheet& sheet, int32_t index, int32_t block) {
+        for (auto row = sheet.Rows.lower_bound(TGridState::FirstRowOf(block));
+             row != sheet.Rows.end() && row->first < TGridState::FirstRowOf(block + 1); ++row)
+            for (const auto& [col, cell] : row->second) replaced.push_back({index, row->first, col});
+    };
     for (size_t i = 0; i < from.Sheets.size(); ++i) {
         auto sheet = std::make_unique<TGridSheet>(*from.Sheets[i]);
         const TGridState::TBlocks& target = state->Cells[i];
@@ -167,16 +177,26 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
                 const TBlockPtr& have = b < now->size() ? (*now)[b] : none;
                 replace[b] = want != have || present.Changes.Block(int32_t(b));
             }
+            whole = whole || sheet->Name != present.Name || sheet->HiddenRows != present.HiddenRows;
             sheet->Rows = std::move(sheets_[i]->Rows);
             for (size_t b = 0; b < blocks; ++b)
-                if (replace[b]) PutBlock(*sheet, int32_t(b), b < target.size() ? target[b] : nullptr);
+                if (replace[b]) {
+                    replacing(*sheet, int32_t(i), int32_t(b));
+                    PutBlock(*sheet, int32_t(b), b < target.size() ? target[b] : nullptr);
+                    replacing(*sheet, int32_t(i), int32_t(b));
+                }
         } else {
+            whole = true;
             for (size_t b = 0; b < target.size(); ++b)
                 if (target[b]) sheet->Rows.insert(target[b]->begin(), target[b]->end());
         }
         data.Sheets.push_back(std::move(sheet));
     }
     AdoptData(std::move(data));
+    if (whole)
+        DropFileResults();
+    else
+        edited_.insert(edited_.end(), replaced.begin(), replaced.end());
     Changed();
     SelChanged();
     Adopt(state);

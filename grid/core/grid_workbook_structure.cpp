@@ -90,6 +90,7 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.insert(row);
     else
         Active().HiddenRows.erase(row);
+    DropFileResults();  // subtotals leave hidden rows out
     Changed();
 }
 
@@ -185,6 +186,7 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
         MoveReferences(false, c1, insert ? cols : -cols, r1, r2);
     else
         MoveReferences(true, r1, insert ? rows : -rows, c1, c2);
+    DropFileResults();
     Changed();
 }
 
@@ -331,7 +333,9 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
             (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
         }
     }
-    if (moved) Changed();
+    if (!moved) return;
+    DropFileResults();
+    Changed();
 }
 
 // ---- Sheets ----
@@ -436,6 +440,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
     for (TGridName& n : names_)
         if (n.Sheet >= first) n.Sheet += count;
     ForgetCut();
+    DropFileResults();  // a reference over a range of sheets takes the new ones in
     Changed();
 }
 
@@ -460,6 +465,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     else if (active_ >= first - 1)
         active_ = std::min(first - 1, GetNumSheets() - 1);
     sheets_[size_t(active_)]->Selected = true;
+    DropFileResults();
     Changed();
     SelChanged();
 }
@@ -485,6 +491,7 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
             ++n.Sheet;
     }
     ForgetCut();
+    DropFileResults();  // a reference over a range of sheets takes others in
     Changed();
 }
 
@@ -513,6 +520,7 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
             const TCell* cell = s.Find(r, c);
             TCell copy = cell ? *cell : TCell {};
+            copy.FileResult = false;  // pasted, the formula is calculated where it lands
             auto it = used.find(copy.Format);
             if (it == used.end()) {
                 it = used.emplace(copy.Format, uint32_t(clip.Formats.size())).first;
@@ -539,6 +547,7 @@ void TGridWorkbook::CutToClipboard()
     auto& s = Active();
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) s.Erase(r, c);
+    DropFileResults();
     Changed();
 }
 
@@ -552,6 +561,7 @@ void TGridWorkbook::Paste(bool withPicture)
         return;
     }
     if (clip.Rows <= 0 || clip.Cols <= 0) return;
+    DropFileResults();
     int32_t r0 = GetRow(), c0 = GetCol();
     if (r0 + clip.Rows - 1 > kMaxRows || c0 + clip.Cols - 1 > kMaxCols)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
@@ -636,7 +646,9 @@ void TGridWorkbook::ClearSelection()
                       [](const auto& p) { return p.second.Kind == ECellKind::Empty && p.second.Format == 0; });
         row = row->second.empty() ? s.Rows.erase(row) : std::next(row);
     }
-    if (any) Changed();
+    if (!any) return;
+    DropFileResults();
+    Changed();
 }
 
 }  // namespace ov::grid

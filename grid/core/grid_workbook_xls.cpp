@@ -270,7 +270,7 @@ void FormulaRecord(TRecordWriter& w, int32_t row, int32_t col, uint16_t xf, cons
         w.U16(0xFFFF);
         break;
     }
-    w.U16(0);  // options
+    w.U16(cell.AlwaysCalc ? 0x0001 : 0);  // options: calculated at every calculation
     w.U32(0);
     w.U16(tokens.TokenLength);  // the data of array constants follows, uncounted
     w.Bytes(tokens.Bytes);
@@ -884,9 +884,11 @@ struct TXlsName {
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
     TFormulaTokens Tokens;
     bool Hidden = false;
-    // The hidden name of a function the file calls by name (hidden, function, procedure: as
-    // other programs write a newer function's "_xlfn." name and a macro function's).
+    // The name of a function the file calls by name, with its options: hidden, function,
+    // procedure, as other programs write a newer function's "_xlfn." name and a macro
+    // function's, unless the file had the name with options of its own.
     bool Function = false;
+    uint16_t FunctionOptions = 0x000B;
 };
 
 struct TExtEntry {
@@ -1072,10 +1074,12 @@ public:
         }
     }
 
-    // Calls of functions by name reach the tokens as add-in calls of the context. Only the
-    // add-in functions the library knows by their own name (EDATE and the like) are an add-in's;
-    // a newer function ("_xlfn.IFERROR") or a macro's is a hidden function name of the workbook,
-    // as the file had it: other programs read an add-in call of such a name as a missing add-in.
+    // Calls of functions by name reach the tokens as add-in calls of the context. A function is
+    // called as the file called it, where the workbook knows: through its name of the workbook,
+    // or as an add-in's. Otherwise only the add-in functions the library knows by their own name
+    // (EDATE and the like) are an add-in's; a newer function ("_xlfn.IFERROR") or a macro's is a
+    // hidden function name of the workbook, as other programs write them (they read an add-in call
+    // of such a name as a missing add-in).
     void CallFunctionsByWorkbookNames()
     {
         if (!addIns) return;
@@ -1083,13 +1087,25 @@ public:
         bool any = false;
         for (size_t k = 0; k < addIns->Names.size(); ++k) {
             std::u16string text = addIns->Names[k]->NameText().substr(0, 255);
-            const bool newer = ov::ToUpper(text).starts_with(u"_XLFN.");
-            if (!newer && functions::FindFunction(text) != nullptr) continue;
+            const std::u16string upper = ov::ToUpper(text);
+            const bool newer = upper.starts_with(u"_XLFN.");
+            const TGridFunctionName* known = nullptr;
+            for (const TGridFunctionName& f : book_.FunctionNames())
+                if (ov::ToUpper(f.Name) == upper) known = &f;
+            if (known ? known->AddIn : !newer && functions::FindFunction(text) != nullptr) continue;
             if (names.size() >= 0xFFFF) break;
             // The prefix as other programs write it: they know "_xlfn." in this case only.
             if (newer) text.replace(0, 6, u"_xlfn.");
             TXlsName name {text, 0, TFormulaTokens {{0x1C, 0x1D}, 2}};
             name.Function = true;
+            if (known) {
+                // As the file had it: its case, and a macro's function or a VBA one.
+                name.Name = known->Name.substr(0, 255);
+                name.FunctionOptions = known->Options;
+                // A name that stood for no formula stands for none again (other programs take
+                // an empty one for a macro's); the file's own tokens are not kept.
+                if (!known->Defined) name.Tokens = {};
+            }
             names.push_back(std::move(name));
             nameOf[k + 1] = uint16_t(names.size());
             any = true;
@@ -1324,7 +1340,7 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(name.Function ? 0x000B : name.Hidden ? 0x0001 : 0);
+            w.U16(name.Function ? name.FunctionOptions : name.Hidden ? 0x0001 : 0);
             w.U8(0);
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
             w.U16(name.Tokens.TokenLength);

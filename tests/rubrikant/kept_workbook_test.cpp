@@ -21,6 +21,7 @@
 #include "tests/rubrikant/import_test_support.h"
 #include "tests/rubrikant/workbook_dump.h"
 #include "workbook/adapter/format_records.h"
+#include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
 #include "workbook/reader/cell_format.h"
 #include "workbook/reader/formula_handler.h"
@@ -53,11 +54,12 @@ struct TRead {
     xls::TXLSWorkbook reader;
 };
 
-// A file opened into a grid as the program opens it (its messages answered), recalculated and
-// saved as .xls.
+// A file opened into a grid as the program opens it (its messages answered), recalculated (or,
+// without recalculate, as a user saves it without editing) and saved as .xls.
 class TRoundTrip {
 public:
-    explicit TRoundTrip(const std::string& path) : saved((folder.Path() / "saved.xls").string())
+    explicit TRoundTrip(const std::string& path, bool recalculate = true)
+        : saved((folder.Path() / "saved.xls").string())
     {
         EnsureApplication();
         TOpeningWindow window;
@@ -66,7 +68,7 @@ public:
         TWorkbookOpening opening(grid, window);
         result = opening.Open(path, 1);
         if (result.Close || result.FileType != grid::kFileExcel5) return;
-        grid.Recalc();
+        if (recalculate) grid.Recalc();
         grid.SaveFile(saved, grid::kFileExcel5);
         written = true;
     }
@@ -184,6 +186,119 @@ TEST_P(KeptWorkbook, EveryCellAndFormulaReadsBackAsTheFileHeldIt)
 INSTANTIATE_TEST_SUITE_P(Files, KeptWorkbook,
                          ::testing::Values("rubrikant/kept_lo.xls", "rubrikant/kept_lo_1904.xls", "xls/ErrorTypes.xls",
                                            "xls/arrays_gnumeric_biff8.xls"));
+
+// The cached element of each cell of an array formula, with its kind (the dump shows none).
+std::map<std::string, std::string> ArrayElements(xls::TXLSWorkbook& book)
+{
+    std::map<std::string, std::string> out;
+    for (int32_t s = 0; s < book.Sheets().Count(); ++s)
+        book.GetSheet(s).Cells().ForEach([&](xls::TCell& cell) {
+            const auto* array = dynamic_cast<const xls::TArrayFormulaCell*>(&cell);
+            if (!array) return;
+            const xls::TFormulaValue& v = array->Value;
+            std::string shown = std::to_string(int(v.Kind)) + " ";
+            if (v.Kind == xls::fvFloat) shown += std::to_string(v.Float);
+            if (v.Kind == xls::fvString) shown += Utf16ToUtf8(v.String);
+            if (v.Kind == xls::fvBoolean) shown += v.Boolean ? "true" : "false";
+            if (v.Kind == xls::fvError) shown += std::to_string(int(v.Error));
+            out[ov::test::CellKey(s, cell.Col(), cell.Row())] = shown;
+        });
+    return out;
+}
+
+// Workbooks of functions whose results the grid computes otherwise than the program that wrote
+// them in some cells (an error of another kind, a number for an error, the last digits), and
+// array results cached as numbers only: opened and saved, every result is the one the file held.
+class KeptResults : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(KeptResults, OpeningAndSavingChangesNoResultTheFileHeld)
+{
+    const std::string path = Data(GetParam());
+    TRoundTrip trip(path, false);
+    ASSERT_TRUE(trip.written) << "the opening closed the window";
+    TRead before(path), after(trip.saved);
+    const auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
+    const auto saved = Values(ov::test::DumpWorkbook(after.reader, Options()));
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
+    EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
+    EXPECT_EQ(ArrayElements(after.reader), ArrayElements(before.reader));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptResults,
+                         ::testing::Values("xls/functions/statistics.xls", "xls/functions/math_gnumeric.xls",
+                                           "xls/functions/financial.xls", "xls/functions/text.xls",
+                                           "xls/functions/lookup_gnumeric.xls", "xls/functions/date.xls",
+                                           "xls/arrays_lo.xls", "xls/recmodel_lo.xls"));
+
+// The cells whose formula asks to be calculated at every calculation, by sheet and place, as the
+// record model reads a file.
+std::vector<std::string> AlwaysCalculated(const std::string& path)
+{
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport fci;
+    fci.Adapter = &adapter;
+    fci.OpenFile(path);
+    std::vector<std::string> cells;
+    for (int32_t s = 1; s <= fci.GetSheetCount(); ++s) {
+        fci.SetActiveSheet(s);
+        for (int32_t r = 1; r <= fci.GetMaxRow(); ++r)
+            for (int32_t c = 1; c <= fci.GetMaxCol(); ++c) {
+                const xlsrec::TXlsCellValue cell = fci.GetCellValueX(r, c);
+                if (cell.IsFormula && (cell.FormulaOptions & 0x0001))
+                    cells.push_back(ov::test::CellKey(s - 1, c - 1, r - 1));
+            }
+    }
+    return cells;
+}
+
+// A formula's "always calculate" option and the names of the file's macro functions, with the
+// case and the kind the file gave them, are written as the file had them: other programs decide
+// by them whether to calculate the cell and what the name calls.
+TEST(KeptFormulas, AlwaysCalculatedFormulasAndFunctionNamesAreSavedAsTheFileHadThem)
+{
+    const std::string path = Data("xls/number_format.xls");
+    TRoundTrip trip(path, false);
+    ASSERT_TRUE(trip.written);
+    const std::vector<std::string> always = AlwaysCalculated(path);
+    EXPECT_GT(always.size(), 100u);
+    EXPECT_EQ(AlwaysCalculated(trip.saved), always);
+    TRead before(path), after(trip.saved);
+    const xls::TInternalNames& names = after.reader.FormulaHandler().InternalNames();
+    for (const char16_t* function : {u"NumFmt", u"Dofmt"}) {
+        const xls::TInternalNames& own = before.reader.FormulaHandler().InternalNames();
+        const int32_t was = own.FindName(function), is = names.FindName(function);
+        ASSERT_GE(was, 0);
+        ASSERT_GE(is, 0) << Utf16ToUtf8(function);
+        EXPECT_EQ(names.Item(is).Name, function);
+        EXPECT_EQ(names.Item(is).Options, own.Item(was).Options) << Utf16ToUtf8(function);
+        EXPECT_EQ(names.Item(is).TokenLength, own.Item(was).TokenLength) << Utf16ToUtf8(function);
+    }
+}
+
+// The names through which a workbook calls functions, with their options.
+std::map<std::u16string, uint16_t> FunctionNames(xls::TXLSWorkbook& book)
+{
+    std::map<std::u16string, uint16_t> out;
+    const xls::TInternalNames& names = book.FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < names.Count(); ++i)
+        if (names.Item(i).Options & xls::nameFunction) out[names.Item(i).Name] = names.Item(i).Options;
+    return out;
+}
+
+// Newer functions other programs wrote as calls through a name of the workbook and as add-in
+// calls: each is saved as the file called it, so that other programs read the copy's calls as
+// they read the original's.
+TEST(KeptFormulas, FunctionsAreCalledAsTheFileCalledThem)
+{
+    for (const char* file : {"xls/newer/newer_functions_gnumeric.xls", "xls/newer/newer_functions_lo.xls"}) {
+        SCOPED_TRACE(file);
+        TRoundTrip trip(Data(file), false);
+        ASSERT_TRUE(trip.written);
+        TRead before(Data(file)), after(trip.saved);
+        EXPECT_EQ(FunctionNames(after.reader), FunctionNames(before.reader));
+    }
+}
 
 std::u16string FormulaText(xls::TXLSWorkbook& book, int32_t sheet, int32_t col, int32_t row)
 {
@@ -365,11 +480,12 @@ TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulasAndResults)
         int32_t Row, Col;
         const char* Formula;
         const char* Shown;
+        const char* Saved;  // the formula the copy holds: a function name as the file wrote it
     };
     const TCase cases[] = {
-        {"arrays_gnumeric_biff5", 2, 8, "=EDATE(DATE(2020;1;31);1)", "43890"},
-        {"formula_gnumeric_biff5", 2, 3, "=Q!A1+1", "6"},
-        {"biff5_number_format", 10, 3, "=NUMFMT(B10)", "# ?/?"},
+        {"arrays_gnumeric_biff5", 2, 8, "=EDATE(DATE(2020;1;31);1)", "43890", "=EDATE(DATE(2020;1;31);1)"},
+        {"formula_gnumeric_biff5", 2, 3, "=Q!A1+1", "6", "=Q!A1+1"},
+        {"biff5_number_format", 10, 3, "=NUMFMT(B10)", "# ?/?", "=NumFmt(B10)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
@@ -388,9 +504,30 @@ TEST(KeptFormulas, ConvertedFilesKeepTheirOwnFormulasAndResults)
         TRead before(path), after(trip.saved);
         EXPECT_EQ(FormulaCount(after.reader), FormulaCount(before.reader));
         ASSERT_TRUE(IsFormula(after.reader, 0, c.Col - 1, c.Row - 1));
-        EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, 0, c.Col - 1, c.Row - 1)), c.Formula);
+        EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, 0, c.Col - 1, c.Row - 1)), c.Saved);
         EXPECT_EQ(Utf16ToUtf8(after.reader.GetSheet(0).GetCellText(c.Col - 1, c.Row - 1)), c.Shown);
     }
+}
+
+// An array's elements of a version-5 file, which reaches the grid through the suite's copy (that
+// caches them as numbers only): opened and saved, each is the one the original holds, an error
+// as an error.
+TEST(KeptResults, ConvertedFilesKeepTheOriginalsArrayResults)
+{
+    ov::test::TempFolder folder {"kept"};
+    ov::test::FakeSoffice suite(folder.Path() / "suite");
+    suite.SetOutput(ov::test::ReadWholeFile(Data("rubrikant/arrays_gnumeric_biff5_suite.xls")));
+    const std::string path = Data("xls/arrays_gnumeric_biff5.xls");
+    TRoundTrip trip(path, false);
+    ASSERT_TRUE(trip.written);
+    TRead before(path), after(trip.saved);
+    const auto expected = Values(ov::test::DumpWorkbook(before.reader, Options()));
+    const auto saved = Values(ov::test::DumpWorkbook(after.reader, Options()));
+    EXPECT_GT(expected.size(), 30u);
+    EXPECT_TRUE(Differences(expected, saved).empty()) << Differences(expected, saved);
+    const auto elements = ArrayElements(before.reader);
+    EXPECT_GT(elements.size(), 8u);
+    EXPECT_EQ(ArrayElements(after.reader), elements);
 }
 
 // The 1904 date system: the grid shows the file's dates as the file's program does, date

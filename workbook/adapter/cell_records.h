@@ -90,6 +90,8 @@ public:
     // are not FFFF), which is what is written back, and the stray STRING is dropped as readers
     // drop it.
     void TakeStringResult(std::u16string text);
+    // The option flags (0x0001: calculated at every calculation).
+    uint16_t Options() const { return Word(14); }
 
     TVariant Value;
 

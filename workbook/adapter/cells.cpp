@@ -167,6 +167,7 @@ bool TCellRecordList::GetValue(uint16_t column, TXlsCellValue& value) const
         value.Value = entry.Record->GetValue();
         value.XF = entry.Record->XF();
         value.IsFormula = entry.Id == xrFORMULA;
+        if (value.IsFormula) value.FormulaOptions = static_cast<const TFormulaRecord&>(*entry.Record).Options();
         return true;
     }
     value.XF = entry.XF;

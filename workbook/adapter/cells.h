@@ -18,6 +18,7 @@ struct TXlsCellValue {
     TVariant Value;
     int32_t XF = -1;
     bool IsFormula = false;
+    uint16_t FormulaOptions = 0;  // a formula's option flags as its record holds them
 };
 
 // The cell records of one row; sorted by column the first time it is searched. Plain numbers,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what Rubrikant keeps of real workbooks with outside readers. Not run by the tests or CI.
 # Each .xls of this folder, of functions/ and of newer/ is opened as Rubrikant opens it,
-# recalculated and saved with the grid's .xls save (tools/ov_kept_copy); then the original and its
+# saved unedited with the grid's .xls save (tools/ov_kept_copy); then the original and its
 # copy are read
 #  - by python3-xlrd: each cell's type and value, dates as the dates they mean;
 #  - by LibreOffice Calc, through its flat ODF export: each cell's shown text, whether it is a
@@ -44,8 +44,7 @@ for original in "$here"/*.xls "$here"/*.XLS "$here"/functions/*.xls "$here"/newe
     name=${original#"$here/"}
     flat=${name//\//_}
     flat=${flat%.*}
-    # The tool answers every question with its first answer: a password asked for again after a
-    # wrong one would be answered for ever.
+    # The tool cancels a password question (it knows none); the limit guards against any hang.
     timeout 90 "$tool" "$original" "$work/copy/$flat.xls" > "$work/$flat.log" 2>&1
     status=$?
     if [ "$status" -ne 0 ] || [ ! -f "$work/copy/$flat.xls" ]; then

@@ -1,6 +1,7 @@
-// What a workbook read from a file shows after the grid calculates it: the file's values where
-// the grid's calculation would only make errors of them, and its dates in the file's own count
-// of days (the 1900 system has a 29th of February 1900).
+// What a workbook read from a file shows: the results the file holds until what they read
+// changes, after that the grid's, but never an error the grid's calculation makes of a value
+// the file held; and its dates in the file's own count of days (the 1900 system has a 29th of
+// February 1900).
 #include "grid/core/grid_workbook.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,126 @@ TGridWorkbook::TCachedResult FileNumber(double value)
 struct TFileFormula {
     const char16_t* Formula;
     TGridWorkbook::TCachedResult Cached;
-    const char16_t* Shown;  // after the calculation
+    const char16_t* Shown;  // after a full recalculation
 };
+
+TGridWorkbook::TCachedResult FileError(const char16_t* text)
+{
+    TGridWorkbook::TCachedResult cached;
+    cached.Kind = ECellKind::Error;
+    cached.Text = text;
+    return cached;
+}
+
+// A workbook as the opening fills it, with automatic recalculation off meanwhile: formulas with
+// the results the file gives them and values, the grid shown (and so calculated) in between.
+void ReadIn(TGridWorkbook& book, const std::vector<std::pair<const char16_t*, TGridWorkbook::TCachedResult>>& b)
+{
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 1);
+    for (size_t i = 0; i < b.size(); ++i) {
+        book.SetActiveCell(int32_t(i) + 1, 2);
+        book.SetImportedFormula(b[i].first, b[i].second);
+    }
+    EXPECT_EQ(book.GetCellText(5, 2), u"49");
+    book.SetCellNumber(2, 1, 20);
+    book.SetCellNumber(3, 1, 30);
+    book.SetAutoRecalc(true);
+}
+
+// Column B of a workbook read in: results no calculation here would give, so that each shows
+// whether it was calculated.
+const std::vector<std::pair<const char16_t*, TGridWorkbook::TCachedResult>> kColumnB = {
+    {u"=A1*2", FileNumber(7)},  // B1: reads A1
+    {u"=B1+1", FileNumber(9)},  // B2: reads A1 through B1
+    {u"=1+1", FileNumber(5)},  // B3: reads nothing
+    {u"=A1/0", FileError(u"#VALUE!")},  // B4: reads A1; the grid's error is another
+    {u"=SUM(A2:A3)", FileNumber(49)},  // B5: reads A2 and A3
+    {u"=NOW()", FileNumber(3)},  // B6: volatile
+};
+
+std::vector<std::u16string> ColumnB(const TGridWorkbook& book)
+{
+    std::vector<std::u16string> shown;
+    for (int32_t row = 1; row <= int32_t(kColumnB.size()); ++row) shown.push_back(book.GetCellText(row, 2));
+    return shown;
+}
+
+TEST(FileResults, TheFilesResultsStandUntilWhatTheyReadChanges)
+{
+    TGridWorkbook book;
+    ReadIn(book, kColumnB);
+    const std::vector<std::u16string> file = {u"7", u"9", u"5", u"#VALUE!", u"49", u"3"};
+    EXPECT_EQ(ColumnB(book), file);
+    // Formats and widths change none of them.
+    book.SetActiveCell(1, 4);
+    book.SetFont(u"Arial", 12, true, false, false, false, 0, false, false);
+    book.SetColWidth(2, 3000);
+    EXPECT_EQ(ColumnB(book), file);
+    // A formula typed elsewhere reads the file's result of what it reads; as after every
+    // entry, the volatile one is calculated, the others stay.
+    book.SetCellFormula(2, 4, u"=B2*10");
+    EXPECT_EQ(book.GetCellText(2, 4), u"90");
+    std::vector<std::u16string> shown = ColumnB(book);
+    EXPECT_NE(shown[5], u"3");
+    shown[5] = u"3";
+    EXPECT_EQ(shown, file);
+    // Nor does a sheet's new name, which formulas naming the sheet take.
+    book.SetCellFormula(7, 2, u"=Arkusz1!A1");
+    book.SetSheetName(1, u"Dane");
+    EXPECT_EQ(book.GetCellFormula(7, 2), u"=Dane!A1");
+    shown = ColumnB(book);
+    shown[5] = u"3";
+    EXPECT_EQ(shown, file);
+    // A1 typed over: what reads it, directly or not, is calculated.
+    book.SetCellNumber(1, 1, 2);
+    shown = ColumnB(book);
+    EXPECT_EQ(shown[0], u"4");
+    EXPECT_EQ(shown[1], u"5");
+    EXPECT_EQ(shown[2], u"5");  // the file's, which reads nothing that changed
+    EXPECT_EQ(shown[3], u"#DIV/0!");
+    EXPECT_EQ(shown[4], u"49");
+    EXPECT_EQ(book.GetCellText(2, 4), u"50");
+    // A2 changes B5, a formatting change between the typing and the reading notwithstanding.
+    book.SetCellNumber(2, 1, 10);
+    book.SetActiveCell(1, 5);
+    book.SetFont(u"Arial", 12, false, true, false, false, 0, false, false);
+    EXPECT_EQ(book.GetCellText(5, 2), u"40");
+    EXPECT_EQ(book.GetCellText(3, 2), u"5");
+    // The full recalculation calculates every formula.
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(3, 2), u"2");
+}
+
+TEST(FileResults, ChangesTheCalculationDoesNotFollowCalculateEveryFormula)
+{
+    struct TChange {
+        const char* Name;
+        void (*Apply)(TGridWorkbook&);
+    };
+    const TChange changes[] = {
+        {"clear", [](TGridWorkbook& b) { b.SetActiveCell(3, 1); b.ClearSelection(); }},
+        {"insert row", [](TGridWorkbook& b) { b.SetActiveCell(8, 1); b.InsertCells(3); }},
+        {"sort", [](TGridWorkbook& b) { b.SortRange(1, 1, 3, 1, true, -1, 0, 0); }},
+        {"hide row", [](TGridWorkbook& b) { b.SetRowHidden(2, true); }},
+        {"name", [](TGridWorkbook& b) { b.DefineName(u"Nowa", u"=A1"); }},
+        {"paste", [](TGridWorkbook& b) { b.SetActiveCell(1, 1); b.CopyToClipboard(); b.SetActiveCell(9, 9); b.PasteFromClipboard(); }},
+        {"insert sheet", [](TGridWorkbook& b) { b.InsertSheets(2, 1); }},
+    };
+    for (const TChange& change : changes) {
+        TGridWorkbook book;
+        ReadIn(book, kColumnB);
+        EXPECT_EQ(book.GetCellText(3, 2), u"5") << change.Name;
+        change.Apply(book);
+        EXPECT_EQ(book.GetCellText(3, 2), u"2") << change.Name;
+    }
+    // Typed over before anything was read: what reads the cell is calculated all the same.
+    TGridWorkbook book;
+    ReadIn(book, kColumnB);
+    book.SetCellNumber(1, 1, 4);
+    EXPECT_EQ(book.GetCellText(1, 2), u"8");
+    EXPECT_EQ(book.GetCellText(3, 2), u"5");
+}
 
 TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
 {
@@ -38,7 +157,7 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
         {u"=VLOOKUP(1;A1:B3;2;FAŁSZ)", FileNumber(10), u"10"},
         // Reads the cell above: calculated from the file's value of it.
         {u"=B1*2", FileNumber(20), u"20"},
-        // Calculated as usual: the file's stale value goes.
+        // Calculated by the full recalculation: the file's stale value goes.
         {u"=1+1", FileNumber(5), u"2"},
         // The file's own error stays an error.
         {u"=1/0", divided, u"#DIV/0!"},
@@ -52,6 +171,7 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
         book.SetImportedFormula(cases[i].Formula, cases[i].Cached);
     }
     book.SetAutoRecalc(true);
+    book.Recalc();
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(book.GetCellText(int32_t(i) + 1, 2), cases[i].Shown) << i;
 
@@ -64,6 +184,28 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
     // Another formula typed there is calculated: the error it gives is its own.
     book.SetCellFormula(1, 2, u"=VLOOKUP(2;A1:B3;2;FAŁSZ)");
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
+}
+
+// An undo brings back blocks of rows: the formulas in them and those reading their cells are
+// calculated, the others keep the file's results.
+TEST(FileResults, AnUndoCalculatesWhatReadsTheRowsItBringsBack)
+{
+    TGridWorkbook book;
+    ReadIn(book, kColumnB);
+    book.SetAutoRecalc(false);
+    book.SetActiveCell(200, 2);
+    book.SetImportedFormula(u"=1+1", FileNumber(5));
+    book.SetActiveCell(201, 2);
+    book.SetImportedFormula(u"=A1*3", FileNumber(11));
+    book.SetAutoRecalc(true);
+    const auto opened = book.TakeState();
+    book.SetCellNumber(1, 1, 2);
+    EXPECT_EQ(book.GetCellText(201, 2), u"6");
+    book.RestoreState(opened);
+    EXPECT_EQ(book.GetCellText(1, 1), u"1");
+    EXPECT_EQ(book.GetCellText(1, 2), u"2");
+    EXPECT_EQ(book.GetCellText(201, 2), u"3");
+    EXPECT_EQ(book.GetCellText(200, 2), u"5");
 }
 
 TEST(FileResults, DatesBeforeMarch1900CountTheFilesLeapDay)
