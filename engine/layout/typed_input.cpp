@@ -660,22 +660,28 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
     // A paragraph in a table is laid out with its whole table.
     TParagraph* firstTable = first.OutermostTable();
     TParagraph* lastTable = last.OutermostTable();
-    // A table has no lines of its own: it begins on the page of the first line inside it.
+    // A table (or a report group) has no lines of its own: it begins on the page of the first
+    // line inside it. Nil when nothing inside it has lines.
+    auto withLines = [](TParagraph* par) -> TParagraph* {
+        const TParagraph* after = par->NextAfterChildren();
+        for (TParagraph* p = par; p && p != after; p = p->NextInTree())
+            if (p->LineCount() > 0) return p;
+        return nullptr;
+    };
     TParagraph* firstAnchor = &first;
     if (firstTable) {
-        firstAnchor = firstTable;
-        for (TParagraph* p = firstTable->NextInTree(); p && p->OutermostTable() == firstTable; p = p->NextInTree())
-            if (p->LineCount() > 0) {
-                firstAnchor = p;
-                break;
-            }
+        firstAnchor = withLines(firstTable);
+        if (!firstAnchor) firstAnchor = firstTable;
     }
     TParagraph* lastAnchor = lastTable ? lastTable : &last;
     // In a paragraph of many pages the pages round the changed lines (as they were laid out).
     const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
     doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     if (lastTable) {
-        TParagraph* next = lastTable->Next();
+        // Up to the page of the first line after the table. A table after it has no line of
+        // its own: asked for one it named page 0, and the run stopped before the edit. All
+        // pages when nothing after it has lines.
+        TParagraph* next = lastTable->Next() ? withLines(lastTable->Next()) : nullptr;
         doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
     } else {
         doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;

@@ -48,7 +48,8 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // try and joined the old pages after them, a line short; Backspaces that shortened a
     // paragraph of one line a page kept the old pages after its new last one, which still
     // showed its lines gone; a paragraph resumed at a later line began it outside the link
-    // its earlier lines had opened.
+    // its earlier lines had opened; an edit in a table followed by another table laid out no
+    // page of it, as the pages asked for ended at the first page of the document.
     struct Case {
         const char* target;
         const char* name;
@@ -63,6 +64,10 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
         {"fuzz_input_sequence", "line-break-lines-past-the-end"},
         {"fuzz_input_sequence", "resumed-line-in-a-link"},
+        {"fuzz_input_sequence", "table-before-a-table-two-line-breaks"},
+        {"fuzz_input_sequence", "table-before-a-table-line-break-in-a-row"},
+        {"fuzz_input_sequence", "table-before-a-table-typed-in-a-long-cell"},
+        {"fuzz_input_sequence", "table-before-a-table-typed-in-a-cell"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
