@@ -206,7 +206,9 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     TWPRTFDataCollection* doc = RTFData();
     GroupUndoScope groupUndo(*doc, c.CaretPar() && c.CaretPar()->GroupParagraph());
     doc->Layout.Typing = true;
-    if (c.HasSelection(true) && c.DeleteSelection(false, true)) {
+    // A selection (one the Backspace's move extended, say) goes as at any key: one that
+    // reached over paragraphs changed them all.
+    if (DeleteSelectionForInput()) {
         changed = true;
         return true;
     }
@@ -597,21 +599,32 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         } typingDone {typing_};
         InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo, typing_ != 0);
         if (all == u"\n" || all == u"\r" || all == u"\f") InputNeedsReformat = true;
+        // The pages laid out again are found from the caret's paragraph at the end. A chunk
+        // leaves the caret in the paragraph it changed; one that left it in another paragraph
+        // than the chunk before (a Backspace that took a selection back into another table,
+        // say) changed text in both, and only a full layout is sure to reach them all. The
+        // paragraphs are compared as pointers only: one a chunk joined away is freed.
+        const TParagraph* changedIn = nullptr;
+        auto chunkAtCaret = [&](const std::u16string& chunk) {
+            InputChunk(chunk);
+            if (changedIn && c.CaretPar() != changedIn) InputChangedStructure = true;
+            changedIn = c.CaretPar();
+        };
         if (all.size() == 1) {
-            InputChunk(all);
+            chunkAtCaret(all);
         } else {
             std::u16string chunk;
             for (char16_t ch : all) {
                 if (ch == 13 || ch == 12 || ch == 8 || ch == 127) {
-                    if (!chunk.empty()) InputChunk(chunk);
+                    if (!chunk.empty()) chunkAtCaret(chunk);
                     chunk.clear();
-                    InputChunk(std::u16string(1, ch));
+                    chunkAtCaret(std::u16string(1, ch));
                 } else {
                     if (ch == 10) InputNeedsReformat = true;
                     chunk += ch;
                 }
             }
-            if (!chunk.empty()) InputChunk(chunk);
+            if (!chunk.empty()) chunkAtCaret(chunk);
         }
         // The page records hold every line's place: typed text always asks for the pages
         // around the caret to be laid out again.

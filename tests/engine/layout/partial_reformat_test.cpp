@@ -49,7 +49,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // paragraph of one line a page kept the old pages after its new last one, which still
     // showed its lines gone; a paragraph resumed at a later line began it outside the link
     // its earlier lines had opened; an edit in a table followed by another table laid out no
-    // page of it, as the pages asked for ended at the first page of the document.
+    // page of it, as the pages asked for ended near the document's start; a Backspace
+    // after typed characters took a selection back into another table, and only the pages
+    // round the caret's new paragraph were laid out, not those of the typed ones.
     struct Case {
         const char* target;
         const char* name;
@@ -68,6 +70,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "table-before-a-table-line-break-in-a-row"},
         {"fuzz_input_sequence", "table-before-a-table-typed-in-a-long-cell"},
         {"fuzz_input_sequence", "table-before-a-table-typed-in-a-cell"},
+        {"fuzz_input_sequence", "backspace-takes-a-selection-into-another-table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
