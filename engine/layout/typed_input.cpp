@@ -673,22 +673,24 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
     // A paragraph in a table is laid out with its whole table.
     TParagraph* firstTable = first.OutermostTable();
     TParagraph* lastTable = last.OutermostTable();
-    // A table (or a report group) has no lines of its own: it begins on the page of the first
-    // line inside it. Nil when nothing inside it has lines.
+    // A table, or a report group whose own text was empty, has no lines of its own: it begins
+    // on the page of the first line inside it. Nil when nothing inside it has lines.
     auto withLines = [](TParagraph* par) -> TParagraph* {
         const TParagraph* after = par->NextAfterChildren();
         for (TParagraph* p = par; p && p != after; p = p->NextInTree())
             if (p->LineCount() > 0) return p;
         return nullptr;
     };
-    TParagraph* firstAnchor = &first;
-    if (firstTable) {
-        firstAnchor = withLines(firstTable);
-        if (!firstAnchor) firstAnchor = firstTable;
+    TParagraph* firstAnchor = withLines(firstTable ? firstTable : &first);
+    TParagraph* lastAnchor = lastTable ? lastTable : withLines(&last);
+    if (!firstAnchor || !lastAnchor) {
+        // Laid out nowhere yet: no page tells where its text goes.
+        doc->ReformatStartPage = doc->ReformatStopPage = -1;
+        doc->Notify(wpnReformat);
+        return;
     }
-    TParagraph* lastAnchor = lastTable ? lastTable : &last;
     // In a paragraph of many pages the pages round the changed lines (as they were laid out).
-    const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
+    const int32_t firstLine = firstAnchor == &first ? first.LineOfPos(firstPos, false) : 0;
     doc->ReformatStartPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     if (lastTable) {
         // Up to the page of the first line after the table. A table after it has no line of
@@ -697,7 +699,8 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
         TParagraph* next = lastTable->Next() ? withLines(lastTable->Next()) : nullptr;
         doc->ReformatStopPage = next ? next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1 : INT_MAX;
     } else {
-        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
+        const int32_t lastLine = lastAnchor == &last ? last.LineOfPos(lastPos, false) : 0;
+        doc->ReformatStopPage = lastAnchor->GetPageIndexOfLine(lastLine) + ReformatPagesAfter + 1;
     }
     // Text changed elsewhere whose pages still wait is laid out in the same run.
     if (TypedReformatPending) {

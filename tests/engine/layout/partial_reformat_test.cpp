@@ -51,7 +51,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // its earlier lines had opened; an edit in a table followed by another table laid out no
     // page of it, as the pages asked for ended near the document's start; a Backspace
     // after typed characters took a selection back into another table, and only the pages
-    // round the caret's new paragraph were laid out, not those of the typed ones.
+    // round the caret's new paragraph were laid out, not those of the typed ones; text typed
+    // into a report group of no text of its own, which had no line to tell its page, was laid
+    // out on none.
     struct Case {
         const char* target;
         const char* name;
@@ -71,6 +73,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "table-before-a-table-typed-in-a-long-cell"},
         {"fuzz_input_sequence", "table-before-a-table-typed-in-a-cell"},
         {"fuzz_input_sequence", "backspace-takes-a-selection-into-another-table"},
+        {"fuzz_input_sequence", "typed-into-an-empty-report-group"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
