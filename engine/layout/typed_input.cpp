@@ -276,6 +276,9 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
             doc->GetObjectEnv().FindMatchingMarker(pp, ppos) && pp && !(pp == par && ppos == pos)) {
             if (pp == par && ppos < at) --at;
             pp->DeleteChar(ppos);
+            // The partner may stand pages away from the caret, round which the pages are laid
+            // out again, and every line between them leaves the link or field: all are.
+            InputChangedStructure = true;
         }
         result = par->DeleteChar(at);
         c.PlaceCaret(par, at);

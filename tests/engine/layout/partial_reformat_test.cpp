@@ -53,7 +53,8 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // after typed characters took a selection back into another table, and only the pages
     // round the caret's new paragraph were laid out, not those of the typed ones; text typed
     // into a report group of no text of its own, which had no line to tell its page, was laid
-    // out on none.
+    // out on none; a Delete on a link's marker took its partner pages before the caret too,
+    // and the lines between stayed marked inside the link.
     struct Case {
         const char* target;
         const char* name;
@@ -74,6 +75,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "table-before-a-table-typed-in-a-cell"},
         {"fuzz_input_sequence", "backspace-takes-a-selection-into-another-table"},
         {"fuzz_input_sequence", "typed-into-an-empty-report-group"},
+        {"fuzz_input_sequence", "delete-takes-both-markers-of-a-long-link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
