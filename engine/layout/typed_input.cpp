@@ -212,7 +212,9 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
     TWPRTFDataCollection* doc = RTFData();
     GroupUndoScope groupUndo(*doc, c.CaretPar() && c.CaretPar()->GroupParagraph());
     doc->Layout.Typing = true;
-    if (c.HasSelection(true) && c.DeleteSelection(false, true)) {
+    // A selection (one the Backspace's move extended, say) goes as at any key: one that
+    // reached over paragraphs changed them all.
+    if (DeleteSelectionForInput()) {
         changed = true;
         return true;
     }
@@ -284,6 +286,9 @@ bool TWPRTFEnginePaint::DeleteCharAtCursor(bool& changed)
             doc->GetObjectEnv().FindMatchingMarker(pp, ppos) && pp && !(pp == par && ppos == pos)) {
             if (pp == par && ppos < at) --at;
             pp->DeleteChar(ppos);
+            // The partner may stand pages away from the caret, round which the pages are laid
+            // out again, and every line between them leaves the link or field: all are.
+            InputChangedStructure = true;
         }
         result = par->DeleteChar(at);
         c.PlaceCaret(par, at);
@@ -631,21 +636,32 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         } typingDone {typing_};
         InputUndoScope undo(*doc, *block, EditOptions & wpedit::wpActivateUndo, typing_ != 0);
         if (all == u"\n" || all == u"\r" || all == u"\f") InputNeedsReformat = true;
+        // The pages laid out again are found from the caret's paragraph at the end. A chunk
+        // leaves the caret in the paragraph it changed; one that left it in another paragraph
+        // than the chunk before (a Backspace that took a selection back into another table,
+        // say) changed text in both, and only a full layout is sure to reach them all. The
+        // paragraphs are compared as pointers only: one a chunk joined away is freed.
+        const TParagraph* changedIn = nullptr;
+        auto chunkAtCaret = [&](const std::u16string& chunk) {
+            InputChunk(chunk);
+            if (changedIn && c.CaretPar() != changedIn) InputChangedStructure = true;
+            changedIn = c.CaretPar();
+        };
         if (all.size() == 1) {
-            InputChunk(all);
+            chunkAtCaret(all);
         } else {
             std::u16string chunk;
             for (char16_t ch : all) {
                 if (ch == 13 || ch == 12 || ch == 8 || ch == 127) {
-                    if (!chunk.empty()) InputChunk(chunk);
+                    if (!chunk.empty()) chunkAtCaret(chunk);
                     chunk.clear();
-                    InputChunk(std::u16string(1, ch));
+                    chunkAtCaret(std::u16string(1, ch));
                 } else {
                     if (ch == 10) InputNeedsReformat = true;
                     chunk += ch;
                 }
             }
-            if (!chunk.empty()) InputChunk(chunk);
+            if (!chunk.empty()) chunkAtCaret(chunk);
         }
         // The page records hold every line's place: typed text always asks for the pages
         // around the caret to be laid out again.
@@ -699,25 +715,35 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
     // A paragraph in a table is laid out with its whole table.
     TParagraph* firstTable = first.OutermostTable();
     TParagraph* lastTable = last.OutermostTable();
-    // A table has no lines of its own: it begins on the page of the first line inside it.
-    TParagraph* firstAnchor = &first;
-    if (firstTable) {
-        firstAnchor = firstTable;
-        for (TParagraph* p = firstTable->NextInTree(); p && p->OutermostTable() == firstTable; p = p->NextInTree())
-            if (p->LineCount() > 0) {
-                firstAnchor = p;
-                break;
-            }
+    // A table, or a report group whose own text was empty, has no lines of its own: it begins
+    // on the page of the first line inside it. Nil when nothing inside it has lines.
+    auto withLines = [](TParagraph* par) -> TParagraph* {
+        const TParagraph* after = par->NextAfterChildren();
+        for (TParagraph* p = par; p && p != after; p = p->NextInTree())
+            if (p->LineCount() > 0) return p;
+        return nullptr;
+    };
+    TParagraph* firstAnchor = withLines(firstTable ? firstTable : &first);
+    TParagraph* lastAnchor = lastTable ? lastTable : withLines(&last);
+    if (!firstAnchor || !lastAnchor) {
+        // Laid out nowhere yet: no page tells where its text goes.
+        doc->ReformatStartPage = doc->ReformatStopPage = -1;
+        doc->Notify(wpnReformat);
+        return;
     }
-    TParagraph* lastAnchor = lastTable ? lastTable : &last;
     // In a paragraph of many pages the pages round the changed lines (as they were laid out).
-    const int32_t firstLine = firstTable ? 0 : first.LineOfPos(firstPos, false);
+    const int32_t firstLine = firstAnchor == &first ? first.LineOfPos(firstPos, false) : 0;
     const int32_t startPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     int32_t stopPage = INT_MAX;
     if (lastTable) {
-        if (TParagraph* next = lastTable->Next()) stopPage = next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
+        // Up to the page of the first line after the table. A table after it has no line of
+        // its own: asked for one it named page 0, and the run stopped before the edit. All
+        // pages when nothing after it has lines.
+        TParagraph* next = lastTable->Next() ? withLines(lastTable->Next()) : nullptr;
+        if (next) stopPage = next->GetPageIndexOfLine(0) + ReformatPagesAfter + 1;
     } else {
-        stopPage = lastAnchor->GetPageIndexOfLine(last.LineOfPos(lastPos, false)) + ReformatPagesAfter + 1;
+        const int32_t lastLine = lastAnchor == &last ? last.LineOfPos(lastPos, false) : 0;
+        stopPage = lastAnchor->GetPageIndexOfLine(lastLine) + ReformatPagesAfter + 1;
     }
     ReformatPageRange(*block, startPage, stopPage);
 }

@@ -48,7 +48,13 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // try and joined the old pages after them, a line short; Backspaces that shortened a
     // paragraph of one line a page kept the old pages after its new last one, which still
     // showed its lines gone; a paragraph resumed at a later line began it outside the link
-    // its earlier lines had opened.
+    // its earlier lines had opened; an edit in a table followed by another table laid out no
+    // page of it, as the pages asked for ended near the document's start; a Backspace
+    // after typed characters took a selection back into another table, and only the pages
+    // round the caret's new paragraph were laid out, not those of the typed ones; text typed
+    // into a report group of no text of its own, which had no line to tell its page, was laid
+    // out on none; a Delete on a link's marker took its partner pages before the caret too,
+    // and the lines between stayed marked inside the link.
     struct Case {
         const char* target;
         const char* name;
@@ -63,6 +69,13 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
         {"fuzz_input_sequence", "line-break-lines-past-the-end"},
         {"fuzz_input_sequence", "resumed-line-in-a-link"},
+        {"fuzz_input_sequence", "table-before-a-table-two-line-breaks"},
+        {"fuzz_input_sequence", "table-before-a-table-line-break-in-a-row"},
+        {"fuzz_input_sequence", "table-before-a-table-typed-in-a-long-cell"},
+        {"fuzz_input_sequence", "table-before-a-table-typed-in-a-cell"},
+        {"fuzz_input_sequence", "backspace-takes-a-selection-into-another-table"},
+        {"fuzz_input_sequence", "typed-into-an-empty-report-group"},
+        {"fuzz_input_sequence", "delete-takes-both-markers-of-a-long-link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
