@@ -617,6 +617,12 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
     InputChangedStructure = false;
     splitPage_ = -1;
     SplitOffLines = nullptr;
+    // The breaks a Return keeps serve only the layout that follows it here: however this ends,
+    // they go, so that no later layout takes them for a paragraph changed (or freed) since.
+    struct Taken {
+        TParagraph*& lines;
+        ~Taken() { lines = nullptr; }
+    } taken {SplitOffLines};
     // A key measures again only the characters it changed, whatever the paragraph count: in a
     // document of one long paragraph measuring all of it would make every key cost its length.
     // A box that sizes itself to its one paragraph takes the widths of all of it.
@@ -643,6 +649,8 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         // paragraphs are compared as pointers only: one a chunk joined away is freed.
         const TParagraph* changedIn = nullptr;
         auto chunkAtCaret = [&](const std::u16string& chunk) {
+            // The breaks a Return kept are those of its text as it split: a later chunk changes it.
+            SplitOffLines = nullptr;
             InputChunk(chunk);
             if (changedIn && c.CaretPar() != changedIn) InputChangedStructure = true;
             changedIn = c.CaretPar();
@@ -679,10 +687,6 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                     doc->ReformatStartPage = doc->ReformatStopPage = -1;
                     doc->Notify(wpnReformat);
                 } else if (splitPage_ >= 0) {
-                    struct Taken {
-                        TParagraph*& lines;
-                        ~Taken() { lines = nullptr; }
-                    } taken {SplitOffLines};
                     ReformatPageRange(*block, splitPage_ - ReformatPagesBefore, splitPage_ + ReformatPagesAfter + 1);
                 } else {
                     ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());

@@ -1018,6 +1018,20 @@ TEST(InteractionTest, ReturnInALongParagraphLaysOutItsHalvesAsAFullLayoutDoes)
             e.d.engine->ReformatAll(true, false);
             ASSERT_EQ(DumpBlockPages(*e.d.body), joined);
             ASSERT_EQ(e.Text(), before);
+            // Return and, in the same input, the text of the line the caret stood in (fast
+            // typing): the breaks Return keeps are those of the text as it split, and the typed
+            // text moves every line of it by that line's length.
+            const TWPLineRecord& at = par->Lines()[size_t(par->LineOfPos(cut, false))];
+            const std::u16string keys = u"\r" + std::u16string(par->Text().substr(size_t(at.Start), size_t(at.Length)));
+            e.Caret(par, cut);
+            ASSERT_TRUE(e.d.engine->InputString(keys, true));
+            e.d.engine->FinishLayout();
+            const std::string typed = DumpBlockPages(*e.d.body);
+            e.d.engine->ReformatAll(true, false);
+            ASSERT_EQ(DumpBlockPages(*e.d.body), typed);
+            e.Type(std::string(keys.size(), '\b'));
+            e.d.engine->ReformatAll(true, false);
+            ASSERT_EQ(e.Text(), before);
         }
     }
 }
