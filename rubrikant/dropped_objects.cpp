@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/core/unicode.h"
 #include "workbook/reader/escher_drawing.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
@@ -106,6 +107,7 @@ std::string TDroppedObjects::Text() const
     AppendCount(text, TextBoxes, "pole tekstowe", "pola tekstowe", "pól tekstowych");
     AppendCount(text, Shapes, "kształt", "kształty", "kształtów");
     AppendCount(text, Controls, "formant", "formanty", "formantów");
+    if (Macros) text += text.empty() ? "makra VBA" : ", makra VBA";
     return text;
 }
 
@@ -113,6 +115,12 @@ TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader)
 {
     TDroppedObjects counts;
     for (int32_t s = 0; s < reader.Sheets().Count(); ++s) CountDrawing(reader.GetSheet(s).Drawing(), counts);
+    // The project's storage: "_VBA_PROJECT_CUR" beside a version-8 workbook, "_VBA_PROJECT"
+    // beside a version-5 one.
+    for (const xls::TExtraStorage& storage : reader.ExtraObjects().Storages) {
+        const std::u16string name = ov::ToUpper(storage.Name);
+        if (name == u"_VBA_PROJECT_CUR" || name == u"_VBA_PROJECT") counts.Macros = true;
+    }
     return counts;
 }
 

@@ -1,5 +1,5 @@
 // The drawing objects of a workbook the grid does not carry (charts, comments, text boxes,
-// drawn shapes, controls): the opening names them and the first save asks before it writes the
+// drawn shapes, controls) and its macros: the opening names them and the first save asks before it writes the
 // file without them.
 #pragma once
 
@@ -18,15 +18,19 @@ struct TDroppedObjects {
     int32_t TextBoxes = 0;
     int32_t Shapes = 0;
     int32_t Controls = 0;
+    // The file holds a VBA project: the grid does not save it, and without it other programs
+    // read the cells that call its functions as calls of missing macros.
+    bool Macros = false;
 
-    bool Empty() const { return Charts + Comments + TextBoxes + Shapes + Controls == 0; }
-    // "5 wykresów, 3 komentarze, 1 pole tekstowe": the kinds present, each with its count in
-    // the Polish form that count takes; empty when there is none.
+    bool Empty() const { return Charts + Comments + TextBoxes + Shapes + Controls == 0 && !Macros; }
+    // "5 wykresów, 3 komentarze, 1 pole tekstowe, makra VBA": the kinds present, each with its
+    // count in the Polish form that count takes; empty when there is none.
     std::string Text() const;
 };
 
 // Counts the objects of every sheet of a workbook the reader read; pictures and groups are not
-// counted (the import copies pictures; a group is only the frame of what it holds).
+// counted (the import copies pictures; a group is only the frame of what it holds). Macros are
+// found among the elements of the file the reader kept beside the workbook stream.
 TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader);
 
 // The Polish form of a noun after the count n: one for 1, few for 2-4, 22-24, ... (not 12-14),

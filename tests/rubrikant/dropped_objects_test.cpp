@@ -42,6 +42,8 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
         // Three comments, a text box, a rectangle, a line and a picture (the grid shows it).
         {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
         {"xls/fixture_lo_biff8.xls", ""},
+        // Its cells call the functions of its VBA project, which the grid does not save.
+        {"xls/number_format.xls", "makra VBA"},
     };
     for (const TObjectsCase& c : cases) {
         SCOPED_TRACE(c.File);

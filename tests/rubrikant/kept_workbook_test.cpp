@@ -276,6 +276,22 @@ TEST(KeptFormulas, AlwaysCalculatedFormulasAndFunctionNamesAreSavedAsTheFileHadT
     }
 }
 
+// The cells of number_format.xls call the functions of the file's VBA project (through names of
+// the workbook), which the grid does not save: without it other programs read those cells as
+// calls of missing macros, not as the original's errors. The opening names the macros among
+// what the save will not keep, so that the window asks before the first save.
+TEST(KeptFormulas, MacrosTheFormulasCallAreNamedAsNotKept)
+{
+    TRoundTrip trip(Data("xls/number_format.xls"), false);
+    ASSERT_TRUE(trip.written);
+    EXPECT_EQ(trip.result.DroppedObjects, "makra VBA");
+    bool told = false;
+    for (const auto& question : trip.dialogs.Questions())
+        told = told ||
+            (question.Caption == kDroppedObjectsCaption && question.Text.find("makra VBA") != std::string::npos);
+    EXPECT_TRUE(told);
+}
+
 // The names through which a workbook calls functions, with their options.
 std::map<std::u16string, uint16_t> FunctionNames(xls::TXLSWorkbook& book)
 {

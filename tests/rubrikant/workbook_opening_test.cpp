@@ -20,6 +20,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/workbook_import.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/sys/scoped_env.h"
@@ -196,6 +197,7 @@ TEST_F(Opening, XlsIsImportedWithoutTheSuite)
     const std::string file = Copy(Data("xls/number_format.xls"), "liczby.xls");
     bool modifiedCalled = false;
     grid->OnModified = [&] { modifiedCalled = true; };
+    dialogs->AnswerMessage(TMsgResult::Ok);
     const TOpeningResult result = Open(file);
     EXPECT_FALSE(result.Close);
     EXPECT_EQ(result.FileType, grid::kFileExcel5);
@@ -205,7 +207,10 @@ TEST_F(Opening, XlsIsImportedWithoutTheSuite)
     EXPECT_FALSE(Text(1, 1, 1).empty());
     ExpectReady();
     EXPECT_TRUE(suite->Calls().empty());
-    EXPECT_TRUE(dialogs->Questions().empty());
+    // The one word of the opening: the file's macros are not kept.
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption);
+    EXPECT_EQ(result.DroppedObjects, "makra VBA");
     // The import's writing is no edit, and the handler is back for the user's.
     EXPECT_FALSE(modifiedCalled);
     ASSERT_TRUE(grid->OnModified);
@@ -470,9 +475,12 @@ TEST_F(Opening, HostileWorkbooksEndInTime)
         dialogs->AnswerMessage(TMsgResult::Ok);
         const TOpeningResult result = Open(Write(std::string(c.Name) + ".xls", c.Bytes));
         EXPECT_EQ(result.Close, !c.Opens) << c.Name;
-        EXPECT_EQ(dialogs->Questions().size(), c.Opens ? 0u : 1u) << c.Name;
+        // One word each: a file that opens says that its macros are not kept.
+        EXPECT_EQ(dialogs->Questions().size(), 1u) << c.Name;
         if (c.Opens) {
             ExpectReady();
+            if (!dialogs->Questions().empty())
+                EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption) << c.Name;
         } else if (!dialogs->Questions().empty()) {
             EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error) << c.Name;
             EXPECT_FALSE(dialogs->Questions()[0].Text.empty()) << c.Name;
@@ -505,10 +513,13 @@ TEST_F(Opening, EscapeAnsweredNoGoesOn)
     const std::string file = Copy(Data("xls/number_format.xls"), "a.xls");
     window->pressEscape = true;
     dialogs->AnswerMessage(TMsgResult::No);
+    dialogs->AnswerMessage(TMsgResult::Ok);
     const TOpeningResult result = Open(file);
     EXPECT_FALSE(result.Close);
-    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    // The cancel's question, then the word on the file's macros.
+    ASSERT_EQ(dialogs->Questions().size(), 2u);
     EXPECT_EQ(dialogs->Questions()[0].Text, kCancelQuestion);
+    EXPECT_EQ(dialogs->Questions()[1].Caption, kDroppedObjectsCaption);
     EXPECT_FALSE(Text(1, 1, 1).empty());
     ExpectReady();
     // Once the opening is over, Esc reaches the windows again.

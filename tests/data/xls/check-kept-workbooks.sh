@@ -10,7 +10,8 @@
 # and compared cell by cell (check-kept-workbooks.py). Each line counts the cells each reader
 # reads differently in the copy, and of those the ones it shows as a call of a function it does
 # not know (#ADDIN?, #NAME?, #MACRO?). The table of results, one line per file and reader with the
-# first differences below it (a cell saved as a value, not a formula, is named too) and the totals
+# first differences below it (a cell saved as a value, not a formula, is named too, and what the
+# opening told the user the save would not keep) and the totals
 # of each reader, goes to standard output and to check-kept-workbooks.txt beside this script.
 # Neither office program is asked to calculate: each shows what it reads, as on opening a file.
 # A difference is not always a fault: programs disagree on some results (LOOKUP over an unsorted
@@ -56,6 +57,9 @@ for original in "$here"/*.xls "$here"/*.XLS "$here"/functions/*.xls "$here"/newe
         continue
     fi
     grep '^saved as a value:' "$work/$flat.log" | sed "s|^|$name: |"
+    # What the opening told the user the save would not keep (objects, macros).
+    grep -F 'question: Obiekty, których Rubrikant nie zachowa:' "$work/$flat.log" |
+        sed "s|^question: [^:]*: |$name: told at opening: |" | cut -c1-200
     cp "$original" "$work/orig/$flat.xls"
     opened+=("$name")
 done
