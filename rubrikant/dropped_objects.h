@@ -1,6 +1,6 @@
 // The drawing objects of a workbook the grid does not carry (charts, comments, text boxes,
-// drawn shapes, controls) and its macros: the opening names them and the first save asks before it writes the
-// file without them.
+// drawn shapes, controls) and its macros: the opening names them and the first save asks before
+// it writes the file without them.
 #pragma once
 
 #include <cstdint>

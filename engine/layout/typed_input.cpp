@@ -776,7 +776,8 @@ void TWPRTFEnginePaint::ReformatPageRange(TWPRTFDataBlock& block, int32_t startP
 bool TWPRTFEnginePaint::KeepsMeasures(const TParagraph& par) const
 {
     if (par.Parent() || par.HasChildren() || par.IsCell() || par.ParagraphType() >= wpptTable) return false;
-    if (par.HasOwnState(wpps::NeedsReformat) || par.HasOwnState(wpps::LinesInvalid) || par.LineCount() == 0) return false;
+    if (par.HasOwnState(wpps::NeedsReformat) || par.HasOwnState(wpps::LinesInvalid) || par.LineCount() == 0)
+        return false;
     if (par.HasObjects() || par.HasOwnState(kStateLetterSpacing) ||
         par.CharLayout().size() != size_t(par.CharCount()))
         return false;
