@@ -494,16 +494,17 @@ TEST(RtfEditMouse, TheViewScrollsSidewaysAndOneStepInTheEdgeBand)
     const int w = ed->viewport()->width(), h = ed->viewport()->height();
     QTest::mousePress(ed->viewport(), Qt::LeftButton, {}, start);
     // Right of the window, then left of it: the page moves under the resting mouse.
+    // Each waits for the page to move, not for a time: on a loaded machine the scrolling steps
+    // come late, and the steps to the right go on until the mouse has moved back.
     QTest::mouseMove(ed->viewport(), QPoint(w + 30, start.y()));
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ed->Memo().LeftOffset > 0; }, 10000));
     Settle();
     const int32_t right = ed->Memo().LeftOffset;
     EXPECT_GT(right, 0);
     EXPECT_GT(ed->SelLength(), 0);
     QTest::mouseMove(ed->viewport(), QPoint(-30, start.y()));
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ed->Memo().LeftOffset < right; }, 10000));
     Settle();
-    EXPECT_LT(ed->Memo().LeftOffset, right);
     // One pixel above the bottom edge, inside the window: one step for the move, the selection
     // as it was, and no scrolling while the mouse rests there.
     const int32_t top = ed->TopOffset();
