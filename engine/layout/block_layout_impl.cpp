@@ -605,8 +605,10 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     }
     // The run goes on from the last kept page that begins with a top-level paragraph or a
     // row a top-level table can be resumed at; that page is laid out again.
-    int32_t restart = int32_t(bp.Pages.size()) - 1;
-    TParagraph* startPar = RestartPar(bp, restart);
+    // Also a page inside a long paragraph, where a run that left the rest of it for the steps
+    // stopped (or any later line that begins a page).
+    int32_t restart = int32_t(bp.Pages.size()) - 1, resumeLine = 0;
+    TParagraph* startPar = RestartPar(bp, restart, &resumeLine);
     if (restart == 0) {
         RunFull(block, *doc, *engine, stop);
         return !bp.Unfinished;
@@ -618,6 +620,7 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     st.Paragraph = startPar;
     st.PageIndex = restart;
     TWPReformatRun run(block, *doc, *engine, *this);
+    run.ResumeAtLine(resumeLine);
     st.Width = st.StartWidth = GetPage(block, restart)->Columns[0].Width;
     try {
         run.Run(startPar, st, stop, &carry);
@@ -709,6 +712,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
     st.PageIndex = restart;
     TWPReformatRun run(block, doc, engine, *this);
     run.SetStopInsideParagraphs(true);
+    run.SetMayLeaveRestForSteps(!wasUnfinished && engine.StepLayoutFromChars > 0);
     run.ResumeAtLine(resumeLine);
     st.Width = st.StartWidth = GetPage(block, restart)->Columns[0].Width;
     bool consistent = false;
@@ -739,6 +743,9 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
         consistent = newLast + 1 == oldCount;
         swapNames = true;
         if (consistent) bp.Unfinished = false;
+    } else if (run.LeftRestForSteps()) {
+        // The pages after the run's are of lines the paragraph no longer has there.
+        consistent = false;
     } else if (newLast >= restart && newLast < oldCount && newLast < bp.FreshPages && newLast < bp.FreshCarries &&
                replaced < bp.ReplacedPages.size() && replaced < bp.ReplacedCarries.size()) {
         // The pages after the re-laid ones are kept when the flow into them is unchanged.

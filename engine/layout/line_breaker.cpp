@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/layout/block_pages.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/reformat_run.h"
 #include "engine/layout/virt_page.h"
@@ -126,7 +127,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         par.ExcludeState(kStateHyphenated);
     }
     // Taken once: the layout part exists from here on and stays for the paragraph's life.
-    std::vector<TWPCharLayout>& charLayout = par.MutableCharLayout();
+    TWPCharLayouts& charLayout = par.MutableCharLayout();
     std::vector<TWPLineRecord>& lines = par.MutableLines();
     const int32_t frameLeft = ColumnLeft(st) + st.X;
     const int32_t frameWidth = st.Width;
@@ -218,7 +219,9 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         if (obj.ObjType == wpobjImage) cl.Ascent = cl.Height;
         return int32_t(cl.Width);
     };
-    if (par.HasObjects()) {
+    // Asked once: the per-character loop below runs over megabytes in a long paragraph.
+    const bool hasObjects = par.HasObjects();
+    if (hasObjects) {
         for (int32_t j = 0; j < count; ++j) {
             if (par.GetObjIndex(j) == 0) continue;
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
@@ -308,7 +311,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             const char16_t c = text[size_t(j)];
             TWPCharLayout& cl = charLayout[size_t(j)];
             int32_t w = cl.Width;
-            if (par.GetObjIndex(j) != 0) {
+            if (hasObjects && par.GetObjIndex(j) != 0) {
                 if (auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j))) {
                     if (!(obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage))) {
                         w = sizeObject(j, *obj, x, rightLimit);
@@ -401,7 +404,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 lastBreak = j;
                 lastHyphenPoint = true;
                 lastHard = false;
-            } else if (c < 256 && c != 9 && IsWordDelimiterChar(c)) {
+            } else if (lastHard && c < 256 && c != 9 && IsWordDelimiterChar(c)) {
                 lastHard = false;
             }
             ++j;
@@ -455,8 +458,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             par.IncludeState(kStateHyphenated);
         }
         // A line taller than its first character asked for may not fit after all.
-        const int32_t natural = TWPReformatRun::NaturalLineHeight(par, i, end).Height;
-        if (!fits(st.PendingSpace + sb + natural)) {
+        const LineExtent natural = NaturalLineHeight(par, i, end);
+        if (!fits(st.PendingSpace + sb + natural.Height)) {
             NewPage(st);
             if (stop_) break;
             if (first) sb = spaceBefore() + topPadding;
@@ -468,6 +471,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             --st.LineCounter;
             stoppedAt_ = par.NextInTree();
             stoppedLines_ = st.LineCounter + (par.LineCount() - lineNr);
+            break;
+        }
+        if (mayLeaveRest_ && lineNr > 0 && Page(st).LineCount == 0 && LeavesRestAt(par, st)) {
+            // The rest waits in this one line, on the page it would begin: no kept page shows it,
+            // so every question about it lays the steps out up to it first.
+            lines.back().Length = count - i;
+            lines.back().Page = st.PageIndex - restartPage_;
+            leftRest_ = stop_ = true;
             break;
         }
         // The line's bookmarks are listed once its page is known, each with that page
@@ -502,13 +513,28 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         parStarted_ = true;
         FinishLine(par, st, m, lineNr, i, end, frameLeft, x0 - frameLeft, frameWidth, sb, lastLine ? m.Pad[3] : 0,
-                   flags, first, -1);
+                   flags, first, -1, &natural);
         if (imageAdvance > 0) st.Y = std::max(st.Y, placedTop + imageAdvance);
         i = end;
         ++lineNr;
     }
     st.PendingSpace = m.SpaceAfter;
     par.ExcludeState(wpps::LinesInvalid);
+}
+
+bool TWPReformatRun::LeavesRestAt(const TParagraph& par, const TWPLayoutState& st)
+{
+    if (!body_ || stopPage_ < 0 || st.PageIndex <= stopPage_ + 1 || par.Parent() || par.HasObjects()) return false;
+    // Only where a step can take the paragraph up again (the conditions of resuming a run at a
+    // page inside a paragraph): the step starts at the page before the last kept one, and no
+    // keep rule reaches into it.
+    if (par.Lines()[0].Page + restartPage_ > st.PageIndex - 4) return false;
+    if (par.GetAttrDef(WPAT::ParKeep, 0) || par.GetAttrDef(WPAT::ParKeepN, 0) || par.GetAttrDef(WPAT::ParIsOutline, 0))
+        return false;
+    if (par.Prev() && par.Prev()->GetAttrDef(WPAT::ParKeepN, 0) != 0) return false;
+    // Only a long body is laid out in steps; asked once per run, when a paragraph first gets here.
+    if (longBody_ < 0) longBody_ = LayoutItemsOf(block_) >= engine_.StepLayoutFromChars ? 1 : 0;
+    return longBody_ == 1;
 }
 
 bool TWPReformatRun::MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, int32_t lineNr, int32_t start)

@@ -312,7 +312,7 @@ void TWPRTFEnginePaint::MeasureParagraph(TWPRTFDataBlock& /*block*/, TParagraph&
         return;
     }
     TWPCharAttrWalk words(par);
-    std::vector<TWPCharLayout>& charLayout = par.MutableCharLayout();
+    TWPCharLayouts& charLayout = par.MutableCharLayout();
     for (int32_t i = fromPos; i <= toPos; ++i) {
         const uint32_t w = words.At(i);
         if (int32_t(w & 0xFFFFFF) != LastAttrIndex) load(w);

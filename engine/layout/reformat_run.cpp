@@ -566,10 +566,10 @@ TWPReformatRun::LineExtent TWPReformatRun::NaturalLineHeight(const TParagraph& p
 
 void TWPReformatRun::FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start,
                                 int32_t end, int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra,
-                                uint32_t flags, bool firstLine, int32_t fixedHeight)
+                                uint32_t flags, bool firstLine, int32_t fixedHeight, const LineExtent* known)
 {
     (void)firstLine;
-    const LineExtent e = NaturalLineHeight(par, start, end);
+    const LineExtent e = known ? *known : NaturalLineHeight(par, start, end);
     int32_t natural = e.Height, ascent = e.Ascent;
     if (fixedHeight >= 0) {
         natural = fixedHeight;

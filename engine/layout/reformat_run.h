@@ -44,6 +44,13 @@ public:
     // stopPage where the line breaks meet the last layout again (the old page begins with that
     // line, from the same character). The paragraph then keeps its old lines from there on.
     void SetStopInsideParagraphs(bool on) { stopInsideParagraphs_ = on; }
+    // A run of a long body that may leave the rest for the steps (ContinueLayout): past two
+    // pages after stopPage it may also stop inside a long top-level paragraph, at a line that
+    // begins a page; the rest of the paragraph then waits in one line that no page shows yet.
+    // A Return in the middle of megabytes moves every line after it to another place, and this
+    // lays out only the pages round it before the key shows.
+    void SetMayLeaveRestForSteps(bool on) { mayLeaveRest_ = on; }
+    bool LeftRestForSteps() const { return leftRest_; }
     // The run starts at a page that begins with this line of its start paragraph (a top-level
     // text paragraph begun two pages earlier or more): the lines before it stay as they are.
     void ResumeAtLine(int32_t line) { resumeLine_ = line; }
@@ -120,9 +127,10 @@ private:
         int32_t Height = 0, Ascent = 0;
     };
     static LineExtent NaturalLineHeight(const TParagraph& par, int32_t start, int32_t end);
+    // known: NaturalLineHeight(par, start, end) when the caller has it already.
     void FinishLine(TParagraph& par, TWPLayoutState& st, const Metrics& m, int32_t lineNr, int32_t start, int32_t end,
                     int32_t x, int32_t textX, int32_t width, int32_t spaceAbove, int32_t extra, uint32_t flags,
-                    bool firstLine, int32_t fixedHeight);
+                    bool firstLine, int32_t fixedHeight, const LineExtent* known = nullptr);
     char16_t DecimalCharacter() const;
     int32_t AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit);
     void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
@@ -149,6 +157,10 @@ private:
     int32_t pixelUnit_ = 1;
     int32_t stopPage_ = -1;
     bool stopInsideParagraphs_ = false;
+    bool mayLeaveRest_ = false, leftRest_ = false;
+    int8_t longBody_ = -1;  // unknown until asked
+    // Whether the rest of par may wait for the steps from the line that begins page st.PageIndex.
+    bool LeavesRestAt(const TParagraph& par, const TWPLayoutState& st);
     int32_t resumeLine_ = 0;
     // The lines a paragraph had before the run laid it out again (only in a partial run), and
     // the characters they covered; the paragraph they are of, and the paragraphs the run has

@@ -17,6 +17,7 @@
 #include "engine/model/text_obj_base.h"
 #include "engine/model/text_style.h"
 #include "platform/core/exception.h"
+#include "platform/core/large_buffer.h"
 
 namespace ov {
 
@@ -99,6 +100,9 @@ struct TWPCharLayout {
     uint16_t Ascent = 0;  // pixels: top of the character box to its baseline
     uint16_t Distance = 0;  // pixels: from the start of the previous character of the line
 };
+// A paragraph's records, one per character: a paragraph of megabytes has tens of them, which
+// large pages fill at a fraction of the cost of small ones (a Return in its middle copies half).
+using TWPCharLayouts = TLargeVector<TWPCharLayout>;
 
 // One laid-out line; lengths in layout pixels as in TWPCharLayout. All fields are 32 bits
 // wide: long documents and tall lines never wrap.
@@ -588,13 +592,13 @@ public:
     const std::array<int32_t, 4>& Paddings() const { return Layout().Paddings; }  // pixels: left, top, right, bottom
     int32_t HotMark() const { return LayoutPtr() ? LayoutPtr()->HotMark : 0; }
     int32_t FirstPage() const { return LayoutPtr() ? LayoutPtr()->FirstPage : 0; }
-    const std::vector<TWPCharLayout>& CharLayout() const { return Layout().CharLayout; }
+    const TWPCharLayouts& CharLayout() const { return Layout().CharLayout; }
     const std::vector<TWPLineRecord>& Lines() const { return Layout().Lines; }
     void SetMeasuredWidth(int32_t twips);
     void SetPaddings(const std::array<int32_t, 4>& paddings);
     void SetHotMark(int32_t mark);
     void SetFirstPage(int32_t page);
-    std::vector<TWPCharLayout>& MutableCharLayout() { return MakeLayout().CharLayout; }
+    TWPCharLayouts& MutableCharLayout() { return MakeLayout().CharLayout; }
     std::vector<TWPLineRecord>& MutableLines() { return MakeLayout().Lines; }
     // Empty the lists without making them.
     void ClearCharLayout();
@@ -748,7 +752,7 @@ private:
         int32_t FirstPage = 0;
         int32_t NumberValue = 0;
         std::array<int32_t, 4> Paddings {};
-        std::vector<TWPCharLayout> CharLayout;
+        TWPCharLayouts CharLayout;
         std::vector<TWPLineRecord> Lines;
         static void* operator new(size_t size);
         static void operator delete(void* memory, size_t size);

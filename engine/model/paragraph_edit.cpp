@@ -250,7 +250,7 @@ bool TParagraph::EnsureLayoutArray()
         // until typing fills it.
         const size_t size = Text().size(), room = size + size / 8;
         if (size >= kRoomyParagraphChars && size_t(Capacity()) < room) MutableText().reserve(room);
-        std::vector<TWPCharLayout>& layout = MutableCharLayout();
+        TWPCharLayouts& layout = MutableCharLayout();
         if (size >= kRoomyParagraphChars && layout.capacity() < room) layout.reserve(room);
         layout.resize(size);
         ClearXOffsets();
@@ -488,7 +488,7 @@ bool TParagraph::DeleteChars(int32_t position, int32_t count)
     MutableText().erase(at, size_t(count));
     if (!Runs().Empty()) MutableRuns().Erase(position, count);
     if (CharLayout().size() > at) {
-        std::vector<TWPCharLayout>& layout = LayoutPtr()->CharLayout;
+        TWPCharLayouts& layout = LayoutPtr()->CharLayout;
         layout.erase(layout.begin() + ptrdiff_t(at), layout.begin() + ptrdiff_t(std::min(end, layout.size())));
     }
     if (ExtrasOrNull()) ExtrasOrNull()->objIndex.Erase(position, count);

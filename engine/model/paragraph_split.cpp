@@ -14,6 +14,7 @@
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/exception.h"
+#include "platform/core/large_buffer.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -172,21 +173,29 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
         // memory, page by page, as it holds.
         const bool tailTakesMemory = size_t(total) >= kRoomyParagraphChars && count > position;
         const bool withLayout = LayoutPtr() && LayoutPtr()->CharLayout.size() == size_t(total);
+        // The half that moves to new memory goes in whole large pages where it is large.
+        auto copyOfText = [this](size_t from, size_t n) {
+            std::u16string copy;
+            copy.reserve(n);
+            AdviseLargePages(copy.data(), n * sizeof(char16_t));
+            copy.assign(Text(), from, n);
+            return copy;
+        };
         if (tailTakesMemory) {
-            std::u16string head(Text().substr(0, at));
+            std::u16string head = copyOfText(0, at);
             par->MutableText() = std::move(MutableText());
             par->MutableText().erase(0, at);
             MutableText() = std::move(head);
             if (withLayout) {
-                std::vector<TWPCharLayout>& layout = LayoutPtr()->CharLayout;
-                std::vector<TWPCharLayout> headLayout(layout.begin(), layout.begin() + ptrdiff_t(at));
+                TWPCharLayouts& layout = LayoutPtr()->CharLayout;
+                TWPCharLayouts headLayout(layout.begin(), layout.begin() + ptrdiff_t(at));
                 par->MutableCharLayout() = std::move(layout);
-                std::vector<TWPCharLayout>& moved = par->MutableCharLayout();
+                TWPCharLayouts& moved = par->MutableCharLayout();
                 moved.erase(moved.begin(), moved.begin() + ptrdiff_t(at));
                 LayoutPtr()->CharLayout = std::move(headLayout);
             }
         } else {
-            par->MutableText().assign(Text(), at, size_t(count));
+            par->MutableText() = copyOfText(at, size_t(count));
             if (withLayout)
                 par->MutableCharLayout().assign(LayoutPtr()->CharLayout.begin() + ptrdiff_t(at),
                                                 LayoutPtr()->CharLayout.end());

@@ -64,7 +64,7 @@ int32_t TParagraph::LayoutTabs(bool force, int32_t alignWidth)
 
     // Worked on copies: a pass that needs more lines than there are leaves everything as it was.
     std::vector<TWPLineRecord> lines = Lines();
-    std::vector<TWPCharLayout> layout = CharLayout();
+    TWPCharLayouts layout = CharLayout();
     size_t line = 0;
     int32_t lineStart = 0, x = 0, prevX = 0, breakAt = -1;
     int32_t width = lines[0].AvailWidth;

@@ -952,6 +952,82 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
     }
 }
 
+// Return in the middle of a paragraph of many pages in a long body lays out only the pages
+// round the caret: every line after it moves, and the rest of the paragraph is left to the
+// steps. They take it up inside the paragraph; each page they keep is the page a full layout
+// gives, and so is every page at the end, with a key typed before them or a question about a
+// place they have not reached yet.
+TEST(InteractionTest, ReturnInAParagraphOfManyPagesLeavesTheRestToTheSteps)
+{
+    auto open = [](Editor& e) {
+        e.d.engine->StepLayoutFromChars = 1000;
+        e.d.Par(u"Wstęp.");
+        std::u16string text;
+        for (int i = 0; i < 12000; ++i) text += i % 7 == 3 ? u"Brzęczyszczykiewicz " : i % 3 ? u"pies " : u"żółw ";
+        TParagraph* par = e.d.Par(text);
+        e.d.Par(u"Koniec.");
+        e.Show();
+        e.Caret(par, par->CharCount() / 2 + 3);
+        return par;
+    };
+    auto pages = [](Editor& e) {
+        std::vector<std::string> out;
+        for (auto& page : e.d.Pages().Pages) out.push_back(DumpPage(*page));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int32_t step;  // pages a step lays out
+        const char* typedAfter;  // typed at the caret before any step
+        bool askTheEnd;  // the page of the text's end asked before any step
+    };
+    const Case cases[] = {
+        {"a page a step", 1, "", false},
+        {"eight pages a step, a word typed first", 8, "abc ", false},
+        {"the end asked first", 3, "", true},
+        {"a Return typed first", 2, "\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor full;
+        open(full);
+        full.Type(std::string("\r") + c.typedAfter);
+        full.d.engine->FinishLayout();
+        full.d.engine->ReformatAll(true, false);
+        const std::vector<std::string> expected = pages(full);
+        TParagraph* fullEnd = full.d.body->PeekFirstPar();
+        while (fullEnd->NextInTree()) fullEnd = fullEnd->NextInTree();
+        const int32_t endPage = full.d.engine->FindPageOfPosition(fullEnd, fullEnd->CharCount());
+
+        Editor e;
+        TParagraph* par = open(e);
+        const size_t before = e.d.Pages().Pages.size();
+        ASSERT_GT(before, 25u);
+        e.fullRuns = e.partialRuns = 0;
+        e.Type("\r");
+        EXPECT_EQ(e.fullRuns, 0);
+        ASSERT_TRUE(e.d.engine->LayoutUnfinished());
+        EXPECT_LT(e.d.Pages().Pages.size(), before / 2 + 6);
+        if (*c.typedAfter) e.Type(c.typedAfter);
+        if (c.askTheEnd) {
+            TParagraph* end = par->Next()->Next();
+            ASSERT_NE(end, nullptr);
+            if (end->Next()) end = end->Next();
+            EXPECT_EQ(e.d.engine->FindPageOfPosition(end, end->CharCount()), endPage);
+        }
+        for (int32_t steps = 0; !e.d.engine->ContinueLayout(c.step); ++steps) {
+            const std::vector<std::string> now = pages(e);
+            ASSERT_LE(now.size(), expected.size());
+            for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], expected[i]) << "page " << i;
+            ASSERT_LT(steps, 1000);
+        }
+        EXPECT_FALSE(e.d.engine->LayoutUnfinished());
+        EXPECT_EQ(pages(e), expected);
+        EXPECT_EQ(DumpBlockPages(*e.d.body), DumpBlockPages(*full.d.body));
+        EXPECT_EQ(e.Text(), full.Text());
+    }
+}
+
 // Return in a long paragraph lays its halves out again from the caret's page, the second
 // half taking the old breaks of its text again where its lines meet them: for paragraphs of
 // every alignment, with a first-line indent, spacing, tabs, line feeds and long words, and at

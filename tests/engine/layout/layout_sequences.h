@@ -196,7 +196,10 @@ inline PartialAndFull EditedDocumentLayouts(const uint8_t* data, size_t size,
 // with the caret on a row), clicks, selections, hot-style ranges, window paints and undo, each
 // followed by the editor's partial reformat. Returns the first typed text after which the partial
 // layout differed from a full one (nothing when none did); a caret outside its paragraph aborts.
-inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size)
+// inSteps: the body is laid out in steps, as a long one is: its text paragraphs are many times
+// longer (pages each), a partial run may leave the rest for the steps, and steps of a few pages
+// come between the actions; the partial layout is finished before it is compared.
+inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size, bool inSteps = false)
 {
     using namespace ov;
     fuzz::Bytes in(data, size);
@@ -255,6 +258,8 @@ inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size)
             const uint8_t c = in.Byte();
             text += c < 16 ? u"\t \n-.,aąW"[c % 9] : char16_t(c);
         }
+        if (inSteps)
+            for (int n = in.Byte() % 64; n > 0; --n) text += text.substr(0, 80);
         p->AppendText(text, 0);
         if (kind & 1) p->IncludeState(wpps::PageBreak);
         if (kind & 2) p->SetAttr(WPAT::NumberStyle, 1 + in.Byte() % 3);
@@ -291,7 +296,12 @@ inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size)
         if (code == wpnTextTyped) e.ActiveText()->Reformat(doc->ReformatStartPage, doc->ReformatStopPage);
     };
     engine.SetActiveText(body);
-    engine.ReformatAll(true, false);
+    if (inSteps) {
+        engine.StepLayoutFromChars = 1;
+        engine.ReformatAllFirstPages(true, false, engine.VisibleHeight);
+    } else {
+        engine.ReformatAll(true, false);
+    }
     engine.BuildPageTable();
     engine.ArrangePages();
     TWPRTFDataCursor& cursor = doc->Cursor();
@@ -299,6 +309,7 @@ inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size)
     cursor.MoveToParagraph(body->GetFirstPar(), 0, false, true);
     while (in.More()) {
         const uint8_t op = in.Byte();
+        if (inSteps && (op & 0x80)) engine.ContinueLayout(1 + in.Byte() % 4);
         switch (op % 8) {
         case 0:
         case 1:
@@ -315,6 +326,7 @@ inline PartialAndFull TypedSequenceLayouts(const uint8_t* data, size_t size)
             engine.InputString(typed, true, op & 8 ? 1250 : 1252);
             // The editor's partial reformat lays the pages out as a full one would.
             if (engine.ActiveText() == body) {
+                engine.FinishLayout();
                 const std::string partial = DumpBlockPages(*body);
                 engine.ReformatAll(false, false);
                 const std::string full = DumpBlockPages(*body);

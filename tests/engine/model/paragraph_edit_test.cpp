@@ -470,13 +470,13 @@ TEST_F(ParagraphEditTest, SplitOfALongParagraphKeepsEveryRecordOfBothHalves)
         p->InsertTextObj(50, std::make_unique<NumberedObj>(1), 0, 1);
         p->InsertTextObj(kLength - 50, std::make_unique<NumberedObj>(2), 0, 1);
         p->EnsureLayoutArray();
-        std::vector<TWPCharLayout>& layout = p->MutableCharLayout();
+        TWPCharLayouts& layout = p->MutableCharLayout();
         for (size_t i = 0; i < layout.size(); ++i)
             layout[i] = {uint16_t(i % 60000), uint16_t(i / 3), uint16_t(i % 7), uint16_t(i % 11)};
         const std::u16string whole(p->Text());
         std::vector<uint32_t> words;
         for (int32_t i = 0; i < p->CharCount(); ++i) words.push_back(p->CharAttrAt(i));
-        const std::vector<TWPCharLayout> records = p->CharLayout();
+        const TWPCharLayouts records = p->CharLayout();
         const int32_t n = p->CharCount();
         TParagraph* tail = p->SplitAt(at, false);
         ASSERT_EQ(p->Text(), whole.substr(0, size_t(at)));

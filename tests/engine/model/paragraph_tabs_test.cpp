@@ -64,7 +64,7 @@ TEST(LayoutTabsTest, DocumentedCases)
         test::EditingDocument ed;
         TParagraph* p = Laid(ed, u"ab\tcd", {5}, 100);
         p->AddTab(1425, tkLeft, 0, 0);  // 95 pixels
-        const std::vector<TWPCharLayout> before = p->CharLayout();
+        const TWPCharLayouts before = p->CharLayout();
         EXPECT_EQ(p->LayoutTabs(true, 0), 1);
         ASSERT_EQ(p->Lines().size(), 1u);
         EXPECT_EQ(p->Lines()[0].Length, 5);
