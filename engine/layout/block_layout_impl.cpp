@@ -609,6 +609,13 @@ bool TWPBlockLayoutImpl::ContinueLayout(TWPRTFDataBlock& block, int32_t pageCoun
     // stopped (or any later line that begins a page).
     int32_t restart = int32_t(bp.Pages.size()) - 1, resumeLine = 0;
     TParagraph* startPar = RestartPar(bp, restart, &resumeLine);
+    if (resumeLine > 0 && startPar->HasOwnState(wpps::LinesInvalid)) {
+        // An edit no run has laid out yet: the lines kept before the page may no longer be
+        // those of its text.
+        restart = int32_t(bp.Pages.size()) - 1;
+        resumeLine = 0;
+        startPar = RestartPar(bp, restart);
+    }
     if (restart == 0) {
         RunFull(block, *doc, *engine, stop);
         return !bp.Unfinished;

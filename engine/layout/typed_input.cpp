@@ -647,13 +647,21 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
         // than the chunk before (a Backspace that took a selection back into another table,
         // say) changed text in both, and only a full layout is sure to reach them all. The
         // paragraphs are compared as pointers only: one a chunk joined away is freed.
+        // The pages begin with the first place the input changed in the caret's paragraph:
+        // Backspaces that take the end of a line and a character typed after them leave the
+        // caret lines after it, a page later where pages hold a line or two.
         const TParagraph* changedIn = nullptr;
+        int32_t changedFrom = INT32_MAX;
         auto chunkAtCaret = [&](const std::u16string& chunk) {
             // The breaks a Return kept are those of its text as it split: a later chunk changes it.
             SplitOffLines = nullptr;
+            const TParagraph* before = c.CaretPar();
+            const int32_t beforePos = c.CaretPos();
             InputChunk(chunk);
             if (changedIn && c.CaretPar() != changedIn) InputChangedStructure = true;
             changedIn = c.CaretPar();
+            if (c.CaretPar() == before) changedFrom = std::min(changedFrom, beforePos);
+            changedFrom = std::min(changedFrom, c.CaretPos());
         };
         if (all.size() == 1) {
             chunkAtCaret(all);
@@ -689,7 +697,7 @@ bool TWPRTFEnginePaint::InputString(const std::u16string& text, bool reformat)
                 } else if (splitPage_ >= 0) {
                     ReformatPageRange(*block, splitPage_ - ReformatPagesBefore, splitPage_ + ReformatPagesAfter + 1);
                 } else {
-                    ReformatPagesOf(*par, *par, c.CaretPos(), c.CaretPos());
+                    ReformatPagesOf(*par, *par, std::clamp(changedFrom, 0, c.CaretPos()), c.CaretPos());
                 }
             } else {
                 PaintCacheValid = false;

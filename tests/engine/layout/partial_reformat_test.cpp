@@ -54,7 +54,10 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // round the caret's new paragraph were laid out, not those of the typed ones; text typed
     // into a report group of no text of its own, which had no line to tell its page, was laid
     // out on none; a Delete on a link's marker took its partner pages before the caret too,
-    // and the lines between stayed marked inside the link.
+    // and the lines between stayed marked inside the link; in a body laid out in steps, with
+    // pages of a line each, Backspaces that took the end of a line and a letter typed after
+    // them left the caret two lines on, and the pages from the one before the caret's left the
+    // shortened line as it was.
     struct Case {
         const char* target;
         const char* name;
@@ -76,6 +79,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "backspace-takes-a-selection-into-another-table"},
         {"fuzz_input_sequence", "typed-into-an-empty-report-group"},
         {"fuzz_input_sequence", "delete-takes-both-markers-of-a-long-link"},
+        {"fuzz_input_steps", "backspaces-take-a-line-end-then-a-letter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +90,8 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
             EXPECT_NE(laid.Full.find("page 1 "), std::string::npos);  // pages to compare
             EXPECT_EQ(laid.Partial, laid.Full);
         } else {
-            const fuzz::PartialAndFull laid = fuzz::TypedSequenceLayouts(bytes.data(), bytes.size());
+            const bool inSteps = std::string(c.target) == "fuzz_input_steps";
+            const fuzz::PartialAndFull laid = fuzz::TypedSequenceLayouts(bytes.data(), bytes.size(), inSteps);
             EXPECT_EQ(laid.Partial, laid.Full) << "after typing " << laid.Typed;
         }
     }
