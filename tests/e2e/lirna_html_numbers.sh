@@ -11,9 +11,35 @@ cp "$E2E_DATA/lirna/letter.rtf" "$letter"
 e2e_start lirna "$letter"
 e2e_wait_window 'Orvella LIRNA.*list' 60 >/dev/null
 
-# All the text, then the size box of the formatting tool bar, where a fresh profile puts it.
+# size_box_picture: the pixels round the size box of the tool bar (window point 361,75), as text.
+size_box_picture() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
+  "$OV_E2E_SHOT" "$E2E_TMP/box.ppm"
+  python3 -B -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+from ppm import read_ppm
+width, height, pixels = read_ppm(sys.argv[2])
+left, top = int(sys.argv[3]), int(sys.argv[4])
+print("".join(pixels[((top + y) * width + left) * 3:((top + y) * width + left + 60) * 3].hex() for y in range(22)))
+' "$(dirname "$0")" "$E2E_TMP/box.ppm" $((X + 331)) $((Y + 64))
+}
+
+# All the text, then the size box of the formatting tool bar, where a fresh profile puts it. The
+# keys wait for the click to reach the box (its caret shows there): sent sooner, on a busy
+# machine they went to the text.
 e2e_key ctrl+a
+# The pointer goes over the box first: the box it lights up is not yet one with the keyboard.
+xdotool mousemove --window "$E2E_WIN" --sync 361 75
+e2e_wait_still
+unfocused=$(size_box_picture)
 e2e_click 361 75
+deadline=$((SECONDS + 30))
+until [ "$(size_box_picture)" != "$unfocused" ]; do
+  ((SECONDS < deadline)) || e2e_fail "the size box did not take the click within 30 s"
+  e2e_alive
+done
 e2e_key ctrl+a
 e2e_type '10,5'
 e2e_key Return

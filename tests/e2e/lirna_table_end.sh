@@ -9,11 +9,14 @@ printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}' '\pard\plain\f0\fs22 Zes
   '\trowd\cellx2000\cellx4000 \intbl A2\cell \intbl B2\cell \row}' >"$file"
 box='^Orvella LIRNA$'
 
-# wait_exit_unasked: the program ends without showing a message box first.
+# wait_exit_unasked: the program ends without showing a message box first. The main window
+# (E2E_WIN) is no box, though with the letter closed on the way out its title is the program's
+# alone, as a box's is.
 wait_exit_unasked() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + 30)) boxes
   while kill -0 "$E2E_PID" 2>/dev/null; do
-    if [ -n "$(xdotool search --onlyvisible --name "$box" 2>/dev/null || true)" ]; then
+    boxes=$(xdotool search --onlyvisible --name "$box" 2>/dev/null | grep -vx "$E2E_WIN" || true)
+    if [ -n "$boxes" ]; then
       e2e_fail "Lirna asks before ending: the opened letter counts as changed"
     fi
     ((SECONDS < deadline)) || e2e_fail "Lirna still runs after Alt+X"

@@ -103,12 +103,20 @@ TEST(RtfEditInputMethod, ThePreeditIsDrawnInTheFontTheTextWillHave)
 
 TEST(RtfEditInputMethod, TheCaretHidesWhileTextIsComposed)
 {
+    // A caret that does not blink: a blink between the wait for it and the picture (the
+    // picture's own event processing may take longer than a blink on a busy machine) took it
+    // away from the pictures that must show it.
+    struct SteadyCaret {
+        const int FlashTime = QApplication::cursorFlashTime();
+        SteadyCaret() { QApplication::setCursorFlashTime(0); }
+        ~SteadyCaret() { QApplication::setCursorFlashTime(FlashTime); }
+    } steadyCaret;
     auto ed = EditorWith("xyz wide line", 1);
     ed->SetCaretDisabled(true);
     const QImage without = Shown(*ed);
     ed->SetCaretDisabled(false);
     const auto blinking = [&] {
-        for (int i = 0; i < 200 && !ed->CaretBlinkOn(); ++i) QTest::qWait(5);
+        EXPECT_TRUE(ed->CaretBlinkOn());
         return Shown(*ed);
     };
     const QImage with = blinking();
