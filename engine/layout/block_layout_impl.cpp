@@ -189,7 +189,9 @@ bool ResumableAt(const TParagraph& par, int32_t line, int32_t page)
 {
     if (par.Parent() || par.HasChildren() || par.ParagraphType() == wpptTable || par.ParagraphType() == wpptRow)
         return false;
-    if (line <= 0 || line >= par.LineCount() || par.Lines()[size_t(line)].Start >= par.CharCount()) return false;
+    // As the run will take it up: a page whose lines before it no longer tile the text is
+    // passed for an earlier one, not laid out from the paragraph's start at its place.
+    if (!TWPReformatRun::ResumesAt(par, line)) return false;
     if (par.Lines()[0].Page > page - 2) return false;
     if (par.GetAttrDef(WPAT::ParKeep, 0) || par.GetAttrDef(WPAT::ParKeepN, 0) || par.GetAttrDef(WPAT::ParIsOutline, 0))
         return false;

@@ -116,8 +116,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             breaks = par.Lines();
     }
     int32_t resumeAt = 0;
-    if (fromLine > 0 && fromLine < par.LineCount() && par.Lines()[size_t(fromLine)].Start < count &&
-        LinesTile(par.Lines(), 0, size_t(fromLine), 0, par.Lines()[size_t(fromLine)].Start)) {
+    if (ResumesAt(par, fromLine)) {
         resumeAt = par.Lines()[size_t(fromLine)].Start;
         par.MutableLines().resize(size_t(fromLine));
     } else {
@@ -520,6 +519,12 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
     st.PendingSpace = m.SpaceAfter;
     par.ExcludeState(wpps::LinesInvalid);
+}
+
+bool TWPReformatRun::ResumesAt(const TParagraph& par, int32_t line)
+{
+    return line > 0 && line < par.LineCount() && par.Lines()[size_t(line)].Start < par.CharCount() &&
+        LinesTile(par.Lines(), 0, size_t(line), 0, par.Lines()[size_t(line)].Start);
 }
 
 bool TWPReformatRun::LeavesRestAt(const TParagraph& par, const TWPLayoutState& st)

@@ -51,6 +51,9 @@ public:
     // lays out only the pages round it before the key shows.
     void SetMayLeaveRestForSteps(bool on) { mayLeaveRest_ = on; }
     bool LeftRestForSteps() const { return leftRest_; }
+    // Whether a run can take par up at line: its lines before it cover its text up to the line's
+    // start, each with characters of its own (Backspaces leave lines of none until the layout).
+    static bool ResumesAt(const TParagraph& par, int32_t line);
     // The run starts at a page that begins with this line of its start paragraph (a top-level
     // text paragraph begun two pages earlier or more): the lines before it stay as they are.
     void ResumeAtLine(int32_t line) { resumeLine_ = line; }

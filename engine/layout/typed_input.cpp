@@ -744,7 +744,9 @@ void TWPRTFEnginePaint::ReformatPagesOf(TParagraph& first, TParagraph& last, int
         return;
     }
     // In a paragraph of many pages the pages round the changed lines (as they were laid out).
-    const int32_t firstLine = firstAnchor == &first ? first.LineOfPos(firstPos, false) : 0;
+    // From the line of the character before the change: a change at a line's start (or Backspaces
+    // that left lines of no characters at the paragraph's end) can take words back onto it.
+    const int32_t firstLine = firstAnchor == &first ? first.LineOfPos(std::max(0, firstPos - 1), false) : 0;
     const int32_t startPage = firstAnchor->GetPageIndexOfLine(firstLine) - ReformatPagesBefore;
     int32_t stopPage = INT_MAX;
     if (lastTable) {

@@ -57,7 +57,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // and the lines between stayed marked inside the link; in a body laid out in steps, with
     // pages of a line each, Backspaces that took the end of a line and a letter typed after
     // them left the caret two lines on, and the pages from the one before the caret's left the
-    // shortened line as it was.
+    // shortened line as it was; Backspaces that emptied a paragraph's last lines but one left
+    // lines of no characters, and the run began at a page after them, laid the paragraph out
+    // again from its first line there and showed its first lines twice.
     struct Case {
         const char* target;
         const char* name;
@@ -80,6 +82,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_input_sequence", "typed-into-an-empty-report-group"},
         {"fuzz_input_sequence", "delete-takes-both-markers-of-a-long-link"},
         {"fuzz_input_steps", "backspaces-take-a-line-end-then-a-letter"},
+        {"fuzz_input_steps", "backspaces-empty-the-last-lines-of-a-paragraph"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
