@@ -360,7 +360,9 @@ bool TWPRTFDataCursor::DeleteGeneral(TParagraph* s, int32_t sp, bool ignoreProte
     if (collection_.HasFormatOptionEx(wpfDontCombineDifferentStylePars) && next &&
         next->StyleNumber() != s->StyleNumber())
         return true;
-    if (next && !next->IsTableOrRow()) {
+    // A cell joins only a paragraph of its own, never the cell beside it: its undo would put
+    // back as a new paragraph a cell that never went.
+    if (next && !next->IsTableOrRow() && !(s->IsCell() && !s->FirstChild())) {
         undo(next, wpundoact::Subtree);
         undo(s, wpundoact::ParText);
         int32_t caretInNext = caretPar_ == next ? caretPos_ : -1;
@@ -450,9 +452,11 @@ bool TWPRTFDataCursor::DeleteSelection(bool ignoreProtection, bool moveCaret)
                 // before the table.
                 DeleteRange(s, sp, ignoreProtection, undo, ep, e);
             } else if (e->Table()) {
+                // The text before the table first: the part in the table may take the whole
+                // table, which the first part's end then named after it was freed.
                 TParagraph* table = e->OutermostTable();
-                DeleteRange(table->FirstCell(), 0, ignoreProtection, undo, ep, e);
                 DeleteRange(s, sp, ignoreProtection, undo, 0, table);
+                DeleteRange(table->FirstCell(), 0, ignoreProtection, undo, ep, e);
             } else {
                 TParagraph* table = s->OutermostTable();
                 TParagraph* after = table->NextAfterChildren();

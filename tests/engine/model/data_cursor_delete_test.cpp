@@ -201,6 +201,45 @@ TEST_F(DeleteTest, SelectionsAroundTables)
         ed.doc.Undo();
         ASSERT_EQ(ed.Dump(), start);
     }
+    {
+        // Into a cell of the first row, a paragraph between: the text up to the table goes, and
+        // in the table the text before the selection's end (found by fuzzing typing over such a
+        // selection: the part in the table went first and its end was then read freed).
+        // (Undo put back a copy of the table.)
+        TParagraph* again = Nth(1);
+        ASSERT_EQ(again->ParagraphType(), wpptTable);
+        TParagraph* between = Nth(0)->InsertNextPar(new TParagraph(ed.body, ed.doc.Props()));
+        between->AppendText(u"między", 0);
+        const std::string withBetween = ed.Dump();
+        TParagraph* cell = again->FirstCell()->Next();
+        C().SetSelection(Nth(0), 6, 1, cell);
+        EXPECT_TRUE(C().DeleteSelection(false, true));
+        EXPECT_EQ(Nth(0)->Text(), u"Zażółć");
+        EXPECT_EQ(Nth(1), again);
+        // The table, its first row and its cells: the first emptied, the second cut to the end.
+        EXPECT_EQ(ed.Text(),
+                  "Zażółć\n\n\n\n2\n\nb1\nb2\n"
+                  "Pchnąć w tę łódź jeża lub ośm skrzyń fig.\n"
+                  "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.\n");
+        CheckUndo(withBetween);
+        ed.doc.Undo();
+    }
+    {
+        // To the end of a table whose last row ends in a paragraph without the cell state (as
+        // pasted and read files can give): the part in the table took the whole table, and the
+        // part before it then ended at the table freed.
+        TParagraph* table3 = Nth(2);
+        ASSERT_EQ(table3->ParagraphType(), wpptTable);
+        TParagraph* last = table3->LastRow()->LastCell();
+        last->SetOwnState(wpps::IsCell, false);
+        const std::string before = ed.Dump();
+        C().SetSelection(Nth(0), 6, last->CharCount(), last);
+        EXPECT_TRUE(C().DeleteSelection(false, true));
+        EXPECT_EQ(ed.Text(),
+                  "Zażółć\nPchnąć w tę łódź jeża lub ośm skrzyń fig.\n"
+                  "Źródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.\n");
+        CheckUndo(before);
+    }
 }
 
 TEST_F(DeleteTest, ATableAloneInItsBlockLeavesAnEmptyParagraph)
