@@ -741,7 +741,10 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
         block_.NameLists(block_.ActiveNameList ^ 1).Truncate(savedNames);
         parStarted_ = false;
         if (moveWhole) {
+            // On its new page the paragraph starts over as it does in a run that starts at
+            // that page: a second line pulled over on the old page does not count there.
             moved = true;
+            pulled = false;
             NewPage(st);
             forcedBreakAt = -1;
             saved = st;

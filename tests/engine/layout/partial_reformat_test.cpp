@@ -59,7 +59,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // them left the caret two lines on, and the pages from the one before the caret's left the
     // shortened line as it was; Backspaces that emptied a paragraph's last lines but one left
     // lines of no characters, and the run began at a page after them, laid the paragraph out
-    // again from its first line there and showed its first lines twice.
+    // again from its first line there and showed its first lines twice; a paragraph of three
+    // lines with widow and orphan control that a full run moved to the next page after pulling
+    // a line over kept two lines on it, and a run starting at that page pulled the line again.
     struct Case {
         const char* target;
         const char* name;
@@ -69,6 +71,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-extra-page"},
         {"fuzz_layout", "partial-line-flags"},
         {"fuzz_layout", "partial-long-paragraph-page-fewer"},
+        {"fuzz_layout", "partial-pulled-line-then-moved-paragraph"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
