@@ -88,6 +88,17 @@ struct Editor {
         return page >= 0 && d.engine->GetPositionAtXY(page, x, 0, true, sizer, object, area, pos, par, block, y);
     }
     void Type(const std::string& bytes) { ASSERT_TRUE(d.engine->InputString(bytes, true, 1252)); }
+    // The pages as the edits left them (the steps finished), and those of a full layout after
+    // them, measuring included: the two to be compared.
+    std::pair<std::string, std::string> LaidOutBothWays()
+    {
+        d.engine->FinishLayout();
+        std::string partial = DumpBlockPages(*d.body);
+        d.engine->ReformatAll(true, false);
+        d.engine->BuildPageTable();
+        d.engine->ArrangePages();
+        return {partial, DumpBlockPages(*d.body)};
+    }
 
     LayoutDoc d;
     int partialRuns = 0, fullRuns = 0, invalidated = 0;
@@ -942,12 +953,8 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
                 // The flow is as it was a few lines after the first key: the last page stays.
                 if (&step == &steps[0]) EXPECT_EQ(e.d.Page(e.d.PageCount() - 1).Serial, lastSerial);
             }
-            e.d.engine->FinishLayout();
-            const std::string partial = DumpBlockPages(*e.d.body);
-            e.d.engine->ReformatAll(true, false);
-            e.d.engine->BuildPageTable();
-            e.d.engine->ArrangePages();
-            ASSERT_EQ(DumpBlockPages(*e.d.body), partial);
+            const auto [partial, full] = e.LaidOutBothWays();
+            ASSERT_EQ(full, partial);
         }
     }
 }
@@ -1074,12 +1081,8 @@ TEST(InteractionTest, ReturnInALongParagraphLaysOutItsHalvesAsAFullLayoutDoes)
             ASSERT_EQ(par->CharCount(), cut);
             EXPECT_EQ(e.fullRuns, 0);
             EXPECT_EQ(e.partialRuns, 1);
-            e.d.engine->FinishLayout();
-            const std::string partial = DumpBlockPages(*e.d.body);
-            e.d.engine->ReformatAll(true, false);
-            e.d.engine->BuildPageTable();
-            e.d.engine->ArrangePages();
-            ASSERT_EQ(DumpBlockPages(*e.d.body), partial);
+            const auto [partial, full] = e.LaidOutBothWays();
+            ASSERT_EQ(full, partial);
             const std::u16string split = e.Text();
             ASSERT_TRUE(e.d.doc->Undo());
             ASSERT_EQ(e.Text(), before);
@@ -1089,10 +1092,8 @@ TEST(InteractionTest, ReturnInALongParagraphLaysOutItsHalvesAsAFullLayoutDoes)
             // Backspace joins the halves again.
             e.Caret(par->Next(), 0);
             e.Type("\b");
-            e.d.engine->FinishLayout();
-            const std::string joined = DumpBlockPages(*e.d.body);
-            e.d.engine->ReformatAll(true, false);
-            ASSERT_EQ(DumpBlockPages(*e.d.body), joined);
+            const auto [joined, joinedFull] = e.LaidOutBothWays();
+            ASSERT_EQ(joinedFull, joined);
             ASSERT_EQ(e.Text(), before);
             // Return and, in the same input, the text of the line the caret stood in (fast
             // typing): the breaks Return keeps are those of the text as it split, and the typed
@@ -1101,10 +1102,8 @@ TEST(InteractionTest, ReturnInALongParagraphLaysOutItsHalvesAsAFullLayoutDoes)
             const std::u16string keys = u"\r" + std::u16string(par->Text().substr(size_t(at.Start), size_t(at.Length)));
             e.Caret(par, cut);
             ASSERT_TRUE(e.d.engine->InputString(keys, true));
-            e.d.engine->FinishLayout();
-            const std::string typed = DumpBlockPages(*e.d.body);
-            e.d.engine->ReformatAll(true, false);
-            ASSERT_EQ(DumpBlockPages(*e.d.body), typed);
+            const auto [typed, typedFull] = e.LaidOutBothWays();
+            ASSERT_EQ(typedFull, typed);
             e.Type(std::string(keys.size(), '\b'));
             e.d.engine->ReformatAll(true, false);
             ASSERT_EQ(e.Text(), before);

@@ -112,6 +112,13 @@ protected:
         return p;
     }
     TWPUndoStack& Stack() { return ed.doc.GetUndoStack(); }
+    // One edit as one undo group, as the editor opens one for every command.
+    void Step(const std::function<void()>& edit)
+    {
+        ed.doc.BeginUndoGroup();
+        edit();
+        ed.doc.EndUndoGroup();
+    }
     test::EditingDocument ed;
 };
 
@@ -141,20 +148,14 @@ TEST_F(DocumentUndoTest, TypingInOneParagraphIsOneSnapshotUntilANewStep)
 
 TEST_F(DocumentUndoTest, SplitJoinAndInsertedParagraphComeBack)
 {
-    // Each edit is one undo group, as the editor opens one for every command.
-    auto step = [&](const std::function<void()>& edit) {
-        ed.doc.BeginUndoGroup();
-        edit();
-        ed.doc.EndUndoGroup();
-    };
     const std::string d0 = ed.Dump();
-    step([&] { Nth(1)->SplitAt(6, false); });
+    Step([&] { Nth(1)->SplitAt(6, false); });
     const std::string d1 = ed.Dump();
-    step([&] { Nth(0)->JoinWithNext(); });
+    Step([&] { Nth(0)->JoinWithNext(); });
     const std::string d2 = ed.Dump();
     TParagraph* added = nullptr;
-    step([&] { added = Nth(0)->SplitAt(Nth(0)->CharCount(), false); });  // a new empty paragraph
-    step([&] {
+    Step([&] { added = Nth(0)->SplitAt(Nth(0)->CharCount(), false); });  // a new empty paragraph
+    Step([&] {
         ed.body->RecordUndo = false;
         ed.doc.RecordUndo(added, wpundoact::Subtree, 3, 0, false);
         added->DeleteParagraph();
@@ -190,19 +191,14 @@ TEST_F(DocumentUndoTest, SplitsAndJoinsOfALongParagraphComeBackExactly)
     p->SetAttr(WPAT::ParKeep, 1);
     p->SetStyleID(heading->ID());
     ed.body->RecordUndo = true;
-    auto step = [&](const std::function<void()>& edit) {
-        ed.doc.BeginUndoGroup();
-        edit();
-        ed.doc.EndUndoGroup();
-    };
     const int32_t n = p->CharCount();
     for (const int32_t at : {0, 3, n / 2, n - 3, n}) {
         SCOPED_TRACE(at);
         const std::string d0 = ed.Dump();
-        step([&] { Nth(1)->SplitAt(at, false); });
+        Step([&] { Nth(1)->SplitAt(at, false); });
         const std::string d1 = ed.Dump();
         ASSERT_NE(d1, d0);
-        step([&] { Nth(1)->JoinWithNext(); });
+        Step([&] { Nth(1)->JoinWithNext(); });
         const std::string d2 = ed.Dump();
         ed.doc.Undo();
         EXPECT_EQ(ed.Dump(), d1);
