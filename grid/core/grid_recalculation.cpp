@@ -69,8 +69,8 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
                                        const std::vector<TGridName>& names, bool keepTokens, bool date1904,
-                                       bool keepFileResults, const std::vector<TGridCellPlace>& changed)
-    : keepTokens_(keepTokens)
+                                       EFileResults fileResults, const std::vector<TGridCellPlace>& changed)
+    : keepTokens_(keepTokens), keepUnreadFileResults_(fileResults != EFileResults::Calculate)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
@@ -100,17 +100,22 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
         }
         rows.Sort();
     }
-    // The file's results stand until what they read changes; the rest is calculated.
+    keepUnreadFileResults_ = false;
+    // The formulas reached from the changed cells show what they give; the file's results of
+    // the others stand as the mode says.
     std::vector<uint8_t> seen(formulas_.size(), 0);
     std::vector<uint32_t> list;
+    if (!changed.empty()) Reach(changed, seen, list);
+    std::vector<uint8_t> unchanged(formulas_.size(), 0);
     for (uint32_t i = 0; i < formulas_.size(); ++i) {
+        if (seen[i]) continue;
         const TFormula& f = formulas_[i];
-        if (keepFileResults && sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1).FileResult) continue;
-        seen[i] = 1;
+        const bool fileResult = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1).FileResult;
+        if (fileResult && fileResults == EFileResults::Keep) continue;
+        unchanged[i] = fileResult && fileResults == EFileResults::Check;
         list.push_back(i);
     }
-    if (!changed.empty()) Reach(changed, seen, list);
-    Calculate(sheets, list);
+    Calculate(sheets, list, unchanged);
 }
 
 TGridRecalculation::~TGridRecalculation() = default;
@@ -144,24 +149,30 @@ void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t 
             break;
         }
         // A result from a file that nothing here calculates: formulas reading the cell read it.
-        switch (cell->ResultKind) {
-        case ECellKind::Number:
-            mirror.AddFloat(c, r, cell->Number, format);
-            break;
-        case ECellKind::Text:
-            mirror.AddString(c, r, cell->Result(), format);
-            break;
-        case ECellKind::Boolean:
-            mirror.AddBoolean(c, r, cell->Boolean, format);
-            break;
-        case ECellKind::Error:
-            mirror.AddError(c, r, ErrorNumberOfText(cell->Result()), format);
-            break;
-        default:
-            break;
-        }
+        MirrorResult(mirror, r, c, *cell);
         break;
     case ECellKind::Empty:
+        break;
+    }
+}
+
+void TGridRecalculation::MirrorResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell)
+{
+    const int32_t format = context_->Book().DefaultCellFormat();
+    switch (cell.ResultKind) {
+    case ECellKind::Number:
+        mirror.AddFloat(c, r, cell.Number, format);
+        break;
+    case ECellKind::Text:
+        mirror.AddString(c, r, cell.Result(), format);
+        break;
+    case ECellKind::Boolean:
+        mirror.AddBoolean(c, r, cell.Boolean, format);
+        break;
+    case ECellKind::Error:
+        mirror.AddError(c, r, ErrorNumberOfText(cell.Result()), format);
+        break;
+    default:
         break;
     }
 }
@@ -183,13 +194,14 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
         try {
             tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
         } catch (const std::exception&) {
-            if (cell.FileResult) {
-                // Never calculated here: the file's result stays, as for a function not known.
-                cell.FileResult = false;
-                cell.KeepsResult = true;
-                Mirror({}, sheetIndex, r + 1, c + 1, &cell);
+            if (cell.FileResult && keepUnreadFileResults_) {
+                // Read when the file was (a name it used since deleted): its result stands
+                // while nothing it read changed. Never reached from a cell, it waits for a
+                // calculation that shows what it gives.
+                MirrorResult(mirror, r, c, cell);
                 return;
             }
+            cell.FileResult = false;
             mirror.AddError(c, r, xls::errValue, format);
             cell.ResultKind = ECellKind::Error;
             cell.SetResult(xls::ErrorNumberToText(xls::errValue));
@@ -398,7 +410,33 @@ void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, std::ve
     }
 }
 
-void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas)
+void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
+                                   const std::vector<uint8_t>& unchanged)
+{
+    std::vector<uint32_t> kept;
+    CalculateOnce(sheets, formulas, unchanged, kept);
+    lastCount_ = formulas.size();
+    // The kept results are what their readers read: those are calculated again, and may keep
+    // theirs in turn. A formula kept is never calculated again here, so this ends.
+    std::vector<uint8_t> done(formulas_.size(), 0);
+    while (!kept.empty()) {
+        std::vector<TGridCellPlace> cells;
+        for (uint32_t index : kept) {
+            done[index] = 1;
+            const TFormula& f = formulas_[index];
+            cells.push_back({f.Sheet, f.Row + 1, f.Col + 1});
+        }
+        std::vector<uint8_t> seen = done;
+        std::vector<uint32_t> readers;
+        Reach(cells, seen, readers);
+        kept.clear();
+        CalculateOnce(sheets, readers, unchanged, kept);
+        lastCount_ += readers.size();
+    }
+}
+
+void TGridRecalculation::CalculateOnce(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
+                                       const std::vector<uint8_t>& unchanged, std::vector<uint32_t>& kept)
 {
     xls::TXLSWorkbook& book = context_->Book();
     const int32_t format = book.DefaultCellFormat();
@@ -411,7 +449,6 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
     // before them, whatever their order here, through its own work list.
     for (uint32_t index : formulas) mirrorCell(formulas_[index])->Calculated = false;
     xls::TFormulaCalculator calculator(book);
-    std::vector<TGridCellPlace> kept;  // file results the calculation did not replace by errors
     for (uint32_t index : formulas) {
         const TFormula& f = formulas_[index];
         xls::TSheet& mirror = book.GetSheet(f.Sheet);
@@ -429,18 +466,18 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
         }
         TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
         if (target.FileResult) {
-            // Calculated for the first time since the file was read.
-            target.FileResult = false;
             const int32_t type = cell->CellType();
-            if (target.ResultKind != ECellKind::Error && type != xls::ckNumberFormula &&
-                type != xls::ckStringFormula && type != xls::ckBooleanFormula && type != xls::ckArrayFormula) {
-                // The file's value stays; the formulas reading the cell read it below. Never
-                // calculated again, it needs no tokens.
-                target.KeepsResult = true;
-                target.SetKept(nullptr);
-                kept.push_back({f.Sheet, f.Row + 1, f.Col + 1});
+            if (index < unchanged.size() && unchanged[index] && target.ResultKind != ECellKind::Error &&
+                type != xls::ckNumberFormula && type != xls::ckStringFormula && type != xls::ckBooleanFormula &&
+                type != xls::ckArrayFormula) {
+                // Nothing it reads changed: the file's value stands, and is what its readers
+                // read. It is calculated again when what it reads changes.
+                xls::TFormulaBytes tokens = cell->Formula();
+                MirrorFileResult(book.GetSheet(f.Sheet), f.Row, f.Col, target, std::move(tokens));
+                kept.push_back(index);
                 continue;
             }
+            target.FileResult = false;
         }
         target.SetResult({});
         target.Number = 0;
@@ -492,10 +529,6 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             break;
         }
     }
-    // The kept cells become values of the mirror and their readers read them. Each was
-    // calculated here for the first time since its file was read, so this goes no deeper.
-    if (!kept.empty()) Edited(sheets, kept);
-    lastCount_ = formulas.size();
 }
 
 }  // namespace ov::grid

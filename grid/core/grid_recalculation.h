@@ -25,6 +25,19 @@ struct TGridCellPlace {
     int32_t Sheet, Row, Col;
 };
 
+// What a calculation does with a formula still holding the result its file gave it, where
+// nothing the formula reads has changed since the file was read.
+enum class EFileResults {
+    // Calculated, and its result shown whatever it is: what it reads may have changed.
+    Calculate,
+    // Calculated; an error stands back for a value the file held, which is shown (and read by
+    // other formulas) until what the formula reads changes: the grid made the error (a
+    // function it computes short of other programs), not the workbook.
+    Check,
+    // Not calculated: the file's result stands, as the value formulas reading it read.
+    Keep,
+};
+
 class TGridRecalculation {
 public:
     // Mirrors the sheets and calculates every formula, keeping each result in its cell. A formula
@@ -33,12 +46,13 @@ public:
     // with keepTokens, the formulas read from their texts keep theirs for the next calculation
     // (worth its memory and time for a workbook calculated again, not for one just opened).
     // Date functions count days in the 1904 system with date1904.
-    // With keepFileResults, a formula holding its file's result (FileResult) keeps it, as the
-    // value formulas reading it read, until a cell it reads changes: it is calculated only when
-    // reached from changed, the cells typed over since the last calculation.
+    // fileResults says what a formula holding its file's result (FileResult) gets; the ones
+    // reached from changed, the cells typed over since the last calculation, are calculated
+    // and show their results whatever the mode.
     TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
                        const std::vector<TGridName>& names, bool keepTokens = false, bool date1904 = false,
-                       bool keepFileResults = false, const std::vector<TGridCellPlace>& changed = {});
+                       EFileResults fileResults = EFileResults::Calculate,
+                       const std::vector<TGridCellPlace>& changed = {});
     ~TGridRecalculation();
     TGridRecalculation(const TGridRecalculation&) = delete;
     TGridRecalculation& operator=(const TGridRecalculation&) = delete;
@@ -60,13 +74,21 @@ private:
     void Mirror(const std::vector<TGridSheet*>& sheets, int32_t sheet, int32_t row, int32_t col, TCell* cell);
     void AddFormula(int32_t sheet, int32_t row, int32_t col, TCell& cell);
     void RemoveFormula(int32_t sheet, int32_t row, int32_t col);
+    // A formula's result, from its file, as a value of the mirror.
+    void MirrorResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell);
     // The formula of a file's result as the engine's cell of that result, calculated already.
     void MirrorFileResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell, TFormulaTokens tokens);
     // The formulas (indexes) reached from the cells, directly or through others: the ones in
     // them, the ones reading them, and every volatile one; seen marks the ones listed already.
     void Reach(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& seen, std::vector<uint32_t>& reached) const;
-    // Calculates the formulas (indexes) and copies their results into the grid's cells.
-    void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas);
+    // Calculates the formulas (indexes) and copies their results into the grid's cells. A
+    // formula still holding its file's result whose unchanged mark is set keeps that result
+    // against an error; its readers are then calculated from it.
+    void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
+                   const std::vector<uint8_t>& unchanged = {});
+    // Calculates the formulas (indexes) once; adds to kept those whose file's results stood.
+    void CalculateOnce(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
+                       const std::vector<uint8_t>& unchanged, std::vector<uint32_t>& kept);
     // Adds to out the formulas that read the cell.
     void Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const;
     void AddAreaReader(const TFormulaRef& ref, uint32_t formula);
@@ -114,6 +136,9 @@ private:
     std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;
     bool keepTokens_ = false;
+    // While the first calculation mirrors the cells: whether a formula whose text the engine
+    // cannot read (a name gone) may keep its file's result.
+    bool keepUnreadFileResults_ = false;
     size_t lastCount_ = 0;
     mutable size_t areaChecks_ = 0;
 };

@@ -481,8 +481,12 @@ private:
     mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
     // Some formula may hold the result its file gave it (TCell::FileResult).
     mutable bool holdsFileResults_ = false;
-    // The next calculation calculates those too.
+    // The next calculation calculates those too, and shows what they give: what they read may
+    // have changed.
     mutable bool fileResultsDropped_ = false;
+    // The next calculation calculates every formula (Recalc); a file's result stands against an
+    // error where nothing the formula reads changed.
+    mutable bool calculateAll_ = false;
     // The state last taken or restored, and the sheets whose cells it holds, in its order (for
     // telling them apart only: a sheet deleted since is never looked into). What changed since
     // each sheet marks in its Changes.

@@ -77,7 +77,8 @@ void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
     // Everything again, whatever changed, the files' results too.
-    DropFileResults();
+    calculateAll_ = true;
+    resultsUnknown_ = true;
     onlyEdits_ = false;
     Calculate();
 }
@@ -113,12 +114,16 @@ void TGridWorkbook::Calculate() const
         // their files' results.
         const bool again = recalculation_ != nullptr;
         recalculation_.reset();
-        const bool keep = holdsFileResults_ && !fileResultsDropped_;
+        const bool keep = holdsFileResults_ && !fileResultsDropped_ && !calculateAll_;
+        const EFileResults mode = !holdsFileResults_ || fileResultsDropped_ ? EFileResults::Calculate
+            : calculateAll_                                                 ? EFileResults::Check
+                                                                            : EFileResults::Keep;
         if (any)
             recalculation_ =
-                std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_, keep, edited_);
-        holdsFileResults_ = keep;
+                std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_, mode, edited_);
+        holdsFileResults_ = any && mode != EFileResults::Calculate;
         fileResultsDropped_ = false;
+        calculateAll_ = false;
         // Without automatic recalculation (a file being read in, or the user's choice) what is
         // written next is not followed: the results the file gave stand until Recalc, and a
         // file's cells read in after a calculation (the grid shown early) are no edits.
@@ -225,8 +230,11 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
     } catch (const std::exception&) {
         // A formula the engine cannot read (from another workbook's sheets) stays as it is.
     }
+    // Wherever it came from, the formula is an ordinary one where it lands, calculated as one.
     cell.ResultKind = ECellKind::Empty;
     cell.SetResult({});
+    cell.FileResult = false;
+    cell.KeepsResult = false;
     hasFormulas_ = true;
     resultsUnknown_ = true;
 }

@@ -1,6 +1,6 @@
 // What a workbook read from a file shows: the results the file holds until what they read
-// changes, after that the grid's, but never an error the grid's calculation makes of a value
-// the file held; and its dates in the file's own count of days (the 1900 system has a 29th of
+// changes, after that the grid's; an error the grid's calculation makes of a value the file held
+// only once what the formula reads changed; and its dates in the file's own count of days (the 1900 system has a 29th of
 // February 1900).
 #include "grid/core/grid_workbook.h"
 
@@ -144,7 +144,7 @@ TEST(FileResults, ChangesTheCalculationDoesNotFollowCalculateEveryFormula)
     EXPECT_EQ(book.GetCellText(3, 2), u"5");
 }
 
-TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
+TEST(FileResults, AnErrorTheCalculationMakesReplacesTheFilesValueOnceWhatItReadsChanges)
 {
     TGridWorkbook::TCachedResult divided;
     divided.Kind = ECellKind::Error;
@@ -175,12 +175,22 @@ TEST(FileResults, AnErrorTheCalculationMakesNeverReplacesTheFilesValue)
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(book.GetCellText(int32_t(i) + 1, 2), cases[i].Shown) << i;
 
-    // Kept, the value is what other formulas read, also after later edits.
+    // Kept, the value is what other formulas read, while nothing the formula reads changes.
     book.SetCellFormula(1, 3, u"=B1+1");
     EXPECT_EQ(book.GetCellText(1, 3), u"11");
-    book.SetCellNumber(1, 1, 2);
+    book.SetCellNumber(4, 1, 7);
     EXPECT_EQ(book.GetCellText(1, 2), u"10");
     EXPECT_EQ(book.GetCellText(1, 3), u"11");
+    // Once it does, the calculation's result shows, and its readers read it; the next full
+    // recalculation keeps it so.
+    book.SetCellNumber(1, 1, 2);
+    const std::u16string error = book.GetCellText(1, 2);
+    EXPECT_EQ(error.substr(0, 1), u"#");
+    EXPECT_EQ(book.GetCellText(1, 3), error);
+    book.SetCellNumber(1, 1, 1);
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(1, 2), error);
+    EXPECT_EQ(book.GetCellText(1, 3), error);
     // Another formula typed there is calculated: the error it gives is its own.
     book.SetCellFormula(1, 2, u"=VLOOKUP(2;A1:B3;2;FAŁSZ)");
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
