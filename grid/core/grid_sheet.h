@@ -96,10 +96,11 @@ struct TCell {
     // A formula read from a file that the engine cannot read or that calls a function the grid
     // does not compute: its result is the one the file gave it, never calculated.
     bool KeepsResult = false;
-    // A formula read from a file holds the file's result until its first calculation. Where that
-    // calculation gives an error for a value the file held, the cell keeps the file's value as
-    // KeepsResult does: the grid made the error (a function it computes short of other
-    // programs), not the workbook.
+    // A formula read from a file holds the file's result until it is calculated. While nothing
+    // the formula reads has changed since the opening, an error its calculation gives for a
+    // value the file held leaves that value shown: the grid made the error (a function it
+    // computes short of other programs), not the workbook. Once what it reads changed, it shows
+    // what its calculation gives, an ordinary formula (see EFileResults).
     bool FileResult = false;
     // A formula calculated at every calculation, as its file asked.
     bool AlwaysCalc = false;

@@ -1129,8 +1129,8 @@ void TGridWorkbook::SetFileResult(const TCachedResult& cached)
     if (!found || found->Kind != ECellKind::Formula || found->KeepsResult || cached.Kind == ECellKind::Empty ||
         cached.Kind == ECellKind::Formula)
         return;
-    // The file's result until what the formula reads changes; an error its first calculation
-    // gives a value of the file does not replace it (see FileResult).
+    // The file's result until what the formula reads changes; an error a calculation gives a
+    // value of the file replaces it only then (see FileResult).
     TCell& cell = *s.FindToChange(s.ActiveRow, s.ActiveCol);
     cell.FileResult = true;
     holdsFileResults_ = true;
