@@ -64,6 +64,8 @@ uint8_t OperatorId(TTokenType kind)
         return 0x0E;
     case ttListSep:
         return 0x10;
+    case ttRangeOp:
+        return 0x11;
     default:
         throw Exception("Can not find ptg token " + std::to_string(int(kind)));
     }
@@ -221,6 +223,9 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
         case u')':
             Add(u")", ttParenR), ++pos;
             break;
+        case u':':
+            Add(u":", ttRangeOp), ++pos;
+            break;
         case u'=':
             Add(u"=", ttEQ), ++pos;
             break;
@@ -360,6 +365,10 @@ size_t TXLSTokenizer::ReadName(size_t pos)
         Report(2, std::u16string_view(original_).substr(pos, 1));
         return pos + 1;
     }
+    // A colon in a name joins two sheets' names before "!" ("Styczeń:Marzec!A1"); elsewhere it
+    // is the range operator between two references ("rectangle1:rectangle2"), read next.
+    const size_t colon = text_.find(u':', pos);
+    if (colon > pos && colon < end && (end >= text_.size() || text_[end] != u'!')) end = colon;
     Add(std::u16string_view(text_).substr(pos, end - pos), LastKind() == ttPath ? ttNameX : ttName);
     return end;
 }
@@ -883,6 +892,28 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
                 return;
             }
             i = first;
+        }
+    }
+
+    // Range: the area holding both references, binding tighter than the intersection. A colon
+    // between two corners of an area is read as one area already; this one stands between
+    // names or other references.
+    for (int32_t i = to; i >= from; --i) {
+        const TTokenType kind = Tok(i).Kind;
+        if (kind == ttParenR) {
+            i = match_[size_t(i)];
+        } else if (kind == ttRangeOp) {
+            const TTokenType before = i > from ? Tok(i - 1).Kind : ttNone, after = i < to ? Tok(i + 1).Kind : ttNone;
+            if (!(IsRefKind(before) || before == ttName || before == ttNameX || before == ttParenR) ||
+                !(IsRefKind(after) || after == ttName || after == ttNameX || after == ttParenL || after == ttFunc ||
+                  after == ttSheetName || after == ttSheetNameX))
+                Fail(2, Tok(i).Text);
+            TTask op {TTask::tkOperator};
+            op.Id = 0x11;
+            work.push_back(op);
+            work.push_back({TTask::tkRange, i + 1, to, fcRef});
+            work.push_back(range(from, i - 1, fcRef, lead));
+            return;
         }
     }
 

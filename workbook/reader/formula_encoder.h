@@ -51,6 +51,7 @@ enum TTokenType : uint8_t {
     ttSheetNameX = 34,
     ttError = 35,
     ttArray = 36,  // an array constant; its text is what stands between the braces
+    ttRangeOp = 37,  // ":" between two references that are not one area's corners (two names)
 };
 
 struct TXLSToken {

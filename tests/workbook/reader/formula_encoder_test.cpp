@@ -136,6 +136,10 @@ TEST_F(FormulaEncoderTest, TextsGiveTheirTokens)
         {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02} + ValueFunc8(19) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
         {u"1+  PI( )", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02, 0x19, 0x40, 0x04, 0x01} + ValueFunc8(19) + add},
         {u"SUM((A1,B1))", RRef(0, 0) + RRef(0, 1) + Bytes {0x10, 0x15} + ValueFuncVar8(1, 4)},
+        // The range between a name and another reference, binding tighter than the union.
+        {u"SUM(Stawka:B2)", Bytes {0x23} + W(1) + W(0) + RRef(1, 1) + Bytes {0x11} + ValueFuncVar8(1, 4)},
+        {u"SUM((A1,Stawka:B2))",
+         RRef(0, 0) + Bytes {0x23} + W(1) + W(0) + RRef(1, 1) + Bytes {0x11, 0x10, 0x15} + ValueFuncVar8(1, 4)},
     };
     for (const auto& c : cases) EXPECT_EQ(Encode(c.text), c.tokens) << Utf16ToUtf8(c.text);
 }
@@ -195,6 +199,9 @@ TEST_F(FormulaEncoderTest, ErrorsGiveTheirMessages)
         {u"ROUND(A1)", 17, u"ROUND"},
         {u"NOW(1)", 17, u"NOW"},
         {u"  ", 18, u""},
+        // A colon between what are no references.
+        {u"\"a\":B2", 2, u":"},
+        {u"Stawka:", 2, u":"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(test::ThrownMessage<Exception>([&] { Encode(c.text); }), FormulaErrorMessage(c.code, c.text, c.arg))
@@ -270,7 +277,9 @@ TEST_F(FormulaEncoderTest, TextsSurviveEncodeAndDecode)
                                  u"( 1+2 )  %",
                                  u"IF(A1 > 0, -A1, \"x\" & B1)",
                                  u"2 ^  -1",
-                                 u"A1 + B1 * C1 - (D1)"}) {
+                                 u"A1 + B1 * C1 - (D1)",
+                                 u"SUM(Stawka:B2)",
+                                 u"SUM(Dane!A1:Stawka)"}) {
         const Bytes tokens = Encode(text);
         EXPECT_EQ(handler.DecodeFormula(tokens, tokens.size()), text) << Utf16ToUtf8(text);
     }
