@@ -150,9 +150,9 @@ private:
         return sheets;
     }
 
-    // The defined names, before any formula that may use them. Built-in names (print areas and
-    // titles, filters) and the names of macro functions are not names a grid formula uses; the
-    // latter are kept for the save.
+    // The defined names, before any formula that may use them. The names of macro functions are
+    // not names a grid formula uses; they are kept for the save, as are a sheet's built-in names
+    // (print areas and titles), under the texts formulas write them with.
     void CopyNames(int32_t sheets)
     {
         xls::TFormulaHandler& handler = reader_.FormulaHandler();
@@ -172,7 +172,7 @@ private:
         const xls::TInternalNames& names = handler.InternalNames();
         for (int32_t i = 0; i < names.Count(); ++i) {
             const xls::TInternalName& name = names.Item(i);
-            if (name.BuiltIn() || name.Name.empty()) continue;
+            if (name.Name.empty() || (name.BuiltIn() && name.SheetIndex == 0)) continue;
             if (name.Options & xls::nameFunction) {
                 // Not a name a formula reads, but the one its calls of the function go through:
                 // saved as the file had it.
@@ -192,7 +192,7 @@ private:
                 continue;  // tokens no reader understands name nothing a formula could use
             }
             try {
-                grid_.DefineName(name.Name, u"=" + text, name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
+                grid_.DefineName(name.FormulaText(), u"=" + text, name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
             } catch (const EGridError&) {
                 // A name the grid refuses leaves its formulas with #NAME?; the cells still come.
             }

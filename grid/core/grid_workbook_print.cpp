@@ -100,6 +100,8 @@ void TGridWorkbook::SetPrintAreaFromSelection()
     TCellRange area {GetSelStartRow(), GetSelStartCol(), GetSelEndRow(), GetSelEndCol()};
     // A single cell clears the area: the whole used range prints again.
     if (area.Row1 == area.Row2 && area.Col1 == area.Col2) area = {};
+    // The area the file named goes: the one set here, or none, is the sheet's.
+    DeleteName(u"Print_Area", active_ + 1);
     if (Assign(Active().Print.Area, area)) Changed();
 }
 

@@ -29,6 +29,7 @@
 #include "workbook/reader/chart_records.h"
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_value.h"
+#include "workbook/reader/internal_names.h"
 #include "workbook/reader/shape_controls.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -884,6 +885,8 @@ struct TXlsName {
     uint16_t Sheet;  // 1-based in the file; 0: the workbook's
     TFormulaTokens Tokens;
     bool Hidden = false;
+    // A built-in name's code ("Print_Area" is 6), written as the file wrote it; -1 for others.
+    int32_t BuiltIn = -1;
     // The name of a function the file calls by name, with its options: hidden, function,
     // procedure, as other programs write a newer function's "_xlfn." name and a macro
     // function's, unless the file had the name with options of its own.
@@ -981,6 +984,15 @@ public:
             const bool inFile = sheet >= 0 && sheet < int32_t(fileIndex.size()) && fileIndex[size_t(sheet)] >= 0;
             names.push_back({item.Name, uint16_t(inFile ? fileIndex[size_t(sheet)] + 1 : 0),
                              tokens ? *tokens : TFormulaTokens {{0x1C, 0x1D}, 2}});
+            // A sheet's name by a built-in name's text (a print area or titles kept from the
+            // file) is that built-in name, as other programs read it only so.
+            if (inFile && sheet >= 0)
+                for (char16_t code = 0; !xls::BuiltInNameText(code).empty(); ++code)
+                    if (item.Name == xls::BuiltInNameText(code)) {
+                        names.back().BuiltIn = code;
+                        // The filter's range is hidden wherever other programs write it.
+                        names.back().Hidden = code == 0x0D;
+                    }
             if (sheet >= 0 && !inFile) leftOut.push_back(names.size() - 1);
         }
         UniqueLeftOutNames(leftOut);
@@ -1066,11 +1078,25 @@ public:
             extSheets.push_back(first >= 0 && last >= 0 ? TExtEntry {uint16_t(first), uint16_t(last)}
                                                         : TExtEntry {0xFFFE, 0xFFFE});
         }
-        // Print areas are built-in names of their sheets.
+        // Print areas are built-in names of their sheets; the grid's area of a sheet stands for
+        // the one its file named, which keeps its place among the names.
         for (size_t i = 0; i < written.size(); ++i) {
-            if (sheets_[size_t(written[i])]->Print.Area.Row1 == 0) continue;
+            const TCellRange& a = sheets_[size_t(written[i])]->Print.Area;
+            if (a.Row1 == 0) continue;
             extSheets.push_back({uint16_t(i), uint16_t(i)});
-            printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+            const auto kept = std::find_if(names.begin(), names.end(), [&](const TXlsName& n) {
+                return n.BuiltIn == 0x06 && n.Sheet == i + 1;
+            });
+            if (kept == names.end()) {
+                printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
+                continue;
+            }
+            const auto entry = uint16_t(extSheets.size() - 1);
+            const auto row1 = uint16_t(std::min(a.Row1, a.Row2) - 1), row2 = uint16_t(std::max(a.Row1, a.Row2) - 1);
+            const auto col1 = uint16_t(std::min(a.Col1, a.Col2) - 1), col2 = uint16_t(std::max(a.Col1, a.Col2) - 1);
+            kept->Tokens = {{0x3B, uint8_t(entry), uint8_t(entry >> 8), uint8_t(row1), uint8_t(row1 >> 8), uint8_t(row2),
+                             uint8_t(row2 >> 8), uint8_t(col1), uint8_t(col1 >> 8), uint8_t(col2), uint8_t(col2 >> 8)},
+                            11};
         }
     }
 
@@ -1340,8 +1366,21 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(name.Function ? name.FunctionOptions : name.Hidden ? 0x0001 : 0);
+            w.U16(name.Function ? name.FunctionOptions : uint16_t((name.Hidden ? 0x0001 : 0) | (name.BuiltIn >= 0 ? 0x0020 : 0)));
             w.U8(0);
+            if (name.BuiltIn >= 0) {
+                // A built-in name: its code as an 8-bit character.
+                w.U8(1);
+                w.U16(name.Tokens.TokenLength);
+                w.U16(0);
+                w.U16(name.Sheet);
+                w.U32(0);
+                w.U8(0);
+                w.U8(uint8_t(name.BuiltIn));
+                w.Bytes(name.Tokens.Bytes);
+                w.End();
+                continue;
+            }
             w.U8(uint8_t(std::min<size_t>(name.Name.size(), 255)));
             w.U16(name.Tokens.TokenLength);
             w.U16(0);
