@@ -196,6 +196,37 @@ TEST(FileResults, AnErrorTheCalculationMakesReplacesTheFilesValueOnceWhatItReads
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
 }
 
+// A formula moved by a sort or pasted is calculated where it lands, also one whose file's result
+// stood for good (a function the grid does not compute): never a blank that stays blank.
+TEST(FileResults, AFormulaMovedOrPastedIsCalculatedWhereItLands)
+{
+    TGridWorkbook book;
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 1);
+    book.SetCellNumber(2, 1, 5);
+    book.SetActiveCell(1, 2);
+    book.SetImportedFormula(u"=MOJAFUNKCJA(A1)", FileNumber(7));
+    book.SetActiveCell(2, 2);
+    book.SetImportedFormula(u"=A1*2", FileNumber(2));
+    book.SetAutoRecalc(true);
+    EXPECT_EQ(book.GetCellText(1, 2), u"7");
+    // Pasted.
+    book.SetActiveCell(1, 2);
+    book.CopyToClipboard();
+    book.SetActiveCell(1, 4);
+    book.PasteFromClipboard();
+    EXPECT_EQ(book.GetCellFormula(1, 4), u"=MOJAFUNKCJA(C1)");
+    EXPECT_EQ(book.GetCellText(1, 4), u"#NAME?");
+    // Sorted: the rows change places.
+    book.SortRange(1, 1, 2, 2, true, -1, 0, 0);
+    EXPECT_EQ(book.GetCellFormula(2, 2), u"=MOJAFUNKCJA(A2)");
+    EXPECT_EQ(book.GetCellText(2, 2), u"#NAME?");
+    EXPECT_EQ(book.GetCellText(1, 2), u"#REF!");
+    book.SetCellNumber(2, 1, 3);
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(1, 2), u"#REF!");
+}
+
 // An undo brings back blocks of rows: the formulas in them and those reading their cells are
 // calculated, the others keep the file's results.
 TEST(FileResults, AnUndoCalculatesWhatReadsTheRowsItBringsBack)
