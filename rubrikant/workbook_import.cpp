@@ -192,7 +192,8 @@ private:
                 continue;  // tokens no reader understands name nothing a formula could use
             }
             try {
-                grid_.DefineName(name.FormulaText(), u"=" + text, name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
+                grid_.DefineName(name.FormulaText(), u"=" + text,
+                                 name.SheetIndex > 0 ? gridSheet_[name.SheetIndex] : 0);
             } catch (const EGridError&) {
                 // A name the grid refuses leaves its formulas with #NAME?; the cells still come.
             }

@@ -1084,9 +1084,8 @@ public:
             const TCellRange& a = sheets_[size_t(written[i])]->Print.Area;
             if (a.Row1 == 0) continue;
             extSheets.push_back({uint16_t(i), uint16_t(i)});
-            const auto kept = std::find_if(names.begin(), names.end(), [&](const TXlsName& n) {
-                return n.BuiltIn == 0x06 && n.Sheet == i + 1;
-            });
+            const auto kept = std::find_if(names.begin(), names.end(),
+                                           [&](const TXlsName& n) { return n.BuiltIn == 0x06 && n.Sheet == i + 1; });
             if (kept == names.end()) {
                 printAreas.emplace_back(int32_t(i), uint16_t(extSheets.size() - 1));
                 continue;
@@ -1094,8 +1093,9 @@ public:
             const auto entry = uint16_t(extSheets.size() - 1);
             const auto row1 = uint16_t(std::min(a.Row1, a.Row2) - 1), row2 = uint16_t(std::max(a.Row1, a.Row2) - 1);
             const auto col1 = uint16_t(std::min(a.Col1, a.Col2) - 1), col2 = uint16_t(std::max(a.Col1, a.Col2) - 1);
-            kept->Tokens = {{0x3B, uint8_t(entry), uint8_t(entry >> 8), uint8_t(row1), uint8_t(row1 >> 8), uint8_t(row2),
-                             uint8_t(row2 >> 8), uint8_t(col1), uint8_t(col1 >> 8), uint8_t(col2), uint8_t(col2 >> 8)},
+            kept->Tokens = {{0x3B, uint8_t(entry), uint8_t(entry >> 8), uint8_t(row1), uint8_t(row1 >> 8),
+                             uint8_t(row2), uint8_t(row2 >> 8), uint8_t(col1), uint8_t(col1 >> 8), uint8_t(col2),
+                             uint8_t(col2 >> 8)},
                             11};
         }
     }
@@ -1366,7 +1366,8 @@ private:
         }
         for (const TXlsName& name : names) {
             w.Begin(0x0018);
-            w.U16(name.Function ? name.FunctionOptions : uint16_t((name.Hidden ? 0x0001 : 0) | (name.BuiltIn >= 0 ? 0x0020 : 0)));
+            w.U16(name.Function ? name.FunctionOptions
+                                : uint16_t((name.Hidden ? 0x0001 : 0) | (name.BuiltIn >= 0 ? 0x0020 : 0)));
             w.U8(0);
             if (name.BuiltIn >= 0) {
                 // A built-in name: its code as an 8-bit character.

@@ -95,8 +95,8 @@ TShown Shown(TGridWorkbook& book)
         for (const auto& [row, cells] : book.SheetAt(s).Rows)
             for (const auto& [col, cell] : cells)
                 if (cell.Kind != ECellKind::Empty)
-                    shown[Utf16ToUtf8(book.GetSheetName(s)) + "!R" + std::to_string(row) + "C" +
-                          std::to_string(col)] = book.GetCellText(row, col);
+                    shown[Utf16ToUtf8(book.GetSheetName(s)) + "!R" + std::to_string(row) + "C" + std::to_string(col)] =
+                        book.GetCellText(row, col);
     }
     book.SetSheet(active);
     return shown;
@@ -119,8 +119,7 @@ TShown Recalculated(TGridWorkbook& book)
                     } catch (const EGridError& e) {
                         ADD_FAILURE() << Utf16ToUtf8(cell.Text) << " cannot be typed: " << e.what();
                     }
-                }
-                else if (cell.Kind == ECellKind::Number)
+                } else if (cell.Kind == ECellKind::Number)
                     fresh.SetCellNumber(row, col, cell.Number);
                 else if (cell.Kind == ECellKind::Text)
                     fresh.SetCellText(row, col, cell.Text);
@@ -152,7 +151,8 @@ const std::vector<TEdit>& Edits()
 {
     static const std::vector<TEdit> edits = {
         {"nothing", [](TGridWorkbook&) {}, {{"Dane!R1C2", u"1"}, {"Dane!R13C1", u"36"}, {"Dane!R14C1", u"136"}}},
-        {"an input typed to an error", [](TGridWorkbook& b) { b.SetCellNumber(1, 1, 0); },
+        {"an input typed to an error",
+         [](TGridWorkbook& b) { b.SetCellNumber(1, 1, 0); },
          {{"Dane!R1C2", u"#DIV/0!"}, {"Dane!R1C3", u"#DIV/0!"}, {"Wynik!R1C2", u"0"}}},
         {"an input typed to an error and back",
          [](TGridWorkbook& b) {
@@ -179,7 +179,8 @@ const std::vector<TEdit>& Edits()
              b.Recalc();
          },
          {{"Dane!R1C2", u"#DIV/0!"}}},
-        {"sort", [](TGridWorkbook& b) { b.SortRange(1, 8, 3, 9, true, 8, 0, 0); },
+        {"sort",
+         [](TGridWorkbook& b) { b.SortRange(1, 8, 3, 9, true, 8, 0, 0); },
          {{"Dane!R1C9", u"#REF!"}, {"Dane!R2C9", u"30"}, {"Dane!R3C9", u"60"}}},
         {"sort, then its input typed and F9",
          [](TGridWorkbook& b) {
@@ -223,7 +224,8 @@ const std::vector<TEdit>& Edits()
         {"a cell of a name of two ranges typed",
          [](TGridWorkbook& b) { b.SetCellNumber(20, 1, 11); },
          {{"Dane!R13C1", u"46"}, {"Dane!R14C1", u"146"}}},
-        {"a cell between the two names' ranges typed", [](TGridWorkbook& b) { b.SetCellNumber(20, 3, 1000); },
+        {"a cell between the two names' ranges typed",
+         [](TGridWorkbook& b) { b.SetCellNumber(20, 3, 1000); },
          {{"Dane!R13C1", u"36"}, {"Dane!R14C1", u"1036"}}},
     };
     return edits;
@@ -286,7 +288,6 @@ TEST(FileEdits, EveryEditShowsWhatAFullRecalculationGives)
         ExpectFollows(book, edit, "F9 after redo");
     }
 }
-
 
 // The names as the saved file defines them: by name, its sheet (0 the workbook's), whether it
 // is built in, and its formula.

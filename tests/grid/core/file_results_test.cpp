@@ -1,7 +1,7 @@
 // What a workbook read from a file shows: the results the file holds until what they read
 // changes, after that the grid's; an error the grid's calculation makes of a value the file held
-// only once what the formula reads changed; and its dates in the file's own count of days (the 1900 system has a 29th of
-// February 1900).
+// only once what the formula reads changed; and its dates in the file's own count of days (the
+// 1900 system has a 29th of February 1900).
 #include "grid/core/grid_workbook.h"
 
 #include <gtest/gtest.h>
