@@ -54,6 +54,9 @@ public:
     // Selects the item whose number is value; a missing number is inserted in order. Below 0
     // clears the selection.
     void SelectValue(int32_t value);
+    // A size box: shows the size of the attached editor's selection or caret as it is, a
+    // fraction too (" 10,5"); nothing for a selection of several sizes.
+    void ShowEditorSize();
 
     // The first item equal to the text, letter case ignored; -1 when none. Kept in an index
     // that follows the list's changes, so that a caret move costs the same with any number of
@@ -79,6 +82,8 @@ private:
     void BuildList();
     void FillColors();
     void FillStyles(bool select);
+    // The size of the editor's selection or caret; -1 for several sizes or no editor.
+    float EditorSize() const;
     void ShowSize(float points);
 
     mutable QHash<QString, int> index_;
