@@ -233,6 +233,16 @@ void TWPComboBox::SelectFontName(const std::string& name)
     if (i != currentIndex()) setCurrentIndex(i);
 }
 
+void TWPComboBox::ShowStyleName(const QString& name)
+{
+    int i = name.isEmpty() ? -1 : FindItem(name);
+    if (!name.isEmpty() && i < 0) {
+        i = std::max(count() - 1, 0);
+        insertItem(i, name);
+    }
+    setCurrentIndex(i);
+}
+
 void TWPComboBox::SelectValue(int32_t value)
 {
     if (value < 0) {
@@ -360,10 +370,18 @@ void TWPComboBox::Click()
     } else if (kind != 1 && kind != 12) {
         value = ItemNumber(currentText());
     }
+    const bool styleBox = IsStyleBox();
     applying_ = true;
     if (ed->isVisible()) ed->setFocus();
     ed->ExecuteComboCommand(parentWidget(), kind, text, value);
     applying_ = false;
+    // "<Edytuj styl...>" and "<Nowy styl...>" name no style but open a dialog: whatever it did,
+    // the box shows the paragraph's style, which the editor's report skipped while applying.
+    if (!styleBox) return;
+    if (dynamic_cast<TWPToolPanel*>(parentWidget()))
+        ShowStyleName(QString::fromStdString(ed->CurrentStyleName()));
+    else
+        RefreshFromEditor();
 }
 
 void TWPComboBox::paintEvent(QPaintEvent* event)

@@ -54,6 +54,9 @@ public:
     // Selects the item whose number is value; a missing number is inserted in order. Below 0
     // clears the selection.
     void SelectValue(int32_t value);
+    // A style box: selects the style of that name, added when the list lacks it; nothing for
+    // an empty name.
+    void ShowStyleName(const QString& name);
     // A size box: shows the size of the attached editor's selection or caret as it is, a
     // fraction too (" 10,5"); nothing for a selection of several sizes.
     void ShowEditorSize();

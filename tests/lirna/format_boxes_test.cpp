@@ -120,5 +120,59 @@ TEST_F(LirnaFormatBoxes, TheSizeBoxShowsTheSizeAsItIsAndEnterThereChangesNothing
     }
 }
 
+TEST_F(LirnaFormatBoxes, TheStyleBoxEntriesOpenTheStyleDialogAndTheBoxShowsTheParagraphsStyleAfter)
+{
+    struct Case {
+        TWPVCLString entry;
+        std::string nameShown;  // in the dialog's name field
+        QString typedName;  // typed over it and confirmed; empty: Escape
+        std::string styleAfter;  // in the box afterwards
+    } cases[] = {
+        {meEditCurrStyle, "Cytat", {}, "Cytat"},
+        {meCreateNewStyle, VCLString(meNewStyleName), {}, "Cytat"},
+        {meCreateNewStyle, VCLString(meNewStyleName), QString::fromUtf8("Mój styl"), "Mój styl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(VCLString(c.entry) + " " + c.typedName.toStdString());
+        TWPRichText& editor = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
+                                   "{\\stylesheet{\\s1\\i\\fs24 Cytat;}}\\pard\\s1\\i\\fs24 Cytowany tekst\\par}");
+        QTest::keyClick(&editor, Qt::Key_End);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return styles_->currentText() == QStringLiteral("Cytat"); }));
+        const std::string before = editor.SaveToString("RTF");
+
+        bool opened = false;
+        std::string nameShown;
+        ov::test::WhenModal([&](QWidget* modal) {
+            auto* form = dynamic_cast<TWPOneStyleDefinition*>(modal);
+            if (form == nullptr) {
+                ADD_FAILURE() << "another window opened: " << modal->windowTitle().toStdString();
+                modal->close();
+                return;
+            }
+            opened = true;
+            nameShown = form->NameEdit->text().toStdString();
+            ov::test::KeepShot(form, QStringLiteral("lirna-style-box-dialog.png"));
+            if (c.typedName.isEmpty()) {
+                QTest::keyClick(form, Qt::Key_Escape);
+                return;
+            }
+            form->NameEdit->selectAll();
+            ov::test::TypeText(form->NameEdit, c.typedName);
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        }, 3000);
+        Choose(*styles_, VCLString(c.entry));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(nameShown, c.nameShown);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return styles_->currentText().toStdString() == c.styleAfter; }))
+            << styles_->currentText().toStdString();
+        EXPECT_EQ(editor.CurrentStyleName(), c.styleAfter);
+        if (c.typedName.isEmpty()) EXPECT_EQ(editor.SaveToString("RTF"), before);
+        ov::test::KeepShot(form_.get(), QStringLiteral("lirna-style-box-after.png"));
+        editor.SetModified(false);
+        form_->MDIArea()->closeActiveSubWindow();
+    }
+}
+
 }  // namespace
 }  // namespace ov::lirna
