@@ -319,6 +319,15 @@ void TWPComboBox::ShowEditorSize()
     ShowSize(EditorSize());
 }
 
+void TWPComboBox::ShowReportedSize(int32_t value)
+{
+    const float points = style_ == cbsFontSize ? EditorSize() : -1;
+    if (value > 0 && points > 0 && std::lround(points) == value)
+        ShowSize(points);
+    else
+        SelectValue(value);
+}
+
 void TWPComboBox::ShowSize(float points)
 {
     if (points < 0) {

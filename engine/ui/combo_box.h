@@ -57,9 +57,9 @@ public:
     // A style box: selects the style of that name, added when the list lacks it; nothing for
     // an empty name.
     void ShowStyleName(const QString& name);
-    // A size box: shows the size of the attached editor's selection or caret as it is, a
-    // fraction too (" 10,5"); nothing for a selection of several sizes.
-    void ShowEditorSize();
+    // A size box: shows the size the editor reports in whole points (below 0: none), as the
+    // text has it when that is the attached editor's size with a fraction (" 10,5" for 11).
+    void ShowReportedSize(int32_t value);
 
     // The first item equal to the text, letter case ignored; -1 when none. Kept in an index
     // that follows the list's changes, so that a caret move costs the same with any number of
@@ -87,6 +87,9 @@ private:
     void FillStyles(bool select);
     // The size of the editor's selection or caret; -1 for several sizes or no editor.
     float EditorSize() const;
+    // Shows the size of the editor's selection or caret as it is, a fraction too; nothing
+    // for a selection of several sizes.
+    void ShowEditorSize();
     void ShowSize(float points);
 
     mutable QHash<QString, int> index_;

@@ -301,14 +301,8 @@ void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& 
         if (box.IsFontBox() && box.currentText().toStdString() != text) box.SelectFontName(text);
         break;
     case 2:
-        // Sizes 0 to 6 leave the box as it is; -1 (no single size) clears it. The value is in
-        // whole points: a box with the editor shows the size as the text has it (10,5).
-        if (box.IsSizeBox() && (value < 0 || value > 6)) {
-            if (box.Editor() != nullptr && box.ComboBoxStyle() == cbsFontSize)
-                box.ShowEditorSize();
-            else
-                box.SelectValue(value);
-        }
+        // Sizes 0 to 6 leave the box as it is; -1 (no single size) clears it.
+        if (box.IsSizeBox() && (value < 0 || value > 6)) box.ShowReportedSize(value);
         break;
     case 3:
     case 4:
