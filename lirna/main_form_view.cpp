@@ -150,11 +150,18 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
         if (&changed == ActiveChild()) ShowActiveZoom();
     };
     editor.OnChangeSelection = [this](TWPCustomRtfEdit&) { UpdateAutotextActions(); };
-    // "Edytuj odnośnik" and "Styl odnośnika" outside a link make a new one in the program's own
-    // link dialog (its text and address); inside a link the editor asks for the new address.
+    // "<Edytuj styl...>" and "<Nowy styl...>" of the style box open the one-style dialog on the
+    // paragraph's style and on a new one. "Edytuj odnośnik" and "Styl odnośnika" outside a link
+    // make a new one in the program's own link dialog (its text and address); inside a link the
+    // editor asks for the new address.
     editor.OnOpenDialog = [this](TWPCustomRtfEdit& sender, int32_t dialog, bool& result) {
-        if (dialog != wpEditHyperlink) return;
         auto& rich = static_cast<TWPCustomRichText&>(sender);
+        if (dialog == wpdiaEditCurrentStyle || dialog == wpdiaCreateNewStyle) {
+            wpActions_->RunStyleDialog(rich, dialog == wpdiaCreateNewStyle);
+            result = true;
+            return;
+        }
+        if (dialog != wpEditHyperlink) return;
         if (rich.CurrentHyperlink() != nullptr || rich.GetReadonly()) return;
         wpActions_->InsertHyperlink(rich);
         // Answered, even when cancelled: the editor's own box is not to follow.

@@ -157,6 +157,21 @@ bool TWPActions::RunStyleSheet(TWPCustomRichText& editor)
     return RunDialog(*WPStyleDlg1, editor);
 }
 
+bool TWPActions::RunStyleDialog(TWPCustomRichText& editor, bool newStyle)
+{
+    bool saved = false;
+    RunGuarded([&] {
+        WPOneStyleDlg1->StyleName.clear();
+        if (!newStyle) {
+            saved = RunDialog(*WPOneStyleDlg1, editor);
+            return;
+        }
+        WPOneStyleDlg1->SetEditBox(&editor);
+        saved = WPOneStyleDlg1->ExecuteNewStyle();
+    });
+    return saved;
+}
+
 void TWPActions::RunDocProperties(TWPCustomRichText& editor)
 {
     TWPDocProperties form(editor.window());

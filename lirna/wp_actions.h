@@ -103,6 +103,9 @@ public:
     bool RunDialog(TWPCustomAttrDlg& component, TWPCustomRichText& editor);
     // The style manager: the engine's style-sheet filter, and the value list for "DEBUG" starts.
     bool RunStyleSheet(TWPCustomRichText& editor);
+    // The one-style dialog on the style of the editor's paragraph, or on a new style; a
+    // failure is shown, never raised. True when a style was saved.
+    bool RunStyleDialog(TWPCustomRichText& editor, bool newStyle);
     // The document properties form, modal.
     void RunDocProperties(TWPCustomRichText& editor);
     // Asks for a name; a point bookmark of that name at the cursor, around a selection. False

@@ -50,17 +50,23 @@ double TypedSize(const QString& text)
     return ok && points >= 1 && points <= 1638 ? points : 0;
 }
 
-// " 10" or " 10.5": the size with one leading blank and a "." whatever the locale.
-QString SizeText(float points)
+// " 10" or " 10,5": the size with one leading blank and the decimal point the user reads.
+QString SizeText(float points, const QString& decimalPoint)
 {
     const long hundredths = std::lround(double(points) * 100.0);
     QString text = QStringLiteral(" %1").arg(hundredths / 100);
     if (long fraction = hundredths % 100) {
         QString digits = QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
         if (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-        text += QLatin1Char('.') + digits;
+        text += decimalPoint + digits;
     }
     return text;
+}
+
+// The size text as the editor's commands read it: "." for the decimal point.
+std::string CommandSizeText(const QString& text)
+{
+    return text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
 }
 
 }  // namespace
@@ -100,14 +106,19 @@ void TWPComboBox::ApplyTypedSize()
         RefreshFromEditor();
         return;
     }
+    // Enter on the size the text has already (the box as it was shown) is no change to make.
+    if (std::abs(points - double(EditorSize())) < 0.005) {
+        ShowEditorSize();
+        if (ed->isVisible()) ed->setFocus();
+        return;
+    }
     uint8_t kind = 2;
     applying_ = true;
     if (ed->isVisible()) ed->setFocus();
-    ed->ExecuteComboCommand(parentWidget(), kind, text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toStdString(),
-                            int32_t(points));
+    ed->ExecuteComboCommand(parentWidget(), kind, CommandSizeText(text), int32_t(points));
     applying_ = false;
     // The box shows the size as its list writes it.
-    RefreshFromEditor();
+    ShowEditorSize();
     if (OnChange) OnChange(this);
 }
 
@@ -222,6 +233,16 @@ void TWPComboBox::SelectFontName(const std::string& name)
     if (i != currentIndex()) setCurrentIndex(i);
 }
 
+void TWPComboBox::ShowStyleName(const QString& name)
+{
+    int i = name.isEmpty() ? -1 : FindItem(name);
+    if (!name.isEmpty() && i < 0) {
+        i = std::max(count() - 1, 0);
+        insertItem(i, name);
+    }
+    setCurrentIndex(i);
+}
+
 void TWPComboBox::SelectValue(int32_t value)
 {
     if (value < 0) {
@@ -269,12 +290,7 @@ void TWPComboBox::RefreshFromEditor()
     } else if (style_ == cbsParColor) {
         SelectValue(ed->GetParAttr(WPAT::BGColor, value) ? value : -1);
     } else if (style_ == cbsFontSize) {
-        float points = -1;
-        if (!selection)
-            points = caret.GetFontSize();
-        else if (!sel.GetFontSize(points))
-            points = -1;
-        ShowSize(points > 0 ? points : -1);
+        ShowEditorSize();
     } else if (IsFontBox()) {
         std::string name;
         if (!selection)
@@ -285,13 +301,40 @@ void TWPComboBox::RefreshFromEditor()
     }
 }
 
+float TWPComboBox::EditorSize() const
+{
+    TWPCustomRichText* ed = Editor();
+    if (!ed || !ed->Memo().HasData()) return -1;
+    TWPRTFDataCursor& cursor = ed->TextCursor();
+    float points = -1;
+    if (!cursor.HasSelection(false))
+        points = ed->SetModeControl().GetFontSize();
+    else if (!cursor.SelectedAttr().GetFontSize(points))
+        points = -1;
+    return points > 0 ? points : -1;
+}
+
+void TWPComboBox::ShowEditorSize()
+{
+    ShowSize(EditorSize());
+}
+
+void TWPComboBox::ShowReportedSize(int32_t value)
+{
+    const float points = style_ == cbsFontSize ? EditorSize() : -1;
+    if (value > 0 && points > 0 && std::lround(points) == value)
+        ShowSize(points);
+    else
+        SelectValue(value);
+}
+
 void TWPComboBox::ShowSize(float points)
 {
     if (points < 0) {
         setCurrentIndex(-1);
         return;
     }
-    const QString text = SizeText(points);
+    const QString text = SizeText(points, locale().decimalPoint());
     if (findText(text) < 0) {
         // A fractional size goes right after its whole-point size, at the top without one.
         const int whole = findText(QStringLiteral(" %1").arg(int(points)));
@@ -301,6 +344,8 @@ void TWPComboBox::ShowSize(float points)
     for (int i = 0; i < count() && found < 0; ++i)
         if (itemText(i).trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0) found = i;
     setCurrentIndex(found);
+    // A text typed over the same item gives way to the item's.
+    if (isEditable()) setEditText(text);
 }
 
 void TWPComboBox::showPopup()
@@ -321,9 +366,10 @@ void TWPComboBox::Click()
     if (DontApplyChanges || !ed) return;
     uint8_t kind = CommandKind();
     if (kind == 0) return;
-    const std::string text = currentIndex() >= 0 ? currentText().toStdString() : std::string();
+    std::string text = currentIndex() >= 0 ? currentText().toStdString() : std::string();
     int32_t value = 0;
     if (kind == 2) {
+        text = CommandSizeText(currentText());
         // The text carries a fraction (" 10.5"); a word that is no size sends nothing.
         const double points = TypedSize(currentText());
         if (points <= 0) return;
@@ -333,10 +379,18 @@ void TWPComboBox::Click()
     } else if (kind != 1 && kind != 12) {
         value = ItemNumber(currentText());
     }
+    const bool styleBox = IsStyleBox();
     applying_ = true;
     if (ed->isVisible()) ed->setFocus();
     ed->ExecuteComboCommand(parentWidget(), kind, text, value);
     applying_ = false;
+    // "<Edytuj styl...>" and "<Nowy styl...>" name no style but open a dialog: whatever it did,
+    // the box shows the paragraph's style, which the editor's report skipped while applying.
+    if (!styleBox) return;
+    if (dynamic_cast<TWPToolPanel*>(parentWidget()))
+        ShowStyleName(QString::fromStdString(ed->CurrentStyleName()));
+    else
+        RefreshFromEditor();
 }
 
 void TWPComboBox::paintEvent(QPaintEvent* event)

@@ -54,6 +54,12 @@ public:
     // Selects the item whose number is value; a missing number is inserted in order. Below 0
     // clears the selection.
     void SelectValue(int32_t value);
+    // A style box: selects the style of that name, added when the list lacks it; nothing for
+    // an empty name.
+    void ShowStyleName(const QString& name);
+    // A size box: shows the size the editor reports in whole points (below 0: none), as the
+    // text has it when that is the attached editor's size with a fraction (" 10,5" for 11).
+    void ShowReportedSize(int32_t value);
 
     // The first item equal to the text, letter case ignored; -1 when none. Kept in an index
     // that follows the list's changes, so that a caret move costs the same with any number of
@@ -79,6 +85,11 @@ private:
     void BuildList();
     void FillColors();
     void FillStyles(bool select);
+    // The size of the editor's selection or caret; -1 for several sizes or no editor.
+    float EditorSize() const;
+    // Shows the size of the editor's selection or caret as it is, a fraction too; nothing
+    // for a selection of several sizes.
+    void ShowEditorSize();
     void ShowSize(float points);
 
     mutable QHash<QString, int> index_;

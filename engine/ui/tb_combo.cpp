@@ -14,8 +14,10 @@ TWPTBCombo::TWPTBCombo(QWidget* parent) : QComboBox(parent)
     view()->installEventFilter(this);
     // Qt reports a chosen item after it has hidden the list, and also reports keys in the
     // closed box as choices; only a choice while the list is open counts.
-    connect(this, &QComboBox::activated, this, [this](int) {
-        if (open_) chosen_ = true;
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!open_) return;
+        chosen_ = true;
+        chosenIndex_ = index;
     });
 }
 
@@ -67,6 +69,9 @@ void TWPTBCombo::ListClosed()
         if (cancelled_ && !isEditable() && editor_ && editor_->isVisible()) editor_->setFocus();
         return;
     }
+    // The editor may have shown its state in the box since (the focus back in its text): the
+    // choice stands.
+    if (currentIndex() != chosenIndex_) setCurrentIndex(chosenIndex_);
     if (currentText() == savedText_ && OnReselect) OnReselect(this);
     Click();
     if (OnChange) OnChange(this);

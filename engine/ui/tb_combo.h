@@ -47,6 +47,7 @@ private:
     QPointer<TWPCustomRichText> editor_;
     QString savedText_;
     int savedIndex_ = -1;
+    int chosenIndex_ = -1;
     bool open_ = false;
     bool cancelled_ = false;
     bool chosen_ = false;

@@ -302,7 +302,7 @@ void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& 
         break;
     case 2:
         // Sizes 0 to 6 leave the box as it is; -1 (no single size) clears it.
-        if (box.IsSizeBox() && (value < 0 || value > 6)) box.SelectValue(value);
+        if (box.IsSizeBox() && (value < 0 || value > 6)) box.ShowReportedSize(value);
         break;
     case 3:
     case 4:
@@ -316,15 +316,7 @@ void TWPToolPanel::UpdateBox(TWPComboBox& box, int32_t kind, const std::string& 
         if (style == cbsParAlignment) box.setCurrentIndex(value);
         break;
     case 12:
-        if (box.IsStyleBox()) {
-            const QString name = QString::fromStdString(text);
-            int i = name.isEmpty() ? -1 : box.FindItem(name);
-            if (!name.isEmpty() && i < 0) {
-                i = std::max(box.count() - 1, 0);
-                box.insertItem(i, name);
-            }
-            box.setCurrentIndex(i);
-        }
+        if (box.IsStyleBox()) box.ShowStyleName(QString::fromStdString(text));
         break;
     default: break;
     }

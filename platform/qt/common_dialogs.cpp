@@ -89,7 +89,6 @@ QString ChosenExtension(const TFileQuestion& question, int32_t index)
 
 void PrepareFileDialog(QFileDialog& dialog, const TFileQuestion& question, const QStringList& filters)
 {
-    dialog.setWindowTitle(Q(question.Title));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     // Without QDir::CaseSensitive the list matches the patterns in either case: "*.rtf" lists
     // "A.RTF" too, as users of these formats expect.
@@ -101,6 +100,15 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileQuestion& question, const
     }
     dialog.setDirectory(Q(StartFolder(question)));
     if (!question.FileName.empty()) dialog.selectFile(QFileInfo(Q(question.FileName)).fileName());
+}
+
+// The question's title; without one, what the dialog does, as the programs' own file commands
+// name it, so that it is never a window without a name.
+void TitleFileDialog(QFileDialog& dialog, const TFileQuestion& question)
+{
+    const std::string title =
+        !question.Title.empty() ? question.Title : dialog.acceptMode() == QFileDialog::AcceptSave ? "Zapisz jako" : "Otwórz";
+    dialog.setWindowTitle(Q(title));
 }
 
 constexpr int kPreviewSize = 160;
@@ -274,6 +282,7 @@ std::vector<std::string> TQtCommonDialogs::OpenFiles(QWidget* parent, TFileQuest
     QFileDialog dialog(parent);
     PrepareFileDialog(dialog, question, filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    TitleFileDialog(dialog, question);
     dialog.setFileMode(question.Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted) return {};
     TakeFilterIndex(dialog, filters, question);
@@ -289,6 +298,7 @@ std::optional<std::string> TQtCommonDialogs::SaveFile(QWidget* parent, TFileQues
     QFileDialog dialog(parent);
     PrepareFileDialog(dialog, question, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    TitleFileDialog(dialog, question);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.OverwritePrompt);
     // A name typed without extension gets the chosen type's before the dialog asks about
@@ -315,6 +325,7 @@ std::optional<std::string> TQtCommonDialogs::OpenPicture(QWidget* parent, TFileQ
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the preview goes into Qt's own layout
     PrepareFileDialog(dialog, question, filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    TitleFileDialog(dialog, question);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The picture under the cursor, scaled into a fixed box beside the list.
     auto* preview = new QLabel(&dialog);

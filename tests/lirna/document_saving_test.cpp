@@ -133,6 +133,23 @@ TEST_F(Saving, ForeignFormatWithoutConverterDeclinedGoesToSaveAsWithRtf)
     EXPECT_FALSE(std::filesystem::exists(folder.File("list.doc")));
 }
 
+TEST_F(Saving, ASaveThatWroteNothingKeepsTheNameAndTheChange)
+{
+    SaveWithConverterHook = [](TWPCustomRtfEdit&, bool, bool, const std::string&) { return false; };
+    const std::string name = folder.File("list.rtf");
+    editor->SetLastFileName(name);
+    editor->SetModified(true);
+    // No to fetching a converter, then Escape in the editor's own Save as.
+    dialogs.AnswerMessage(TMsgResult::No);
+    dialogs.AnswerCancel();
+    EXPECT_FALSE(SaveDocument(*editor, folder.File("list.doc"), {false}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 2u);
+    EXPECT_TRUE(dialogs.Questions()[1].FileName.ends_with("/list.RTF")) << dialogs.Questions()[1].FileName;
+    EXPECT_EQ(editor->LastFileName(), name);
+    EXPECT_TRUE(editor->GetModified());
+    EXPECT_TRUE(recent.empty());
+}
+
 TEST_F(Saving, ConverterPageOpenedLeadsToSaveAs)
 {
     SaveWithConverterHook = [](TWPCustomRtfEdit&, bool, bool, const std::string&) { return false; };

@@ -537,6 +537,44 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_FALSE(StoreReadBool("PageMaker_InsertTagsOnSave", "main", true));
 }
 
+// Save as to a type no converter here writes: No to fetching converters and Escape in the
+// second dialog wrote nothing, so the window keeps its name and its change, and Ctrl+S then
+// writes the file it names without a question.
+TEST_F(DocumentWindowTest, ASaveAsThatWroteNothingLeavesTheWindowAsItWas)
+{
+    const std::string file = Copy("lirna/letter.rtf", "proba-word.rtf");
+    TWPMDIChild* child = form_->OpenDocument(file, true, false);
+    ASSERT_NE(child, nullptr);
+    Type(child, QString::fromUtf8("Dopisek "));
+    const std::string title = child->windowTitle().toStdString();
+    EXPECT_EQ(title, "proba-word.rtf");
+
+    TDialogAnswer word;
+    word.Files = {folder_ / "proba-word"};
+    word.FilterIndex = 3;
+    dialogs_.Answer(word);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerCancel();
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
+    ASSERT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_EQ(dialogs_.Questions()[1].Caption, "Brak konwertera");
+    EXPECT_EQ(dialogs_.Questions()[2].Kind, "SaveFile");
+    EXPECT_EQ(child->windowTitle().toStdString(), title);
+    EXPECT_EQ(child->FileName(), file);
+    EXPECT_TRUE(child->WPRichText1().GetModified());
+    for (const char* name : {"proba-word.doc", "proba-word.RTF"})
+        EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([child] { return !child->WPRichText1().GetModified(); }));
+    EXPECT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "proba-word.RTF"));
+    TWPRichText reader;
+    ASSERT_TRUE(reader.LoadFromFile(file));
+    EXPECT_NE(BodyText(reader).find("Dopisek "), std::string::npos) << BodyText(reader);
+}
+
 TEST_F(DocumentWindowTest, QuittingWhenASaveFailsKeepsTheProgramAndEveryChange)
 {
     std::filesystem::create_directory(folder_ / "teczka");

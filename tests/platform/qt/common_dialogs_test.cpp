@@ -635,6 +635,35 @@ TEST(CommonDialogsTest, QtsOwnTextsArePolish)
     EXPECT_TRUE(english.empty()) << ::testing::PrintToString(english);
 }
 
+// A file question without a title of its own: the dialog is named by what it does, in Polish,
+// as a person finds it among the windows.
+TEST(CommonDialogsTest, FileDialogsWithoutATitleAreNamedByWhatTheyDo)
+{
+    test::EnsureApplication();
+    ASSERT_TRUE(InstallQtTranslation()) << QtTranslationsFolder();
+    test::TempFolder folder("dialogs-untitled");
+    TQtCommonDialogs dialogs;
+    TFileQuestion question;
+    question.Filter = kDocumentTypes;
+    question.InitialDir = folder.Path().string();
+    struct Case {
+        const char* title;
+        std::function<void()> open;
+    } cases[] = {
+        {"Zapisz jako", [&] { dialogs.SaveFile(nullptr, question); }},
+        {"Otwórz", [&] { dialogs.OpenFile(nullptr, question); }},
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        test::WhenModal([&](QWidget* w) {
+            shown = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        c.open();
+        EXPECT_EQ(shown.toStdString(), c.title);
+    }
+}
+
 // The details part a message box may carry: its text under a Polish button, out of sight until
 // the button opens it, and the button answers nothing; a box without details has no such part.
 // Placed after the tests above: Qt's translation stays installed for the rest of the program.
