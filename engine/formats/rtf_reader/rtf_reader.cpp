@@ -196,6 +196,7 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
         }
         if (r->Has(WPAT::CharFontSize) && r->Value(WPAT::CharFontSize) > 0) defaultSize_ = r->Value(WPAT::CharFontSize);
     }
+    overflowDepth_ = overflowSkipFrom_ = 0;
     TWPRTFReaderGroup& outer = PushGroup();
     outer.CodePage = codePage_;
     SelectBlock(wpIsBody, wpraOnAllPages, "");
@@ -470,7 +471,7 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
         if (overflowDepth_ == 0)
             BeginDestination(row->Id, value);
         else if (row->Id != dest::Upr && !FieldReadThrough(row->Id))
-            BeginSkipped(false);  // its own group ends it: one that groups past the bound do not keep
+            BeginSkipped(false);  // to the end of its own group, which the groups past the bound share
         return;
     default:
         break;

@@ -195,8 +195,9 @@ private:
     void BeginDestination(int32_t id, int32_t value);
     // A skipped destination; all: nothing inside begins a destination of its own either.
     void BeginSkipped(bool all);
-    // Past the group bound only the field words are read, so that a field shows its result as
-    // text; every other destination there is skipped.
+    // Past the group bound a destination is skipped, but for the words of a field and "upr",
+    // which are read through: a field shows its result as text, "upr" its plain text. This says
+    // which of them are a field's.
     static bool FieldReadThrough(int32_t id);
     void EndDestination(uint8_t closingDest, bool styleEntry);
     void Note(const std::string& text);

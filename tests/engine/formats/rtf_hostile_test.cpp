@@ -91,9 +91,12 @@ TEST_F(RtfHostileTest, TextOfGroupsPastTheLimitIsKept)
         // Past the limit the groups are one: what one sets lasts until the last of them closes.
         {5000, "{\\i s}{\\ul\\b0 l}owo",
          {"\"s\" Styles=+bold,+italic", "\"lowo\" Styles=-bold,+italic,+underline", "\" koniec\""}},
-        // A destination past the limit is skipped, and only it; a field shows its result.
-        {5000, "a{\\*\\ukryte {x}y}b{\\*\\bkmkstart z}c{\\field{\\*\\fldinst HYPERLINK \"q\"}{\\fldrslt d}}e",
-         {"\"abcde\" Styles=+bold", "\" koniec\""}},
+        // A destination past the limit is skipped, and only it; a field shows its result, "upr"
+        // its plain text.
+        {5000,
+         "a{\\*\\ukryte {x}y}b{\\*\\bkmkstart z}c{\\field{\\*\\fldinst HYPERLINK \"q\"}{\\fldrslt d}}e"
+         "{\\upr{f}{\\*\\ud{\\u379?}}}g",
+         {"\"abcdefg\" Styles=+bold", "\" koniec\""}},
         {5000, "a\\par b", {"\"a\" Styles=+bold", "\"b\" Styles=+bold", "\" koniec\""}},
     };
     for (const Case& c : cases) {
