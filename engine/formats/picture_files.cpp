@@ -1,5 +1,6 @@
 #include "engine/formats/picture_files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +26,7 @@ constexpr std::string_view kPictureName = "obraz";
 // More numbers than that are not tried for one picture: the folder is full of others' files.
 constexpr int32_t kMaxNameTries = 100000;
 
-bool IsDigit(char c)
+bool IsNameDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -35,7 +36,7 @@ bool IsPictureType(std::string_view type)
 {
     if (type.empty() || type.size() > 5) return false;
     for (char c : type)
-        if (!IsDigit(c) && !(c >= 'a' && c <= 'z')) return false;
+        if (!IsNameDigit(c) && !(c >= 'a' && c <= 'z')) return false;
     return true;
 }
 
@@ -49,7 +50,7 @@ std::set<std::string> NamedPictures(std::string_view html)
         const size_t name = at + 7;
         size_t end = name + kPictureName.size();
         if (end >= html.size() || html[end] < '1' || html[end] > '9') continue;
-        while (end < html.size() && IsDigit(html[end])) ++end;
+        while (end < html.size() && IsNameDigit(html[end])) ++end;
         if (end >= html.size() || html[end] != '.') continue;
         const size_t type = end + 1;
         const size_t quote = html.find('"', type);

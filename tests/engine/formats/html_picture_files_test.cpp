@@ -22,9 +22,9 @@
 namespace ov {
 namespace {
 
-using Names = std::vector<std::string>;
+using FileNames = std::vector<std::string>;
 
-std::string Picture(const std::string& name)
+std::string PictureBytes(const std::string& name)
 {
     return test::ReadWholeFile(std::string(OV_TEST_DATA) + "/rtf/pictures/" + name);
 }
@@ -44,12 +44,12 @@ protected:
         WPEngineShutdown();
     }
     // A document of these pictures ("png", "jpg"), then text of that many bytes.
-    void LoadPictures(const Names& kinds, size_t text = 0)
+    void LoadPictures(const FileNames& kinds, size_t text = 0)
     {
         std::string rtf = "{\\rtf1\\ansi ";
         for (const std::string& kind : kinds)
             rtf += std::string(kind == "png" ? "{\\pict\\pngblip" : "{\\pict\\jpegblip") + "\\picwgoal600\\pichgoal400 " +
-                test::Hex(Picture(kind == "png" ? "pic_inline.png" : "pic_anchor.jpg")) + "}";
+                test::Hex(PictureBytes(kind == "png" ? "pic_inline.png" : "pic_anchor.jpg")) + "}";
         rtf += "\\par " + std::string(text, 'x') + "\\par}";
         doc_ = std::make_unique<TWPRTFDataCollection>();
         ASSERT_TRUE(test::LoadBytes(*doc_, rtf, "RTF"));
@@ -64,19 +64,19 @@ protected:
             return false;
         }
     }
-    Names Files() const
+    FileNames Files() const
     {
-        Names names;
+        FileNames names;
         for (const auto& entry : std::filesystem::directory_iterator(folder_))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
     // The pictures the page names, in its order.
-    Names Named() const
+    FileNames Named() const
     {
         const std::string html = test::ReadWholeFile(page_);
-        Names names;
+        FileNames names;
         for (size_t at = html.find("<img src=\""); at != std::string::npos; at = html.find("<img src=\"", at + 1)) {
             const size_t start = at + 10;
             names.push_back(html.substr(start, html.find('"', start) - start));
@@ -95,23 +95,23 @@ TEST_F(HtmlPictureFilesTest, ASaveLeavesThePicturesOfItsPageAndTheUsersFiles)
     std::filesystem::create_directory(folder_);
     test::WriteWholeFile(folder_ + "/moje.png", "mój obraz");
     test::WriteWholeFile(folder_ + "/obraz9.png", "też mój");
-    const Names own {"moje.png", "obraz9.png"};
+    const FileNames own {"moje.png", "obraz9.png"};
 
     LoadPictures({"png", "jpg"});
     for (int save = 1; save <= 3; ++save) {
         ASSERT_TRUE(Save()) << save;
-        EXPECT_EQ(Named(), (Names {"strona_files/obraz1.png", "strona_files/obraz2.jpg"})) << save;
-        EXPECT_EQ(Files(), (Names {"moje.png", "obraz1.png", "obraz2.jpg", "obraz9.png"})) << save;
+        EXPECT_EQ(Named(), (FileNames {"strona_files/obraz1.png", "strona_files/obraz2.jpg"})) << save;
+        EXPECT_EQ(Files(), (FileNames {"moje.png", "obraz1.png", "obraz2.jpg", "obraz9.png"})) << save;
     }
-    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.png") == Picture("pic_inline.png"));
-    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz2.jpg") == Picture("pic_anchor.jpg"));
+    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.png") == PictureBytes("pic_inline.png"));
+    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz2.jpg") == PictureBytes("pic_anchor.jpg"));
 
     // A picture gone from the document goes from the folder with the save.
     LoadPictures({"jpg"});
     ASSERT_TRUE(Save());
-    EXPECT_EQ(Named(), (Names {"strona_files/obraz1.jpg"}));
-    EXPECT_EQ(Files(), (Names {"moje.png", "obraz1.jpg", "obraz9.png"}));
-    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.jpg") == Picture("pic_anchor.jpg"));
+    EXPECT_EQ(Named(), (FileNames {"strona_files/obraz1.jpg"}));
+    EXPECT_EQ(Files(), (FileNames {"moje.png", "obraz1.jpg", "obraz9.png"}));
+    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.jpg") == PictureBytes("pic_anchor.jpg"));
 
     // A save that wrote no page takes back the pictures it wrote: the page keeps its own.
     const std::string html = test::ReadWholeFile(page_);
@@ -121,8 +121,8 @@ TEST_F(HtmlPictureFilesTest, ASaveLeavesThePicturesOfItsPageAndTheUsersFiles)
         EXPECT_FALSE(Save());
     }
     EXPECT_EQ(test::ReadWholeFile(page_), html);
-    EXPECT_EQ(Files(), (Names {"moje.png", "obraz1.jpg", "obraz9.png"}));
-    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.jpg") == Picture("pic_anchor.jpg"));
+    EXPECT_EQ(Files(), (FileNames {"moje.png", "obraz1.jpg", "obraz9.png"}));
+    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.jpg") == PictureBytes("pic_anchor.jpg"));
     EXPECT_EQ(test::ReadWholeFile(folder_ + "/moje.png"), "mój obraz");
 }
 
