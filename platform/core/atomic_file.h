@@ -1,6 +1,7 @@
 // TAtomicFileStream: writes a file so that it is either replaced whole or left as it was.
 #pragma once
 
+#include "platform/core/file_replacement.h"
 #include "platform/core/stream.h"
 
 #include <cstdint>
@@ -12,10 +13,9 @@ namespace ov {
 
 class TFileStream;
 
-// Writes into a new temporary file beside the target; Commit() flushes, syncs and renames
-// it over the target. Destroyed without Commit, the temporary file is removed and the
-// target is untouched. The new file keeps the old one's permission bits; a target that is
-// a symbolic link stays one, the file it points to is replaced.
+// Writes into a new temporary file beside the target (TFileReplacement); Commit() flushes,
+// syncs and renames it over the target. Destroyed without Commit, the temporary file is
+// removed and the target is untouched.
 class TAtomicFileStream : public TStream {
 public:
     // EFOpenError when the temporary file cannot be created.
@@ -36,9 +36,7 @@ public:
     int WriteErrno() const;
 
 private:
-    std::string fileName_;
-    std::string targetName_;  // fileName_ with a symbolic link followed
-    std::string tempName_;
+    TFileReplacement replacement_;
     std::unique_ptr<TFileStream> file_;
     bool committed_ = false;
 };

@@ -7,14 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,38 +38,6 @@ constexpr std::array<std::pair<int16_t, QPrinter::PaperSource>, 14> kTrays{{
     {15, QPrinter::FormSource},
     {256, QPrinter::CustomSource},
 }};
-
-// The file a PDF replaces: a symbolic link stays a link, the file it points to gets the pages.
-std::string PdfTarget(const std::string& path)
-{
-    struct stat info { };
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
-}
-
-// A new, empty file beside the target, with a name no one else uses, and the old file's rights.
-std::string CreatePdfTemp(const std::string& target)
-{
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX.tmp";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemps(buffer.data(), 4);
-    if (fd < 0) {
-        const int error = errno;
-        throw Exception("Nie można utworzyć pliku PDF \"" + target + "\" (" + SystemErrorText(error) + ").");
-    }
-    struct stat info { };
-    if (::stat(target.c_str(), &info) == 0) (void)::fchmod(fd, info.st_mode & 07777);  // best effort
-    ::close(fd);
-    return buffer.data();
-}
 
 // Whether the file is a PDF written to its end: its last cross-reference offset, followed by
 // the end mark, points inside the file at the cross-reference. A write cut short by a full
@@ -338,9 +301,13 @@ void TQtPrinterService::BeginDoc(const std::string& title)
     printer_.setDocName(QString::fromStdString(title));
     printer_.setFullPage(true);
     if (IsPdf()) {
-        pdfTarget_ = printer_.outputFileName().toStdString();
-        pdfTemp_ = CreatePdfTemp(PdfTarget(pdfTarget_));
-        printer_.setOutputFileName(QString::fromStdString(pdfTemp_));
+        const std::string target = printer_.outputFileName().toStdString();
+        try {
+            pdfReplacement_ = std::make_unique<TFileReplacement>(target);
+        } catch (const Exception& error) {
+            throw Exception("Nie można utworzyć pliku PDF \"" + target + "\": " + UserFailureReason(error.Message()));
+        }
+        printer_.setOutputFileName(QString::fromStdString(pdfReplacement_->TempFileName()));
     }
     try {
         canvas_ = std::make_unique<TQtCanvas>(printer_);
@@ -374,34 +341,33 @@ void TQtPrinterService::EndDoc()
     canvas_.reset();
     pending_.reset();
     page_ = 0;
-    if (!pdfTemp_.empty()) FinishPdf();
+    if (pdfReplacement_) FinishPdf();
 }
 
 void TQtPrinterService::FinishPdf()
 {
-    const std::string temp = pdfTemp_, target = pdfTarget_;
-    if (!PdfComplete(temp)) {
+    const std::string target = pdfReplacement_->FileName();
+    if (!PdfComplete(pdfReplacement_->TempFileName())) {
         DropPdf();
         throw Exception("Nie można zapisać pliku PDF \"" + target +
                         "\": nie udało się zapisać go w całości (może brakuje miejsca na dysku). "
                         "Poprzedni plik pozostał bez zmian.");
     }
-    if (::rename(temp.c_str(), PdfTarget(target).c_str()) != 0) {
-        const int error = errno;
+    try {
+        pdfReplacement_->Commit();
+    } catch (const Exception& error) {
         DropPdf();
-        throw Exception("Nie można zapisać pliku PDF \"" + target + "\" (" + SystemErrorText(error) + ").");
+        throw Exception("Nie można zapisać pliku PDF \"" + target + "\": " + UserFailureReason(error.Message()));
     }
-    pdfTemp_.clear();
     DropPdf();
 }
 
 void TQtPrinterService::DropPdf()
 {
-    if (!pdfTemp_.empty()) ::unlink(pdfTemp_.c_str());
-    pdfTemp_.clear();
+    if (!pdfReplacement_) return;
     // The printer names the file asked for again, as the dialogs and OutputFile show it.
-    if (!pdfTarget_.empty()) printer_.setOutputFileName(QString::fromStdString(pdfTarget_));
-    pdfTarget_.clear();
+    printer_.setOutputFileName(QString::fromStdString(pdfReplacement_->FileName()));
+    pdfReplacement_.reset();  // an uncommitted file goes with it
 }
 
 void TQtPrinterService::Abort()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/file_replacement.h"
 #include "platform/core/printer_settings.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/geometry.h"
@@ -136,8 +137,7 @@ private:
 
     QPrinter printer_;
     std::string pdfFile_;
-    std::string pdfTarget_;  // while a PDF job runs: the file it replaces,
-    std::string pdfTemp_;    // and the one it writes
+    std::unique_ptr<TFileReplacement> pdfReplacement_;  // while a PDF job runs: the file it writes
     std::unique_ptr<TCanvas> canvas_;
     std::unique_ptr<TPrinterSettings> pending_;  // paper changes for the next page
     int32_t page_ = 0;

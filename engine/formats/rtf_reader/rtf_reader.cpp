@@ -196,6 +196,7 @@ TWPRTFDataBlock* TWPRTFReader::Parse(TStream& stream)
         }
         if (r->Has(WPAT::CharFontSize) && r->Value(WPAT::CharFontSize) > 0) defaultSize_ = r->Value(WPAT::CharFontSize);
     }
+    overflowDepth_ = overflowSkipFrom_ = 0;
     TWPRTFReaderGroup& outer = PushGroup();
     outer.CodePage = codePage_;
     SelectBlock(wpIsBody, wpraOnAllPages, "");
@@ -238,9 +239,9 @@ void TWPRTFReader::ParseLoop()
         default:
             // Line ends and other control characters carry no meaning in RTF text.
             if (c < 32) break;
-            if (overflowDepth_ == 0 && Group().Dest == wprdText && !BareMergeWaiting())
+            if (overflowSkipFrom_ == 0 && Group().Dest == wprdText && !BareMergeWaiting())
                 InsertRun(uint8_t(c));
-            else if (overflowDepth_ == 0 && Group().Dest == wprdPicture)
+            else if (overflowSkipFrom_ == 0 && Group().Dest == wprdPicture)
                 PictureRun(uint8_t(c));
             else
                 TextByte(uint8_t(c));
@@ -317,7 +318,7 @@ bool TWPRTFReader::ReadControl()
         TextChar(45);
         break;
     case '-':
-        if (Group().Dest == wprdText && overflowDepth_ == 0) SoftHyphenMark = true;
+        if (Group().Dest == wprdText && overflowSkipFrom_ == 0) SoftHyphenMark = true;
         break;
     case '\'': {
         int32_t value = 0;
@@ -455,7 +456,7 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
     if (row == nullptr) return;
     const int32_t value = RTFTagValue(*row, hasParam, param);
     TWPRTFReaderGroup& g = Group();
-    if (overflowDepth_ > 0 || g.Dest == wprdSkip) {
+    if (overflowSkipFrom_ > 0 || g.Dest == wprdSkip) {
         // Binary data must be stepped over even where nothing is read, or its bytes would
         // break the group structure. Destinations still begin inside a skipped group.
         if (row->Kind == wptkProperty && row->Id == kBin) ReadBinary(value);
@@ -467,7 +468,10 @@ void TWPRTFReader::HandleWord(const TWPRTFTagParams* row, bool hasParam, int32_t
         TextChar(SpecialChar(*row));
         return;
     case wptkDestination:
-        BeginDestination(row->Id, value);
+        if (overflowDepth_ == 0)
+            BeginDestination(row->Id, value);
+        else if (row->Id != dest::Upr && !FieldReadThrough(row->Id))
+            BeginSkipped(false);  // to the end of its own group, which the groups past the bound share
         return;
     default:
         break;
@@ -595,7 +599,7 @@ void TWPRTFReader::ReadBinary(int32_t count)
     // Never more than the input holds; nothing is sized from the count.
     const int64_t left = StreamSize() - ReadPosition();
     const int64_t n = std::min<int64_t>(count, std::max<int64_t>(left, 0));
-    const bool picture = overflowDepth_ == 0 && Group().Dest == wprdPicture;
+    const bool picture = overflowSkipFrom_ == 0 && Group().Dest == wprdPicture;
     if (picture) pictBinary_ = true;
     for (int64_t i = 0; i < n; ++i) {
         const int32_t c = ReadChar();
@@ -606,6 +610,10 @@ void TWPRTFReader::ReadBinary(int32_t count)
 
 void TWPRTFReader::BeginSkipped(bool all)
 {
+    if (overflowDepth_ > 0) {
+        if (overflowSkipFrom_ == 0) overflowSkipFrom_ = overflowDepth_;
+        return;
+    }
     TWPRTFReaderGroup& g = Group();
     g.Dest = wprdSkip;
     if (all) g.SkipAll = true;
@@ -754,10 +762,13 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
 
 void TWPRTFReader::OpenGroup()
 {
-    if (overflowDepth_ > 0 || int32_t(groups_.size()) >= kMaxGroupDepth) {
-        if (overflowDepth_ == 0) Note("RTF groups nested too deep; their content is skipped");
+    if (overflowDepth_ > 0) {
         ++overflowDepth_;
         return;
+    }
+    if (int32_t(groups_.size()) >= kMaxGroupDepth) {
+        Note("RTF groups nested too deep; they are read as one group");
+        overflowDepth_ = 1;  // and the one group opens below
     }
     TWPRTFReaderGroup& parent = Group();
     parent.SavedChars = chars_.Record;
@@ -805,8 +816,9 @@ void TWPRTFReader::OpenGroup()
 void TWPRTFReader::CloseGroup()
 {
     if (overflowDepth_ > 0) {
-        --overflowDepth_;
-        return;
+        if (overflowSkipFrom_ == overflowDepth_) overflowSkipFrom_ = 0;
+        if (--overflowDepth_ > 0) return;
+        // The last group past the bound closes the group they shared.
     }
     if (groups_.size() <= 1) return;  // an unbalanced "}" is ignored
     TWPRTFReaderGroup& closing = Group();
@@ -920,7 +932,7 @@ int32_t TWPRTFReader::TextCodePage() const
 
 void TWPRTFReader::TextByte(uint8_t b)
 {
-    if (overflowDepth_ > 0) return;
+    if (overflowSkipFrom_ > 0) return;
     switch (Group().Dest) {
     case wprdText:
         if (BareMergeWaiting()) {
@@ -961,7 +973,7 @@ void TWPRTFReader::TextByte(uint8_t b)
 
 void TWPRTFReader::TextChar(char16_t c)
 {
-    if (overflowDepth_ > 0) return;
+    if (overflowSkipFrom_ > 0) return;
     switch (Group().Dest) {
     case wprdText:
         InsertChar(c);

@@ -130,7 +130,9 @@ struct TWPRTFReaderGroup {
 
 class TWPRTFReader : public TWPCustomTextReader {
 public:
-    // Groups nested deeper are counted, not stacked; their content is skipped.
+    // Groups nested deeper are counted, not stacked: together they are read as one group
+    // (kMaxGroupDepth + 1 deep), so their text stays and what they set lasts until the last of
+    // them closes.
     static constexpr int32_t kMaxGroupDepth = 1000;
     static constexpr int32_t kMaxTabStops = 256;
     static constexpr int32_t kMaxColors = 1024;
@@ -193,6 +195,10 @@ private:
     void BeginDestination(int32_t id, int32_t value);
     // A skipped destination; all: nothing inside begins a destination of its own either.
     void BeginSkipped(bool all);
+    // Past the group bound a destination is skipped, but for the words of a field and "upr",
+    // which are read through: a field shows its result as text, "upr" its plain text. This says
+    // which of them are a field's.
+    static bool FieldReadThrough(int32_t id);
     void EndDestination(uint8_t closingDest, bool styleEntry);
     void Note(const std::string& text);
 
@@ -404,7 +410,10 @@ private:
     std::unique_ptr<TWPRTFTagIndex> index_;
     std::vector<std::unique_ptr<TWPRTFReaderGroup>> groups_;
     std::vector<std::unique_ptr<TWPRTFReaderGroup>> spareGroups_;
-    int32_t overflowDepth_ = 0;  // groups beyond kMaxGroupDepth still open
+    int32_t overflowDepth_ = 0;  // groups beyond kMaxGroupDepth still open, read as one
+    // Of those, the depth (1 the outermost) of the one a destination made skipped; 0: none is.
+    // Everything inside it is skipped, so one number says where reading resumes.
+    int32_t overflowSkipFrom_ = 0;
     TWPStoredCharAttrInterface chars_;
     TWPCharAttrRecord startChars_;
     int32_t codePage_ = 1250;  // in force for text; 0: the default one

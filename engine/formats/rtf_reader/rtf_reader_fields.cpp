@@ -150,6 +150,11 @@ TWPTextObj* TWPRTFReader::InsertObject(uint8_t kind, const std::string& name, co
     return AddTextObject(kind, name, source, paired, closing);
 }
 
+bool TWPRTFReader::FieldReadThrough(int32_t id)
+{
+    return id == dest::Field || id == dest::FieldResult;
+}
+
 bool TWPRTFReader::BeginFieldDestination(int32_t id, int32_t value)
 {
     TWPRTFReaderGroup& g = Group();
@@ -474,7 +479,7 @@ void TWPRTFReader::HandleObjectWord(int32_t id, int32_t value)
         return;
     case ow::HzLine:
     case ow::HzLineTwips: {
-        if (g.Dest != wprdText || overflowDepth_ > 0) return;
+        if (g.Dest != wprdText) return;
         const int64_t height = id == ow::HzLine ? int64_t(value) * 20 : value;
         if (TWPTextObj* line = InsertObject(wpobjHorizontalLine, "", "", false, false)) {
             line->SetHeight(int32_t(std::clamp<int64_t>(height, 0, INT32_MAX)));

@@ -570,7 +570,7 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
 void TWPRTFReader::InsertCharField(int32_t code)
 {
     // The dashes keep the codes 2013 and 2014 that the writers turn back into their words.
-    if (Group().Dest != wprdText || overflowDepth_ > 0) {
+    if (Group().Dest != wprdText) {
         TextChar(code == 2013 ? u'\u2013' : code == 2014 ? u'\u2014' : char16_t(code));
         return;
     }

@@ -57,17 +57,52 @@ TEST_F(RtfHostileTest, DeepNestingIsCountedNotStacked)
 {
     std::string deep = "{\\rtf1 a";
     deep.append(1000000, '{');
-    deep += "x\\b\\bin3 }}}";
+    deep += "x\\b y\\bin3 }}}";
     deep.append(1000000, '}');
     deep += "b}";
     ASSERT_TRUE(LoadSafely(deep));
-    // Text inside groups nested past the limit is skipped; the braces still pair.
-    EXPECT_EQ(BodyLines(), (Lines {"ab"}));
+    // Groups nested past the limit are read as the deepest one; the braces still pair.
+    EXPECT_EQ(Runs(), (Lines {"\"ax\"", "\"y\" Styles=+bold", "\"b\""}));
 
     ASSERT_TRUE(LoadSafely("{\\rtf1 a" + std::string(1000000, '{')));
     EXPECT_EQ(BodyLines(), (Lines {"a"}));
     ASSERT_TRUE(LoadSafely("{\\rtf1 a" + std::string(1000000, '}') + "b"));
     EXPECT_EQ(BodyLines(), (Lines {"ab"}));
+}
+
+TEST_F(RtfHostileTest, TextOfGroupsPastTheLimitIsKept)
+{
+    // levels groups "{\b " around inner, then text after them.
+    const auto nested = [](int levels, const std::string& inner) {
+        std::string rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < levels; ++i) rtf += "{\\b ";
+        rtf += inner;
+        rtf.append(size_t(levels), '}');
+        return rtf + " koniec}";
+    };
+    struct Case {
+        int levels;
+        std::string inner;
+        Lines runs;
+    };
+    const Case cases[] = {
+        {200, "slowo", {"\"slowo\" Styles=+bold", "\" koniec\""}},
+        {1000, "slowo", {"\"slowo\" Styles=+bold", "\" koniec\""}},
+        // Past the limit the groups are one: what one sets lasts until the last of them closes.
+        {5000, "{\\i s}{\\ul\\b0 l}owo",
+         {"\"s\" Styles=+bold,+italic", "\"lowo\" Styles=-bold,+italic,+underline", "\" koniec\""}},
+        // A destination past the limit is skipped, and only it; a field shows its result, "upr"
+        // its plain text.
+        {5000,
+         "a{\\*\\ukryte {x}y}b{\\*\\bkmkstart z}c{\\field{\\*\\fldinst HYPERLINK \"q\"}{\\fldrslt d}}e"
+         "{\\upr{f}{\\*\\ud{\\u379?}}}g",
+         {"\"abcdefg\" Styles=+bold", "\" koniec\""}},
+        {5000, "a\\par b", {"\"a\" Styles=+bold", "\"b\" Styles=+bold", "\" koniec\""}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(LoadSafely(nested(c.levels, c.inner))) << c.levels << " " << c.inner;
+        EXPECT_EQ(Runs(), c.runs) << c.levels << " " << c.inner;
+    }
 }
 
 TEST_F(RtfHostileTest, HugeNumbersAndIndexesAreBounded)

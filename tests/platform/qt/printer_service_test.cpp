@@ -23,6 +23,7 @@
 #include "platform/core/unicode.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/qt_test_support.h"
+#include "tests/support/file_mode_mask.h"
 #include "tests/support/file_size_limit.h"
 
 namespace ov {
@@ -247,6 +248,40 @@ TEST(PrinterServiceTest, APdfIsWrittenBesideAndAFailedWriteKeepsTheOldFile)
     service.Abort();
     EXPECT_EQ(PrintedBytes(path), printed);
     EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"});
+}
+
+TEST(PrinterServiceTest, ANewPdfHasTheRightsOfANewFileAndAnOldOneKeepsItsOwn)
+{
+    test::EnsureApplication();
+    struct Case {
+        mode_t umask;
+        int oldMode;  // -1: no file before
+        int printedMode;
+    };
+    const Case cases[] = {
+        {022, -1, 0644},
+        {027, -1, 0640},
+        {022, 0600, 0600},
+        {077, 0664, 0664},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder("printer_rights");
+        const std::string path = folder / "wydruk.pdf";
+        if (c.oldMode >= 0) {
+            std::ofstream(path) << "stary wydruk";
+            std::filesystem::permissions(path, std::filesystem::perms(c.oldMode));
+        }
+        TQtPrinterService service;
+        ASSERT_TRUE(service.SetPrinter(TPrinterService::kPdfPrinter));
+        service.SetOutputFile(path);
+        {
+            test::TFileModeMask mask(c.umask);
+            PrintPages(service, 1);
+        }
+        EXPECT_EQ(test::FileMode(path), c.printedMode)
+            << std::oct << "umask " << c.umask << (c.oldMode < 0 ? ", no old file" : ", old file ") << c.oldMode;
+        EXPECT_EQ(FolderFiles(folder), std::vector<std::string> {"wydruk.pdf"});
+    }
 }
 
 TEST(SystemErrorTextTest, TheFileClassesReasonsInPolish)
