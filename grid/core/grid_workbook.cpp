@@ -625,12 +625,13 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     return DisplayTextAs(*c, formats_[c->Format].NumberFormat, colorIndex);
 }
 
-std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code) const
+std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code, int32_t* colorIndex) const
 {
+    if (colorIndex) *colorIndex = 0;
     const std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
     if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
     const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
-    return c ? DisplayTextAs(*c, own, nullptr) : std::u16string();
+    return c ? DisplayTextAs(*c, own, colorIndex) : std::u16string();
 }
 
 std::vector<std::u16string> TGridWorkbook::NumberFormatCodes() const
@@ -663,7 +664,7 @@ std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16str
         if (code.empty()) return ov::FloatToText(c->Number, settings_);
         return FormatNumber(code, c->Number, colorIndex);
     case ECellKind::Text:
-        return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text);
+        return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text, colorIndex);
     case ECellKind::Boolean:
         return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
     case ECellKind::Formula:
@@ -673,7 +674,7 @@ std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16str
             if (code.empty()) return ov::FloatToText(c->Number, settings_);
             return FormatNumber(code, c->Number, colorIndex);
         case ECellKind::Text:
-            return code.empty() ? c->Result() : TNumberFormat(code).FormatText(c->Result());
+            return code.empty() ? c->Result() : TNumberFormat(code).FormatText(c->Result(), colorIndex);
         case ECellKind::Boolean:
             return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
         default:

@@ -446,16 +446,19 @@ bool TNumberFormat::IsElapsed() const
     return false;
 }
 
-std::u16string TNumberFormat::FormatText(std::u16string_view text) const
+std::u16string TNumberFormat::FormatText(std::u16string_view text, int32_t* colorIndex) const
 {
+    if (colorIndex) *colorIndex = 0;
     const Section* s = nullptr;
     if (sections_.size() == 4) s = &sections_[3];
     for (const auto& sec : sections_)
         if (!s && sec.HasText) s = &sec;
     if (!s) return std::u16string(text);
+    if (colorIndex) *colorIndex = s->Color;
     std::u16string out;
     for (const auto& t : s->Tokens) {
-        if (t.Kind == TNumberTokenKind::Text)
+        // "General" in the text section shows the text as it is, as "@" does.
+        if (t.Kind == TNumberTokenKind::Text || t.Kind == TNumberTokenKind::General)
             out += text;
         else if (t.Kind == TNumberTokenKind::Literal)
             out += t.Text;
