@@ -446,6 +446,16 @@ bool TNumberFormat::IsElapsed() const
     return false;
 }
 
+bool TNumberFormat::IsTimeOfDay() const
+{
+    if (!IsDateTime()) return false;
+    for (const auto& t : sections_[0].Tokens) {
+        if (t.Kind != TNumberTokenKind::Date) continue;
+        if (t.Text[0] == u'[' || !(t.Text[0] == u'h' || t.Text[0] == u's' || t.Minute)) return false;
+    }
+    return true;
+}
+
 std::u16string TNumberFormat::FormatText(std::u16string_view text, int32_t* colorIndex) const
 {
     if (colorIndex) *colorIndex = 0;

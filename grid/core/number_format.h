@@ -37,6 +37,8 @@ public:
     bool IsDateTime() const;
     // Counts elapsed time ([h], [m], [s]): a span of days, not a day of the calendar.
     bool IsElapsed() const;
+    // Shows a time of the day alone: hours, minutes, seconds, no day and no elapsed count.
+    bool IsTimeOfDay() const;
     const std::u16string& Code() const { return code_; }
 
     struct Token;
