@@ -138,6 +138,9 @@ void TSearchDialog::SetSearchText(const std::u16string& text)
 {
     findText_->setText(ToQ(text));
     findText_->selectAll();
+    // Shown again, the dialog starts at its search text, ready to be typed over, wherever the
+    // focus was when it closed.
+    findText_->setFocus();
 }
 
 void TSearchDialog::hideEvent(QHideEvent* event)

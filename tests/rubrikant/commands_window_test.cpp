@@ -345,6 +345,12 @@ TEST_F(CommandsWindowTest, ReplaceAllReplacesOccurrencesLeavesFormulasAndEndsAtI
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.ReplaceAllSet);
     KeepShot(*form_, "rubrikant_replaced.png");
+    // Opened again, the dialog starts at its search text, though the replacement had the focus.
+    replacement->setFocus();
+    Run("editReplace");
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), Control<QLineEdit>(&dialog, "FindText"));
+    dialog.close();
     // The replacement is undone in one step.
     Run("Undo");
     EXPECT_EQ(Book().GetCellText(1, 1), U("Kowalski Jan"));
