@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "grid/core/grid_book.h"
+#include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
+#include "rubrikant/dropped_objects.h"
 
 namespace ov::rubrikant {
 
@@ -17,7 +18,7 @@ std::u16string Lowered(std::u16string text)
 }
 
 // The last column the walk visits in a row: its last used one, at least the first column.
-int32_t WalkLastCol(const grid::TGridBook& book, int32_t row)
+int32_t WalkLastCol(const grid::TGridWorkbook& book, int32_t row)
 {
     return std::max(book.GetRowLastCol(row), book.GetMinCol());
 }
@@ -28,9 +29,15 @@ bool Matches(const std::u16string& cell, const std::u16string& search, bool whol
     return cell.find(search) != std::u16string::npos;
 }
 
+bool MatchesText(std::u16string text, const TSearchOptions& options)
+{
+    if (!options.MatchCase) text = Lowered(std::move(text));
+    return Matches(text, options.MatchCase ? options.Text : Lowered(options.Text), options.WholeWord);
+}
+
 }  // namespace
 
-int64_t WalkLength(const grid::TGridBook& book)
+int64_t WalkLength(const grid::TGridWorkbook& book)
 {
     const int32_t minRow = book.GetMinRow(), minCol = book.GetMinCol();
     const int32_t maxRow = std::max(book.GetMaxRow(), minRow);
@@ -39,7 +46,7 @@ int64_t WalkLength(const grid::TGridBook& book)
     return cells;
 }
 
-TSearchStep SearchStep(grid::TGridBook& book, const TSearchOptions& options, int32_t findRow, int32_t findCol)
+TSearchStep SearchStep(grid::TGridWorkbook& book, const TSearchOptions& options, int32_t findRow, int32_t findCol)
 {
     const std::u16string search = options.MatchCase ? options.Text : Lowered(options.Text);
     const int32_t minRow = book.GetMinRow(), minCol = book.GetMinCol();
@@ -65,9 +72,16 @@ TSearchStep SearchStep(grid::TGridBook& book, const TSearchOptions& options, int
             col = WalkLastCol(book, row);
         }
         const bool atStart = row == findRow && col == findCol;
+        // The cell's value as it is written, and as the cell shows it ("12,5%", "12,50 zł").
         std::u16string text = book.GetCellText(row, col);
         if (!options.MatchCase) text = Lowered(std::move(text));
-        if (Matches(text, search, options.WholeWord)) {
+        bool found = Matches(text, search, options.WholeWord);
+        if (!found) {
+            std::u16string shown = book.DisplayText(book.ActiveSheet(), row, col);
+            if (!options.MatchCase) shown = Lowered(std::move(shown));
+            found = Matches(shown, search, options.WholeWord);
+        }
+        if (found) {
             book.SetActiveCell(row, col);
             book.ShowActiveCell();
             result.Found = true;
@@ -98,16 +112,30 @@ std::u16string ReplaceOccurrences(const std::u16string& text, const TSearchOptio
     return out;
 }
 
-bool ReplaceInActiveCell(grid::TGridBook& book, const TSearchOptions& options, const std::u16string& replacement)
+bool ReplaceInActiveCell(grid::TGridWorkbook& book, const TSearchOptions& options, const std::u16string& replacement)
 {
     int32_t row = 0, col = 0;
     book.GetActiveCell(row, col);
-    const std::u16string text = book.GetCellText(row, col);
     // A formula shows its result; writing a text would turn it into a constant.
-    if (book.GetCellFormula(row, col) != text) return false;
+    if (book.GetCellFormula(row, col) != book.GetCellText(row, col)) return false;
+    // The replacement goes in as the user would type it into the edit bar: a number stays a
+    // number, a text that reads as one keeps its apostrophe, the cell keeps its format. Where
+    // only what the cell shows holds the search text ("12,50 zł"), that is what is typed.
+    std::u16string text = book.GetEntry();
+    if (!MatchesText(text, options)) text = book.DisplayText(book.ActiveSheet(), row, col);
+    if (!MatchesText(text, options)) return false;
     const std::u16string replaced = ReplaceOccurrences(text, options, replacement);
-    if (replaced != text) book.SetCellText(row, col, replaced);
-    return true;
+    if (replaced == text) return false;
+    const std::u16string before = book.GetEntry();
+    book.SetEntry(replaced);
+    return book.GetEntry() != before;
+}
+
+std::string SearchEndMessage(bool replacing, int64_t changed)
+{
+    if (!replacing) return kSearchEndMessage;
+    return std::string(kSearchEndMessage) + " Zmieniono " + std::to_string(changed) + " " +
+        PolishPlural(changed, "komórkę", "komórki", "komórek") + ".";
 }
 
 }  // namespace ov::rubrikant

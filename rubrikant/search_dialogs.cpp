@@ -138,6 +138,9 @@ void TSearchDialog::SetSearchText(const std::u16string& text)
 {
     findText_->setText(ToQ(text));
     findText_->selectAll();
+    // Shown again, the dialog starts at its search text, ready to be typed over, wherever the
+    // focus was when it closed.
+    findText_->setFocus();
 }
 
 void TSearchDialog::hideEvent(QHideEvent* event)
@@ -157,7 +160,7 @@ TSearchCommands::TSearchCommands(QWidget* parent, std::function<TMDIChild*()> ac
         // The next search starts where the user is when the dialog goes.
         dialog->OnClose = [this] {
             if (TMDIChild* child = activeChild_()) {
-                grid::TGridBook& book = child->Grid();
+                grid::TGridWorkbook& book = child->Grid();
                 child->FindRow = book.GetRow();
                 child->FindCol =
                     std::min(std::max(book.GetRowLastCol(child->FindRow), book.GetMinCol()), book.GetCol());
@@ -183,8 +186,9 @@ void TSearchCommands::Open(TSearchDialog& dialog, const std::u16string& text)
 {
     TMDIChild* child = activeChild_();
     if (child == nullptr) return;
-    grid::TGridBook& book = child->Grid();
+    grid::TGridWorkbook& book = child->Grid();
     dialog.SetSearchText(text);
+    dialog.Changed = 0;
     // The search ends where it starts: at the cell the user is in.
     child->FindRow = book.GetRow();
     child->FindCol = std::min(std::max(book.GetRowLastCol(child->FindRow), book.GetMinCol()), book.GetCol());
@@ -220,13 +224,15 @@ void TSearchCommands::FindNext()
 void TSearchCommands::Ended(TSearchDialog& dialog)
 {
     dialog.ReplaceAllSet = false;
-    Dialogs().MessageBox(parent_, kSearchEndMessage, kAppTitle, TMsgIcon::Information, TMsgButtons::Ok);
+    const std::string message = SearchEndMessage(&dialog == replace_, dialog.Changed);
+    dialog.Changed = 0;
+    Dialogs().MessageBox(parent_, message, kAppTitle, TMsgIcon::Information, TMsgButtons::Ok);
     dialog.close();
 }
 
 bool TSearchCommands::Step(TSearchDialog& dialog, TMDIChild& child, bool replacing)
 {
-    grid::TGridBook& book = child.Grid();
+    grid::TGridWorkbook& book = child.Grid();
     const TSearchOptions options = dialog.Options();
     const int32_t findRow = child.FindRow, findCol = child.FindCol;
     const TSearchStep step = SearchStep(book, options, findRow, findCol);
@@ -239,7 +245,7 @@ bool TSearchCommands::Step(TSearchDialog& dialog, TMDIChild& child, bool replaci
         book.SetModified(true);
         child.TakeSnapshot();
         try {
-            ReplaceInActiveCell(book, options, dialog.ReplaceText());
+            if (ReplaceInActiveCell(book, options, dialog.ReplaceText())) ++dialog.Changed;
         } catch (const std::exception& e) {
             child.CommandDone();
             child.ShowError(e.what());
@@ -260,7 +266,7 @@ void TSearchCommands::ReplaceAll()
 {
     TMDIChild* child = activeChild_();
     if (child == nullptr) return;
-    grid::TGridBook& book = child->Grid();
+    grid::TGridWorkbook& book = child->Grid();
     const TSearchOptions options = replace_->Options();
     const std::u16string replacement = replace_->ReplaceText();
     replace_->ReplaceAllSet = true;
@@ -276,7 +282,7 @@ void TSearchCommands::ReplaceAll()
             const TSearchStep step = SearchStep(book, options, findRow, findCol);
             walked += step.Steps;
             replace_->Tag = step.Found ? 1 : 0;
-            if (step.Found) ReplaceInActiveCell(book, options, replacement);
+            if (step.Found && ReplaceInActiveCell(book, options, replacement)) ++replace_->Changed;
             ended = !step.Found || step.Ended || walked >= limit;
         }
     } catch (const std::exception& e) {

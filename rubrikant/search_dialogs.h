@@ -31,6 +31,8 @@ public:
     int32_t Tag = 0;
     // Replace All is asked for until the search ends.
     bool ReplaceAllSet = false;
+    // Cells the replacements changed since the dialog opened or its search last ended.
+    int64_t Changed = 0;
 
     std::function<void()> OnFindNext;
     std::function<void()> OnReplace;

@@ -206,6 +206,9 @@ TCellEntry ParseCellEntry(std::u16string_view text, const ov::TFormatSettings& f
         return e;
     }
     if (auto t = ParseTime(s, fs, fmt)) {
+        // A duration of a day or more (hours worked in a week) counts its hours on: as a time
+        // of day it would show without its days and be typed back a day short.
+        if (*t >= 1) fmt = fmt == u"hh:mm" ? u"[h]:mm" : u"[h]:mm:ss";
         e.Kind = ECellKind::Number, e.Number = *t, e.Format = fmt, e.Text.clear();
         return e;
     }

@@ -29,7 +29,8 @@ struct TCellEntry {
 // exponent, a sign or parentheses for negatives, a trailing "%" (a percentage) or currency
 // string; dates d.m.yyyy, d.m.yy, d-m-yyyy, yyyy-m-d (years 1900..9999, two-digit years
 // 00..29 mean 20xx, the rest 19xx); times h:mm and h:mm:ss (with ",fraction"), alone or after
-// a date. Anything else is text. Throws EGridError "String too long" above 32,767 characters.
+// a date; a time alone of 24 hours or more is a duration, in elapsed hours ("[h]:mm").
+// Anything else is text. Throws EGridError "String too long" above 32,767 characters.
 TCellEntry ParseCellEntry(std::u16string_view text, const ov::TFormatSettings& settings);
 
 }  // namespace ov::grid

@@ -333,6 +333,14 @@ std::u16string TGridWorkbook::GetEntry() const
         const std::u16string& f = formats_[c->Format].NumberFormat;
         if (!f.empty()) {
             TNumberFormat nf(f);
+            // A time of the day shows no days, but what is edited must enter again whole: a
+            // span of a day or more in elapsed hours, as it was typed, a moment of a later day
+            // (from March 1900 on) with its date.
+            if (nf.IsTimeOfDay() && c->Number >= 1) {
+                const bool seconds = std::fmod(std::floor(c->Number * 86400 + 0.5), 60) != 0;
+                if (c->Number < 61) return FormatNumber(seconds ? u"[h]:mm:ss" : u"[h]:mm", c->Number);
+                return FormatNumber(seconds ? u"dd.mm.yyyy hh:mm:ss" : u"dd.mm.yyyy hh:mm", c->Number);
+            }
             if (nf.IsDateTime() || f.find(u'%') != std::u16string::npos) return FormatNumber(f, c->Number);
         }
     }
@@ -342,9 +350,10 @@ std::u16string TGridWorkbook::GetEntry() const
 void TGridWorkbook::SetEntry(const std::u16string& text)
 {
     TCellEntry entry = ParseCellEntry(text, settings_);
-    // A typed date is a day of the calendar: in the 1904 system it has another number.
+    // A typed date is a day of the calendar: in the 1904 system it has another number. A
+    // duration counts from nothing in either.
     if (entry.Kind == ECellKind::Number && entry.Number >= 1 && !entry.Format.empty() &&
-        TNumberFormat(entry.Format).IsDateTime()) {
+        TNumberFormat(entry.Format).IsDateTime() && !TNumberFormat(entry.Format).IsElapsed()) {
         if (date1904_)
             entry.Number -= functions::SerialToGridDays(0, true);
         else if (entry.Number >= 2 && entry.Number < 61)
@@ -625,12 +634,13 @@ std::u16string TGridWorkbook::DisplayText(const TGridSheet& sheet, int32_t row, 
     return DisplayTextAs(*c, formats_[c->Format].NumberFormat, colorIndex);
 }
 
-std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code) const
+std::u16string TGridWorkbook::PreviewNumberFormat(const std::u16string& code, int32_t* colorIndex) const
 {
+    if (colorIndex) *colorIndex = 0;
     const std::u16string own = code == u"General" || code == u"Standardowy" ? std::u16string() : code;
     if (!own.empty()) TNumberFormat check(own);  // raises "Invalid number format"
     const TCell* c = Active().Find(Active().ActiveRow, Active().ActiveCol);
-    return c ? DisplayTextAs(*c, own, nullptr) : std::u16string();
+    return c ? DisplayTextAs(*c, own, colorIndex) : std::u16string();
 }
 
 std::vector<std::u16string> TGridWorkbook::NumberFormatCodes() const
@@ -663,7 +673,7 @@ std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16str
         if (code.empty()) return ov::FloatToText(c->Number, settings_);
         return FormatNumber(code, c->Number, colorIndex);
     case ECellKind::Text:
-        return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text);
+        return code.empty() ? c->Text : TNumberFormat(code).FormatText(c->Text, colorIndex);
     case ECellKind::Boolean:
         return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
     case ECellKind::Formula:
@@ -673,7 +683,7 @@ std::u16string TGridWorkbook::DisplayTextAs(const TCell& cell, const std::u16str
             if (code.empty()) return ov::FloatToText(c->Number, settings_);
             return FormatNumber(code, c->Number, colorIndex);
         case ECellKind::Text:
-            return code.empty() ? c->Result() : TNumberFormat(code).FormatText(c->Result());
+            return code.empty() ? c->Result() : TNumberFormat(code).FormatText(c->Result(), colorIndex);
         case ECellKind::Boolean:
             return c->Boolean ? u"PRAWDA" : u"FAŁSZ";
         default:

@@ -251,9 +251,9 @@ public:
     // none), unlike GetNumberFormat and SetNumberFormat, which use the locale's separators.
     std::u16string GetNumberFormatCode() const;
     void SetNumberFormatCode(const std::u16string& code);
-    // The active cell as it would show through code; raises "Invalid number format" for a code
-    // that cannot be read.
-    std::u16string PreviewNumberFormat(const std::u16string& code) const;
+    // The active cell as it would show through code, with the palette position of its colour
+    // (0 for none); raises "Invalid number format" for a code that cannot be read.
+    std::u16string PreviewNumberFormat(const std::u16string& code, int32_t* colorIndex = nullptr) const;
     // The codes the workbook's cell formats use, each once, in the order of the formats.
     std::vector<std::u16string> NumberFormatCodes() const;
     // Defined names, each with the formula or reference it stands for and its sheet.

@@ -446,16 +446,29 @@ bool TNumberFormat::IsElapsed() const
     return false;
 }
 
-std::u16string TNumberFormat::FormatText(std::u16string_view text) const
+bool TNumberFormat::IsTimeOfDay() const
 {
+    if (!IsDateTime()) return false;
+    for (const auto& t : sections_[0].Tokens) {
+        if (t.Kind != TNumberTokenKind::Date) continue;
+        if (t.Text[0] == u'[' || !(t.Text[0] == u'h' || t.Text[0] == u's' || t.Minute)) return false;
+    }
+    return true;
+}
+
+std::u16string TNumberFormat::FormatText(std::u16string_view text, int32_t* colorIndex) const
+{
+    if (colorIndex) *colorIndex = 0;
     const Section* s = nullptr;
     if (sections_.size() == 4) s = &sections_[3];
     for (const auto& sec : sections_)
         if (!s && sec.HasText) s = &sec;
     if (!s) return std::u16string(text);
+    if (colorIndex) *colorIndex = s->Color;
     std::u16string out;
     for (const auto& t : s->Tokens) {
-        if (t.Kind == TNumberTokenKind::Text)
+        // "General" in the text section shows the text as it is, as "@" does.
+        if (t.Kind == TNumberTokenKind::Text || t.Kind == TNumberTokenKind::General)
             out += text;
         else if (t.Kind == TNumberTokenKind::Literal)
             out += t.Text;

@@ -31,11 +31,14 @@ public:
     // March 1900) is the 29th of February that files of the 1900 date system count.
     std::u16string Format(double value, const ov::TFormatSettings& settings, int32_t* colorIndex = nullptr,
                           bool leapDay1900 = false) const;
-    // A text value: through the text section ("@") when there is one, else as it is.
-    std::u16string FormatText(std::u16string_view text) const;
+    // A text value: through the text section ("@") when there is one, else as it is;
+    // colorIndex answers that section's colour as Format does.
+    std::u16string FormatText(std::u16string_view text, int32_t* colorIndex = nullptr) const;
     bool IsDateTime() const;
     // Counts elapsed time ([h], [m], [s]): a span of days, not a day of the calendar.
     bool IsElapsed() const;
+    // Shows a time of the day alone: hours, minutes, seconds, no day and no elapsed count.
+    bool IsTimeOfDay() const;
     const std::u16string& Code() const { return code_; }
 
     struct Token;

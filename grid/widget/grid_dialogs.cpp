@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -351,11 +352,19 @@ protected:
 private:
     void ShowPreview()
     {
+        int32_t color = 0;
         try {
-            preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()))));
+            preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()), &color)));
         } catch (const std::exception&) {
             preview_->setText("(invalid code)");
         }
+        // In the colour the code gives, as the cell shows it.
+        QPalette shown = palette();
+        if (color != 0) {
+            const int32_t rgb = book_.GetPaletteEntry(color);
+            shown.setColor(QPalette::WindowText, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+        }
+        preview_->setPalette(shown);
     }
 
     QListWidget* list_;

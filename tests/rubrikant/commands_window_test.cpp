@@ -340,10 +340,17 @@ TEST_F(CommandsWindowTest, ReplaceAllReplacesOccurrencesLeavesFormulasAndEndsAtI
     EXPECT_EQ(Book().GetCellText(1, 1), U("Kowalski Piotr"));
     EXPECT_EQ(Book().GetCellText(4, 1), U("Piotrina"));
     EXPECT_EQ(Book().GetCellFormula(3, 1), U("=\"Jan\"&\"usz\""));
-    EXPECT_EQ(MessagesShown(kSearchEndMessage), 1u);
+    // The end tells how many cells the dialog changed: A2, then A1 and A4.
+    EXPECT_EQ(MessagesShown(SearchEndMessage(true, 3)), 1u);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.ReplaceAllSet);
     KeepShot(*form_, "rubrikant_replaced.png");
+    // Opened again, the dialog starts at its search text, though the replacement had the focus.
+    replacement->setFocus();
+    Run("editReplace");
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), Control<QLineEdit>(&dialog, "FindText"));
+    dialog.close();
     // The replacement is undone in one step.
     Run("Undo");
     EXPECT_EQ(Book().GetCellText(1, 1), U("Kowalski Jan"));

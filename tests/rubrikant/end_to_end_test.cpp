@@ -197,9 +197,9 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     QTest::keySequence(Grid(), QKeySequence::Save);
-    // Nothing asked but the search's end.
+    // Nothing asked but the search's end, which counts the four places replaced.
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
-    EXPECT_EQ(dialogs_.Questions()[0].Text, kSearchEndMessage);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, SearchEndMessage(true, 4));
     EXPECT_FALSE(child_->ModifiedMark());
 
     // Read back: the formula, the order, the texts, the hidden rows, the sheet order, the

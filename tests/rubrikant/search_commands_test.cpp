@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/core/grid_workbook.h"
+#include "grid/core/number_format.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/search_commands.h"
 
@@ -130,6 +131,92 @@ TEST_F(SearchTest, FormulasAreFoundButNotReplaced)
     book_.SetActiveCell(4, 1);
     EXPECT_TRUE(ReplaceInActiveCell(book_, Options("jan"), u"x"));
     EXPECT_EQ(book_.GetCellText(4, 1), u"=x");
+}
+
+// What a replacement leaves goes in as the same text typed would: a number stays a number, in
+// the format the cell has, a text that reads as a number stays a text. Cells are found by what
+// they show as well ("12,5%", "12,50 zł"); the replacement is made in the entry (the edit bar's
+// text) where that holds the search text, else in what the cell shows.
+TEST(SearchReplaceEntries, ReplacedTextGoesInAsTyped)
+{
+    struct TCase {
+        const char* Typed;
+        const char16_t* Format;  // given after typing; null for none
+        const char* Search;
+        const char* Replacement;
+        bool WholeCell;
+        const char* Shown;  // afterwards
+        double Number;  // afterwards; -1 for a text
+    };
+    const TCase cases[] = {
+        {"1,5", nullptr, "1,5", "1,75", false, "1,75", 1.75},
+        {"1,5", u"0.00", "1,5", "2", false, "2,00", 2},
+        {"12,50 zł", nullptr, "12,50", "13,20", false, "13,20 zł", 13.2},
+        {"12,50 zł", nullptr, "12,5", "13", false, "13,00 zł", 13},
+        {"12,50 zł", nullptr, "12,50 zł", "14,00 zł", true, "14,00 zł", 14},
+        {"12,5%", nullptr, "12,5%", "15%", false, "15,0%", 0.15},
+        {"12,5%", nullptr, "12,5", "17,5", false, "17,5%", 0.175},
+        {"17.12.2026", nullptr, "2026", "2027", false, "17.12.2027", double(grid::DateToSerial(2027, 12, 17))},
+        {"37:30", nullptr, "37", "40", false, "40:30", 40.5 / 24},
+        {"'15%", nullptr, "15", "20", false, "20%", -1},
+        {"Kowalski Jan", nullptr, "jan", "Adam", false, "Kowalski Adam", -1},
+        {"2 500,75", nullptr, "500", "600", false, "2\u00A0600,75", 2600.75},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " / " + c.Search);
+        grid::TGridWorkbook book;
+        book.SetEntry(U(c.Typed));
+        if (c.Format != nullptr) book.SetNumberFormatCode(c.Format);
+        const std::u16string format = book.GetNumberFormatCode();
+        book.SetActiveCell(2, 1);
+        TSearchOptions options;
+        options.Text = U(c.Search);
+        options.WholeWord = c.WholeCell;
+        const TSearchStep step = SearchStep(book, options, 2, 1);
+        ASSERT_TRUE(step.Found);
+        EXPECT_EQ(book.GetRow(), 1);
+        EXPECT_TRUE(ReplaceInActiveCell(book, options, U(c.Replacement)));
+        EXPECT_EQ(Utf16ToUtf8(book.DisplayText(book.ActiveSheet(), 1, 1)), c.Shown);
+        if (c.Number >= 0) {
+            EXPECT_EQ(book.GetCellFormula(1, 1), book.GetCellText(1, 1));  // no text, no formula
+            EXPECT_NEAR(book.GetCellNumber(1, 1), c.Number, 1e-9);
+            EXPECT_EQ(book.GetNumberFormatCode(), format);
+        } else {
+            EXPECT_EQ(book.GetCellNumber(1, 1), 0);
+        }
+    }
+}
+
+// A corrected amount is summed: the sum follows the replaced number.
+TEST(SearchReplaceEntries, SumsFollowAReplacedNumber)
+{
+    grid::TGridWorkbook book;
+    book.SetEntry(u"1,5");
+    book.SetActiveCell(2, 1);
+    book.SetEntry(u"2,5");
+    book.SetActiveCell(3, 1);
+    book.SetEntry(u"=SUM(A1:A2)");
+    book.SetActiveCell(1, 1);
+    TSearchOptions options;
+    options.Text = u"1,5";
+    EXPECT_TRUE(ReplaceInActiveCell(book, options, u"1,75"));
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 1), 4.25);
+    // Nothing changes where the replacement gives the same value.
+    options.Text = u"1,75";
+    EXPECT_FALSE(ReplaceInActiveCell(book, options, u"1,750"));
+    options.Text = u"zzz";
+    EXPECT_FALSE(ReplaceInActiveCell(book, options, u"x"));
+}
+
+TEST(SearchReplaceEntries, TheEndOfAReplacingSearchSaysHowManyCellsChanged)
+{
+    EXPECT_EQ(SearchEndMessage(false, 3), kSearchEndMessage);
+    const std::string end = kSearchEndMessage;
+    EXPECT_EQ(SearchEndMessage(true, 0), end + " Zmieniono 0 komórek.");
+    EXPECT_EQ(SearchEndMessage(true, 1), end + " Zmieniono 1 komórkę.");
+    EXPECT_EQ(SearchEndMessage(true, 3), end + " Zmieniono 3 komórki.");
+    EXPECT_EQ(SearchEndMessage(true, 12), end + " Zmieniono 12 komórek.");
+    EXPECT_EQ(SearchEndMessage(true, 22), end + " Zmieniono 22 komórki.");
 }
 
 }  // namespace search_commands_test

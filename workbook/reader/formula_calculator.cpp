@@ -355,9 +355,17 @@ constexpr int64_t kMostArrayCells = int64_t(1) << 20;
 
 // The most work one formula may take, over all its runs (it runs again after each cell or name
 // it waits for): a token, a cell read and a character of text each cost one, an element of an
-// array eight. Enough for several sums over a whole sheet; a formula that asks for more gets
-// #NUM! rather than keeping the program busy, or its memory growing, for as long as it asks.
+// array eight, and an element an operator makes of arrays kArrayElementWork more. Enough
+// for several sums over a whole sheet; a formula that asks for more gets #NUM! rather than
+// keeping the program busy, or its memory growing, for as long as it asks.
 constexpr uint64_t kMostFormulaWork = uint64_t(1) << 25;
+
+// An element an operator makes of arrays takes two values, runs the operator and keeps the
+// result: it weighs as much as reading 64 cells, and is paid for before the array is made, so that
+// a formula asking for more elements than its work allows (half a million) stops before making
+// them. A short formula of arrays operating on arrays could otherwise take seconds, its work
+// counted by the tokens that asked for it.
+constexpr uint64_t kArrayElementWork = 64;
 
 // Thrown from within a formula's run when it has spent kMostFormulaWork, caught where it runs:
 // never an Exception, so that nothing between takes it for a failure of its own.
@@ -1260,6 +1268,7 @@ void TFormulaCalculator::TEvaluation::ArrayOperator(uint8_t id, bool unary)
     const size_t width = std::max(cols(a), unary ? 1 : cols(b)), height = std::max(rows(a), unary ? 1 : rows(b));
     // A row against a column makes every pairing of them.
     if (int64_t(width) * int64_t(height) > kMostArrayCells) return Push(Error(errValue));
+    Spend(kArrayElementWork * width * height);
     std::vector<TFormulaValue> items;
     items.reserve(width * height);
     for (size_t r = 0; r < height; ++r) {

@@ -5,6 +5,7 @@
 
 #include "grid/core/grid_book.h"
 #include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 namespace {
@@ -57,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         TEntryCase {u"12:30", ECellKind::Number, 0.5208333333333334, u"", u"hh:mm"},
         TEntryCase {u"6:00:30", ECellKind::Number, 0.25034722222222222, u"", u"hh:mm:ss"},
         TEntryCase {u"12:75", ECellKind::Text, 0, u"12:75", u""},
+        // A duration of a day or more counts its hours on.
+        TEntryCase {u"23:59", ECellKind::Number, 0.99930555555555556, u"", u"hh:mm"},
+        TEntryCase {u"24:00", ECellKind::Number, 1, u"", u"[h]:mm"},
+        TEntryCase {u"25:30", ECellKind::Number, 1.0625, u"", u"[h]:mm"},
+        TEntryCase {u"37:30", ECellKind::Number, 1.5625, u"", u"[h]:mm"},
+        TEntryCase {u"100:00:30", ECellKind::Number, 4.1670138888888889, u"", u"[h]:mm:ss"},
         TEntryCase {u"1.1.2000 6:00", ECellKind::Number, 36526.25, u"", u"dd.mm.yyyy hh:mm"},
         TEntryCase {u"prawda", ECellKind::Boolean, 1, u"", u""}, TEntryCase {u"FAŁSZ", ECellKind::Boolean, 0, u"", u""},
         TEntryCase {u"#DIV/0!", ECellKind::Error, 0, u"#DIV/0!", u""},
@@ -101,6 +108,61 @@ TEST(CellEntry, EntryStoresTypedValuesAndTextStoresLiterally)
     book.SetActiveCell(4, 1);
     book.SetEntry(u"31.12.2024");
     EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 4, 1), u"31.12.2024");
+}
+
+// A typed duration of a day or more keeps its days: shown in elapsed hours, edited as typed, and
+// entered again unchanged (F2 and Enter), in either date system and for 48 hours and more too.
+// A time of the day from a file holding a day or more is edited so that it enters again whole.
+TEST(CellEntry, DurationsOfADayOrMoreKeepTheirDays)
+{
+    struct TCase {
+        const char16_t* Typed;
+        bool Date1904;
+        double Number;
+        const char16_t* Shown;
+    };
+    const TCase cases[] = {
+        {u"25:30", false, 1.0625, u"25:30"},
+        {u"37:30", false, 1.5625, u"37:30"},
+        {u"37:30", true, 1.5625, u"37:30"},
+        {u"50:00", false, 50.0 / 24, u"50:00"},
+        {u"100:00:30", true, 4.1670138888888889, u"100:00:30"},
+        {u"12:30", true, 0.5208333333333334, u"12:30"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(ov::Utf16ToUtf8(c.Typed) + (c.Date1904 ? " 1904" : " 1900"));
+        TGridWorkbook book;
+        book.SetDate1904(c.Date1904);
+        book.SetEntry(c.Typed);
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), c.Number);
+        EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), c.Shown);
+        EXPECT_EQ(book.GetEntry(), c.Shown);
+        book.SetEntry(book.GetEntry());
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), c.Number);
+        EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), c.Shown);
+    }
+    // As a file may keep them: a time-of-day format over a day and more, and over a date.
+    struct TKept {
+        double Number;
+        const char16_t* Format;
+        const char16_t* Entry;
+    };
+    const TKept kept[] = {
+        {1.0625, u"hh:mm", u"25:30"},
+        {1.0625 + 15.0 / 86400, u"h:mm", u"25:30:15"},
+        {45000.5, u"hh:mm", u"15.03.2023 12:00"},
+        {0.25, u"hh:mm", u"06:00"},
+    };
+    for (const TKept& k : kept) {
+        SCOPED_TRACE(ov::Utf16ToUtf8(k.Entry));
+        TGridWorkbook book;
+        book.SetCellNumber(1, 1, k.Number);
+        book.SetNumberFormatCode(k.Format);
+        EXPECT_EQ(book.GetEntry(), k.Entry);
+        book.SetEntry(book.GetEntry());
+        EXPECT_NEAR(book.GetCellNumber(1, 1), k.Number, 1e-9);
+        EXPECT_EQ(book.GetNumberFormatCode(), k.Format);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -292,6 +293,60 @@ TEST(GridPainter, TextsRunOnNumbersAlignRightAndTooWideNumbersShowHashes)
     const TDrawnText* fromLeft = FindText(scrolled, "Sprawozdanie kwartalne");
     ASSERT_NE(fromLeft, nullptr) << canvas.LogText();
     EXPECT_EQ(fromLeft->X, -64 + 2);
+}
+
+// The colour of the font each text is drawn in, by the text (the log's last font before it).
+std::map<std::string, std::string> DrawnColours(const TRecordingCanvas& canvas)
+{
+    std::map<std::string, std::string> out;
+    const std::regex font(R"re(^Font .* (\S+)$)re"), text(R"re(ExtTextOut .* "(.*)" \[)re");
+    std::string colour;
+    for (const std::string& entry : canvas.Log()) {
+        std::smatch m;
+        if (std::regex_search(entry, m, font))
+            colour = m[1];
+        else if (std::regex_search(entry, m, text))
+            out[m[1]] = colour;
+    }
+    return out;
+}
+
+// A text shows through its format's text section, in its colour, on screen and in print as in
+// the format dialog's preview: beside conditions in the other sections too. Each colour is
+// compared with that of a number shown in the same colour.
+TEST(GridPainter, TextsShowThroughTheTextSectionInItsColour)
+{
+    struct TCase {
+        const char16_t* Code;
+        const char16_t* NumberCode;  // a number 7 in the colour the text takes
+    };
+    const TCase cases[] = {
+        {u"[Red][<-25]General;[Blue][>25]General;[Green]General;[Yellow]General", u"[Yellow]0"},
+        {u"0;-0;0;[Red]@", u"[Red]0"},
+        {u"[Blue]\"(\"@\")\"", u"[Blue]0"},
+    };
+    const char* shown[] = {"def", "def", "(def)"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(Utf16ToUtf8(cases[i].Code));
+        TGridWorkbook book;
+        SixtyFourPixelColumns(book);
+        book.SetCellText(1, 1, u"def");
+        book.SetCellNumber(1, 3, 7);
+        book.SetActiveCell(1, 3);
+        book.SetNumberFormatCode(cases[i].NumberCode);
+        book.SetActiveCell(1, 1);
+        EXPECT_EQ(Utf16ToUtf8(book.PreviewNumberFormat(cases[i].Code)), shown[i]);
+        book.SetNumberFormatCode(cases[i].Code);
+        TRecordingCanvas canvas(96, 96, {2000, 2000});
+        int32_t rows = 0, cols = 0;
+        PaintCells(canvas, book, book.ActiveSheet(), {0, 0, 640, 170}, 1, 1, kMaxRows, kMaxCols, 1, true, false,
+                   rows, cols);
+        const std::map<std::string, std::string> colours = DrawnColours(canvas);
+        ASSERT_EQ(colours.count(shown[i]), 1u) << canvas.LogText();
+        ASSERT_EQ(colours.count("7"), 1u) << canvas.LogText();
+        EXPECT_EQ(colours.at(shown[i]), colours.at("7"));
+        EXPECT_NE(colours.at("7"), ColorToString(clBlack));
+    }
 }
 
 // Whether a number fits its cell is decided where the workbook measures text (as the screen

@@ -159,6 +159,32 @@ TEST(NumberFormat, TextSectionAndColour)
     EXPECT_EQ(TNumberFormat(u"0").FormatText(u"abc"), u"abc");
 }
 
+// A text shows through the format's text section, in that section's colour: the fourth section
+// beside conditions in the others, "General" there as "@", a single "@" section with a colour.
+TEST(NumberFormat, TextShowsThroughTheTextSectionInItsColour)
+{
+    struct TCase {
+        const char16_t* Code;
+        const char16_t* Shown;
+        int32_t Color;
+    };
+    const TCase cases[] = {
+        {u"[Red][<-25]General;[Blue][>25]General;[Green]General;[Yellow]General", u"def", 6},
+        {u"0;-0;0;[Red]@", u"def", 3},
+        {u"0;-0;0;General", u"def", 0},
+        {u"0;-0;0;\"<\"@\">\"", u"<def>", 0},
+        {u"[Blue]@", u"def", 5},
+        {u"[Color10]0;[Red]-0", u"def", 0},
+        {u"0", u"def", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(ov::Utf16ToUtf8(c.Code));
+        int32_t color = -1;
+        EXPECT_EQ(TNumberFormat(c.Code).FormatText(u"def", &color), c.Shown);
+        EXPECT_EQ(color, c.Color);
+    }
+}
+
 TEST(NumberFormat, BadCodesRaiseInvalidNumberFormat)
 {
     for (const char16_t* code :

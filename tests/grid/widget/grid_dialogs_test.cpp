@@ -330,5 +330,27 @@ TEST(GridDialogsTest, TheNumberFormatDialogStoresTheCodeInItsOwnConventionAndSho
     EXPECT_EQ(book.DisplayText(book.ActiveSheet(), 1, 1), u"10,50 zł");
 }
 
+// The preview shows a text through the code's text section, in its colour, beside conditions in
+// the other sections too; a code without a colour shows it in the dialog's.
+TEST(GridDialogsTest, TheNumberFormatPreviewShowsATextInItsSectionsColour)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    book.SetCellText(1, 1, u"def");
+    std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::NumberFormat, book, nullptr);
+    auto* preview = Control<QLabel>(*dialog, "preview");
+    auto* format = Control<QLineEdit>(*dialog, "format");
+    const QColor plain = preview->palette().color(QPalette::WindowText);
+    format->setText("[Red][<-25]General;[Blue][>25]General;[Green]General;[Yellow]General");
+    EXPECT_EQ(preview->text(), "def");
+    EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    format->setText("0;-0;0;[Red]@");
+    EXPECT_EQ(preview->text(), "def");
+    EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    format->setText("0.00");
+    EXPECT_EQ(preview->text(), "def");
+    EXPECT_EQ(preview->palette().color(QPalette::WindowText), plain);
+}
+
 }  // namespace
 }  // namespace ov::grid

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace ov::xls {
 namespace {
@@ -682,6 +684,29 @@ TEST_F(FormulaCalculatorTest, AFormulaAskingForTooMuchGetsAnErrorValue)
     // SUM(A1:A100+A100:IV100): A1 2 and A2 4 meet 256 empty cells each.
     EXPECT_TRUE(Same(Calc(Area8(0x65, 0, 99, 0, 0) + Area8(0x65, 99, 99, 0, 0xFF) + Bytes {0x03, 0x42, 1} + W(4)),
                      NumValue(6 * 256)));
+}
+
+// Found by fuzzing: 182 bytes of areas in the array class under operators. Each operator made
+// an array of a million elements (17 columns of 58,520 rows), twice a run, and its work counted
+// one per token: seconds for the formula, and an array 150 MB large. Weighed by the elements it
+// makes, the first such operator stops the formula with #NUM! before it makes them.
+TEST_F(FormulaCalculatorTest, OperatorsMakingMillionsOfArrayElementsStopAtTheWorkBound)
+{
+    const std::string seed = std::string(OV_TEST_DATA) +
+        "/../fuzz/seeds/fuzz_xls_calculator/xls_calculator-array-copies-for-seconds.bin";
+    std::ifstream in(seed, std::ios::binary);
+    ASSERT_TRUE(in.good()) << seed;
+    const Bytes found {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(found.size(), 182u);
+    EXPECT_TRUE(Same(Calc(found), Err(errNum)));
+    // A column of 65,535 rows against a row of 16 columns: a million elements, under the bound of
+    // cells an array holds, not under the work.
+    const Bytes column = Area8(0x65, 0, 0xFFFE, 0, 0), row = Area8(0x65, 0, 0, 0, 15);
+    EXPECT_TRUE(Same(Calc(column + row + Bytes {0x03}), Err(errNum)));
+    // Against 4 columns (a quarter of a million elements) it is calculated: SUM(A1:A65535+A1:D1)
+    // meets B1 "abc" (#VALUE!).
+    const Bytes quarter = column + Area8(0x65, 0, 0, 0, 3) + Bytes {0x03, 0x42, 1} + W(4);
+    EXPECT_TRUE(Same(Calc(quarter), Err(errValue)));
 }
 
 }  // namespace
