@@ -873,7 +873,9 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         TFormulaValue v;
         switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
         case 0x20 | 0x06:
-            if (!legacy) {
+            // The area's rectangles, a cache of what the tokens inside compute, that some
+            // writers leave out where the data ends.
+            if (!legacy && extra != data.size()) {
                 if (extra > data.size() || data.size() - extra < 2) throw Exception("Formula data runs past its end");
                 extra += 2 + size_t(Word(&data[extra])) * 8;
             }

@@ -214,6 +214,12 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x11} + sum), NumValue(6)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x0F}), Err(errNull)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10}), Err(errValue)));
+    // A union inside a memory area, with the rectangles that cache it and without them (some
+    // writers leave them out): A1 and A2 summed.
+    const Bytes memArea = Bytes {0x26, 0, 0, 0, 0} + W(11) + Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10} + sum;
+    const Bytes rects = W(2) + W(0) + W(0) + W(0) + W(0) + W(1) + W(1) + W(0) + W(0);
+    EXPECT_TRUE(Same(TFormulaCalculator(book).Calculate(memArea + rects, memArea.size(), 0, 5, 5), NumValue(6)));
+    EXPECT_TRUE(Same(Calc(memArea), NumValue(6)));
     // A deleted 3-D reference is an error value and the formula goes on.
     EXPECT_TRUE(Same(Calc(Bytes {0x3C} + W(0) + W(0) + W(0) + Int(1) + Bytes {0x03}), Err(errRef)));
 }
