@@ -394,7 +394,8 @@ std::map<std::pair<std::u16string, int32_t>, std::u16string> NameTexts(xls::TXLS
 }
 
 // Names of several ranges as other programs write them (the union inside a memory token,
-// without parentheses, of a cell and an area, of a sheet, relative; a print title of a column
+// without parentheses or the memory area's rectangles, of a cell and an area, of a sheet,
+// relative; a print title of a column
 // and a row) and the range between two names: the sums over them follow their cells after an
 // edit and after F9, and the save writes every name back as the file defined it, the sums as
 // formulas (names_tokens.xls, make-names-workbook.py).
@@ -417,6 +418,8 @@ TEST(KeptFormulas, NamesOfSeveralRangesAsOtherProgramsWriteThemFollowTheirCells)
         {1, 2, 2, "=SUM(UnionRef)", "110", "120"},
         {1, 2, 3, "=SUM(UnionLocal)", "36", "56"},
         {1, 1, 3, "=SUM(UnionNoMem)", "36", "56"},
+        // A memory area without the rectangles that cache it.
+        {1, 1, 2, "=SUM(UnionNoRects)", "36", "56"},
         // Through the external-sheet list: the workbook's entry, and the sheet's.
         {1, 1, 9, "=SUM(Union)", "36", "56"},
         {1, 1, 7, "=SUM(UnionLocal)", "36", "56"},

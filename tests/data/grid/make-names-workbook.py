@@ -8,10 +8,12 @@ program writes:
   UnionLocal (sheet Dane)    the ranges of Union inside tMemArea, its rectangles after the tokens
   UnionNoMem                 the ranges of Union inside tMemNoMem, in parentheses
   UnionRel                   Dane!A20:B21 and Dane!C22:D23, relative, inside tMemFunc
+  UnionNoRects               the ranges of Union inside tMemArea without its rectangles
 and, on Dane, the sums over them with SUM as tFuncVar (the file's results are the sums of the cells):
   A13 =SUM(Union) 36                         A14 =SUM(rectangle1:rectangle2) 136, inside tMemFunc
   B5  =SUM(rectangle1:rectangle2) 136        B2  =SUM(UnionRef) 110
   C2  =SUM(UnionLocal) 36                    C1  =SUM(UnionNoMem) 36
+  B1  =SUM(UnionNoRects) 36
   I1  =SUM(Union) 36 and G1 =SUM(UnionLocal) 36 through tNameX, the first by a workbook's entry of
       the external-sheet list (added), the second by the sheet's
 and on Wynik B1 =SUM(UnionRel) 120: relative to A1, the name reads Dane!B20:C21 and Dane!D22:E23
@@ -147,6 +149,7 @@ added = [
          extra=w(2) + w(19) + w(20) + w(0) + w(1) + w(21) + w(22) + w(2) + w(3)),
     name('UnionNoMem', b'\x28' + bytes(4) + w(len(union) + 1) + union + b'\x15'),
     name('UnionRel', mem_func(area3d(19, 20, 0, 1, True) + area3d(21, 22, 2, 3, True) + b'\x10')),
+    name('UnionNoRects', b'\x26' + bytes(4) + w(len(union)) + union),
 ]
 
 
@@ -168,6 +171,7 @@ formulas = {
     (1, 1, 2): (func_sum(tname(7)), 36),
     (1, 0, 2): (func_sum(tname(8)), 36),
     (2, 0, 1): (func_sum(tname(9)), 120),
+    (1, 0, 1): (func_sum(tname(10)), 36),
     (1, 0, 8): (func_sum(b'\x59' + w(1) + w(5) + w(0)), 36),
     (1, 0, 6): (func_sum(b'\x59' + w(0) + w(7) + w(0)), 36),
 }
