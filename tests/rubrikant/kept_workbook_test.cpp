@@ -378,6 +378,83 @@ TEST(KeptFormulas, NamesFunctionsAndIntersectionsStayFormulas)
     EXPECT_EQ(names.Item(rate).SheetIndex, 1);
 }
 
+// The names of a file as the reader decodes them: by name and sheet (0 the workbook's), whether
+// it is built in, and its formula text.
+std::map<std::pair<std::u16string, int32_t>, std::u16string> NameTexts(xls::TXLSWorkbook& book)
+{
+    std::map<std::pair<std::u16string, int32_t>, std::u16string> out;
+    const xls::TInternalNames& names = book.FormulaHandler().InternalNames();
+    for (int32_t i = 0; i < names.Count(); ++i) {
+        const xls::TInternalName& name = names.Item(i);
+        std::u16string text = book.FormulaHandler().DecodeFormula(name.Formula, name.TokenLength);
+        if (name.BuiltIn()) text = u"built in: " + text;
+        out[{name.FormulaText(), name.SheetIndex}] = text;
+    }
+    return out;
+}
+
+// Names of several ranges as other programs write them (the union inside a memory token,
+// without parentheses or the memory area's rectangles, of a cell and an area, of a sheet,
+// relative; a print title of a column
+// and a row) and the range between two names: the sums over them follow their cells after an
+// edit and after F9, and the save writes every name back as the file defined it, the sums as
+// formulas (names_tokens.xls, make-names-workbook.py).
+TEST(KeptFormulas, NamesOfSeveralRangesAsOtherProgramsWriteThemFollowTheirCells)
+{
+    const std::string path = Data("grid/names_tokens.xls");
+    TRoundTrip trip(path, false);
+    ASSERT_TRUE(trip.written) << "the opening closed the window";
+    grid::TGridWorkbook& grid = trip.grid;
+    struct TSum {
+        int32_t Sheet, Row, Col;
+        const char* Formula;
+        const char* Opened;  // as the file holds it
+        const char* Edited;  // after Dane!B21 4 -> 14 and Dane!D22 6 -> 16
+    };
+    const TSum sums[] = {
+        {1, 13, 1, "=SUM(Union)", "36", "56"},
+        {1, 14, 1, "=SUM(rectangle1:rectangle2)", "136", "156"},
+        {1, 5, 2, "=SUM(rectangle1:rectangle2)", "136", "156"},
+        {1, 2, 2, "=SUM(UnionRef)", "110", "120"},
+        {1, 2, 3, "=SUM(UnionLocal)", "36", "56"},
+        {1, 1, 3, "=SUM(UnionNoMem)", "36", "56"},
+        // A memory area without the rectangles that cache it.
+        {1, 1, 2, "=SUM(UnionNoRects)", "36", "56"},
+        // Through the external-sheet list: the workbook's entry, and the sheet's.
+        {1, 1, 9, "=SUM(Union)", "36", "56"},
+        {1, 1, 7, "=SUM(UnionLocal)", "36", "56"},
+        // Relative to A1: from B1 it reads Dane!B20:C21 and Dane!D22:E23.
+        {2, 1, 2, "=SUM(UnionRel)", "120", "140"},
+    };
+    auto expect = [&](bool edited, const char* when) {
+        for (const TSum& s : sums) {
+            grid.SetSheet(s.Sheet);
+            const std::string at = std::to_string(s.Sheet) + "!R" + std::to_string(s.Row) + "C" + std::to_string(s.Col);
+            EXPECT_EQ(Utf16ToUtf8(grid.GetCellFormula(s.Row, s.Col)), s.Formula) << at;
+            EXPECT_EQ(Utf16ToUtf8(grid.GetCellText(s.Row, s.Col)), edited ? s.Edited : s.Opened) << at << " " << when;
+        }
+        grid.SetSheet(1);
+    };
+    expect(false, "opened");
+    grid.SetSheet(1);
+    grid.SetCellNumber(21, 2, 14);
+    grid.SetCellNumber(22, 4, 16);
+    expect(true, "edited");
+    grid.Recalc();
+    expect(true, "F9");
+
+    const std::string edited = (trip.folder.Path() / "edited.xls").string();
+    grid.SaveFile(edited, grid::kFileExcel5);
+    TRead before(path), after(edited);
+    EXPECT_EQ(NameTexts(after.reader), NameTexts(before.reader));
+    for (const TSum& s : sums) {
+        const std::string at = std::to_string(s.Sheet) + "!R" + std::to_string(s.Row) + "C" + std::to_string(s.Col);
+        ASSERT_TRUE(IsFormula(after.reader, s.Sheet - 1, s.Col - 1, s.Row - 1)) << at;
+        EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, s.Sheet - 1, s.Col - 1, s.Row - 1)), s.Formula) << at;
+        EXPECT_EQ(after.reader.GetSheet(s.Sheet - 1).GetFloat(s.Col - 1, s.Row - 1), std::stod(s.Edited)) << at;
+    }
+}
+
 // An array formula's range comes in as an array: each cell shows its element of the result, is
 // saved as a cell of the array, and survives a snapshot (the undo's).
 TEST(KeptFormulas, ArrayFormulasSpreadOverTheirRange)

@@ -881,7 +881,9 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
         TFormulaValue v;
         switch (id >= 0x20 ? uint8_t(base | 0x20) : id) {
         case 0x20 | 0x06:
-            if (!legacy) {
+            // The area's rectangles, a cache of what the tokens inside compute, that some
+            // writers leave out where the data ends.
+            if (!legacy && extra != data.size()) {
                 if (extra > data.size() || data.size() - extra < 2) throw Exception("Formula data runs past its end");
                 extra += 2 + size_t(Word(&data[extra])) * 8;
             }
@@ -1038,10 +1040,20 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 own = sheet < kBookLevelSheet && lastSheet < kBookLevelSheet && sheet <= lastSheet &&
                     ext.SupBook(entry.Book).Kind == sbSelf;
             }
+            // In a defined name, a relative row or column is an offset from the cell that uses
+            // the name (from A1 where no cell does), as every program writes and reads it.
+            const bool offsets = frame_.Name >= 0;
+            auto rowOf = [&](uint16_t r, uint16_t field) {
+                return uint16_t(offsets && (field & 0x8000) ? r + uint16_t(std::max(frame_.Row, 0)) : r);
+            };
+            auto colOf = [&](uint16_t field) {
+                return uint16_t(offsets && (field & 0x4000) ? uint8_t(int8_t(field & 0xFF) + std::max(frame_.Col, 0))
+                                                            : field & 0xFF);
+            };
             if (!own || (sheet != lastSheet && lastSheet >= book_.Sheets().Count())) {
                 Push(Error(errRef));
             } else if (base == 0x1A && sheet == lastSheet) {
-                const uint16_t row = Word(p + 2), col = Word(p + 4) & 0xFF;
+                const uint16_t row = rowOf(Word(p + 2), Word(p + 4)), col = colOf(Word(p + 4));
                 if (!shapeOnly() && NeedsCell(sheet, col, row)) return false;
                 v.SetRef3D(col, row, sheet);
                 Push(v);
@@ -1049,9 +1061,11 @@ bool TFormulaCalculator::TEvaluation::Run(TFormulaValue& result, TNeed& need)
                 // A cell over a range of sheets is an area of one cell on each of them: it sums,
                 // but has no single value.
                 if (base == 0x1A)
-                    v.SetArea3D(Word(p + 4) & 0xFF, Word(p + 2), Word(p + 4) & 0xFF, Word(p + 2), sheet);
+                    v.SetArea3D(colOf(Word(p + 4)), rowOf(Word(p + 2), Word(p + 4)), colOf(Word(p + 4)),
+                                rowOf(Word(p + 2), Word(p + 4)), sheet);
                 else
-                    v.SetArea3D(Word(p + 6) & 0xFF, Word(p + 2), Word(p + 8) & 0xFF, Word(p + 4), sheet);
+                    v.SetArea3D(colOf(Word(p + 6)), rowOf(Word(p + 2), Word(p + 6)), colOf(Word(p + 8)),
+                                rowOf(Word(p + 4), Word(p + 8)), sheet);
                 v.LastSheet = lastSheet;
                 bool waits = false;
                 for (int32_t s = sheet; s <= lastSheet && !shapeOnly(); ++s)

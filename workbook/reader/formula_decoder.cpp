@@ -265,8 +265,13 @@ public:
     uint16_t Word() { return xls::Word(Take(2)); }
     size_t Position() const { return pos_; }
 
-    // Steps over a memory area's list of rectangles (BIFF8).
-    void SkipMemArea() { Take(static_cast<size_t>(Word()) * 8); }
+    // Steps over a memory area's list of rectangles (BIFF8). They only cache the area the
+    // tokens inside compute, and some writers leave them out: the data then ends before them.
+    void SkipMemArea()
+    {
+        if (pos_ == data_.size()) return;
+        Take(static_cast<size_t>(Word()) * 8);
+    }
 
     // The dimensions of the next array: columns and rows.
     void ArraySize(TExcelVersion version, size_t& cols, size_t& rows)

@@ -216,6 +216,12 @@ TEST_F(FormulaCalculatorTest, IntersectionRangeAndUnionOfReferences)
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x11} + sum), NumValue(6)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x0F}), Err(errNull)));
     EXPECT_TRUE(Same(Calc(Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10}), Err(errValue)));
+    // A union inside a memory area, with the rectangles that cache it and without them (some
+    // writers leave them out): A1 and A2 summed.
+    const Bytes memArea = Bytes {0x26, 0, 0, 0, 0} + W(11) + Ref8(0x24, 0, 0) + Ref8(0x24, 1, 0) + Bytes {0x10} + sum;
+    const Bytes rects = W(2) + W(0) + W(0) + W(0) + W(0) + W(1) + W(1) + W(0) + W(0);
+    EXPECT_TRUE(Same(TFormulaCalculator(book).Calculate(memArea + rects, memArea.size(), 0, 5, 5), NumValue(6)));
+    EXPECT_TRUE(Same(Calc(memArea), NumValue(6)));
     // A deleted 3-D reference is an error value and the formula goes on.
     EXPECT_TRUE(Same(Calc(Bytes {0x3C} + W(0) + W(0) + W(0) + Int(1) + Bytes {0x03}), Err(errRef)));
 }
@@ -446,6 +452,25 @@ TEST_F(FormulaCalculatorTest, RelativeNamesAreCalculatedForEachCell)
     FormulaTokens(11, 0, lewo + Int(1) + Bytes {0x03});  // L1 = Lewo+1: 41
     EXPECT_TRUE(Same(sheet.CalculateCell(11, 0), NumValue(41)));
     EXPECT_TRUE(Same(sheet.GetCellValue(10, 0), NumValue(40)));
+
+    // "Obok": the union of the cell left of it and the two cells right of it from its row down,
+    // by references naming their sheet inside a memory token, as other programs write a name.
+    TExternalNames& ext = book.FormulaHandler().ExternalNames();
+    ext.ReadSupBook(W(2) + W(sbSelf));
+    ext.ReadExternSheet(W(1) + W(0) + W(0) + W(0));
+    const Bytes left = Bytes {0x3A} + W(0) + W(0) + W(0xC0FF);
+    const Bytes right = Bytes {0x3B} + W(0) + W(0) + W(1) + W(0xC001) + W(0xC001);
+    book.FormulaHandler().InternalNames().ReadName(Name("Obok", Bytes {0x29} + W(19) + left + right + Bytes {0x10}),
+                                                   xvExcel97, 1250);
+    const Bytes sumObok = Bytes {0x23} + W(3) + W(0) + Bytes {0x22, 0x01} + W(4);
+    sheet.AddFloat(12, 0, 3, 15);  // M1
+    sheet.AddFloat(12, 1, 7, 15);  // M2
+    sheet.AddFloat(14, 0, 5, 15);  // O1
+    sheet.AddFloat(14, 1, 6, 15);  // O2
+    FormulaTokens(13, 0, sumObok);  // N1: M1 + O1:O2
+    FormulaTokens(13, 1, sumObok);  // N2: M2 + O2:O3
+    EXPECT_TRUE(Same(sheet.CalculateCell(13, 0), NumValue(14)));
+    EXPECT_TRUE(Same(sheet.CalculateCell(13, 1), NumValue(13)));
 }
 
 TEST_F(FormulaCalculatorTest, LongChainNeedsNoStack)

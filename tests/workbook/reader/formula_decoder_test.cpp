@@ -442,6 +442,14 @@ TEST(FormulaArrayDataSize, MeasuresArraysAndMemoryAreasInTokenOrder)
     const Bytes biff5 = ArrayToken() + Bytes {2} + W(1) + Bytes {0x02, 2, 'a', 'b'} + NumElement(1);
     EXPECT_EQ(FormulaArrayDataSize(xvExcel50, biff5, 8), biff5.size() - 8);
 
+    // A memory area whose writer left out the rectangles that cache it: the data ends there.
+    const Bytes memArea =
+        Bytes {0x26, 0, 0, 0, 0} + W(11) + Area8(0x25, 0, 1, 0, 1) + Ref8(0x24, 4, 0xC002) + Bytes {0x10};
+    EXPECT_EQ(FormulaArrayDataSize(xvExcel97, memArea, memArea.size()), 0u);
+    EXPECT_EQ(Decode(xvExcel97, memArea), u"$A$1:$B$2,C5");
+    EXPECT_THAT(test::ThrownMessage<Exception>([&] { Decode(xvExcel97, memArea, Bytes {1}); }),
+                HasSubstr("constant data"));
+
     const Bytes cut = ArrayToken() + ArrayHead8(1, 2) + NumElement(1);
     EXPECT_THAT(test::ThrownMessage<Exception>([&] { FormulaArrayDataSize(xvExcel97, cut, 8); }),
                 HasSubstr("constant data"));
