@@ -109,6 +109,7 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
         ImportData(ReadTabText(bytes, settings_));
         fileType = kFileText;
     }
+    fileStreams_.clear();
     modified_ = false;
     SelChanged();
     TopLeftChanged();

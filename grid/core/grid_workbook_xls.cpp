@@ -1231,6 +1231,7 @@ public:
                 }
             }
             file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
+            for (const TGridFileStream& stream : book_.FileStreams()) file.AddStream(stream.Name, stream.Bytes);
             file.SaveToFile(path);
         } catch (const EGridError&) {
             throw;

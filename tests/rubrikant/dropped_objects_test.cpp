@@ -1,6 +1,7 @@
-// Objects of a workbook the grid does not carry (charts, comments, text boxes, drawn shapes):
-// counted from files other programs wrote, named when the workbook opens, and asked about
-// before the first save that writes the file without them.
+// What a workbook holds that the grid does not carry (charts, comments, text boxes, drawn shapes,
+// merged cells, hyperlinks, conditional formats, autofilters, pivot tables): counted from files
+// other programs wrote, named when the workbook opens, and asked about before the first save
+// that writes the file without them.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -41,7 +42,13 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
         {"xls/charts_lo.xls", "5 wykresów"},
         // Three comments, a text box, a rectangle, a line and a picture (the grid shows it).
         {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
-        {"xls/fixture_lo_biff8.xls", ""},
+        {"xls/fixture_lo_biff8.xls", "1 obszar scalonych komórek"},
+        {"xls/merge_cells.xls", "5 obszarów scalonych komórek"},
+        // One of each kind LibreOffice writes (remake-kept-kinds.sh); the autofilter's buttons
+        // are no controls of their own.
+        {"xls/kinds_lo.xls",
+         "2 obszary scalonych komórek, 2 hiperłącza, 1 formatowanie warunkowe, 1 autofiltr, 1 tabela przestawna"},
+        {"xls/calc_lo.xls", ""},
         // Its cells call the functions of its VBA project, which the grid does not save.
         {"xls/number_format.xls", "makra VBA"},
     };
@@ -73,6 +80,23 @@ TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
     all.Shapes = 22;
     all.Controls = 13;
     EXPECT_EQ(all.Text(), "1 wykres, 5 komentarzy, 2 pola tekstowe, 22 kształty, 13 formantów");
+    TDroppedObjects cells;
+    cells.MergedAreas = 3;
+    cells.Hyperlinks = 1;
+    cells.ConditionalFormats = 5;
+    cells.AutoFilters = 2;
+    cells.PivotTables = 12;
+    cells.Macros = true;
+    EXPECT_FALSE(cells.Empty());
+    EXPECT_EQ(cells.Text(), "3 obszary scalonych komórek, 1 hiperłącze, 5 formatowań warunkowych, 2 autofiltry, "
+                            "12 tabel przestawnych, makra VBA");
+    for (int32_t TDroppedObjects::*kind : {&TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
+                                           &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters,
+                                           &TDroppedObjects::PivotTables}) {
+        TDroppedObjects one;
+        one.*kind = 1;
+        EXPECT_FALSE(one.Empty()) << one.Text();
+    }
 }
 
 // A copy of drawing_lo.xls opened in the program's window with its questions answered from a

@@ -623,6 +623,19 @@ void TXLSFile::SaveToFile(const std::string& fileNameUtf8)
     file.Commit();
 }
 
+void TXLSFile::AddStream(const std::u16string& name, std::span<const uint8_t> bytes)
+{
+    if (!storages_) storages_ = std::make_unique<TXlsStorageList>();
+    if (TXlsStorage* kept = storages_->Find(name)) {
+        kept->Data.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return;
+    }
+    auto stream = std::make_unique<TXlsStorage>();
+    stream->Name = name;
+    stream->Data.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    storages_->Add(std::move(stream));
+}
+
 void TXLSFile::SelectSheet(int32_t index)
 {
     TWorkbook& book = Book();

@@ -322,6 +322,9 @@ public:
     // A new compound document: every element of the opened one but the workbook stream, then
     // the workbook stream from the model. The file is replaced only when all is written.
     void SaveToFile(const std::string& fileNameUtf8) override;
+    // A stream the saves write beside the workbook stream, at the top of the document (the
+    // document's properties of the file the workbook came from); replaces one of that name.
+    void AddStream(const std::u16string& name, std::span<const uint8_t> bytes);
     void SetAutoRowHeight(int32_t row, bool automatic) override;
     // The XF of a column or a row and of the cells in it.
     void SetColumnFormat(int32_t col, int32_t xf) override;
