@@ -608,6 +608,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     // read that one too.
     grid_.SetFileStreams(PropertyStreams(original ? *original : *reader));
     result.DroppedObjects = CountDroppedObjects(*reader).Text();
+    if (!result.DroppedObjects.empty()) result.DroppedObjectsFile = path;
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,

@@ -33,6 +33,19 @@ std::string CellList(const std::vector<std::u16string>& cells)
     return list;
 }
 
+// One file under both names (a link, another spelling of the path), or both names alike.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error) return a == b;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    if (error) return a == b;
+    return first == second;
+}
+
 std::string WithoutFolder(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -272,9 +285,10 @@ bool TMDIChild::MayDropPassword()
                                 TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
 }
 
-bool TMDIChild::MayDropObjects()
+bool TMDIChild::MayDropObjects(const std::string& name)
 {
     if (DroppedObjects.empty()) return true;
+    if (droppedAsked_ && !SameFile(name, DroppedObjectsFile)) return true;
     std::string text = kDroppedObjectsSaveMessage;
     text.replace(text.find("%s"), 2, DroppedObjects);
     // No is the default: a hurried Enter keeps the objects in the file on disk.
@@ -285,7 +299,7 @@ bool TMDIChild::MayDropObjects()
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
     if (!MayDropPassword()) return false;
-    if (!MayDropObjects()) return false;
+    if (!MayDropObjects(name)) return false;
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -316,7 +330,9 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
     OpenedWithPassword = false;
-    DroppedObjects.clear();
+    droppedAsked_ = true;
+    // The file that held them holds them no more: nothing is left to lose.
+    if (SameFile(name, DroppedObjectsFile)) DroppedObjects.clear();
     if (FileSaved) FileSaved(name);
     FileName = name;
     SetCaption(WithoutFolder(name));
@@ -356,6 +372,7 @@ void TMDIChild::ShowError(const std::string& message)
 {
     Dialogs().MessageBox(this, message, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
 }
+
 
 void TMDIChild::GridSelChange()
 {

@@ -1,12 +1,13 @@
 // What a workbook holds that the grid does not carry (charts, comments, text boxes, drawn shapes,
 // merged cells, hyperlinks, conditional formats, autofilters, pivot tables): counted from files
-// other programs wrote, named when the workbook opens, and asked about before the first save
-// that writes the file without them.
+// other programs wrote, named when the workbook opens, and asked about before the first save and
+// before every save over the file that still holds it.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "rubrikant/dropped_objects.h"
+#include "rubrikant/file_types.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
@@ -167,6 +169,48 @@ TEST_F(DroppedObjectsWindowTest, TheFirstSaveAsksAndNoKeepsTheFile)
     PressSave();
     EXPECT_EQ(dialogs_.Questions().size(), 3u);
     EXPECT_FALSE(child_->ModifiedMark());
+}
+
+// Save As to another name leaves the original holding its objects: a later save over it asks
+// again, each time until one has written over it; other names ask no more once one has.
+TEST_F(DroppedObjectsWindowTest, ASaveOverTheOriginalAsksAfterASaveAsElsewhere)
+{
+    EnterInG1("7");
+    const std::string other = folder_ / "inny.xls";
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    ASSERT_TRUE(child_->SaveAs(other, ftExcel5));
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[1].Caption, kDroppedObjectsCaption);
+    EXPECT_EQ(child_->FileName, other);
+
+    struct TStep {
+        std::string Target;
+        std::optional<TMsgResult> Answer;  // none: no question
+        bool Written;
+    };
+    const std::vector<TStep> steps = {
+        {folder_ / "trzeci.xls", std::nullopt, true},
+        {file_, TMsgResult::No, false},
+        // Another spelling of the same path is the same file.
+        {(folder_.Path() / "." / "rysunki.xls").string(), TMsgResult::No, false},
+        {file_, TMsgResult::Yes, true},
+        // Nothing is left to lose anywhere.
+        {file_, std::nullopt, true},
+        {other, std::nullopt, true},
+    };
+    int32_t typed = 10;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Target);
+        EnterInG1(std::to_string(++typed).c_str());
+        const size_t asked = dialogs_.Questions().size();
+        if (step.Answer) dialogs_.AnswerMessage(*step.Answer);
+        EXPECT_EQ(child_->SaveAs(step.Target, ftExcel5), step.Written);
+        ASSERT_EQ(dialogs_.Questions().size(), asked + (step.Answer ? 1 : 0));
+        if (step.Answer) EXPECT_EQ(dialogs_.Questions()[asked].Caption, kDroppedObjectsCaption);
+        if (step.Target == file_ && !step.Written) EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
+        EXPECT_EQ(child_->ModifiedMark(), !step.Written);
+    }
+    EXPECT_NE(ov::test::ReadWholeFile(file_), original_);
 }
 
 }  // namespace

@@ -255,8 +255,9 @@ TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
         EXPECT_EQ(Text(1, 1, 1), c.A1) << c.Name;
         ExpectReady();
         EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
-        // Named at the opening.
+        // Named at the opening; the file that held it is the user's, not the converted one.
         EXPECT_EQ(result.DroppedObjects, c.Dropped);
+        EXPECT_EQ(result.DroppedObjectsFile, dropped ? file : "");
         ASSERT_EQ(dialogs->Questions().size(), dropped ? 1u : 0u) << c.Name;
         if (dropped) EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption);
     }
