@@ -13,6 +13,7 @@
 #include "grid/widget/grid_printer.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/system_error_text.h"
 #include "rubrikant/dropped_objects.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
@@ -321,7 +322,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         // The grid writes a new file and replaces the old one only once it is whole.
         book_.SaveFile(name, GridFileCode(fileType));
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        ShowSaveFailure(name, e);
         return false;
     }
     if (!book_.FormulasSavedAsValues().empty()) {
@@ -373,6 +374,19 @@ void TMDIChild::ShowError(const std::string& message)
     Dialogs().MessageBox(this, message, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
 }
 
+void TMDIChild::ShowSaveFailure(const std::string& name, const std::exception& failure)
+{
+    // The grid's own refusals are said in Polish already; what the file classes gave is
+    // technical text, worded for the user (a full disk: "Brak miejsca na dysku.").
+    const auto* grid = dynamic_cast<const grid::EGridError*>(&failure);
+    const std::string technical = grid ? grid->Details() : failure.what();
+    if (grid && technical.empty()) {
+        ShowError(failure.what());
+        return;
+    }
+    Dialogs().MessageBox(this, "Nie można zapisać pliku \"" + name + "\".\n" + UserFailureReason(technical), kAppTitle,
+                         TMsgIcon::Error, TMsgButtons::Ok, technical);
+}
 
 void TMDIChild::GridSelChange()
 {

@@ -155,6 +155,8 @@ private:
     // Asks before a save to name writes the workbook without the objects its file held, as
     // DroppedObjects says; true when it may.
     bool MayDropObjects(const std::string& name);
+    // A save failed: the reason in the user's words, the technical text in the details.
+    void ShowSaveFailure(const std::string& name, const std::exception& failure);
     void GridModified();
     void GridSelChange();
     void GridTopLeftChanged();

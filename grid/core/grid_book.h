@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/core/cell_entry.h"
@@ -21,6 +22,15 @@ namespace ov::grid {
 class EGridError : public ov::Exception {
 public:
     using ov::Exception::Exception;
+    // A failure of the layers below: the message is the control's sentence ("Nie można zapisać
+    // pliku x"), the details the technical text they gave, which the program words for the user.
+    EGridError(std::string message, std::string details) : ov::Exception(std::move(message)), details_(std::move(details))
+    {
+    }
+    const std::string& Details() const { return details_; }
+
+private:
+    std::string details_;
 };
 
 // An element of the compound document a workbook was read from, kept as it was read: the

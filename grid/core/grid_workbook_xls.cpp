@@ -1236,7 +1236,7 @@ public:
         } catch (const EGridError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
+            throw EGridError("Nie można zapisać pliku " + path, e.what());
         }
     }
 

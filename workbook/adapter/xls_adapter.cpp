@@ -12,6 +12,7 @@
 #include "workbook/adapter/xls_storage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -619,7 +620,15 @@ void TXLSFile::SaveToFile(const std::string& fileNameUtf8)
     // Written beside the target and renamed over it only when complete: a failure leaves the
     // old file as it was.
     TAtomicFileStream file(fileNameUtf8);
-    SaveToStream(file);
+    try {
+        SaveToStream(file);
+    } catch (const EWriteError&) {
+        // The stream knows only how many bytes went; the file knows why the rest did not (a
+        // full disk), which the user can act on.
+        if (file.WriteErrno() != 0)
+            throw EWriteError("Cannot write file \"" + fileNameUtf8 + "\": " + std::strerror(file.WriteErrno()));
+        throw;
+    }
     file.Commit();
 }
 
