@@ -1,4 +1,5 @@
-// Counting a workbook's drawing objects by the object type of their OBJ records.
+// Counting a workbook's drawing objects by the object type of their OBJ records, and the rest of
+// what the grid does not carry by the reader's collections and kept records.
 #include "rubrikant/dropped_objects.h"
 
 #include <vector>
@@ -31,6 +32,24 @@ enum : uint16_t {
     kObjNote = 0x19,
     kObjOfficeArt = 0x1E,
 };
+
+// Records the reader keeps as the file had them: one AUTOFILTERINFO starts a sheet's autofilter,
+// one SXVIEW each pivot table.
+constexpr uint16_t kAutoFilterInfo = 0x009D;
+constexpr uint16_t kPivotTableView = 0x00B0;
+
+void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
+{
+    counts.MergedAreas += sheet.MergedCells().Count();
+    counts.Hyperlinks += sheet.Hyperlinks().Count();
+    counts.ConditionalFormats += sheet.ConditionalFormats().Count();
+    const xls::TRecordStorageSheet& store = sheet.Store();
+    for (int32_t i = 0; i < store.Count(); ++i) {
+        const uint16_t id = store.Items(i).RecId;
+        if (id == kAutoFilterInfo) ++counts.AutoFilters;
+        if (id == kPivotTableView) ++counts.PivotTables;
+    }
+}
 
 void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
 {
@@ -107,6 +126,11 @@ std::string TDroppedObjects::Text() const
     AppendCount(text, TextBoxes, "pole tekstowe", "pola tekstowe", "pól tekstowych");
     AppendCount(text, Shapes, "kształt", "kształty", "kształtów");
     AppendCount(text, Controls, "formant", "formanty", "formantów");
+    AppendCount(text, MergedAreas, "obszar scalonych komórek", "obszary scalonych komórek", "obszarów scalonych komórek");
+    AppendCount(text, Hyperlinks, "hiperłącze", "hiperłącza", "hiperłączy");
+    AppendCount(text, ConditionalFormats, "formatowanie warunkowe", "formatowania warunkowe", "formatowań warunkowych");
+    AppendCount(text, AutoFilters, "autofiltr", "autofiltry", "autofiltrów");
+    AppendCount(text, PivotTables, "tabela przestawna", "tabele przestawne", "tabel przestawnych");
     if (Macros) text += text.empty() ? "makra VBA" : ", makra VBA";
     return text;
 }
@@ -114,7 +138,10 @@ std::string TDroppedObjects::Text() const
 TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader)
 {
     TDroppedObjects counts;
-    for (int32_t s = 0; s < reader.Sheets().Count(); ++s) CountDrawing(reader.GetSheet(s).Drawing(), counts);
+    for (int32_t s = 0; s < reader.Sheets().Count(); ++s) {
+        CountDrawing(reader.GetSheet(s).Drawing(), counts);
+        CountSheet(reader.GetSheet(s), counts);
+    }
     // The project's storage: "_VBA_PROJECT_CUR" beside a version-8 workbook, "_VBA_PROJECT"
     // beside a version-5 one.
     for (const xls::TExtraStorage& storage : reader.ExtraObjects().Storages) {

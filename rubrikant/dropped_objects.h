@@ -1,6 +1,7 @@
-// The drawing objects of a workbook the grid does not carry (charts, comments, text boxes,
-// drawn shapes, controls) and its macros: the opening names them and the first save asks before
-// it writes the file without them.
+// What a workbook holds that the grid does not carry: drawing objects (charts, comments, text
+// boxes, drawn shapes, controls), merged cells, hyperlinks, conditional formats, autofilters,
+// pivot tables and macros. The opening names them and a save asks before it writes the file
+// without them.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +19,31 @@ struct TDroppedObjects {
     int32_t TextBoxes = 0;
     int32_t Shapes = 0;
     int32_t Controls = 0;
+    int32_t MergedAreas = 0;
+    int32_t Hyperlinks = 0;
+    int32_t ConditionalFormats = 0;
+    int32_t AutoFilters = 0;
+    int32_t PivotTables = 0;
     // The file holds a VBA project: the grid does not save it, and without it other programs
     // read the cells that call its functions as calls of missing macros.
     bool Macros = false;
 
-    bool Empty() const { return Charts + Comments + TextBoxes + Shapes + Controls == 0 && !Macros; }
-    // "5 wykresów, 3 komentarze, 1 pole tekstowe, makra VBA": the kinds present, each with its
-    // count in the Polish form that count takes; empty when there is none.
+    bool Empty() const
+    {
+        return Charts + Comments + TextBoxes + Shapes + Controls + MergedAreas + Hyperlinks + ConditionalFormats +
+                AutoFilters + PivotTables ==
+            0 &&
+            !Macros;
+    }
+    // "5 wykresów, 3 komentarze, 2 obszary scalonych komórek, makra VBA": the kinds present, each
+    // with its count in the Polish form that count takes; empty when there is none.
     std::string Text() const;
 };
 
-// Counts the objects of every sheet of a workbook the reader read; pictures and groups are not
-// counted (the import copies pictures; a group is only the frame of what it holds). Macros are
-// found among the elements of the file the reader kept beside the workbook stream.
+// Counts what every sheet of a workbook the reader read holds; pictures and groups are not
+// counted (the import copies pictures; a group is only the frame of what it holds). Autofilters
+// and pivot tables are found among the records the reader kept as the file had them, macros
+// among the elements of the file it kept beside the workbook stream.
 TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader);
 
 // The Polish form of a noun after the count n: one for 1, few for 2-4, 22-24, ... (not 12-14),

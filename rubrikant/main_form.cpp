@@ -679,6 +679,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
     child->SetCaption(result.Caption);
     child->OpenedWithPassword = result.OpenedWithPassword;
     child->DroppedObjects = result.DroppedObjects;
+    child->DroppedObjectsFile = result.DroppedObjectsFile;
     child->AfterLoad();
     statusBar()->clearMessage();
     SyncModes();

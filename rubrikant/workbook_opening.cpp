@@ -324,6 +324,19 @@ private:
     std::string details_;
 };
 
+// The document's properties of a file (title, author, ...), which the saves write back as they
+// were read: the grid keeps nothing of them itself.
+std::vector<grid::TGridFileStream> PropertyStreams(xls::TXLSWorkbook& reader)
+{
+    std::vector<grid::TGridFileStream> streams;
+    for (const xls::TExtraStream& stream : reader.ExtraObjects().Streams) {
+        const std::u16string name = ov::ToUpper(stream.Name);
+        if (name == u"\x05SUMMARYINFORMATION" || name == u"\x05" u"DOCUMENTSUMMARYINFORMATION")
+            streams.push_back({stream.Name, stream.Data});
+    }
+    return streams;
+}
+
 }  // namespace
 
 // ---- TEscapeFilter ----
@@ -591,7 +604,11 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption, verdicts.Details());
     }
     result.FileType = grid::kFileExcel5;
+    // A file the suite converted keeps the properties the user's file had, where the reader
+    // read that one too.
+    grid_.SetFileStreams(PropertyStreams(original ? *original : *reader));
     result.DroppedObjects = CountDroppedObjects(*reader).Text();
+    if (!result.DroppedObjects.empty()) result.DroppedObjectsFile = path;
     AfterLoad();
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,

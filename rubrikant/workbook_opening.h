@@ -134,6 +134,8 @@ struct TOpeningResult {
     // The objects of the file the grid does not carry ("5 wykresów, 3 komentarze"), empty for
     // none: the opening has said so, and the window asks before a save writes the file without them.
     std::string DroppedObjects;
+    // The file that held them: the one opened (its path).
+    std::string DroppedObjectsFile;
     // The file for the recent-files list (an existing file, added even when it failed to open);
     // empty for none.
     std::string RecentFile;

@@ -13,6 +13,7 @@
 #include "grid/widget/grid_printer.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/system_error_text.h"
 #include "rubrikant/dropped_objects.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
@@ -31,6 +32,19 @@ std::string CellList(const std::vector<std::u16string>& cells)
         list += (i > 0 ? ", " : "") + ov::Utf16ToUtf8(cells[i]);
     if (cells.size() > kMaxCellsNamed) list += " i " + std::to_string(cells.size() - kMaxCellsNamed) + " innych";
     return list;
+}
+
+// One file under both names (a link, another spelling of the path), or both names alike.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error) return a == b;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    if (error) return a == b;
+    return first == second;
 }
 
 std::string WithoutFolder(const std::string& path)
@@ -272,9 +286,10 @@ bool TMDIChild::MayDropPassword()
                                 TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
 }
 
-bool TMDIChild::MayDropObjects()
+bool TMDIChild::MayDropObjects(const std::string& name)
 {
     if (DroppedObjects.empty()) return true;
+    if (droppedAsked_ && !SameFile(name, DroppedObjectsFile)) return true;
     std::string text = kDroppedObjectsSaveMessage;
     text.replace(text.find("%s"), 2, DroppedObjects);
     // No is the default: a hurried Enter keeps the objects in the file on disk.
@@ -285,7 +300,7 @@ bool TMDIChild::MayDropObjects()
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
     if (!MayDropPassword()) return false;
-    if (!MayDropObjects()) return false;
+    if (!MayDropObjects(name)) return false;
     // Text keeps only the active sheet too, as Excel 4.0 does.
     if ((fileType == ftExcel4 || fileType == ftText) && book_.GetNumSheets() > 1) {
         if (Dialogs().MessageBox(this,
@@ -307,7 +322,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         // The grid writes a new file and replaces the old one only once it is whole.
         book_.SaveFile(name, GridFileCode(fileType));
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        ShowSaveFailure(name, e);
         return false;
     }
     if (!book_.FormulasSavedAsValues().empty()) {
@@ -316,7 +331,9 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
     OpenedWithPassword = false;
-    DroppedObjects.clear();
+    droppedAsked_ = true;
+    // The file that held them holds them no more: nothing is left to lose.
+    if (SameFile(name, DroppedObjectsFile)) DroppedObjects.clear();
     if (FileSaved) FileSaved(name);
     FileName = name;
     SetCaption(WithoutFolder(name));
@@ -355,6 +372,20 @@ bool TMDIChild::SaveAsDialog()
 void TMDIChild::ShowError(const std::string& message)
 {
     Dialogs().MessageBox(this, message, kAppTitle, TMsgIcon::Error, TMsgButtons::Ok);
+}
+
+void TMDIChild::ShowSaveFailure(const std::string& name, const std::exception& failure)
+{
+    // The grid's own refusals are said in Polish already; what the file classes gave is
+    // technical text, worded for the user (a full disk: "Brak miejsca na dysku.").
+    const auto* grid = dynamic_cast<const grid::EGridError*>(&failure);
+    const std::string technical = grid ? grid->Details() : failure.what();
+    if (grid && technical.empty()) {
+        ShowError(failure.what());
+        return;
+    }
+    Dialogs().MessageBox(this, "Nie można zapisać pliku \"" + name + "\".\n" + UserFailureReason(technical), kAppTitle,
+                         TMsgIcon::Error, TMsgButtons::Ok, technical);
 }
 
 void TMDIChild::GridSelChange()

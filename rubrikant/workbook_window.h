@@ -60,10 +60,13 @@ public:
     // it without encryption, so the first one asks before it writes; once a save has written
     // it, the workbook is an ordinary unprotected one.
     bool OpenedWithPassword = false;
-    // What the file held that the grid does not carry ("5 wykresów"), empty for nothing: the
-    // first save asks before it writes the workbook without it; once one has, nothing is left
-    // to lose.
+    // What the file held that the grid does not carry ("5 wykresów"), empty for nothing, and the
+    // file that held it (the one opened). A save asks before it writes the workbook without it:
+    // the first save, wherever it writes, and every save over that file while it still holds
+    // it (a Save As elsewhere leaves the original as it was). Once a save has written over it,
+    // nothing is left to lose.
     std::string DroppedObjects;
+    std::string DroppedObjectsFile;
     // Where the next search starts.
     int32_t FindRow = 1, FindCol = 1;
 
@@ -149,8 +152,11 @@ private:
     bool WriteAs(const std::string& name, int32_t fileType);
     // False when the user keeps a workbook opened with its password from being written without it.
     bool MayDropPassword();
-    // Asks before a save writes the workbook without the objects its file held; true when it may.
-    bool MayDropObjects();
+    // Asks before a save to name writes the workbook without the objects its file held, as
+    // DroppedObjects says; true when it may.
+    bool MayDropObjects(const std::string& name);
+    // A save failed: the reason in the user's words, the technical text in the details.
+    void ShowSaveFailure(const std::string& name, const std::exception& failure);
     void GridModified();
     void GridSelChange();
     void GridTopLeftChanged();
@@ -171,6 +177,8 @@ private:
     std::string progressText_;
     bool skipSnapshot_ = false;
     bool modifiedMark_ = false;
+    // A save has asked about DroppedObjects and was let through.
+    bool droppedAsked_ = false;
     int32_t lastZoom_ = -1;
     QMenu* pm_ = nullptr;
     QMenu* pmObject_ = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/core/cell_entry.h"
@@ -21,6 +22,22 @@ namespace ov::grid {
 class EGridError : public ov::Exception {
 public:
     using ov::Exception::Exception;
+    // A failure of the layers below: the message is the control's sentence ("Nie można zapisać
+    // pliku x"), the details the technical text they gave, which the program words for the user.
+    EGridError(std::string message, std::string details) : ov::Exception(std::move(message)), details_(std::move(details))
+    {
+    }
+    const std::string& Details() const { return details_; }
+
+private:
+    std::string details_;
+};
+
+// An element of the compound document a workbook was read from, kept as it was read: the
+// document's properties (title, author), which the .xls saves write back beside the workbook.
+struct TGridFileStream {
+    std::u16string Name;  // "\x05SummaryInformation"
+    std::vector<uint8_t> Bytes;
 };
 
 // The messages the program relies on.
@@ -352,6 +369,11 @@ public:
     // text from another program's file the engine cannot read): their last results were written
     // instead, and the workbook keeps the formulas.
     virtual const std::vector<std::u16string>& FormulasSavedAsValues() const = 0;
+    // The elements of the file the workbook was read from that the .xls saves write back as
+    // they were; a new workbook and one the grid read itself have none.
+    virtual void SetFileStreams(std::vector<TGridFileStream> streams) = 0;
+    virtual const std::vector<TGridFileStream>& FileStreams() const = 0;
+    // An empty workbook of one sheet; it has no file streams.
     virtual void ResetWorkbook() = 0;
     virtual void PrepareSnapshot() = 0;
     virtual void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const = 0;

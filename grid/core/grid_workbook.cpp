@@ -59,6 +59,7 @@ void TGridWorkbook::ResetWorkbook()
     names_.clear();
     functionNames_.clear();
     devMode_.reset();
+    fileStreams_.clear();
     nextObjectId_ = 1;
     selectedObjects_.clear();
     CancelEdit();

@@ -227,6 +227,8 @@ public:
     void LoadFile(const std::string& path, int16_t& fileType) override;
     void SaveFile(const std::string& path, int16_t fileType) override;
     const std::vector<std::u16string>& FormulasSavedAsValues() const override { return savedAsValues_; }
+    void SetFileStreams(std::vector<TGridFileStream> streams) override { fileStreams_ = std::move(streams); }
+    const std::vector<TGridFileStream>& FileStreams() const override { return fileStreams_; }
     void ResetWorkbook() override;
     void PrepareSnapshot() override;
     void SaveToHandle(std::vector<uint8_t>& snapshot, int16_t type) const override;
@@ -469,6 +471,8 @@ private:
     std::u16string editText_;
     mutable std::unique_ptr<TFormulaContext> context_;
     mutable std::vector<std::u16string> savedAsValues_;  // of the last save
+    // Kept across undo and redo: no edit changes them.
+    std::vector<TGridFileStream> fileStreams_;
     mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
     mutable bool recalcPending_ = false;  // changed since the last calculation
     mutable bool resultsUnknown_ = false;  // some formula has never been calculated

@@ -109,6 +109,7 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
         ImportData(ReadTabText(bytes, settings_));
         fileType = kFileText;
     }
+    fileStreams_.clear();
     modified_ = false;
     SelChanged();
     TopLeftChanged();
@@ -133,7 +134,7 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
     try {
         ov::WriteFileAtomically(path, bytes);
     } catch (const ov::Exception& e) {
-        throw EGridError("Nie można zapisać pliku " + path + ": " + e.Message());
+        throw EGridError("Nie można zapisać pliku " + path, e.Message());
     }
 }
 

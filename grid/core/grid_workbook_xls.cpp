@@ -1231,11 +1231,12 @@ public:
                 }
             }
             file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
+            for (const TGridFileStream& stream : book_.FileStreams()) file.AddStream(stream.Name, stream.Bytes);
             file.SaveToFile(path);
         } catch (const EGridError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EGridError("Nie można zapisać pliku " + path + ": " + e.what());
+            throw EGridError("Nie można zapisać pliku " + path, e.what());
         }
     }
 

@@ -4,6 +4,8 @@
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
 
+#include <cstring>
+
 namespace ov {
 
 TAtomicFileStream::TAtomicFileStream(const std::string& pathUtf8)
@@ -66,7 +68,14 @@ int TAtomicFileStream::WriteErrno() const
 void WriteFileAtomically(const std::string& pathUtf8, std::string_view bytes)
 {
     TAtomicFileStream file(pathUtf8);
-    file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    try {
+        file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    } catch (const EWriteError&) {
+        // Why the bytes did not all go (a full disk) is what the user can act on.
+        if (file.WriteErrno() != 0)
+            throw EWriteError("Cannot write file \"" + pathUtf8 + "\": " + std::strerror(file.WriteErrno()));
+        throw;
+    }
     file.Commit();
 }
 

@@ -41,7 +41,8 @@ private:
     bool committed_ = false;
 };
 
-// Replaces the file's content by bytes atomically (EFOpenError, EWriteError).
+// Replaces the file's content by bytes atomically (EFOpenError, EWriteError; a write the file
+// system refused says why: "Cannot write file ...: <reason>").
 void WriteFileAtomically(const std::string& pathUtf8, std::string_view bytes);
 
 }  // namespace ov

@@ -1,22 +1,26 @@
 # Rubrikant's Save as (Plik > Zapisz jako) as a person uses it: each of the four types chosen in
 # the dialog's type list by keys (Tab from the name, Home, Down), a name typed without extension
 # and with another type's; the dialog starts in the workbook's folder, and the one-sheet warning
-# of Excel 4.0 and text is answered with Enter (OK). Each file's first bytes are those of its type
-# and the .xls and text files read back by the project's readers.
+# of Excel 4.0 and text is answered with Enter (OK). The workbook's merged cells are named at the
+# opening, and the first save asks before it writes a file without them (Tak). Each file's first
+# bytes are those of its type and the .xls and text files read back by the project's readers.
 source "$(dirname "$0")/driver.sh"
 
 docs=$E2E_HOME/Dokumenty
 book=$docs/zeszyt.xls
 cp "$E2E_DATA/rubrikant/book.xls" "$book"
 e2e_start rubrikant "$book"
+told=$(e2e_wait_window 'Obiekty, których Rubrikant nie zachowa' 90)
+e2e_answer "$told" Return
 e2e_wait_window 'RUBRIKANT.*zeszyt' 60 >/dev/null
 sheets=$(e2e_dump "$book" | grep -c '!sheet: ' || true)
 ((sheets > 1)) || e2e_fail "the fixture has $sheets sheets; the warning needs more than one"
 
-# save_as TYPE NAME [WARNED]: the TYPE-th type of the list (from 1) and the name, then Enter;
-# WARNED: the one-sheet warning shows and is answered with Enter.
+# save_as TYPE NAME [WARNED [ASKED]]: the TYPE-th type of the list (from 1) and the name, then
+# Enter; WARNED (non-empty): the one-sheet warning shows and is answered with Enter; ASKED: the
+# question before a save without the merged cells shows first and is answered Tak.
 save_as() {
-  local type=$1 name=$2 warned=${3:-} i downs=()
+  local type=$1 name=$2 warned=${3:-} asked=${4:-} i downs=() question
   # The main window takes the keyboard back (there is no window manager to give it).
   e2e_wait_window 'RUBRIKANT' 30 >/dev/null
   e2e_key alt+p
@@ -28,6 +32,11 @@ save_as() {
   e2e_shot "save_as_${type}_$name"
   e2e_key Return
   e2e_wait_gone '^Zapisz jako' 30
+  if [ -n "$asked" ]; then
+    question=$(e2e_next_box 'Obiekty, których Rubrikant nie zachowa')
+    e2e_shot "asked_${type}_$name"
+    e2e_answer "$question" alt+t
+  fi
   if [ -n "$warned" ]; then
     e2e_wait_window '^Ostrze' 30 >/dev/null
     e2e_shot "warning_${type}_$name"
@@ -46,7 +55,7 @@ expect_head() {
 }
 
 compound=$'\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'
-save_as 1 polski
+save_as 1 polski '' asked
 expect_head polski.vts OVTS
 save_as 2 polski4 warned
 expect_head polski4.xls "$compound"

@@ -1,11 +1,13 @@
-// Objects of a workbook the grid does not carry (charts, comments, text boxes, drawn shapes):
-// counted from files other programs wrote, named when the workbook opens, and asked about
-// before the first save that writes the file without them.
+// What a workbook holds that the grid does not carry (charts, comments, text boxes, drawn shapes,
+// merged cells, hyperlinks, conditional formats, autofilters, pivot tables): counted from files
+// other programs wrote, named when the workbook opens, and asked about before the first save and
+// before every save over the file that still holds it.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "rubrikant/dropped_objects.h"
+#include "rubrikant/file_types.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/workbook_window.h"
 #include "tests/platform/core/temp_folder.h"
@@ -41,7 +44,13 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
         {"xls/charts_lo.xls", "5 wykresów"},
         // Three comments, a text box, a rectangle, a line and a picture (the grid shows it).
         {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
-        {"xls/fixture_lo_biff8.xls", ""},
+        {"xls/fixture_lo_biff8.xls", "1 obszar scalonych komórek"},
+        {"xls/merge_cells.xls", "5 obszarów scalonych komórek"},
+        // One of each kind LibreOffice writes (remake-kept-kinds.sh); the autofilter's buttons
+        // are no controls of their own.
+        {"xls/kinds_lo.xls",
+         "2 obszary scalonych komórek, 2 hiperłącza, 1 formatowanie warunkowe, 1 autofiltr, 1 tabela przestawna"},
+        {"xls/calc_lo.xls", ""},
         // Its cells call the functions of its VBA project, which the grid does not save.
         {"xls/number_format.xls", "makra VBA"},
     };
@@ -73,6 +82,23 @@ TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
     all.Shapes = 22;
     all.Controls = 13;
     EXPECT_EQ(all.Text(), "1 wykres, 5 komentarzy, 2 pola tekstowe, 22 kształty, 13 formantów");
+    TDroppedObjects cells;
+    cells.MergedAreas = 3;
+    cells.Hyperlinks = 1;
+    cells.ConditionalFormats = 5;
+    cells.AutoFilters = 2;
+    cells.PivotTables = 12;
+    cells.Macros = true;
+    EXPECT_FALSE(cells.Empty());
+    EXPECT_EQ(cells.Text(), "3 obszary scalonych komórek, 1 hiperłącze, 5 formatowań warunkowych, 2 autofiltry, "
+                            "12 tabel przestawnych, makra VBA");
+    for (int32_t TDroppedObjects::*kind : {&TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
+                                           &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters,
+                                           &TDroppedObjects::PivotTables}) {
+        TDroppedObjects one;
+        one.*kind = 1;
+        EXPECT_FALSE(one.Empty()) << one.Text();
+    }
 }
 
 // A copy of drawing_lo.xls opened in the program's window with its questions answered from a
@@ -143,6 +169,48 @@ TEST_F(DroppedObjectsWindowTest, TheFirstSaveAsksAndNoKeepsTheFile)
     PressSave();
     EXPECT_EQ(dialogs_.Questions().size(), 3u);
     EXPECT_FALSE(child_->ModifiedMark());
+}
+
+// Save As to another name leaves the original holding its objects: a later save over it asks
+// again, each time until one has written over it; other names ask no more once one has.
+TEST_F(DroppedObjectsWindowTest, ASaveOverTheOriginalAsksAfterASaveAsElsewhere)
+{
+    EnterInG1("7");
+    const std::string other = folder_ / "inny.xls";
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    ASSERT_TRUE(child_->SaveAs(other, ftExcel5));
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[1].Caption, kDroppedObjectsCaption);
+    EXPECT_EQ(child_->FileName, other);
+
+    struct TStep {
+        std::string Target;
+        std::optional<TMsgResult> Answer;  // none: no question
+        bool Written;
+    };
+    const std::vector<TStep> steps = {
+        {folder_ / "trzeci.xls", std::nullopt, true},
+        {file_, TMsgResult::No, false},
+        // Another spelling of the same path is the same file.
+        {(folder_.Path() / "." / "rysunki.xls").string(), TMsgResult::No, false},
+        {file_, TMsgResult::Yes, true},
+        // Nothing is left to lose anywhere.
+        {file_, std::nullopt, true},
+        {other, std::nullopt, true},
+    };
+    int32_t typed = 10;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Target);
+        EnterInG1(std::to_string(++typed).c_str());
+        const size_t asked = dialogs_.Questions().size();
+        if (step.Answer) dialogs_.AnswerMessage(*step.Answer);
+        EXPECT_EQ(child_->SaveAs(step.Target, ftExcel5), step.Written);
+        ASSERT_EQ(dialogs_.Questions().size(), asked + (step.Answer ? 1 : 0));
+        if (step.Answer) EXPECT_EQ(dialogs_.Questions()[asked].Caption, kDroppedObjectsCaption);
+        if (step.Target == file_ && !step.Written) EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
+        EXPECT_EQ(child_->ModifiedMark(), !step.Written);
+    }
+    EXPECT_NE(ov::test::ReadWholeFile(file_), original_);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "rubrikant/grid_commands.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/search_dialogs.h"
 #include "rubrikant/start_up.h"
@@ -119,6 +120,8 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
 
     // The start-up opens the file named on the command line on the first activation.
     form_ = std::make_unique<TMainForm>(printer_);
+    // The opening names the merged cells the grid does not keep.
+    dialogs_.AnswerMessage(TMsgResult::Ok);
     form_->SetStartFiles({path});
     form_->show();
     form_->activateWindow();
@@ -196,10 +199,14 @@ TEST_F(EndToEndTest, BookIsSummedSortedReplacedMergedSavedAndReadBack)
     // Saved under its own name (the window active again after the dialogs).
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    dialogs_.AnswerMessage(TMsgResult::Yes);
     QTest::keySequence(Grid(), QKeySequence::Save);
-    // Nothing asked but the search's end, which counts the four places replaced.
-    ASSERT_EQ(dialogs_.Questions().size(), 1u);
-    EXPECT_EQ(dialogs_.Questions()[0].Text, SearchEndMessage(true, 4));
+    // Nothing asked but the search's end, which counts the four places replaced, and the merged
+    // cells named at the opening and asked about before the first save.
+    ASSERT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_EQ(dialogs_.Questions()[0].Caption, kDroppedObjectsCaption);
+    EXPECT_EQ(dialogs_.Questions()[1].Text, SearchEndMessage(true, 4));
+    EXPECT_EQ(dialogs_.Questions()[2].Caption, kDroppedObjectsCaption);
     EXPECT_FALSE(child_->ModifiedMark());
 
     // Read back: the formula, the order, the texts, the hidden rows, the sheet order, the

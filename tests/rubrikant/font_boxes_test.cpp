@@ -55,8 +55,11 @@ protected:
     {
         const std::string path = folder / "fonts.xls";
         std::filesystem::copy_file(kFixture, path);
+        // The opening names the merged cells the grid does not keep.
+        dialogs_.AnswerMessage(TMsgResult::Ok);
         child_ = form_->CreateMDIChild(path);
         ASSERT_NE(child_, nullptr);
+        ASSERT_FALSE(child_->DroppedObjects.empty());
         ASSERT_EQ(form_->ActiveChild(), child_);
     }
     // Opens the box's list with Alt+Down, as the keyboard does.
@@ -227,6 +230,7 @@ TEST_F(FontBoxesTest, NameAndSizeChosenInTheBoxesSetTheSelectionAndAreSaved)
     EXPECT_EQ(FontOf(3, 4).Size, 320);
 
     // Saved by keys and read back by the .xls reader.
+    dialogs_.AnswerMessage(TMsgResult::Yes);  // the first save asks before it drops the merged cells
     QTest::keySequence(GridOf(child_), QKeySequence::Save);
     EXPECT_FALSE(child_->ModifiedMark());
     const std::string saved = folder / "fonts.xls";
@@ -366,6 +370,7 @@ TEST_F(FontBoxesTest, StyleButtonsToggleTheirOwnFlagAndKeepTheRest)
     Click(3, 3);
     ClickButton("fontUnderline");
     ClickButton("fontStrikeout");
+    dialogs_.AnswerMessage(TMsgResult::Yes);  // the first save asks before it drops the merged cells
     QTest::keySequence(GridOf(child_), QKeySequence::Save);
     EXPECT_FALSE(child_->ModifiedMark());
     const std::string saved = folder / "fonts.xls";
@@ -412,6 +417,7 @@ TEST_F(FontBoxesTest, FontColourFromThePickerWritesTheColourAndTheEditedPalette)
     // Saved by keys once the window is active again after the dialogs.
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    dialogs_.AnswerMessage(TMsgResult::Yes);  // the first save asks before it drops the merged cells
     QTest::keySequence(GridOf(child_), QKeySequence::Save);
     EXPECT_FALSE(child_->ModifiedMark());
     const std::string saved = folder / "fonts.xls";

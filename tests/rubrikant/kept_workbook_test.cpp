@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,48 @@ TEST(KeptFormulas, MacrosTheFormulasCallAreNamedAsNotKept)
         told = told ||
             (question.Caption == kDroppedObjectsCaption && question.Text.find("makra VBA") != std::string::npos);
     EXPECT_TRUE(told);
+}
+
+// The document's property streams of a file: name and bytes.
+std::map<std::u16string, std::vector<uint8_t>> PropertyStreams(xls::TXLSWorkbook& book)
+{
+    std::map<std::u16string, std::vector<uint8_t>> out;
+    for (const xls::TExtraStream& stream : book.ExtraObjects().Streams)
+        if (stream.Name == u"\x05SummaryInformation" || stream.Name == u"\x05" u"DocumentSummaryInformation")
+            out[stream.Name] = stream.Data;
+    return out;
+}
+
+// The document's properties (title "Sprzedaż kwartalna", author "Anna Nowak") go into the copy
+// as the file had them, after edits too; a workbook read from the grid's own format has none.
+// What the grid does not carry of kinds_lo.xls is named at the opening.
+TEST(KeptProperties, TheDocumentsPropertiesAreWrittenBackAsRead)
+{
+    TRoundTrip trip(Data("xls/kinds_lo.xls"), false);
+    ASSERT_TRUE(trip.written);
+    TRead before(Data("xls/kinds_lo.xls")), after(trip.saved);
+    const auto properties = PropertyStreams(before.reader);
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(PropertyStreams(after.reader), properties);
+    EXPECT_EQ(trip.result.DroppedObjects,
+              "2 obszary scalonych komórek, 2 hiperłącza, 1 formatowanie warunkowe, 1 autofiltr, 1 tabela przestawna");
+
+    // An edit and a second save keep them.
+    trip.grid.SetCellText(20, 1, u"nowa");
+    const std::string again = (trip.folder.Path() / "again.xls").string();
+    trip.grid.SaveFile(again, grid::kFileExcel5);
+    TRead second(again);
+    EXPECT_EQ(PropertyStreams(second.reader), properties);
+
+    // A workbook of the grid's own, and a new one, have no properties of another file.
+    const std::string own = (trip.folder.Path() / "own.vts").string();
+    trip.grid.SaveFile(own, grid::kFileVts);
+    int16_t type = 0;
+    trip.grid.LoadFile(own, type);
+    const std::string fromOwn = (trip.folder.Path() / "own.xls").string();
+    trip.grid.SaveFile(fromOwn, grid::kFileExcel5);
+    TRead third(fromOwn);
+    EXPECT_TRUE(PropertyStreams(third.reader).empty());
 }
 
 // The names through which a workbook calls functions, with their options.

@@ -746,13 +746,10 @@ TEST_F(RubrikantWindowTest, EndToEndRealWorkbooksTypedCopiedSavedAndReadBack)
         const std::string original = std::string(OV_TEST_DATA) + "/" + fixture;
         const std::string path = folder / "workbook.xls";
         std::filesystem::copy_file(original, path);
-        // number_format.xls holds macros the save does not keep: the opening says so, and the
-        // first save asks; Yes writes the file without them.
-        const bool macros = std::string(fixture) == "xls/number_format.xls";
-        if (macros) {
-            dialogs_.AnswerMessage(TMsgResult::Ok);
-            dialogs_.AnswerMessage(TMsgResult::Yes);
-        }
+        // number_format.xls holds macros the save does not keep, book.xls merged cells: the
+        // opening says so, and the first save asks; Yes writes the file without them.
+        dialogs_.AnswerMessage(TMsgResult::Ok);
+        dialogs_.AnswerMessage(TMsgResult::Yes);
         TMDIChild* child = form_->CreateMDIChild(path);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->windowTitle().toStdString(), "workbook.xls");

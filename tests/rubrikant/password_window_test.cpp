@@ -22,6 +22,7 @@
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/main_form.h"
 #include "rubrikant/start_up.h"
 #include "rubrikant/workbook_opening.h"
@@ -65,7 +66,7 @@ ov::test::TWorkbookDump ReaderDump(const std::string& path, const std::u16string
 // What the user does in one modal window: the dialog it must be, the text typed (into the
 // password line) and the key that ends it.
 struct TPasswordStep {
-    enum { PasswordDialog, WrongPasswordMessage } Window;
+    enum { PasswordDialog, WrongPasswordMessage, DroppedObjectsMessage } Window;
     const char* Typed;
     Qt::Key Key;
 };
@@ -108,6 +109,10 @@ protected:
                     EXPECT_EQ(line->displayText().contains(QString::fromUtf8(step.Typed)),
                               std::string(step.Typed).empty());
                 }
+            } else if (step.Window == TPasswordStep::DroppedObjectsMessage) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                EXPECT_NE(box, nullptr) << at;
+                if (box) EXPECT_EQ(box->windowTitle().toStdString(), kDroppedObjectsCaption);
             } else {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 EXPECT_NE(box, nullptr) << at;
@@ -170,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "xls/fixture_lo_biff8_password.xls",
                        u"password",
                        "xls/fixture_lo_biff8.xls",
-                       {{TPasswordStep::PasswordDialog, "password", Qt::Key_Return}},
+                       // Its merged cells are named once it is open.
+                       {{TPasswordStep::PasswordDialog, "password", Qt::Key_Return},
+                        {TPasswordStep::DroppedObjectsMessage, "", Qt::Key_Return}},
                        true},
         // Formulas, names, dates and an array; a password of Polish letters, and a wrong one
         // that differs from it in their case alone.

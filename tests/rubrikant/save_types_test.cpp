@@ -5,9 +5,14 @@
 
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
@@ -15,6 +20,7 @@
 #include "platform/qt/qt_translation.h"
 #include "rubrikant/file_types.h"
 #include "tests/rubrikant/dialog_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant::dialog_test {
@@ -129,6 +135,40 @@ TEST_F(SaveTypesTest, FormulasSavedAsValuesAreNamed)
     // The workbook's own format keeps the formulas: nothing to say.
     ASSERT_TRUE(child_->SaveAs(folder / "wartosci.vts", ftVts));
     EXPECT_EQ(dialogs_.Questions().size(), 1u);
+}
+
+// A save on a disk that fills (here no file may grow past 1 KiB: the system refuses the write as
+// too large; on a full disk it says "Brak miejsca na dysku") says why in the user's words, as the
+// opening's messages do, with the technical text only in the details; the file on disk stays as
+// it was.
+TEST_F(SaveTypesTest, AFailedSaveSaysWhyInPolish)
+{
+    const ov::test::TempFolder folder("rubrikant_full_disk");
+    for (int32_t row = 1; row <= 300; ++row)
+        Book().SetCellText(row, 1, u"Wiersz, który nie zmieści się na dysku " + Utf8ToUtf16(std::to_string(row)));
+    for (const auto& [type, name] : std::vector<std::pair<int32_t, std::string>> {
+             {ftExcel5, "pelny.xls"}, {ftVts, "pelny.vts"}, {ftText, "pelny.txt"}}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder / name;
+        {
+            std::ofstream old(file, std::ios::binary);
+            old << "stary plik";
+        }
+        const size_t asked = dialogs_.Questions().size();
+        dialogs_.AnswerMessage(TMsgResult::Ok);
+        {
+            const ov::test::TFileSizeLimit limit(1024);
+            EXPECT_FALSE(child_->SaveAs(file, type));
+        }
+        ASSERT_EQ(dialogs_.Questions().size(), asked + 1);
+        const TDialogQuestion& told = dialogs_.Questions().back();
+        EXPECT_EQ(told.Icon, TMsgIcon::Error);
+        EXPECT_EQ(told.Text, "Nie można zapisać pliku \"" + file + "\".\nPlik jest zbyt duży.");
+        EXPECT_EQ(told.Details, "Cannot write file \"" + file + "\": " + std::strerror(EFBIG));
+        EXPECT_EQ(Head(file, 100), "stary plik");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+        std::filesystem::remove(file);
+    }
 }
 
 }  // namespace

@@ -227,18 +227,21 @@ TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
         const char* Name;
         const char* Converted;  // what the suite hands back
         const char* A1;  // what the grid then holds
+        const char* Dropped;  // what the opening names of what the grid does not keep
     };
     const TCase cases[] = {
-        {"rubrikant/book.ods", "arkusz.ods", "rubrikant/book-ods-biff8.xls", "Nazwa"},
+        {"rubrikant/book.ods", "arkusz.ods", "rubrikant/book-ods-biff8.xls", "Nazwa", "2 obszary scalonych komórek"},
         // Version 5: the reader reads it, the import component does not.
-        {"rubrikant/small-biff5.xls", "stary.xls", "rubrikant/small-biff5-biff8.xls", "Stary format"},
+        {"rubrikant/small-biff5.xls", "stary.xls", "rubrikant/small-biff5-biff8.xls", "Stary format", ""},
         // Text the grid reads, saying in A1 that it could not read the file.
-        {nullptr, "napis.txt", "rubrikant/small-biff5-biff8.xls", "Stary format"},
+        {nullptr, "napis.txt", "rubrikant/small-biff5-biff8.xls", "Stary format", ""},
     };
     for (const TCase& c : cases) {
         const std::string file = c.Source ? Copy(Data(c.Source), c.Name) : Write(c.Name, "UNSUPPORTED sheet TYPE!");
         suite->SetOutput(ov::test::ReadWholeFile(Data(c.Converted)));
         Fresh();
+        const bool dropped = *c.Dropped != 0;
+        if (dropped) dialogs->AnswerMessage(TMsgResult::Ok);
         const size_t callsBefore = suite->Calls().size();
         const TOpeningResult result = Open(file);
         EXPECT_FALSE(result.Close) << c.Name;
@@ -252,7 +255,11 @@ TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
         EXPECT_EQ(Text(1, 1, 1), c.A1) << c.Name;
         ExpectReady();
         EXPECT_EQ(TempFilesLeft(), 0) << c.Name;
-        EXPECT_TRUE(dialogs->Questions().empty());
+        // Named at the opening; the file that held it is the user's, not the converted one.
+        EXPECT_EQ(result.DroppedObjects, c.Dropped);
+        EXPECT_EQ(result.DroppedObjectsFile, dropped ? file : "");
+        ASSERT_EQ(dialogs->Questions().size(), dropped ? 1u : 0u) << c.Name;
+        if (dropped) EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption);
     }
 }
 
@@ -572,6 +579,7 @@ TEST_F(Opening, EncryptedWorkbookIsDecryptedInMemory)
     bool fileSeen = false;
     int32_t statuses = 0;
     dialogs->AnswerText("password");
+    dialogs->AnswerMessage(TMsgResult::Ok);
     window->onStatus = [&] {
         ++statuses;
         fileSeen = fileSeen || TempFilesLeft() > 0;
@@ -583,10 +591,12 @@ TEST_F(Opening, EncryptedWorkbookIsDecryptedInMemory)
     EXPECT_FALSE(result.SaveAsksName);
     EXPECT_EQ(Text(1, 1, 1), "Zażółć gęślą jaźń");
     ExpectReady();
-    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    // The password, then the merged cells the grid does not keep.
+    ASSERT_EQ(dialogs->Questions().size(), 2u);
     EXPECT_EQ(dialogs->Questions()[0].Kind, "Password");
     EXPECT_EQ(dialogs->Questions()[0].Caption, kPasswordCaption);
     EXPECT_EQ(dialogs->Questions()[0].Text, "Plik \"tajne.xls\" jest chroniony hasłem. Podaj hasło:");
+    EXPECT_EQ(dialogs->Questions()[1].Caption, kDroppedObjectsCaption);
     EXPECT_GT(statuses, 2);  // the copy's progress among them
     EXPECT_FALSE(fileSeen);
     EXPECT_EQ(TempFilesLeft(), 0);

@@ -12,6 +12,7 @@
 #include "workbook/adapter/xls_storage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -619,8 +620,29 @@ void TXLSFile::SaveToFile(const std::string& fileNameUtf8)
     // Written beside the target and renamed over it only when complete: a failure leaves the
     // old file as it was.
     TAtomicFileStream file(fileNameUtf8);
-    SaveToStream(file);
+    try {
+        SaveToStream(file);
+    } catch (const EWriteError&) {
+        // The stream knows only how many bytes went; the file knows why the rest did not (a
+        // full disk), which the user can act on.
+        if (file.WriteErrno() != 0)
+            throw EWriteError("Cannot write file \"" + fileNameUtf8 + "\": " + std::strerror(file.WriteErrno()));
+        throw;
+    }
     file.Commit();
+}
+
+void TXLSFile::AddStream(const std::u16string& name, std::span<const uint8_t> bytes)
+{
+    if (!storages_) storages_ = std::make_unique<TXlsStorageList>();
+    if (TXlsStorage* kept = storages_->Find(name)) {
+        kept->Data.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return;
+    }
+    auto stream = std::make_unique<TXlsStorage>();
+    stream->Name = name;
+    stream->Data.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    storages_->Add(std::move(stream));
 }
 
 void TXLSFile::SelectSheet(int32_t index)

@@ -320,8 +320,12 @@ public:
     // Replaces the image of the sheet's picture index (as GetPictureProperties counts them).
     void AssignPicture(int32_t index, std::span<const uint8_t> data, int32_t kind) override;
     // A new compound document: every element of the opened one but the workbook stream, then
-    // the workbook stream from the model. The file is replaced only when all is written.
+    // the workbook stream from the model. The file is replaced only when all is written; a
+    // write the file system refused says why (EWriteError "Cannot write file ...: <reason>").
     void SaveToFile(const std::string& fileNameUtf8) override;
+    // A stream the saves write beside the workbook stream, at the top of the document (the
+    // document's properties of the file the workbook came from); replaces one of that name.
+    void AddStream(const std::u16string& name, std::span<const uint8_t> bytes);
     void SetAutoRowHeight(int32_t row, bool automatic) override;
     // The XF of a column or a row and of the cells in it.
     void SetColumnFormat(int32_t col, int32_t xf) override;

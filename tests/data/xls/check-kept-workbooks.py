@@ -4,6 +4,7 @@
     check-kept-workbooks.py xlrd ORIGINAL COPY
     check-kept-workbooks.py fods ORIGINAL.fods COPY.fods
     check-kept-workbooks.py csv ORIGINAL-FOLDER COPY-FOLDER
+    check-kept-workbooks.py kinds ORIGINAL COPY
 
 xlrd: every cell's type and value, dates as the date they mean in each file's date system.
 fods (LibreOffice's flat ODF export): every cell's shown text, its formula or none, its dates.
@@ -15,7 +16,11 @@ extra X differ C unknown U" (cells and dates equal of the original's, formulas s
 the original's formulas (fods only), cells the original has not, cells read differently (those of
 the original read otherwise or missing, and the extra ones), and of those the ones the copy shows
 as a call of a function the reader does not know, #ADDIN?, #NAME? or #MACRO?, where the original
-showed something else), then a line per difference (at most 10)."""
+showed something else), then a line per difference (at most 10).
+kinds: what the grid may not keep, counted in the records of both files: "merged A>B hyperlinks
+A>B conditional A>B autofilters A>B pivot A>B print-areas A>B print-titles A>B properties A>B",
+the last the document's property streams (SummaryInformation, DocumentSummaryInformation),
+followed by "same" when the copy holds them byte for byte, then the title and author of each."""
 import csv
 import os
 import sys
@@ -118,8 +123,111 @@ def shown(cell):
     return cell[1]
 
 
+PROPERTY_STREAMS = ("\x05SummaryInformation", "\x05DocumentSummaryInformation")
+
+
+def file_parts(path):
+    """The workbook stream's bytes and the property streams of a file (a plain record file of
+    an older version has none)."""
+    from xlrd import compdoc
+    data = open(path, "rb").read()
+    if data[:8] != compdoc.SIGNATURE:
+        return data, {}
+    doc = compdoc.CompDoc(data, logfile=open(os.devnull, "w"))
+    stream = None
+    for name in ("Workbook", "Book", "WORKBOOK", "BOOK"):
+        stream = doc.get_named_stream(name)
+        if stream is not None:
+            break
+    properties = {}
+    for name in PROPERTY_STREAMS:
+        bytes_ = doc.get_named_stream(name)
+        if bytes_ is not None:
+            properties[name] = bytes(bytes_)
+    return bytes(stream or b""), properties
+
+
+def record_kinds(stream):
+    """Counts of the kinds in a workbook stream's records."""
+    import struct
+    counts = dict.fromkeys(("merged", "hyperlinks", "conditional", "autofilters", "pivot",
+                            "print-areas", "print-titles"), 0)
+    at, biff8, encrypted = 0, False, False
+    while at + 4 <= len(stream):
+        rec, length = struct.unpack_from("<HH", stream, at)
+        body = stream[at + 4:at + 4 + length]
+        at += 4 + length
+        if rec == 0x0809 and len(body) >= 2:
+            biff8 = struct.unpack_from("<H", body)[0] == 0x0600
+        elif rec == 0x002F:
+            encrypted = True  # record data is ciphered from here: only record ids count
+        elif rec == 0x00E5:
+            counts["merged"] += 1 if encrypted or len(body) < 2 else struct.unpack_from("<H", body)[0]
+        elif rec == 0x01B8:
+            counts["hyperlinks"] += 1
+        elif rec == 0x01B0:
+            counts["conditional"] += 1
+        elif rec == 0x009D:
+            counts["autofilters"] += 1
+        elif rec == 0x00B0:
+            counts["pivot"] += 1
+        elif rec in (0x0018, 0x0218) and not encrypted and len(body) >= 15:
+            # A built-in name is one character: 6 Print_Area, 7 Print_Titles (after the option
+            # byte of a version-8 string).
+            if body[0] & 0x20:
+                code = body[15] if biff8 and len(body) > 15 else body[14]
+                if code == 6:
+                    counts["print-areas"] += 1
+                elif code == 7:
+                    counts["print-titles"] += 1
+    return counts
+
+
+def summary_texts(stream):
+    """Title and author of a SummaryInformation stream, "-" for none."""
+    import struct
+    if not stream or len(stream) < 48:
+        return "-", "-"
+    try:
+        offset = struct.unpack_from("<I", stream, 44)[0]
+        count = struct.unpack_from("<I", stream, offset + 4)[0]
+        texts, codepage = {}, 1252
+        entries = [struct.unpack_from("<II", stream, offset + 8 + 8 * i) for i in range(count)]
+        for pid, at in entries:
+            if pid == 1:
+                codepage = struct.unpack_from("<h", stream, offset + at + 4)[0] & 0xFFFF
+        for pid, at in entries:
+            kind = struct.unpack_from("<I", stream, offset + at)[0]
+            if pid in (2, 4) and kind == 0x1E:
+                size = struct.unpack_from("<I", stream, offset + at + 4)[0]
+                raw = stream[offset + at + 8:offset + at + 8 + size]
+                if codepage == 1200:  # UTF-16 strings, the size in bytes
+                    texts[pid] = raw.decode("utf-16-le", "replace").split("\0")[0]
+                else:
+                    raw = raw.split(b"\0")[0]
+                    codec = {65001: "utf-8", 10000: "mac_roman"}.get(codepage, "cp%d" % codepage)
+                    texts[pid] = raw.decode(codec, "replace")
+        return texts.get(2, "-") or "-", texts.get(4, "-") or "-"
+    except (struct.error, LookupError):
+        return "?", "?"
+
+
+def kinds(original, copy):
+    (a, a_props), (b, b_props) = file_parts(original), file_parts(copy)
+    before, after = record_kinds(a), record_kinds(b)
+    line = " ".join("%s %d>%d" % (k, before[k], after[k]) for k in before)
+    same = " same" if a_props and a_props == b_props else ""
+    print("%s properties %d>%d%s" % (line, len(a_props), len(b_props), same))
+    name = PROPERTY_STREAMS[0]
+    if a_props or b_props:
+        print("  title, author: %r -> %r" % (summary_texts(a_props.get(name)), summary_texts(b_props.get(name))))
+
+
 def main():
     mode, original, copy = sys.argv[1:4]
+    if mode == "kinds":
+        kinds(original, copy)
+        return
     read = {"xlrd": xlrd_cells, "fods": fods_cells, "csv": csv_cells}[mode]
     sheets_before, sheets_after = read(original), read(copy)
     names_after = list(sheets_after)

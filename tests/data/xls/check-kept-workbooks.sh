@@ -7,7 +7,9 @@
 #  - by LibreOffice Calc, through its flat ODF export: each cell's shown text, whether it is a
 #    formula, and its date;
 #  - by Gnumeric (ssconvert), through its text export of each sheet: each cell's shown text;
-# and compared cell by cell (check-kept-workbooks.py). Each line counts the cells each reader
+# and compared cell by cell (check-kept-workbooks.py); and what the grid may not keep is counted in
+# the records of both (merged areas, hyperlinks, conditional formats, autofilters, pivot tables,
+# print areas and titles, the document's property streams with title and author). Each line counts the cells each reader
 # reads differently in the copy, and of those the ones it shows as a call of a function it does
 # not know (#ADDIN?, #NAME?, #MACRO?). The table of results, one line per file and reader with the
 # first differences below it (a cell saved as a value, not a formula, is named too, and what the
@@ -59,7 +61,7 @@ for original in "$here"/*.xls "$here"/*.XLS "$here"/functions/*.xls "$here"/newe
     grep '^saved as a value:' "$work/$flat.log" | sed "s|^|$name: |"
     # What the opening told the user the save would not keep (objects, macros).
     grep -F 'question: Obiekty, których Rubrikant nie zachowa:' "$work/$flat.log" |
-        sed "s|^question: [^:]*: |$name: told at opening: |" | cut -c1-200
+        sed "s|^question: [^:]*: |$name: told at opening: |" | cut -c1-300
     cp "$original" "$work/orig/$flat.xls"
     opened+=("$name")
 done
@@ -85,6 +87,20 @@ done
 # The totals of each reader over the workbooks it compared: cells of the originals, cells read
 # differently, of those shown as an unknown function's call.
 declare -A all_cells=() all_differ=() all_unknown=()
+# The totals of each kind the grid may not keep, in the originals and in the copies.
+kinds=(merged hyperlinks conditional autofilters pivot print-areas print-titles properties)
+declare -A kind_before=() kind_after=()
+kept_properties=0
+count_kinds() {
+    local line=$1 kind pair
+    for kind in "${kinds[@]}"; do
+        pair=${line#*"$kind "}
+        pair=${pair%% *}
+        kind_before[$kind]=$(( ${kind_before[$kind]:-0} + ${pair%%>*} ))
+        kind_after[$kind]=$(( ${kind_after[$kind]:-0} + ${pair##*>} ))
+    done
+    case "$line" in *" same"*) kept_properties=$((kept_properties + 1)) ;; esac
+}
 total() {
     local reader=$1 line=$2 n
     case "$line" in cells\ *) ;; *) return ;; esac
@@ -127,6 +143,9 @@ for name in "${opened[@]}"; do
     echo "$name Gnumeric: $line"
     total Gnumeric "$line"
     case "$line" in cells\ *) ;; *) failures=$((failures + 1)) ;; esac
+    line=$(/usr/bin/python3 "$here/check-kept-workbooks.py" kinds "$original" "$copy" 2>&1)
+    echo "$name kinds: $line"
+    case "$line" in merged\ *) count_kinds "${line%%$'\n'*}" ;; esac
 done
 echo "${#opened[@]} workbooks opened and saved; $failures readings that LibreOffice or Gnumeric could not compare"
 
@@ -139,5 +158,8 @@ exec 1>&3
     for reader in xlrd LibreOffice Gnumeric; do
         echo "# $reader: ${all_differ[$reader]:-0} of ${all_cells[$reader]:-0} cells read differently in the copies, ${all_unknown[$reader]:-0} of them as an unknown function's call"
     done
+    counts=""
+    for kind in "${kinds[@]}"; do counts+=" $kind ${kind_before[$kind]:-0} > ${kind_after[$kind]:-0},"; done
+    echo "# kinds in the originals > in the copies:${counts%,}; property streams kept byte for byte in $kept_properties copies"
     cat "$work/table"
 } | tee "$table"

@@ -5,6 +5,7 @@
 #include "platform/core/large_buffer.h"
 #include "platform/core/memory_stream.h"
 #include "temp_folder.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/thrown_message.h"
 
 #include <gmock/gmock.h>
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -360,6 +363,23 @@ TEST(AtomicFile, WriteFileAtomically)
     WriteFileAtomically(path, "first");
     WriteFileAtomically(path, "second");
     EXPECT_EQ(ReadWholeFile(path), "second");
+}
+
+// A write the file system refuses says why (here the file may not grow past 16 bytes, as on a
+// full disk), and the old file stays.
+TEST(AtomicFile, WriteFileAtomicallyOnAFullDiskSaysWhy)
+{
+    TempFolder folder;
+    const std::string path = folder.File("w.txt");
+    WriteFileAtomically(path, "old");
+    std::string message;
+    {
+        const ov::test::TFileSizeLimit limit(16);
+        message = ov::test::ThrownMessage<EWriteError>([&] { WriteFileAtomically(path, std::string(100, 'x')); });
+    }
+    EXPECT_EQ(message, "Cannot write file \"" + path + "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(AtomicFile, KeepsPermissionsAndSymbolicLinks)

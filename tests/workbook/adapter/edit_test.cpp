@@ -16,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -485,7 +487,8 @@ namespace ov::xlsrec {
 namespace {
 
 // A full disk, simulated by a file-size limit below the workbook's size: the save fails with a
-// clear error and the file that was there stays as it was, with no temporary file left.
+// clear error that says why the system refused the write, and the file that was there stays as
+// it was, with no temporary file left.
 TEST(EditSave, AFullDiskLeavesTheTargetAsItWas)
 {
     test::TempFolder folder("xlsfull");
@@ -507,16 +510,16 @@ TEST(EditSave, AFullDiskLeavesTheTargetAsItWas)
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool threw = false;
+    std::string message;
     try {
         book.File.SaveToFile(target);
-    } catch (const Exception&) {
-        threw = true;
+    } catch (const Exception& e) {
+        message = e.what();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_TRUE(threw);
+    EXPECT_EQ(message, "Cannot write file \"" + target + "\": " + std::strerror(EFBIG));
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

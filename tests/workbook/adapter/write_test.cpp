@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -450,6 +451,33 @@ TEST(WriteBack, CommentTextsReplacedShortAndLong)
         again.SetActiveSheet(sheetWithNote);
         EXPECT_EQ(again.GetComment(noteRow, 0), text);
     }
+}
+
+// Streams added to a workbook read from its stream alone (the document's properties of the file
+// it came from) are written beside it as given, and one of the same name is replaced.
+TEST(WriteBack, AddedStreamsAreWrittenBesideTheWorkbook)
+{
+    TXLSAdapter adapter;
+    TXLSFile first(&adapter);
+    first.CreateWorkbook();
+    first.OpenFile(kXlsData + "recmodel_lo.xls");
+    TMemoryStream records;
+    records.SetBytes(WorkbookStream(first.SaveToBytes()));
+    TXLSFile file(&adapter);
+    file.CreateWorkbook();
+    file.OpenWorkbookStream(records);
+    const std::u16string summary = u"\x05SummaryInformation";
+    const std::u16string document = u"\x05" u"DocumentSummaryInformation";
+    file.AddStream(summary, std::vector<uint8_t> {1, 2, 3});
+    file.AddStream(document, std::vector<uint8_t>(5000, 7));
+    file.AddStream(summary, std::vector<uint8_t> {4, 5});
+    TCompoundFile written(file.SaveToBytes());
+    std::vector<std::u16string> names;
+    for (int32_t child : written.Entry(TCompoundFile::RootEntry).Children) names.push_back(written.Entry(child).Name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string> {document, summary, u"Workbook"}));
+    EXPECT_EQ(written.ReadStream(written.FindChild(TCompoundFile::RootEntry, summary)), (std::vector<uint8_t> {4, 5}));
+    EXPECT_EQ(written.ReadStream(written.FindChild(TCompoundFile::RootEntry, document)), std::vector<uint8_t>(5000, 7));
 }
 
 TEST(WriteBack, AFailedWriteLeavesTheTargetAsItWas)
