@@ -19,6 +19,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/dialog_undo.h"
@@ -259,6 +260,39 @@ TEST_F(DialogUndo, EachDialogsChangeIsOneStepThatKeepsTheTypingBeforeIt)
         EXPECT_TRUE(HasTyped(*ed, c.typeAt));
         EXPECT_TRUE(ed->GetModified());
     }
+}
+
+// In the header the same: the paragraph dialog's spacing goes, the header's typing stays.
+TEST_F(DialogUndo, InTheHeaderTheUndoTakesBackTheSpacingNotTheTyping)
+{
+    auto ed = test::UndoableRichText(700, 500);
+    ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/lirna/letter.rtf"));
+    test::Settle();
+    ed->SetWorkOnText(wpIsHeader);
+    TWPRTFDataBlock* header = ed->TextCursor().GetActiveBlock();
+    ASSERT_TRUE(header && header->Kind() == wpIsHeader);
+    TParagraph* par = header->PeekFirstPar();
+    ASSERT_NE(par, nullptr);
+    const std::u16string text(par->Text());
+    ed->TextCursor().MoveToParagraph(par, par->CharCount());
+    QTest::keyClicks(ed.get(), QString::fromLatin1(kTyped));
+    test::Settle();
+    ASSERT_EQ(par->Text(), text + Utf8ToUtf16(kTyped));
+    const std::string before = test::OwnAttr(par, WPAT::SpaceAfter);
+
+    TWPParagraphPropDlg dialog;
+    dialog.SetEditBox(ed.get());
+    EXPECT_TRUE(test::RunModal<TWPParagraphProp>([&] { return dialog.Execute(); }, [](TWPParagraphProp& f) {
+        test::TypeInto(f.SpacingAfter, QStringLiteral("2"));
+        QTest::mouseClick(f.ButOK, Qt::LeftButton);
+    }));
+    par = header->PeekFirstPar();
+    EXPECT_NE(test::OwnAttr(par, WPAT::SpaceAfter), before);
+
+    ASSERT_TRUE(ed->Undo());
+    par = header->PeekFirstPar();
+    EXPECT_EQ(test::OwnAttr(par, WPAT::SpaceAfter), before);
+    EXPECT_EQ(par->Text(), text + Utf8ToUtf16(kTyped)) << "the undo took back the header's typing";
 }
 
 // A dialog's change that records no step: the typing before it is no longer undone in its
