@@ -640,7 +640,9 @@ bool TWPCustomRtfEdit::Redo()
 {
     if (!memo_->HasData() || !RTFData()->CanRedo()) return false;
     TextCursor().SelectedObject = nullptr;
-    if (!RTFData()->Redo()) return false;
+    // The document answers whether more steps remain; the last one was redone all the same, and
+    // changed the document as any other.
+    RTFData()->Redo();
     TextCursor().RefreshWritingAttr();
     ActivateEditor(true);
     DoChange();

@@ -368,9 +368,13 @@ public:
     void BeginUndoGroup() override;
     bool EndUndoGroup() override;
     void StartNewUndoStep();
-    // Records the page margins of a section (0: the page setup) as they are now, as a step
-    // of its own, before they change.
+    // Records the page of a section (0: the page setup) as it is now - paper, margins, header
+    // and footer distances, default tab stop - before it changes: a step of its own, or a part
+    // of the open undo group.
     void RecordMarginsUndo(int32_t sectionID);
+    // Records the paragraph and numbering styles as they are now, before they change: a part
+    // of the open undo group, else a step of its own.
+    void RecordStyleSheetUndo();
     // Typing, recorded as the characters alone: text typed at pos of par, or the character at
     // pos that Backspace (backward) or Delete takes out, told before the change. Keys at one
     // place join one step, and a new word begins a new one. False when nothing was recorded
@@ -401,6 +405,7 @@ public:
 private:
     friend class TVOZadezUndoObject;
     friend class TWPMarginsUndoObject;
+    friend class TWPStyleSheetUndoObject;
     friend class TWPTypedUndoObject;
     // The block of par when typing there is recorded, else nil; starts a new step after an undo.
     TWPRTFDataBlock* TypedUndoBlock(TParagraph& par);

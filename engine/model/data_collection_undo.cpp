@@ -3,6 +3,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/margins_undo.h"
+#include "engine/model/style_sheet_undo.h"
 #include "engine/model/typed_undo.h"
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
@@ -228,6 +229,22 @@ void TWPRTFDataCollection::RecordMarginsUndo(int32_t sectionID)
     }
     auto step = std::make_unique<TWPMarginsUndoObject>(*this, sectionID);
     if (!step->Captured()) return;
+    if (!redoRecording_) stack.StartNewStepOutsideGroup();
+    stack.AddUndoObject(redoRecording_, std::move(step));
+    UndoChanged();
+}
+
+void TWPRTFDataCollection::RecordStyleSheetUndo()
+{
+    if (applyingUndo_ || recordingSuppressed_) return;
+    TWPUndoStack& stack = GetUndoStack();
+    if (stack.IsLocked(this) || !Props()) return;
+    if (!undoInProgress_ && !redoInProgress_) {
+        stack.ClearRedo();
+        justUndone_ = false;
+        redoRecording_ = false;
+    }
+    auto step = std::make_unique<TWPStyleSheetUndoObject>(*this);
     if (!redoRecording_) stack.StartNewStepOutsideGroup();
     stack.AddUndoObject(redoRecording_, std::move(step));
     UndoChanged();

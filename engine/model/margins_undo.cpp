@@ -16,10 +16,17 @@ TWPMarginsUndoObject::TWPMarginsUndoObject(TWPRTFDataCollection& collection, int
     captured_ = true;
     // The local flags tell whether the margins were the section's own or its parent's.
     localFlags_ = props->LocalFlags();
-    left_ = props->LeftMargin();
-    right_ = props->RightMargin();
-    top_ = props->TopMargin();
-    bottom_ = props->BottomMargin();
+    // Through the getters: a group the section does not define itself is its parent's.
+    page_.Landscape = props->Landscape();
+    page_.PageWidth = props->PageWidth();
+    page_.PageHeight = props->PageHeight();
+    page_.LeftMargin = props->LeftMargin();
+    page_.RightMargin = props->RightMargin();
+    page_.TopMargin = props->TopMargin();
+    page_.BottomMargin = props->BottomMargin();
+    page_.MarginHeader = props->MarginHeader();
+    page_.MarginFooter = props->MarginFooter();
+    page_.DefaultTabstop = props->DefaultTabstop();
 }
 
 TWPRTFSectionProps* TWPMarginsUndoObject::Props() const
@@ -42,12 +49,19 @@ void TWPMarginsUndoObject::Apply()
     if (c.RedoOption) c.RecordMarginsUndo(sectionID_);
     c.stopRedo_ = true;
     props->BeginUpdate();
-    // The flags first: the margins go where they came from, the section or its parent.
+    // The flags first: the values go where they came from, the section or its parent. The
+    // orientation before the page: the page's width is the paper's height in landscape.
     props->SetLocalFlags(localFlags_);
-    props->SetLeftMargin(left_);
-    props->SetRightMargin(right_);
-    props->SetTopMargin(top_);
-    props->SetBottomMargin(bottom_);
+    props->SetLandscape(page_.Landscape);
+    props->SetPageWidth(page_.PageWidth);
+    props->SetPageHeight(page_.PageHeight);
+    props->SetLeftMargin(page_.LeftMargin);
+    props->SetRightMargin(page_.RightMargin);
+    props->SetTopMargin(page_.TopMargin);
+    props->SetBottomMargin(page_.BottomMargin);
+    props->SetMarginHeader(page_.MarginHeader);
+    props->SetMarginFooter(page_.MarginFooter);
+    props->SetDefaultTabstop(page_.DefaultTabstop);
     props->EndUpdate();
     c.NeedReformat = true;
 }

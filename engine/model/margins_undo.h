@@ -1,19 +1,21 @@
-// TWPMarginsUndoObject: one undo step that puts back the page margins of a section (or of the
-// document's page setup) as they were before a change.
+// TWPMarginsUndoObject: one undo step that puts back the page of a section (or of the document's
+// page setup) as it was before a change: its paper and orientation, margins, header and footer
+// distances and default tab stop. The ruler changes the margins alone, the page setup and the
+// tab stop dialogs the rest.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/model/section_props.h"
 #include "engine/model/undo_stack.h"
 
 namespace ov {
 
 class TWPRTFDataCollection;
-class TWPRTFSectionProps;
 
 class TWPMarginsUndoObject : public TWPUndoObject {
 public:
-    // Takes the margins the section (0: the page setup) has now.
+    // Takes the page the section (0: the page setup) has now.
     TWPMarginsUndoObject(TWPRTFDataCollection& collection, int32_t sectionID);
     void Apply() override;
     // Every margin change is a step of its own: two drags are undone one at a time.
@@ -28,7 +30,7 @@ private:
     int32_t sectionID_;
     bool captured_ = false;
     uint8_t localFlags_ = 0;
-    int32_t left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+    TWPSectionPage page_;
 };
 
 }  // namespace ov

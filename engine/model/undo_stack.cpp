@@ -120,6 +120,7 @@ void TWPUndoStack::FreeStep(StepList& list, TWPUndoObject* step)
 bool TWPUndoStack::AddUndoObject(bool toRedo, std::unique_ptr<TWPUndoObject> step)
 {
     if (!step) return false;
+    ++added_;
     if (step->Kind == wpundokind::Checkpoint) ++checkpoints_;
     step->Stack = this;
     step->IsRedo = toRedo;

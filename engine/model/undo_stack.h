@@ -127,6 +127,9 @@ public:
     int32_t RedoCount() const { return int32_t(redo_.size()); }
     TWPUndoObject* UndoItem(int32_t index) const { return undo_[size_t(index)].get(); }
     int32_t CheckpointCount() const { return checkpoints_; }
+    // How many steps were ever added to either list: a change that leaves it as it was
+    // recorded nothing.
+    int64_t AddedCount() const { return added_; }
     // Steps of the undo list as counted for the limit.
     int32_t StepCount() const;
 
@@ -158,6 +161,7 @@ private:
     bool inGroup_ = false;
     int32_t groupLevel_ = 0;
     int32_t checkpoints_ = 0;
+    int64_t added_ = 0;
     bool undoing_ = false;
     bool redoing_ = false;
     int32_t lockCount_ = 0;

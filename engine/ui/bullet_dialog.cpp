@@ -13,6 +13,7 @@
 #include "engine/model/style_collection.h"
 #include "engine/ui/bullet_style_dialog.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 #include "engine/ui/symbol_dialog.h"
 #include "platform/gfx/color.h"
 #include "platform/qt/qt_canvas.h"
@@ -342,11 +343,14 @@ void TWPBulletDialog::Apply()
             if (tile->Style()) chosen = tile->Style();
         }
     // Nothing selected: the paragraph's numbering has no tile here (a list another program
-    // wrote), and OK leaves it as it is.
+    // wrote), and OK leaves it as it is: no change, unless a style was made or edited here.
     if (!anySelected) {
-        accept();
+        if (DocumentChanged) accept();
+        else reject();
         return;
     }
+    // The paragraphs' numbering joins the form's step, written in one bracket.
+    Change()->BracketAttributes();
     if (!chosen) {
         editor->SetParAttr(WPAT::NumberStyle, 0);
         editor->SetParAttr(WPAT::NumberLevel, 0);
@@ -367,9 +371,33 @@ void TWPBulletDialog::Apply()
             }
         }
     }
-    editor->SetModified(true);
     editor->DoChange();
     accept();
+}
+
+TWPBulletDialog::~TWPBulletDialog() = default;
+
+TWPDialogChange* TWPBulletDialog::Change()
+{
+    TWPCustomRtfEdit* editor = Editor();
+    if (!editor) return nullptr;
+    if (!change_) change_ = std::make_unique<TWPDialogChange>(*editor);
+    return change_.get();
+}
+
+void TWPBulletDialog::RecordStyles()
+{
+    // The numbering styles are the document's: as they were before the form's first change of
+    // them, in the form's one step.
+    if (recordedStyles_) return;
+    if (TWPDialogChange* change = Change()) change->RecordStyleSheet();
+    recordedStyles_ = true;
+}
+
+void TWPBulletDialog::done(int result)
+{
+    change_.reset();
+    TWPDialogForm::done(result);
 }
 
 void TWPBulletDialog::NewBullet()
@@ -382,6 +410,7 @@ void TWPBulletDialog::NewBullet()
     symbol.FontName = "Wingdings";
     symbol.Character = u"1";
     if (!symbol.Execute()) return;
+    RecordStyles();
     auto* n = static_cast<TWPRTFNumberingStyle*>(styles->AddStyle("", kUsedByAll));
     n->Group = 0;
     n->SetStyle(wp_bullet);
@@ -406,6 +435,7 @@ void TWPBulletDialog::NewNumber()
     form.SetType(wp_1);
     form.SetIndent(kNumberIndent);
     if (form.exec() != QDialog::Accepted) return;
+    RecordStyles();
     auto* n = static_cast<TWPRTFNumberingStyle*>(styles->AddStyle("", kUsedByAll));
     n->Group = 0;
     n->SetTextA(form.TextA());
@@ -435,6 +465,7 @@ void TWPBulletDialog::EditStyle(TWPBulletDialogBtn* tile)
     form.SetType(n->Style());
     form.SetIndent(n->Indent());
     if (form.exec() != QDialog::Accepted) return;
+    RecordStyles();
     n->SetUsePrev(inGroup && form.LegalMode());
     n->SetTextA(form.TextA());
     n->SetTextB(form.TextB());

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -23,6 +24,7 @@ namespace ov {
 class TCanvas;
 class TWPBulletDialog;
 class TWPCustomRtfEdit;
+class TWPDialogChange;
 class TWPRTFNumberingStyle;
 class TWPRTFNumberStyleCollection;
 
@@ -62,6 +64,7 @@ public:
     static constexpr int32_t kStepY = 84;
 
     TWPBulletDialog(TWPCustomAttrDlg* dialog, TWPCustomRtfEdit* editor);
+    ~TWPBulletDialog() override;
 
     // Makes the tiles of the document's styles again.
     void BuildTiles();
@@ -95,16 +98,25 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing ends the form's undo step.
+    void done(int result) override;
 
 private:
     TWPRTFNumberStyleCollection* Styles() const;
     TWPCustomRtfEdit* Editor() const;
     void PlaceTiles(QWidget* page);
+    // The one undo step of what the form changes in the document, made at its first change
+    // (nil without an editor).
+    TWPDialogChange* Change();
+    // The numbering styles as they are, before the form changes them.
+    void RecordStyles();
 
     QPointer<QObject> editor_;
+    std::unique_ptr<TWPDialogChange> change_;
     std::vector<TWPBulletDialogBtn*> tiles_;
     QPointer<TWPBulletDialogBtn> menuTile_;
     bool shownOnce_ = false;
+    bool recordedStyles_ = false;
 };
 
 class TWPBulletDlg : public TWPCustomAttrDlg {

@@ -1,6 +1,7 @@
 // ExecuteAttrDialog: the steps every dialog component's Execute takes: find the editor, record
 // and raise its modified flag, make and fill the form, let the environment forbid it, show it
-// modally, and put the flag back when the user did not confirm.
+// modally, fence the undo history when the change recorded no undo step, and put the flag back
+// when the user did not confirm.
 #pragma once
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/bullet_dialog.h"
+#include "engine/ui/dialog_undo.h"
 #include "engine/ui/font_name_lists.h"
 #include "engine/ui/paragraph_border_dlg.h"
 #include "engine/ui/paragraph_prop_dlg.h"
@@ -50,6 +51,7 @@
 #include <cstdio>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace ov {
 
@@ -637,6 +639,13 @@ bool TWPOneStyleDlg::Execute()
         }
         if (!found && !other && newName == VCLString(meNewStyleName)) return false;
 
+        // The document's styles and its paragraphs of the style come back as one step.
+        std::optional<TWPDialogChange> change;
+        if (editor) {
+            change.emplace(*editor);
+            change->RecordStyleSheet();
+            change->RecordAllText();
+        }
         TStringList lines;
         p->GetAttrStrings(lines, kAllAttributeGroups);
         const std::string next = S(form.NextSel->currentText());
@@ -673,6 +682,7 @@ bool TWPOneStyleDlg::Execute()
             editor->ApplyParStyle(savedName);
             if (form.ckOverwriteParProps->isChecked()) NormalizeParagraphsOfStyle(*editor, savedName);
             else MarkParagraphsOfStyle(*editor, savedName);
+            change.reset();
             editor->ReformatAll(true, false);
             editor->SetModified(true);
             editor->viewport()->update();

@@ -11,6 +11,7 @@
 #include "engine/model/text_header.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/printer_service.h"
 #include "platform/qt/qt_canvas.h"
@@ -390,6 +391,8 @@ void TWPPageProp::CheckMargins(TWPValueEdit* edited)
 void TWPPageProp::WriteToHeader()
 {
     if (!editor_) return;
+    TWPDialogChange change(*editor_);
+    change.RecordPageSetup();
     TTextHeader& header = editor_->Header();
     header.BeginUpdate();
     // The stored paper is upright; the header turns it while it is in landscape, so that the

@@ -8,6 +8,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -292,9 +293,14 @@ void TWPParagraphProp::Apply()
 {
     if (!editor_) return;
     TWPCustomRtfEdit* editor = editor_;
-    WriteTo({[editor](int32_t id, int32_t value) { editor->SetParAttr(id, value); },
-             [editor](int32_t id) { editor->DeleteParAttr(id); }},
-            false);
+    {
+        // One step: the paragraphs' values as they were come back together.
+        TWPDialogChange change(*editor);
+        change.BracketAttributes();
+        WriteTo({[editor](int32_t id, int32_t value) { editor->SetParAttr(id, value); },
+                 [editor](int32_t id) { editor->DeleteParAttr(id); }},
+                false);
+    }
     editor->ReformatAll(true, false);
     editor->viewport()->update();
 }

@@ -13,6 +13,7 @@
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/vcl_strings.h"
+#include "engine/ui/dialog_undo.h"
 #include "engine/ui/one_style_dlg.h"
 #include "engine/ui/style_commands.h"
 #include "engine/ui/style_sheet_files.h"
@@ -438,15 +439,25 @@ void TWPStyleDefinition::NormalizeThisClick()
 {
     TParagraph* par = editor_ && editor_->RTFData() ? editor_->TextCursor().CaretPar() : nullptr;
     if (!par) return;
-    NormalizeParagraph(*par);
-    editor_->SetModified(true);
+    {
+        TWPDialogChange change(*editor_);
+        change.RecordAllText();
+        NormalizeParagraph(*par);
+    }
+    DocumentChanged = true;
     editor_->DelayedReformat();
 }
 
 void TWPStyleDefinition::NormalizeAllClick()
 {
     const std::string name = SelectedName();
-    if (editor_ && !name.empty()) NormalizeParagraphsOfStyle(*editor_, name);
+    if (!editor_ || name.empty()) return;
+    {
+        TWPDialogChange change(*editor_);
+        change.RecordAllText();
+        NormalizeParagraphsOfStyle(*editor_, name);
+    }
+    DocumentChanged = true;
 }
 
 // --- the component ---
@@ -493,6 +504,7 @@ bool TWPStyleDlg::Execute()
     if (!styleCollection_ && !editor && !RTFProps)
         throw Exception("Need Style Collection or Editor or runtime property RTFProps!");
     TWPStyleDefinition form(this, editor);
+    TWPDialogUndoFence fence(editor);
     EditedNames.clear();
     TWPRichText& working = *form.TemplateWP;
     TWPRTFProps& workingProps = *working.RTFData()->Props();
@@ -507,7 +519,9 @@ bool TWPStyleDlg::Execute()
     if (!BeforeExecute(&form)) return false;
     form.FillList();
     if (editor) form.SelectStyle(editor->CurrentStyleName());
-    if (form.exec() != QDialog::Accepted) return false;
+    const bool ok = form.exec() == QDialog::Accepted;
+    fence.Closed(form.DocumentChanged);
+    if (!ok) return false;
 
     if (styleCollection_) {
         // Taking styles from an editor adds only the names the collection lacks: emptied first,
@@ -516,7 +530,13 @@ bool TWPStyleDlg::Execute()
         styleCollection_->GetFromEditor(&working);
         styleCollection_->ApplyToProps(nullptr, false);
     } else if (editor) {
-        CopyBack(*editor->RTFData()->Props(), working);
+        {
+            // The styles and the paragraphs they renumber or rewrite come back as one step.
+            TWPDialogChange change(*editor);
+            change.RecordStyleSheet();
+            change.RecordAllText();
+            CopyBack(*editor->RTFData()->Props(), working);
+        }
         editor->ReformatAll(true, false);
         // The styles of the document changed: closing it must ask whether to keep them.
         editor->SetModified(true);

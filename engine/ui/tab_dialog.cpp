@@ -16,6 +16,7 @@
 #include "engine/model/text_header.h"
 #include "engine/model/writing_mode_attr.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/radio_group.h"
 
@@ -278,11 +279,19 @@ void TWPTabDialog::OkClick()
 {
     TWPCustomRtfEdit* ed = Editor();
     if (ed) {
-        const int32_t defaultTab = veTabDefault->Value();
-        if (defaultTab != ed->Header().DefaultTabstop()) ed->Header().SetDefaultTabstop(defaultTab);
-        for (int32_t position : deleteList_) ed->DeleteTabStop(position);
-        for (const TWPTabDlgPrp& entry : entries_)
-            ed->AddTabStop(entry.Position, TTabKind(entry.Kind), entry.Fill, entry.FillColor);
+        {
+            // One step: the default stop and the paragraphs' stops come back together.
+            TWPDialogChange change(*ed);
+            change.BracketAttributes();
+            const int32_t defaultTab = veTabDefault->Value();
+            if (defaultTab != ed->Header().DefaultTabstop()) {
+                change.RecordPageSetup();
+                ed->Header().SetDefaultTabstop(defaultTab);
+            }
+            for (int32_t position : deleteList_) ed->DeleteTabStop(position);
+            for (const TWPTabDlgPrp& entry : entries_)
+                ed->AddTabStop(entry.Position, TTabKind(entry.Kind), entry.Fill, entry.FillColor);
+        }
         ed->ReformatAll(true, true);
         ed->update();
     }

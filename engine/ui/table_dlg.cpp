@@ -11,6 +11,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,20 +113,25 @@ TParagraph* TWPTableDialog::InsertTable()
     if (!cbNestTable->isHidden() && cbNestTable->isChecked()) options |= TWPCustomRtfEdit::kTableAlwaysNew;
     const int32_t columns = std::max(1, seColumns->IntValue());
     const int32_t rows = std::max(1, seRows->IntValue());
-    // The editor gives the new table's first cell, where the user goes on typing.
-    TParagraph* cell = editor_->InsertTable(columns, rows, nullptr, nullptr, options);
-    TParagraph* table = cell ? cell->Table() : nullptr;
-    if (cell) editor_->TextCursor().MoveToParagraph(cell, 0);
-    const int32_t width = std::clamp(seWidth->IntValue(), 1, 100);
-    if (table && width < 100) {
-        table->SetAttr(WPAT::BoxWidth_PC, width * 100);
-        // The table stays within the margins: centred, half the room left over is on its left;
-        // right-aligned, all of it.
-        const int64_t room = editor_->RTFData()->AvailablePageWidth();
-        if (CmbBxAlignment->currentIndex() == aeCenter)
-            table->SetAttr(WPAT::BoxMarginLeft, room * (100 - width) / 200);
-        else if (CmbBxAlignment->currentIndex() == aeRight)
-            table->SetAttr(WPAT::BoxMarginLeft, room * (100 - width) / 100);
+    TParagraph* table = nullptr;
+    {
+        // One step: the table goes again with its width and place.
+        TWPDialogChange change(*editor_);
+        // The editor gives the new table's first cell, where the user goes on typing.
+        TParagraph* cell = editor_->InsertTable(columns, rows, nullptr, nullptr, options);
+        table = cell ? cell->Table() : nullptr;
+        if (cell) editor_->TextCursor().MoveToParagraph(cell, 0);
+        const int32_t width = std::clamp(seWidth->IntValue(), 1, 100);
+        if (table && width < 100) {
+            table->SetAttr(WPAT::BoxWidth_PC, width * 100);
+            // The table stays within the margins: centred, half the room left over is on its left;
+            // right-aligned, all of it.
+            const int64_t room = editor_->RTFData()->AvailablePageWidth();
+            if (CmbBxAlignment->currentIndex() == aeCenter)
+                table->SetAttr(WPAT::BoxMarginLeft, room * (100 - width) / 200);
+            else if (CmbBxAlignment->currentIndex() == aeRight)
+                table->SetAttr(WPAT::BoxMarginLeft, room * (100 - width) / 100);
+        }
     }
     editor_->ReformatAll(true, false);
     editor_->viewport()->update();

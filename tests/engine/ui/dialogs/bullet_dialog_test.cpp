@@ -214,12 +214,13 @@ TEST_F(BulletDialog, TilesPaintTheirNumbersOrACross)
 
 TEST_F(BulletDialog, NoNumberingChosenWritesZerosAndOkWithoutAChoiceKeepsTheList)
 {
-    // The fixture's list has no tile: OK alone leaves it.
-    EXPECT_TRUE(Run("Jabłka", [](TWPBulletDialog& f) {
+    // The fixture's list has no tile: OK alone leaves it, and the document unchanged.
+    EXPECT_FALSE(Run("Jabłka", [](TWPBulletDialog& f) {
         for (TWPBulletDialogBtn* tile : f.Tiles()) EXPECT_FALSE(tile->Selected);
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
     }));
     EXPECT_EQ(NumberText(*ed_, "Jabłka"), "•");
+    EXPECT_FALSE(ed_->GetModified());
     EXPECT_TRUE(Run("Jabłka", [](TWPBulletDialog& f) {
         QTest::mouseClick(f.TilesOf(f.Numbers).at(0), Qt::LeftButton);
         for (TWPBulletDialogBtn* tile : f.Tiles()) EXPECT_EQ(tile->Selected, tile->Style() == nullptr);
