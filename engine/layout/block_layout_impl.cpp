@@ -211,10 +211,10 @@ TParagraph* RestartPar(const TWPBlockPages& bp, int32_t& page, int32_t* resumeLi
         TParagraph* first = p.FirstParagraph;
         const TWPRunCarry& c = bp.CarryAtPage[size_t(page)];
         if (first && first->Parent() == nullptr) return first;
-        if (c.ResumeTable && c.ResumeRow && c.ResumeTable->Parent() == nullptr) return c.ResumeTable;
+        if (c.Resume.Table && c.Resume.Row && c.Resume.Table->Parent() == nullptr) return c.Resume.Table;
         // The lines kept before the page were laid out with the paragraph's default extent of
         // then, which an edit may have changed.
-        if (resumeLine && !first && !c.ResumeTable && p.LineCount > 0 && p.Lines[0].Paragraph &&
+        if (resumeLine && !first && !c.Resume.Table && p.LineCount > 0 && p.Lines[0].Paragraph &&
             p.Lines[0].Reserved == TWPReformatRun::LaidExtent(*p.Lines[0].Paragraph) &&
             ResumableAt(*p.Lines[0].Paragraph, p.Lines[0].LineNr, page - p.NumberingRestart)) {
             *resumeLine = p.Lines[0].LineNr;

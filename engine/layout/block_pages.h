@@ -21,6 +21,22 @@ class TWPRTFDataCollection;
 class TWPRTFEnginePaint;
 class TWPReformatRun;
 
+// A page that begins with a body row of a top-level table (its header rows repeated above it):
+// the table and that row, so that a run can take the table up there, with what the table's
+// start decided for every page it goes on to. Those are not decided again on the page taken
+// up: the rows measured where the table began (beside a floating picture, say) may need
+// another height than on a page of their own.
+struct TWPTableResume {
+    TParagraph* Table = nullptr;
+    TParagraph* Row = nullptr;
+    // The table's place and cell widths then: an edit that changes them lays the table out anew.
+    uint64_t Widths = 0;
+    // Whether the header and footer rows repeat on every page, and the height kept for the
+    // footer rows at the foot of each page the table leaves.
+    bool Repeats = true;
+    int32_t FooterHeight = 0;
+};
+
 // What a run carries from page to page beside the pages themselves; a partial run starts from
 // the copy taken at its restart page, so that it lays the pages out as a full run would.
 struct TWPRunCarry {
@@ -29,12 +45,7 @@ struct TWPRunCarry {
     int32_t RestartPage = 0;
     int32_t LineCounter = 0;  // less the block's line number of the page (TWPLineBases)
     TWPNameList Names;
-    // A page that begins with a row of a top-level table (its header rows repeated above it):
-    // the table and that row, so that a run can resume the table there.
-    TParagraph* ResumeTable = nullptr;
-    TParagraph* ResumeRow = nullptr;
-    // The table's place and cell widths then: an edit that changes them lays the table out anew.
-    uint64_t ResumeWidths = 0;
+    TWPTableResume Resume;
 };
 
 class TWPBlockPages : public IWPBlockPageStore {

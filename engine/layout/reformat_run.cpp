@@ -109,12 +109,12 @@ void TWPReformatRun::SaveCarry(int32_t pageIndex, const TWPLayoutState& st)
 {
     if (!body_ || pageIndex < 0) return;
     TWPRunCarry& c = pages_.CarryForRun(pageIndex);
-    c.ResumeTable = c.ResumeRow = nullptr;
+    c.Resume = {};
     // Like a paragraph's line offset, the count is kept relative to the page's number.
     const int32_t base = block_.LineBases().At(pageIndex);
     if (currentPar_ && !parStarted_) {
         c = parStartCarry_;
-        c.ResumeTable = c.ResumeRow = nullptr;
+        c.Resume = {};
         c.LineCounter -= base;
         return;
     }
@@ -173,10 +173,8 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         st.LastLineIndex = FrameLineBefore(st.PageIndex) ? 0 : -1;
     }
     lastPage_ = st.PageIndex;
-    const bool resume = body_ && carry && start && carry->ResumeTable == start && carry->ResumeRow;
-    resumeTable_ = resume ? start : nullptr;
-    resumeRow_ = resume ? carry->ResumeRow : nullptr;
-    resumeWidths_ = resume ? carry->ResumeWidths : 0;
+    const bool resume = body_ && carry && start && carry->Resume.Table == start && carry->Resume.Row;
+    resume_ = resume ? carry->Resume : TWPTableResume();
     if (body_) {
         currentPar_ = start;
         parStarted_ = false;
@@ -189,7 +187,7 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
         if (resume) {
             // The page begins inside the table: it has no first paragraph of its own and
             // the table's break belongs to the page the table began on.
-            MarkResumePoint(st, *resumeTable_, *resumeRow_, resumeWidths_);
+            MarkResumePoint(st, resume_);
         } else if (resumeLine_ <= 0) {
             if (start) Page(st).FirstParagraph = start;
             // A run that restarts at a page its paragraph's break began marks it as the break did.
@@ -202,13 +200,10 @@ void TWPReformatRun::Run(TParagraph* start, const TWPLayoutState& state, int32_t
     lastPage_ = std::max(lastPage_, st.PageIndex);
 }
 
-void TWPReformatRun::MarkResumePoint(const TWPLayoutState& st, TParagraph& table, TParagraph& row, uint64_t widths)
+void TWPReformatRun::MarkResumePoint(const TWPLayoutState& st, const TWPTableResume& resume)
 {
     if (!body_ || st.PageIndex < 0 || pages_.RunCarryCount() <= st.PageIndex) return;
-    TWPRunCarry& c = pages_.CarryAtPage[size_t(st.PageIndex)];
-    c.ResumeTable = &table;
-    c.ResumeRow = &row;
-    c.ResumeWidths = widths;
+    pages_.CarryAtPage[size_t(st.PageIndex)].Resume = resume;
 }
 
 void TWPReformatRun::ReformatParagraphs(TParagraph* first, TWPLayoutState& st, int32_t level)

@@ -203,15 +203,13 @@ private:
     TParagraph* currentPar_ = nullptr;  // the paragraph being laid out (its first character still to come)
     bool parStarted_ = false;
     TWPRunCarry parStartCarry_;
-    // The table and row a run that starts inside a table resumes at (nil otherwise).
-    TParagraph* resumeTable_ = nullptr;
-    TParagraph* resumeRow_ = nullptr;
-    uint64_t resumeWidths_ = 0;
+    // The table and row a run that starts inside a table resumes at (no table otherwise).
+    TWPTableResume resume_;
     // Set when the table the run was to resume has other widths now: the run stops and the
     // caller lays the whole block out.
     bool resumeRefused_ = false;
     // Records on the page's carry that the page begins with the row of the table.
-    void MarkResumePoint(const TWPLayoutState& st, TParagraph& table, TParagraph& row, uint64_t widths);
+    void MarkResumePoint(const TWPLayoutState& st, const TWPTableResume& resume);
 
 public:
     bool ResumeRefused() const { return resumeRefused_; }

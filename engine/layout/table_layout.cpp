@@ -254,6 +254,9 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         CellLines& cl = laid[size_t(i)];
         cl.From = cl.To = Page(st).LineCount;
         cl.Bottom = top;
+        // Also a cell that shows nothing (cut off, or inside a merge) is on the row's page: an
+        // edit in it lays out from there.
+        c.SetFirstPage(st.PageIndex - restartPage_);
         if (w > 0 && !c.HasOwnState(wpps::MergedAbove)) {
             TWPLayoutState cs = st;
             cs.X = x;
@@ -264,7 +267,6 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.PendingSpace = 0;
             cs.LastLineIndex = -1;  // a cell is a frame: its first line is marked as the first it places
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
-            c.SetFirstPage(st.PageIndex - restartPage_);
             // A cell is a box of its own: its first paragraph never continues the bordered
             // box of the cell before it, whose borders are the same on most tables.
             lastBorderHash_ = 0;
@@ -584,10 +586,13 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     // A run that starts on a page that begins inside this table resumes it at the row that
     // begins the page; the table's start (its break, its room for the header rows) lies on
     // an earlier page.
+    const bool limited = body_ && st.BottomReserve >= -99000;
     TParagraph* resumeRow = nullptr;
-    if (resumeTable_ == &table && level == 0 && tableDepth_ == 1) resumeRow = resumeRow_;
-    const uint64_t resumeWidths = resumeWidths_;
-    resumeTable_ = resumeRow_ = nullptr;
+    if (resume_.Table == &table && level == 0 && tableDepth_ == 1 && limited &&
+        std::find(rows.begin(), rows.end(), resume_.Row) != rows.end())
+        resumeRow = resume_.Row;
+    const TWPTableResume resumed = resume_;
+    resume_ = {};
     if (breakBefore && !table.HasOwnState(wpps::PageBreak) && body_ && level == 0 && !resumeRow) {
         if (Page(st).LineCount > 0 && &table != startPar_) {
             NewPage(st);
@@ -598,6 +603,7 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         if (st.PageIndex > 0 && Page(st).LineCount == 0) Page(st).ForcedBreak = true;
     }
     if (headers.size() > size_t(kMaxRepeatedHeaderRows)) headers.resize(size_t(kMaxRepeatedHeaderRows));
+    const std::vector<TParagraph*> ownHeaders = headers, ownFooters = footers;
 
     // Width and place (twips of the attributes in layout pixels).
     int32_t a = st.Width - pixelUnit_;
@@ -674,43 +680,59 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
                 const auto known = autoCellWidths_.find(c);
                 mix(autoWidths && known != autoCellWidths_.end() ? known->second : -1);
             }
-    if (resumeRow && resumeWidths != widthKey) {
+    if (resumeRow && resumed.Widths != widthKey) {
         // Pages before the resumed one hold the table with the widths it had: all is laid anew.
         resumeRefused_ = true;
         stop_ = true;
         return true;
     }
 
-    const bool limited = body_ && st.BottomReserve >= -99000;
     const bool keep = !table.HasOwnState(wpps::PageBreak) && !breakBefore &&
         (doc_.Layout.Has(wpfDontBreakTables) ||
          (!doc_.Layout.Has(wpfIgnoreKeep) && table.GetOwnAttr(WPAT::ParKeep, v) && v != 0));
     const bool single = rows.size() == 1;
 
-    // The height the footer rows need on every page the table leaves.
+    // Whether the header and footer rows repeat, and the height the footer rows need on every
+    // page the table leaves: decided where the table begins, by the rows laid out there. A run
+    // that resumes the table on a later page takes what its start decided.
     int32_t footerHeight = 0;
-    if (!footers.empty() && limited) {
-        const Snapshot trial = TakeSnapshot(st);
-        TWPLayoutState t = st;
-        for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single, autoWidths);
-        footerHeight = t.Y - st.Y;
-        RollBack(trial, st);
-    }
-    // Header and footer rows are repeated only while they leave room for the table's other
-    // rows: taller together than a page, they would fill every page the table goes on to and
-    // push the rest of it past the pages' ends. They then stand once, as other rows do.
-    if (limited && (!headers.empty() || !footers.empty())) {
-        const Snapshot trial = TakeSnapshot(st);
-        TWPLayoutState t = st;
-        for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, wpvl::Repeated, single, autoWidths);
-        const int32_t headerHeight = t.Y - st.Y;
-        RollBack(trial, st);
-        if (headerHeight + footerHeight + yRes_ / 10 > Page(st).Columns[0].Height) {
-            headers.clear();
-            footers.clear();
-            footerHeight = 0;
+    bool repeats = true;
+    auto decideRepeats = [&] {
+        headers = ownHeaders;
+        footers = ownFooters;
+        footerHeight = 0;
+        repeats = true;
+        if (resumeRow) {
+            footerHeight = resumed.FooterHeight;
+            repeats = resumed.Repeats;
+            if (!repeats) headers.clear(), footers.clear();
+            return;
         }
-    }
+        if (!footers.empty() && limited) {
+            const Snapshot trial = TakeSnapshot(st);
+            TWPLayoutState t = st;
+            for (TParagraph* f : footers) LayoutRow(*f, t, level, x, a, wpvl::Repeated, single, autoWidths);
+            footerHeight = t.Y - st.Y;
+            RollBack(trial, st);
+        }
+        // Header and footer rows are repeated only while they leave room for the table's other
+        // rows: taller together than a page, they would fill every page the table goes on to and
+        // push the rest of it past the pages' ends. They then stand once, as other rows do.
+        if (limited && (!headers.empty() || !footers.empty())) {
+            const Snapshot trial = TakeSnapshot(st);
+            TWPLayoutState t = st;
+            for (TParagraph* h : headers) LayoutRow(*h, t, level, x, a, wpvl::Repeated, single, autoWidths);
+            const int32_t headerHeight = t.Y - st.Y;
+            RollBack(trial, st);
+            if (headerHeight + footerHeight + yRes_ / 10 > Page(st).Columns[0].Height) {
+                repeats = false;
+                headers.clear();
+                footers.clear();
+                footerHeight = 0;
+            }
+        }
+    };
+    decideRepeats();
     auto placeFooters = [&](TWPLayoutState& s) {
         for (TParagraph* f : footers) LayoutRow(*f, s, level, x, a, wpvl::Repeated, single, autoWidths);
         Page(s).FooterPlaced = !footers.empty();
@@ -734,8 +756,10 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         const int32_t headHeight = t.Y - st.Y;
         RollBack(trial, st);
         if (ColumnTop(st) + st.Y + footerHeight + headHeight + yRes_ / 10 > ColumnBottom(st)) {
+            // The table begins on the next page, as it does for a run that starts there.
             NewPage(st);
             if (level == 0) Page(st).FirstParagraph = &table;
+            decideRepeats();
         }
     }
 
@@ -743,13 +767,10 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
     // resume the table at: a top-level table that no keep rule may move as a whole.
     const bool resumable = limited && level == 0 && tableDepth_ == 1 && !keep;
     auto markResume = [&](const TWPLayoutState& s, TParagraph& r) {
-        if (resumable) MarkResumePoint(s, table, r, widthKey);
+        if (resumable) MarkResumePoint(s, {&table, &r, widthKey, repeats, footerHeight});
     };
     // The resumed page repeats the header rows as the run that moved the row there did.
-    if (resumeRow && limited && std::find(rows.begin(), rows.end(), resumeRow) != rows.end())
-        placeHeaders(st);
-    else
-        resumeRow = nullptr;
+    if (resumeRow) placeHeaders(st);
     const Snapshot start = TakeSnapshot(st);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int32_t startPage = st.PageIndex;
@@ -825,6 +846,9 @@ bool TWPReformatRun::LayoutTable(TParagraph& table, TWPLayoutState& st, int32_t 
         if (attempt == 0 && keep && limited && st.PageIndex > startPage && !startedAtTop) {
             RollBack(start, st);
             NewPage(st);
+            // The table begins on that page, as it does for a run that starts there.
+            if (level == 0) Page(st).FirstParagraph = &table;
+            decideRepeats();
             continue;
         }
         break;

@@ -61,7 +61,13 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // lines of no characters, and the run began at a page after them, laid the paragraph out
     // again from its first line there and showed its first lines twice; a paragraph of three
     // lines with widow and orphan control that a full run moved to the next page after pulling
-    // a line over kept two lines on it, and a run starting at that page pulled the line again.
+    // a line over kept two lines on it, and a run starting at that page pulled the line again;
+    // a run that took a table up on a later page decided again, beside no floating picture,
+    // whether its header and footer rows repeat and how much room the footer rows keep at the
+    // foot of a page: it drew a header row twice, or made a row taller; a kept table that moved
+    // whole to the next page left that page unmarked, where a run starting there marked it as
+    // the table's; and an edit in a cell cut off at the table's edge laid out the pages round
+    // the document's start, not the table's, which kept its old widths.
     struct Case {
         const char* target;
         const char* name;
@@ -72,6 +78,10 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-line-flags"},
         {"fuzz_layout", "partial-long-paragraph-page-fewer"},
         {"fuzz_layout", "partial-pulled-line-then-moved-paragraph"},
+        {"fuzz_layout", "partial-repeated-header-twice"},
+        {"fuzz_layout", "partial-first-paragraph-mark"},
+        {"fuzz_layout", "partial-column-widths"},
+        {"fuzz_layout", "partial-row-too-tall"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
