@@ -162,7 +162,8 @@ private:
     void ExecuteViewCommand(TToolCommand& command);
     void ExecuteParagraphCommand(TToolCommand& command);
     void RemoveSelection();
-    void ApplyComboStyle(const std::string& name);
+    // Whether the name applied a style; the two dialog entries open their dialog instead.
+    bool ApplyComboStyle(const std::string& name);
     void ApplyParagraphColor(int32_t color);
     // rich_text_table_commands.cpp
     void ExecuteTableCommand(TToolCommand& command);

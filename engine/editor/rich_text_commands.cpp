@@ -403,7 +403,14 @@ void TWPCustomRichText::ExecuteComboCommand(QObject* sender, uint8_t& kind, cons
     case 3: smc.SetTextColor(value); break;
     case 4: smc.SetBackgroundColor(value); break;
     case 5:
-    case 12: ApplyComboStyle(text); break;
+    case 12:
+        // The box's two dialog entries leave the change, and the mark of it, to the dialog:
+        // one closed by Escape changed nothing.
+        if (!ApplyComboStyle(text)) {
+            kind = 0;
+            return;
+        }
+        break;
     case 10: ApplyParagraphColor(value); break;
     case 11:
         if (value >= 0 && value <= 3) smc.SetAlignment(uint8_t(value));
@@ -414,17 +421,20 @@ void TWPCustomRichText::ExecuteComboCommand(QObject* sender, uint8_t& kind, cons
     DoChange();
 }
 
-void TWPCustomRichText::ApplyComboStyle(const std::string& name)
+bool TWPCustomRichText::ApplyComboStyle(const std::string& name)
 {
     if (name == VCLString(meEditCurrStyle)) {
         OpenDialog(wpdiaEditCurrentStyle);
-    } else if (name == VCLString(meCreateNewStyle)) {
-        OpenDialog(wpdiaCreateNewStyle);
-    } else {
-        // A style chosen in the box is one step to undo, as any other paragraph change.
-        const TUpdateBracket bracket(*setModeControl_);
-        ApplyParStyle(name == VCLString(meUndefinedStyle) ? std::string() : name);
+        return false;
     }
+    if (name == VCLString(meCreateNewStyle)) {
+        OpenDialog(wpdiaCreateNewStyle);
+        return false;
+    }
+    // A style chosen in the box is one step to undo, as any other paragraph change.
+    const TUpdateBracket bracket(*setModeControl_);
+    ApplyParStyle(name == VCLString(meUndefinedStyle) ? std::string() : name);
+    return true;
 }
 
 void TWPCustomRichText::ApplyParagraphColor(int32_t color)

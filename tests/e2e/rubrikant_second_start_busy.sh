@@ -1,6 +1,6 @@
 # A second start while the first Rubrikant is busy opening a workbook through the office suite:
 # the second hands its file over and ends at once with status 0, showing no window of its own;
-# the first opens the file once its load has ended.
+# the first opens the file once its load has ended (and the workbook's merged cells are named).
 source "$(dirname "$0")/driver.sh"
 
 # The office suite, slow as it is with a large workbook (no real suite runs in the tests): it
@@ -46,6 +46,9 @@ e2e_wait_exit 20
   e2e_fail "the handed-over file opened inside the load: $(e2e_titles)"
 
 E2E_PID=$first
+# The loaded workbook's merged cells are named once its load ends; the handed-over file follows.
+told=$(e2e_wait_window 'Obiekty, których Rubrikant nie zachowa' 120)
+e2e_answer "$told" Return
 e2e_wait_window 'RUBRIKANT.*drugi' 120 >/dev/null
 e2e_shot handed_over
 windows=$(xdotool search --onlyvisible --name 'RUBRIKANT' | wc -l)

@@ -139,6 +139,7 @@ TEST_F(LirnaFormatBoxes, TheStyleBoxEntriesOpenTheStyleDialogAndTheBoxShowsThePa
         QTest::keyClick(&editor, Qt::Key_End);
         ASSERT_TRUE(QTest::qWaitFor([this] { return styles_->currentText() == QStringLiteral("Cytat"); }));
         const std::string before = editor.SaveToString("RTF");
+        ASSERT_FALSE(editor.GetModified());
 
         bool opened = false;
         std::string nameShown;
@@ -167,7 +168,11 @@ TEST_F(LirnaFormatBoxes, TheStyleBoxEntriesOpenTheStyleDialogAndTheBoxShowsThePa
             [&] { return styles_->currentText().toStdString() == c.styleAfter; }))
             << styles_->currentText().toStdString();
         EXPECT_EQ(editor.CurrentStyleName(), c.styleAfter);
-        if (c.typedName.isEmpty()) EXPECT_EQ(editor.SaveToString("RTF"), before);
+        // Escape changed nothing: neither the text nor its mark of a change.
+        if (c.typedName.isEmpty()) {
+            EXPECT_EQ(editor.SaveToString("RTF"), before);
+            EXPECT_FALSE(editor.GetModified());
+        }
         ov::test::KeepShot(form_.get(), QStringLiteral("lirna-style-box-after.png"));
         editor.SetModified(false);
         form_->MDIArea()->closeActiveSubWindow();
