@@ -2,6 +2,7 @@
 // what the grid does not carry by the reader's collections and kept records.
 #include "rubrikant/dropped_objects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/unicode.h"
@@ -145,6 +146,18 @@ const char* PolishPlural(int64_t n, const char* one, const char* few, const char
     const int64_t tens = n % 100, units = n % 10;
     if (units >= 2 && units <= 4 && !(tens >= 12 && tens <= 14)) return few;
     return many;
+}
+
+void TDroppedObjects::TakeLarger(const TDroppedObjects& other)
+{
+    for (int32_t TDroppedObjects::*kind :
+         {&TDroppedObjects::Charts, &TDroppedObjects::Comments, &TDroppedObjects::TextBoxes, &TDroppedObjects::Shapes,
+          &TDroppedObjects::Controls, &TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
+          &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters, &TDroppedObjects::PivotTables,
+          &TDroppedObjects::Validations, &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
+          &TDroppedObjects::OutlinedSheets})
+        this->*kind = std::max(this->*kind, other.*kind);
+    Macros = Macros || other.Macros;
 }
 
 std::string TDroppedObjects::Text() const

@@ -42,6 +42,9 @@ struct TDroppedObjects {
             0 &&
             !Macros;
     }
+    // Each kind as many as the larger count: a file the office suite converted holds what its
+    // conversion lost, and the converted copy what the reader does not see in the original.
+    void TakeLarger(const TDroppedObjects& other);
     // "5 wykresów, 3 komentarze, 2 obszary scalonych komórek, makra VBA": the kinds present, each
     // with its count in the Polish form that count takes; empty when there is none.
     std::string Text() const;
