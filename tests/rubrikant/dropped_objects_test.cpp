@@ -1,5 +1,6 @@
 // What a workbook holds that the grid does not carry (charts, comments, text boxes, drawn shapes,
-// merged cells, hyperlinks, conditional formats, autofilters, pivot tables): counted from files
+// merged cells, hyperlinks, conditional formats, autofilters, pivot tables, data validations,
+// protected sheets, frozen panes, groups of rows or columns): counted from files
 // other programs wrote, named when the workbook opens, and asked about before the first save and
 // before every save over the file that still holds it.
 #include <gtest/gtest.h>
