@@ -2,9 +2,11 @@
 // what the grid does not carry by the reader's collections and kept records.
 #include "rubrikant/dropped_objects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/unicode.h"
+#include "workbook/reader/columns_rows.h"
 #include "workbook/reader/escher_drawing.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
@@ -37,18 +39,46 @@ enum : uint16_t {
 // one SXVIEW each pivot table.
 constexpr uint16_t kAutoFilterInfo = 0x009D;
 constexpr uint16_t kPivotTableView = 0x00B0;
+// A sheet's PROTECT record holds 1 when the sheet is protected; its WINDOW2 record's first word
+// has the frozen-panes bit.
+constexpr uint16_t kProtect = 0x0012;
+constexpr uint16_t kWindow2 = 0x023E;
+constexpr uint16_t kFrozenPanes = 0x0008;
+// The outline level of a row, in the options of its ROW record.
+constexpr uint16_t kRowOutlineLevel = 0x0007;
+
+uint16_t FirstWord(const xls::TRecordBlock& record)
+{
+    return record.Data.size() >= 2 ? uint16_t(record.Data[0] | (record.Data[1] << 8)) : 0;
+}
+
+bool HasOutline(xls::TSheet& sheet)
+{
+    for (int32_t i = 0; i < sheet.Rows().Count(); ++i)
+        if (sheet.Rows().Items(i).Options & kRowOutlineLevel) return true;
+    for (int32_t c = 0; c < 256; ++c)
+        if (const xls::TXLSColumn* column = sheet.Columns().Column(c); column && column->OutlineLevel > 0) return true;
+    return false;
+}
 
 void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
 {
     counts.MergedAreas += sheet.MergedCells().Count();
     counts.Hyperlinks += sheet.Hyperlinks().Count();
     counts.ConditionalFormats += sheet.ConditionalFormats().Count();
+    counts.Validations += sheet.Validations().Count();
     const xls::TRecordStorageSheet& store = sheet.Store();
+    bool isProtected = false, frozen = false;
     for (int32_t i = 0; i < store.Count(); ++i) {
-        const uint16_t id = store.Items(i).RecId;
-        if (id == kAutoFilterInfo) ++counts.AutoFilters;
-        if (id == kPivotTableView) ++counts.PivotTables;
+        const xls::TRecordBlock& record = store.Items(i);
+        if (record.RecId == kAutoFilterInfo) ++counts.AutoFilters;
+        if (record.RecId == kPivotTableView) ++counts.PivotTables;
+        if (record.RecId == kProtect && FirstWord(record) != 0) isProtected = true;
+        if (record.RecId == kWindow2 && (FirstWord(record) & kFrozenPanes)) frozen = true;
     }
+    counts.ProtectedSheets += isProtected;
+    counts.FrozenSheets += frozen;
+    counts.OutlinedSheets += HasOutline(sheet);
 }
 
 void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
@@ -118,6 +148,18 @@ const char* PolishPlural(int64_t n, const char* one, const char* few, const char
     return many;
 }
 
+void TDroppedObjects::TakeLarger(const TDroppedObjects& other)
+{
+    for (int32_t TDroppedObjects::*kind :
+         {&TDroppedObjects::Charts, &TDroppedObjects::Comments, &TDroppedObjects::TextBoxes, &TDroppedObjects::Shapes,
+          &TDroppedObjects::Controls, &TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
+          &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters, &TDroppedObjects::PivotTables,
+          &TDroppedObjects::Validations, &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
+          &TDroppedObjects::OutlinedSheets})
+        this->*kind = std::max(this->*kind, other.*kind);
+    Macros = Macros || other.Macros;
+}
+
 std::string TDroppedObjects::Text() const
 {
     std::string text;
@@ -131,6 +173,12 @@ std::string TDroppedObjects::Text() const
     AppendCount(text, ConditionalFormats, "formatowanie warunkowe", "formatowania warunkowe", "formatowań warunkowych");
     AppendCount(text, AutoFilters, "autofiltr", "autofiltry", "autofiltrów");
     AppendCount(text, PivotTables, "tabela przestawna", "tabele przestawne", "tabel przestawnych");
+    AppendCount(text, Validations, "reguła poprawności danych", "reguły poprawności danych", "reguł poprawności danych");
+    AppendCount(text, ProtectedSheets, "arkusz chroniony", "arkusze chronione", "arkuszy chronionych");
+    AppendCount(text, FrozenSheets, "arkusz z zablokowanymi okienkami", "arkusze z zablokowanymi okienkami",
+                "arkuszy z zablokowanymi okienkami");
+    AppendCount(text, OutlinedSheets, "arkusz z grupami wierszy lub kolumn", "arkusze z grupami wierszy lub kolumn",
+                "arkuszy z grupami wierszy lub kolumn");
     if (Macros) text += text.empty() ? "makra VBA" : ", makra VBA";
     return text;
 }

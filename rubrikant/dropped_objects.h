@@ -1,6 +1,7 @@
 // What a workbook holds that the grid does not carry: drawing objects (charts, comments, text
 // boxes, drawn shapes, controls), merged cells, hyperlinks, conditional formats, autofilters,
-// pivot tables and macros. The opening names them and a save asks before it writes the file
+// pivot tables, data validations, sheet protection, frozen panes, groups of rows and columns, and
+// macros. The opening names them and a save asks before it writes the file
 // without them.
 #pragma once
 
@@ -24,6 +25,12 @@ struct TDroppedObjects {
     int32_t ConditionalFormats = 0;
     int32_t AutoFilters = 0;
     int32_t PivotTables = 0;
+    int32_t Validations = 0;
+    // Sheets, not records: protection, frozen panes and groups of rows or columns are each a
+    // setting of the sheet as a whole.
+    int32_t ProtectedSheets = 0;
+    int32_t FrozenSheets = 0;
+    int32_t OutlinedSheets = 0;
     // The file holds a VBA project: the grid does not save it, and without it other programs
     // read the cells that call its functions as calls of missing macros.
     bool Macros = false;
@@ -31,10 +38,13 @@ struct TDroppedObjects {
     bool Empty() const
     {
         return Charts + Comments + TextBoxes + Shapes + Controls + MergedAreas + Hyperlinks + ConditionalFormats +
-                AutoFilters + PivotTables ==
+                AutoFilters + PivotTables + Validations + ProtectedSheets + FrozenSheets + OutlinedSheets ==
             0 &&
             !Macros;
     }
+    // Each kind as many as the larger count: a file the office suite converted holds what its
+    // conversion lost, and the converted copy what the reader does not see in the original.
+    void TakeLarger(const TDroppedObjects& other);
     // "5 wykresów, 3 komentarze, 2 obszary scalonych komórek, makra VBA": the kinds present, each
     // with its count in the Polish form that count takes; empty when there is none.
     std::string Text() const;

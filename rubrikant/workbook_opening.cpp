@@ -607,7 +607,11 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     // A file the suite converted keeps the properties the user's file had, where the reader
     // read that one too.
     grid_.SetFileStreams(PropertyStreams(original ? *original : *reader));
-    result.DroppedObjects = CountDroppedObjects(*reader).Text();
+    // The suite's conversion may lose some of what the user's file holds (a version-5 file's
+    // conditional formats): what the reader read of that file counts too.
+    TDroppedObjects dropped = CountDroppedObjects(*reader);
+    if (original) dropped.TakeLarger(CountDroppedObjects(*original));
+    result.DroppedObjects = dropped.Text();
     if (!result.DroppedObjects.empty()) result.DroppedObjectsFile = path;
     AfterLoad();
     if (recovered)

@@ -1,5 +1,6 @@
 // What a workbook holds that the grid does not carry (charts, comments, text boxes, drawn shapes,
-// merged cells, hyperlinks, conditional formats, autofilters, pivot tables): counted from files
+// merged cells, hyperlinks, conditional formats, autofilters, pivot tables, data validations,
+// protected sheets, frozen panes, groups of rows or columns): counted from files
 // other programs wrote, named when the workbook opens, and asked about before the first save and
 // before every save over the file that still holds it.
 #include <gtest/gtest.h>
@@ -46,10 +47,18 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
         {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
         {"xls/fixture_lo_biff8.xls", "1 obszar scalonych komórek"},
         {"xls/merge_cells.xls", "5 obszarów scalonych komórek"},
+        // Two data validations on Dane; Gnumeric's copy freezes the panes of a sheet too.
+        {"xls/fixture_book_lo_biff8.xls",
+         "1 obszar scalonych komórek, 3 hiperłącza, 1 formatowanie warunkowe, 2 reguły poprawności danych"},
+        {"xls/fixture_book_gnumeric_biff8.xls",
+         "1 obszar scalonych komórek, 3 hiperłącza, 1 formatowanie warunkowe, 2 reguły poprawności danych, 1 arkusz "
+         "z zablokowanymi okienkami"},
         // One of each kind LibreOffice writes (remake-kept-kinds.sh); the autofilter's buttons
         // are no controls of their own.
         {"xls/kinds_lo.xls",
          "2 obszary scalonych komórek, 2 hiperłącza, 1 formatowanie warunkowe, 1 autofiltr, 1 tabela przestawna"},
+        // A validation, a protected sheet and grouped rows (remake-sheet-settings.sh).
+        {"xls/settings_lo.xls", "1 reguła poprawności danych, 1 arkusz chroniony, 1 arkusz z grupami wierszy lub kolumn"},
         {"xls/calc_lo.xls", ""},
         // Its cells call the functions of its VBA project, which the grid does not save.
         {"xls/number_format.xls", "makra VBA"},
@@ -88,13 +97,20 @@ TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
     cells.ConditionalFormats = 5;
     cells.AutoFilters = 2;
     cells.PivotTables = 12;
+    cells.Validations = 3;
+    cells.ProtectedSheets = 1;
+    cells.FrozenSheets = 2;
+    cells.OutlinedSheets = 5;
     cells.Macros = true;
     EXPECT_FALSE(cells.Empty());
     EXPECT_EQ(cells.Text(), "3 obszary scalonych komórek, 1 hiperłącze, 5 formatowań warunkowych, 2 autofiltry, "
-                            "12 tabel przestawnych, makra VBA");
+                            "12 tabel przestawnych, 3 reguły poprawności danych, 1 arkusz chroniony, 2 arkusze z "
+                            "zablokowanymi okienkami, 5 arkuszy z grupami wierszy lub kolumn, makra VBA");
     for (int32_t TDroppedObjects::*kind : {&TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
                                            &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters,
-                                           &TDroppedObjects::PivotTables}) {
+                                           &TDroppedObjects::PivotTables, &TDroppedObjects::Validations,
+                                           &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
+                                           &TDroppedObjects::OutlinedSheets}) {
         TDroppedObjects one;
         one.*kind = 1;
         EXPECT_FALSE(one.Empty()) << one.Text();

@@ -666,6 +666,22 @@ TEST(KeptResults, ConvertedFilesKeepTheOriginalsArrayResults)
     EXPECT_EQ(ArrayElements(after.reader), elements);
 }
 
+// A version-5 file names at opening what its own records hold, where the suite's conversion lost
+// some of it: Gnumeric's file has a conditional format its copy has not. (It writes two
+// validations too, in records of version 8 that neither the reader nor the suite read in a
+// version-5 file.)
+TEST(KeptKinds, AConvertedFileNamesWhatTheOriginalHolds)
+{
+    ov::test::TempFolder folder {"kept"};
+    ov::test::FakeSoffice suite(folder.Path() / "suite");
+    suite.SetOutput(ov::test::ReadWholeFile(Data("rubrikant/fixture_book_gnumeric_biff5_suite.xls")));
+    TRoundTrip trip(Data("xls/fixture_book_gnumeric_biff5.xls"), false);
+    ASSERT_TRUE(trip.written);
+    ASSERT_EQ(suite.Calls().size(), 1u);
+    EXPECT_EQ(trip.result.DroppedObjects,
+              "1 obszar scalonych komórek, 1 formatowanie warunkowe, 1 arkusz z zablokowanymi okienkami");
+}
+
 // The 1904 date system: the grid shows the file's dates as the file's program does, date
 // functions count in it, and the save keeps it with the same serial numbers.
 TEST(KeptDates, The1904SystemIsShownCalculatedAndSaved)

@@ -18,7 +18,9 @@ the original read otherwise or missing, and the extra ones), and of those the on
 as a call of a function the reader does not know, #ADDIN?, #NAME? or #MACRO?, where the original
 showed something else), then a line per difference (at most 10).
 kinds: what the grid may not keep, counted in the records of both files: "merged A>B hyperlinks
-A>B conditional A>B autofilters A>B pivot A>B print-areas A>B print-titles A>B properties A>B",
+A>B conditional A>B autofilters A>B pivot A>B print-areas A>B print-titles A>B validations A>B
+protected-sheets A>B frozen-panes A>B outlined-sheets A>B properties A>B" (print areas and titles
+defined as an area, not as an error alone; the last four sheets with each, validations records),
 the last the document's property streams (SummaryInformation, DocumentSummaryInformation),
 followed by "same" when the copy holds them byte for byte, then the title and author of each."""
 import csv
@@ -147,18 +149,34 @@ def file_parts(path):
     return bytes(stream or b""), properties
 
 
+SHEET_KINDS = ("validations", "protected-sheets", "frozen-panes", "outlined-sheets")
+
+
 def record_kinds(stream):
     """Counts of the kinds in a workbook stream's records."""
     import struct
     counts = dict.fromkeys(("merged", "hyperlinks", "conditional", "autofilters", "pivot",
-                            "print-areas", "print-titles"), 0)
+                            "print-areas", "print-titles") + SHEET_KINDS, 0)
     at, biff8, encrypted = 0, False, False
+    # What a worksheet holds as a setting of the whole sheet counts once a sheet.
+    sheet, flags = False, set()
+
+    def end_sheet():
+        for kind in flags:
+            counts[kind] += 1
+        flags.clear()
+
     while at + 4 <= len(stream):
         rec, length = struct.unpack_from("<HH", stream, at)
         body = stream[at + 4:at + 4 + length]
         at += 4 + length
-        if rec == 0x0809 and len(body) >= 2:
+        word = struct.unpack_from("<H", body)[0] if len(body) >= 2 and not encrypted else 0
+        if rec == 0x0809 and len(body) >= 4:
             biff8 = struct.unpack_from("<H", body)[0] == 0x0600
+            sheet = struct.unpack_from("<H", body, 2)[0] == 0x0010
+        elif rec == 0x000A:
+            end_sheet()
+            sheet = False
         elif rec == 0x002F:
             encrypted = True  # record data is ciphered from here: only record ids count
         elif rec == 0x00E5:
@@ -171,15 +189,33 @@ def record_kinds(stream):
             counts["autofilters"] += 1
         elif rec == 0x00B0:
             counts["pivot"] += 1
+        elif rec == 0x01BE and biff8:
+            # A validation is a record of version 8: no reader takes it from an older file.
+            counts["validations"] += 1
+        elif sheet and rec == 0x0012 and word:
+            flags.add("protected-sheets")
+        elif sheet and rec == 0x023E and word & 0x0008:
+            flags.add("frozen-panes")
+        elif sheet and rec == 0x0208 and len(body) >= 14 and not encrypted and body[12] & 0x07:
+            flags.add("outlined-sheets")  # a row's outline level
+        elif sheet and rec == 0x007D and word and len(body) >= 10 and body[9] & 0x07:
+            flags.add("outlined-sheets")  # a column's
         elif rec in (0x0018, 0x0218) and not encrypted and len(body) >= 15:
             # A built-in name is one character: 6 Print_Area, 7 Print_Titles (after the option
-            # byte of a version-8 string).
+            # byte of a version-8 string). A name defined as an error alone (Gnumeric writes
+            # Print_Area as #REF! or #NAME? on sheets that have none) is no area.
             if body[0] & 0x20:
-                code = body[15] if biff8 and len(body) > 15 else body[14]
+                start = 16 if biff8 else 15
+                size = struct.unpack_from("<H", body, 4)[0]
+                code = body[start - 1] if len(body) >= start else None
+                formula = body[start:start + size]
+                if len(formula) == 2 and formula[0] == 0x1C:
+                    continue
                 if code == 6:
                     counts["print-areas"] += 1
                 elif code == 7:
                     counts["print-titles"] += 1
+    end_sheet()
     return counts
 
 
