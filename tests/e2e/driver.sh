@@ -187,6 +187,9 @@ e2e_answer() {
   local id=$1 try deadline
   shift
   for try in 1 2 3 4 5; do
+    # A window that closed late, after the last look, takes no more keys: they would go to the
+    # window below it.
+    if ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id"; then return 0; fi
     e2e_focus "$id"
     e2e_key "$@"
     deadline=$((SECONDS + 3))
@@ -241,8 +244,10 @@ e2e_wait_gone() {
 }
 
 # e2e_focus WINDOW: gives the window the keyboard (there is no window manager on the display).
+# The wait for the focus is bounded: a window hidden meanwhile (a dialog closes by hiding) never
+# takes it, and xdotool would wait for it for good.
 e2e_focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" || true
+  timeout 20 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
 }
 
 # e2e_key KEY...: presses keys (xdotool names: ctrl+s, Return, alt+p, F2) in the focused window.
