@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -494,7 +495,10 @@ TEST(KeptFormulas, NamesOfSeveralRangesAsOtherProgramsWriteThemFollowTheirCells)
         const std::string at = std::to_string(s.Sheet) + "!R" + std::to_string(s.Row) + "C" + std::to_string(s.Col);
         ASSERT_TRUE(IsFormula(after.reader, s.Sheet - 1, s.Col - 1, s.Row - 1)) << at;
         EXPECT_EQ("=" + Utf16ToUtf8(FormulaText(after.reader, s.Sheet - 1, s.Col - 1, s.Row - 1)), s.Formula) << at;
-        EXPECT_EQ(after.reader.GetSheet(s.Sheet - 1).GetFloat(s.Col - 1, s.Row - 1), std::stod(s.Edited)) << at;
+        // The shown sums are whole numbers: read without the locale, whose comma stod would take.
+        double sum = 0;
+        ASSERT_EQ(std::from_chars(s.Edited, s.Edited + std::strlen(s.Edited), sum).ec, std::errc()) << at;
+        EXPECT_EQ(after.reader.GetSheet(s.Sheet - 1).GetFloat(s.Col - 1, s.Row - 1), sum) << at;
     }
 }
 
