@@ -185,7 +185,13 @@ public:
     std::vector<std::vector<std::unique_ptr<TNoteRecord>>> Notes;  // by row
     TColInfoList ColInfo;
     int32_t DefRowHeight = 255;
-    int32_t DefColWidth = 2900;
+    // A DEFCOLWIDTH of n characters is n * 256 + 292 in the units of COLINFO, as other programs
+    // show it with the usual fonts (8 characters: 2340, the grid's own default); a file without
+    // one has columns of 8 characters.
+    static int32_t ColWidthOfCharacters(int32_t characters) { return characters * 256 + 292; }
+    static constexpr int32_t kDefColCharacters = 8;
+    int32_t DefColWidth = ColWidthOfCharacters(kDefColCharacters);
+    bool StandardWidth = false;  // DefColWidth is STANDARDWIDTH's exact width: DEFCOLWIDTH leaves it
     TSheetPrintSettings Print;
 
 private:

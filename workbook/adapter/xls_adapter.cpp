@@ -258,7 +258,8 @@ int32_t TXLSFile::GetRowHeight(int32_t row)
 int32_t TXLSFile::GetDefaultColWidth()
 {
     TWorkSheet* sheet = Sheet();
-    return sheet ? sheet->DefColWidth / 290 : 10;
+    return sheet ? std::max(0, sheet->DefColWidth - TWorkSheet::ColWidthOfCharacters(0) + 128) / 256
+                 : TWorkSheet::kDefColCharacters;
 }
 
 int32_t TXLSFile::GetDefaultRowHeight()

@@ -369,6 +369,11 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     for (int32_t i = 0; i < 14; ++i) {
         EXPECT_EQ(shapes.Shapes(i).ShapeType, expected[i][0]) << i;
         EXPECT_EQ(shapes.Shapes(i).ObjType(), expected[i][1]) << i;
+        // Properties in ascending order of their ids: a reader calls the file corrupted otherwise.
+        const xls::TOPT& opt = shapes.Shapes(i).Opt;
+        EXPECT_GT(opt.Count(), 0) << i;
+        for (int32_t k = 1; k < opt.Count(); ++k)
+            EXPECT_LT(opt.Items(k - 1).IdWord & 0x3FFF, opt.Items(k).IdWord & 0x3FFF) << i << " " << k;
     }
     EXPECT_TRUE(shapes.Shapes(0).Flags & xls::spFlipV);
     EXPECT_FALSE(shapes.Shapes(1).Flags & xls::spFlipV);
@@ -486,6 +491,65 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     EXPECT_EQ(stored[20] | stored[21] << 8 | stored[22] << 16, 63500);
     EXPECT_EQ(stored[32], 0xFE);
     EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 34, stored.end()), body);
+}
+
+// The FONT and sheet-setting records of a saved file, as other programs read them.
+std::vector<std::pair<uint16_t, std::vector<uint8_t>>> WorkbookRecords(const std::string& path, uint16_t id)
+{
+    ov::TMemoryStream file;
+    file.LoadFromFile(path);
+    const std::vector<uint8_t> stream =
+        ov::TCompoundFile(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end())).ReadStream("Workbook");
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> records;
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + size_t(stream[at + 2] | stream[at + 3] << 8)) {
+        const size_t length = size_t(stream[at + 2] | stream[at + 3] << 8);
+        if ((stream[at] | stream[at + 1] << 8) != id || at + 4 + length > stream.size()) continue;
+        records.emplace_back(id, std::vector<uint8_t>(stream.begin() + std::ptrdiff_t(at + 4),
+                                                      stream.begin() + std::ptrdiff_t(at + 4 + length)));
+    }
+    return records;
+}
+
+// Bold fonts carry the flag beside the weight (readers that look at the flag showed them plain);
+// columns of the default width are written as such, and come back at the grid's width, where
+// the record model took a wider default.
+TEST(GridXls, BoldFontsAndDefaultWidthsReadBackAsWritten)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    const std::string path = folder / "a.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    int32_t bold = 0;
+    for (const auto& [id, font] : WorkbookRecords(path, 0x0031)) {
+        ASSERT_GE(font.size(), 8u);
+        const bool weightBold = (font[6] | font[7] << 8) >= 700;
+        EXPECT_EQ(bool(font[2] & 0x01), weightBold);
+        bold += weightBold;
+    }
+    EXPECT_GT(bold, 0);  // B2 of "Dane"
+    // Every sheet says its default width: 8 characters, and exactly the grid's.
+    EXPECT_EQ(WorkbookRecords(path, 0x0055).size(), 2u);
+    for (const auto& [id, width] : WorkbookRecords(path, 0x0099)) {
+        ASSERT_EQ(width.size(), 2u);
+        EXPECT_EQ(width[0] | width[1] << 8, book.DefaultColWidth());
+    }
+    EXPECT_EQ(WorkbookRecords(path, 0x0099).size(), 2u);
+
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    for (int32_t s = 1; s <= 2; ++s) {
+        file.SetActiveSheet(s);
+        book.SetSheet(s);
+        for (int32_t c : {1, 3, 5, 200})
+            EXPECT_EQ(file.GetColumnWidth(c), book.GetColWidth(c)) << s << " " << c;
+    }
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetColumnWidth(2), 4000);
+    EXPECT_EQ(file.GetColumnWidth(1), 2340);
 }
 
 TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)
