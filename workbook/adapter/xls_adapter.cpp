@@ -258,8 +258,7 @@ int32_t TXLSFile::GetRowHeight(int32_t row)
 int32_t TXLSFile::GetDefaultColWidth()
 {
     TWorkSheet* sheet = Sheet();
-    return sheet ? std::max(0, sheet->DefColWidth - TWorkSheet::ColWidthOfCharacters(0) + 128) / 256
-                 : TWorkSheet::kDefColCharacters;
+    return sheet ? sheet->DefColWidth / TWorkSheet::ColWidthOfCharacters(1) : TWorkSheet::kDefColCharacters;
 }
 
 int32_t TXLSFile::GetDefaultRowHeight()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes sheet_order_21_lo.xls and sheet_order_312_lo.xls: workbooks
+# Remakes sheet_order_21_lo.xls and sheet_order_312_lo.xls (with their sheets' CSV): workbooks
 # LibreOffice Calc writes with the grid's own sheet names in another order, from a flat ODF
 # source this script writes. Not run by the tests or CI.
 #   sheet_order_21_lo   sheets Arkusz2, Arkusz1
@@ -43,4 +43,10 @@ PY
 soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
     --convert-to 'xls:MS Excel 97' --outdir "$work/out" "$work"/sheet_order_*_lo.fods >/dev/null
 cp "$work"/out/sheet_order_*_lo.xls "$here/"
-ls -l "$here"/sheet_order_*_lo.xls
+# LibreOffice's reading of every sheet, which the reader's tests compare cell by cell.
+mkdir -p "$work/out-csv" "$here/csv"
+soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+    --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+    --outdir "$work/out-csv" "$here"/sheet_order_*_lo.xls >/dev/null
+cp "$work/out-csv/"sheet_order_*_lo-*.csv "$here/csv/"
+ls -l "$here"/sheet_order_*_lo.xls "$here/csv/"sheet_order_*_lo-*.csv

@@ -305,7 +305,7 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
     bytes.Globals({u"A"}).Append(Worksheet(records));
     auto book = LoadBook(bytes);
     TWorkSheet& sheet = *book->WorkSheets(0);
-    EXPECT_EQ(sheet.GetColWidth(3), 2340);
+    EXPECT_EQ(sheet.GetColWidth(3), 2320);
     EXPECT_EQ(sheet.GetRowHeight(3), 300);
     EXPECT_EQ(sheet.Print.PageHeader, u"&CNagłówek");
     EXPECT_EQ(sheet.Print.PageFooter, u"");
@@ -331,7 +331,7 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
     other.Globals({u"A"}).Append(Worksheet(plain));
     auto second = LoadBook(other);
     TWorkSheet& empty = *second->WorkSheets(0);
-    EXPECT_EQ(empty.GetColWidth(3), 2340);
+    EXPECT_EQ(empty.GetColWidth(3), 2320);
     EXPECT_EQ(empty.GetRowHeight(3), 255);
     EXPECT_DOUBLE_EQ(empty.Print.MarginLeft, 0.75);
     EXPECT_DOUBLE_EQ(empty.Print.MarginTop, 1.0);
@@ -343,8 +343,8 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
     EXPECT_FALSE(LoadBook(beyond)->WorkSheets(0)->Print.PrinterDevMode.has_value());
 }
 
-// The default width of columns: DEFCOLWIDTH in characters as other programs show them (8 is
-// 2340 wide, the grid's own default), 8 without one, and STANDARDWIDTH exactly, which a
+// The default width of columns: DEFCOLWIDTH in characters with their margins, 8 without one
+// (as other programs read such a file: it was 10), and STANDARDWIDTH exactly, which a
 // DEFCOLWIDTH before or after it does not change.
 TEST(SheetSettings, DefaultColumnWidths)
 {
@@ -353,9 +353,9 @@ TEST(SheetSettings, DefaultColumnWidths)
         int32_t Width;
     };
     const TCase cases[] = {
-        {{}, 2340},
-        {{{0x0055, 8}}, 2340},
-        {{{0x0055, 10}}, 2852},
+        {{}, 2320},
+        {{{0x0055, 8}}, 2320},
+        {{{0x0055, 10}}, 2900},
         {{{0x0055, 10}, {0x0099, 2500}}, 2500},
         {{{0x0099, 2500}, {0x0055, 10}}, 2500},
     };
