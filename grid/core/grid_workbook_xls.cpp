@@ -698,10 +698,28 @@ void TextRecords(TRecordWriter& w, const std::u16string& full)
     w.End();
 }
 
+// Whether the first column of a chart's source names its categories: it holds texts and no
+// number, and columns of values follow it. The grid draws no value of such a column; other
+// programs would draw it as a series of zeros and number the categories.
+bool LabelColumn(const TGridSheet& sheet, const TCellRange& r)
+{
+    if (r.Row1 == 0 || r.Col2 <= r.Col1) return false;
+    bool text = false;
+    for (int32_t row = r.Row1; row <= r.Row2 && row < r.Row1 + 256; ++row) {
+        const TCell* cell = sheet.Find(row, r.Col1);
+        if (!cell) continue;
+        const ECellKind kind = cell->Kind == ECellKind::Formula ? cell->ResultKind : cell->Kind;
+        if (kind == ECellKind::Number) return false;
+        text = text || kind == ECellKind::Text;
+    }
+    return text;
+}
+
 // The chart substream of a chart over its source range on the sheet with this external-sheet
 // entry: the record model's default chart with one series per column of the source (as the
-// grid draws it) and the chart's kind.
-std::vector<uint8_t> ChartSubstream(const TGridObject& o, uint16_t extSheet)
+// grid draws it), the first column the categories where it holds their names, and the chart's
+// kind.
+std::vector<uint8_t> ChartSubstream(const TGridObject& o, const TGridSheet& sheet, uint16_t extSheet)
 {
     constexpr uint16_t kChart = 0x1002, kSeries = 0x1003, kAi = 0x1051, kSerToCrt = 0x1045, kAxisParent = 0x1041,
                        kChartFormat = 0x1014;
@@ -718,28 +736,35 @@ std::vector<uint8_t> ChartSubstream(const TGridObject& o, uint16_t extSheet)
     };
     xls::TChartRecord& chart = child(root, kChart);
     const TCellRange& r = o.Source;
+    const bool labels = LabelColumn(sheet, r);
+    const int32_t firstValues = r.Col1 + (labels ? 1 : 0);
     const int32_t rows = r.Row1 == 0 ? 0 : std::min(r.Row2 - r.Row1 + 1, 256);
-    const int32_t cols = r.Row1 == 0 ? 0 : std::min(r.Col2 - r.Col1 + 1, 16);
-    // Values and the count of categories of the series of column j.
+    const int32_t cols = r.Row1 == 0 ? 0 : std::min(r.Col2 - firstValues + 1, 16);
+    // A reference to the rows of the source in column col (from 1), as an AI record of this kind.
+    auto reference = [&](uint8_t kind, int32_t col) {
+        return TBytes()
+            .B(kind)
+            .B(2)  // a reference to the sheet
+            .W(0)
+            .W(0)
+            .W(11)
+            .B(0x3B)
+            .W(extSheet)
+            .W(uint16_t(r.Row1 - 1))
+            .W(uint16_t(r.Row1 - 2 + rows))
+            .W(uint16_t(col - 1))
+            .W(uint16_t(col - 1))
+            .Data;
+    };
+    // Values, categories (texts where the first column names them) and their count of the
+    // series of value column j.
     auto fill = [&](xls::TChartRecord& series, int32_t j) {
-        series.Data() = TBytes().W(1).W(1).W(uint16_t(rows)).W(uint16_t(rows)).W(1).W(0).Data;
+        series.Data() = TBytes().W(labels ? 3 : 1).W(1).W(uint16_t(rows)).W(uint16_t(rows)).W(1).W(0).Data;
         for (int32_t k = 0; k < series.Count(); ++k) {
             xls::TChartRecord& ai = series.Items(k);
-            if (ai.Id() != kAi || ai.Data().empty() || ai.Data()[0] != 1) continue;
-            const auto col = uint16_t(r.Col1 - 1 + j);
-            ai.Data() = TBytes()
-                            .B(1)
-                            .B(2)  // a reference to the sheet
-                            .W(0)
-                            .W(0)
-                            .W(11)
-                            .B(0x3B)
-                            .W(extSheet)
-                            .W(uint16_t(r.Row1 - 1))
-                            .W(uint16_t(r.Row1 - 2 + rows))
-                            .W(col)
-                            .W(col)
-                            .Data;
+            if (ai.Id() != kAi || ai.Data().empty()) continue;
+            if (ai.Data()[0] == 1) ai.Data() = reference(1, firstValues + j);
+            if (ai.Data()[0] == 2 && labels) ai.Data() = reference(2, r.Col1);
         }
     };
     const int32_t first = chart.IndexOfId(kSeries);
@@ -1035,7 +1060,8 @@ public:
     {
         for (int32_t s : written)
             for (const TGridObject& o : sheets_[size_t(s)]->Objects)
-                if (o.Type == goChart) charts[&o] = ChartSubstream(o, o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
+                if (o.Type == goChart)
+                    charts[&o] = ChartSubstream(o, *sheets_[size_t(s)], o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
         pictures.assign(written.size(), {});
         for (size_t i = 0; i < written.size(); ++i) {
             for (const TGridObject& original : sheets_[size_t(written[i])]->Objects) {

@@ -493,6 +493,91 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 34, stored.end()), body);
 }
 
+// The first chart record of this id under a record, depth first.
+const xls::TChartRecord* FindChartRecord(const xls::TChartRecord& parent, uint16_t id)
+{
+    std::vector<const xls::TChartRecord*> todo {&parent};
+    while (!todo.empty()) {
+        const xls::TChartRecord* r = todo.back();
+        todo.pop_back();
+        if (r->Id() == id) return r;
+        for (int32_t k = r->Count() - 1; k >= 0; --k) todo.push_back(&r->Items(k));
+    }
+    return nullptr;
+}
+
+// Charts are written as the grid draws them: the value axis scaled to the values (its range was
+// fixed at 0 to 0, and other programs drew every bar at full height), and a first column of
+// texts the names of the categories, not a series of zeros.
+TEST(GridXls, ChartsScaleTheirAxesAndNameTheirCategories)
+{
+    struct TCase {
+        const char16_t* Source;
+        std::vector<int32_t> ValueColumns;  // from 0
+        int32_t Categories;  // the column of the category names, -1 for none
+    } cases[] = {
+        {u"A1:B4", {1}, 0},
+        {u"A1:C4", {1, 2}, 0},
+        {u"B1:C4", {1, 2}, -1},
+        {u"A1:A4", {0}, -1},
+    };
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const char16_t* months[] = {u"Styczeń", u"Luty", u"Marzec", u"Kwiecień"};
+    for (int32_t r = 1; r <= 4; ++r) {
+        book.SetCellText(r, 1, months[r - 1]);
+        book.SetCellNumber(r, 2, 10 + 5 * r);
+        book.SetCellNumber(r, 3, r);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int32_t chart = book.CreateObject(goChart, 5, float(1 + 8 * i), 9, float(7 + 8 * i));
+        auto options = book.GetObjectOptions(chart);
+        options.SourceRange = cases[i].Source;
+        book.SetObjectOptions(chart, options);
+    }
+    const std::string path = folder / "charts.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    xls::TXLSWorkbook reader;
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    xls::TShapeGroup& shapes = reader.GetSheet(0).Drawing().Patriarch();
+    ASSERT_EQ(shapes.Count(), int32_t(std::size(cases)));
+    for (int32_t i = 0; i < shapes.Count(); ++i) {
+        const TCase& c = cases[i];
+        auto* chart = dynamic_cast<xls::TShapeOutsideMsoChart*>(shapes.Shapes(i).Attached.get());
+        ASSERT_NE(chart, nullptr) << i;
+        const xls::TChartRecord* range = FindChartRecord(chart->Root(), 0x101F);
+        ASSERT_NE(range, nullptr) << i;
+        ASSERT_EQ(range->Data().size(), 42u);
+        EXPECT_EQ(range->Data()[40] & 0x1F, 0x1F) << i;
+        const xls::TChartRecord* body = FindChartRecord(chart->Root(), 0x1002);
+        ASSERT_NE(body, nullptr);
+        std::vector<int32_t> values;
+        for (int32_t k = 0; k < body->Count(); ++k) {
+            const xls::TChartRecord& series = body->Items(k);
+            if (series.Id() != 0x1003) continue;
+            EXPECT_EQ(series.Data()[0], c.Categories >= 0 ? 3 : 1) << i;  // texts or numbers
+            for (int32_t n = 0; n < series.Count(); ++n) {
+                if (series.Items(n).Id() != 0x1051) continue;
+                const std::vector<uint8_t>& ai = series.Items(n).Data();
+                const bool reference = ai.size() == 8u + 11 && ai[1] == 2 && ai[8] == 0x3B;
+                if (ai[0] == 1) {
+                    ASSERT_TRUE(reference) << i;
+                    EXPECT_EQ(ai[11] | ai[12] << 8, 0);  // rows 1 to 4
+                    EXPECT_EQ(ai[13] | ai[14] << 8, 3);
+                    values.push_back(ai[15]);
+                }
+                if (ai[0] == 2) {
+                    EXPECT_EQ(reference, c.Categories >= 0) << i;
+                    if (reference) EXPECT_EQ(ai[15], c.Categories) << i;
+                }
+            }
+        }
+        EXPECT_EQ(values, c.ValueColumns) << i;
+    }
+}
+
 // The FONT and sheet-setting records of a saved file, as other programs read them.
 std::vector<std::pair<uint16_t, std::vector<uint8_t>>> WorkbookRecords(const std::string& path, uint16_t id)
 {
