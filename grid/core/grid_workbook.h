@@ -281,6 +281,9 @@ public:
     // editor once the edit in progress ended, whoever ended it.
     std::function<void()> BeforeCommit;
     std::function<void()> AfterEditEnds;
+    // Where ShowActiveCell brings a cell into view: the widget, which knows the sizes of its
+    // window, rows and columns at its zoom. Without one the view is taken as 20 rows by 8 columns.
+    std::function<void(int32_t row, int32_t col)> ShowCellHandler;
     // Calculates every formula of the workbook once.
     void Recalc();
     // Where the control's dialogs run (the widget sets it); without one they raise.
