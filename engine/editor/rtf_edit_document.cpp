@@ -505,16 +505,25 @@ int32_t TWPCustomRtfEdit::CountWords()
 {
     TWPRTFDataBlock* block = CountedBlock(*memo_);
     if (!block) return 0;
-    auto separator = [](char16_t c) { return c < 33 || c == u'.' || c == u',' || c == u'!' || c == u'?'; };
+    // Words end at blanks and at the marks that end them; a dot or comma between two digits
+    // belongs to its number ("17.12.2026", "345,67"), and dashes alone ("–") are no word.
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto dash = [](char16_t c) { return c == u'-' || (c >= 0x2010 && c <= 0x2015); };
     int32_t n = 0;
     for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) {
         if (!IsCountedParagraph(*p)) continue;
-        bool inWord = false;
-        for (char16_t c : p->Text()) {
-            if (separator(c))
-                inWord = false;
-            else if (!inWord)
-                inWord = true, ++n;
+        const std::u16string_view text = p->Text();
+        bool word = false;  // the piece so far holds more than dashes
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char16_t c = i < text.size() ? text[i] : u' ';
+            const bool inNumber =
+                (c == u'.' || c == u',') && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]);
+            if (c < 33 || c == u'!' || c == u'?' || ((c == u'.' || c == u',') && !inNumber)) {
+                if (word) ++n;
+                word = false;
+            } else if (!dash(c)) {
+                word = true;
+            }
         }
     }
     return n;
