@@ -280,7 +280,10 @@ void TWPHTMLWriter::EnterList(TParagraph& par, const TWPTextStyle& numbering, in
     const int32_t depth = std::clamp(level, 1, 9);
     size_t keep = closingLists_.size();
     while (keep > floor && openLists_[keep - 1].level > depth) --keep;
-    if (keep > floor && openLists_[keep - 1].level == depth && openLists_[keep - 1].numbering != &numbering) --keep;
+    // A paragraph that starts its list anew ends the open list of its level too.
+    if (keep > floor && openLists_[keep - 1].level == depth &&
+        (openLists_[keep - 1].numbering != &numbering || par.HasOwnAttr(WPAT::NumberStart)))
+        --keep;
     CloseLists(keep);
     if (closingLists_.size() > floor && openLists_.back().level == depth) return;
     int32_t start = par.NumberValue();
@@ -488,7 +491,11 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         int32_t level = 0;
         bool outline = false;
         TWPTextStyle* numbering = par.GetNumberingStyle(level, outline);
-        if (numbering == nullptr && !closingLists_.empty()) CloseLists(closingLists_.size() - 1);
+        // A paragraph outside a list closes one level of the open lists; one that holds others
+        // (a quotation) closes them all, since its element may not end after theirs.
+        if (numbering == nullptr && !closingLists_.empty())
+            CloseLists(par.HasChildren() ? std::min(closingLists_.size(), tables_.empty() ? size_t(0) : tables_.back().listDepth)
+                                         : closingLists_.size() - 1);
         if (numbering != nullptr) {
             EnterList(par, *numbering, level);
             tag = "li";
