@@ -695,6 +695,13 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
         // HTML code kept in the document is written as it stands: it is HTML by design, put
         // there by the application, and must reach the output unchanged.
         if (SameAscii(object->Name(), "HTMLCODE")) return WriteString(object->GetSource());
+        if (object->Name() == "UNICODEC") {
+            // A dash or bullet is the character the page shows, which every reader reads back
+            // (the dashes keep the codes 2013 and 2014 their words are read with).
+            const int32_t code = object->CParam == 2013 ? 0x2013 : object->CParam == 2014 ? 0x2014 : object->CParam;
+            if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return true;
+            return WriteCharacter(char32_t(code));
+        }
         WriteString("<textobj name="), WriteQuoted(object->Name());
         if (!object->GetSource().empty()) WriteString(" source="), WriteQuoted(object->GetSource());
         if (object->IParam > 0) WriteString(" iparam=" + std::to_string(object->IParam));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/html_reader.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/numbering_counters.h"
@@ -21,6 +23,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/sys/process.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -239,6 +242,32 @@ TEST(HTMLWriterTest, EachListCountsFromItsOwnStartAndANestedListStaysNested)
     TWPRTFDataBlock* back = ReadInto(again, html);
     EXPECT_EQ(ListNumbers(*back), numbers);
     EXPECT_EQ(test::DumpBlock(*back, *again.Props()), test::DumpBlock(*block, *doc.Props())) << html;
+}
+
+// An RTF's dashes and bullet (objects of the document) saved as HTML and read back: the page and
+// a text save from it hold them as the RTF showed them.
+TEST(HTMLWriterTest, DashesAndBulletsOfAnRtfComeBackThroughHTML)
+{
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    WPRTFReaderStartup(nullptr);
+    {
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(test::LoadBytes(doc, "{\\rtf1\\ansi Tak\\emdash nie\\endash mo\\u380?e \\bullet  punkt.\\par}", "RTF"));
+        const std::string html = Write(doc, *doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0));
+        TWPRTFDataCollection again;
+        ASSERT_TRUE(test::LoadBytes(again, html, "HTML"));
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = "ANSI-codepage65001";
+        ASSERT_TRUE(again.SaveToStream(request));
+        const auto bytes = stream.Bytes();
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.substr(0, text.find('\r')), "Tak\u2014nie\u2013może \u2022 punkt.") << html;
+    }
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
 }
 
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report
