@@ -212,28 +212,6 @@ std::shared_ptr<const TKeptFormula> TFormulaContext::Keep(std::u16string_view ce
     return kept;
 }
 
-bool TFormulaContext::CallsUnknownFunction(const TFormulaTokens& tokens) const
-{
-    const std::vector<uint8_t>& bytes = tokens.Bytes;
-    const size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
-    const auto& external = book_->FormulaHandler().ExternalNames();
-    for (size_t at = 0; at < end;) {
-        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
-        if (size == 0) return false;
-        const uint8_t id = bytes[at];
-        if (id >= 0x20 && (id & 0x1F) == 0x19 && at + 5 <= end) {
-            const xls::TSupBook* book = external.EntryBook(Word(bytes, at + 1));
-            const uint16_t index = Word(bytes, at + 3);
-            if (book && book->Kind == xls::sbAddIn && index >= 1 && index <= book->Names.size()) {
-                const functions::TFunctionEntry* entry = functions::FindFunction(book->Names[index - 1]->NameText());
-                if (!entry || !entry->Impl) return true;
-            }
-        }
-        at += size;
-    }
-    return false;
-}
-
 bool TFormulaContext::Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet,
                             TFormulaTokens& tokens)
 {

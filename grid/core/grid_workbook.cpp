@@ -28,6 +28,7 @@ TGridWorkbook::TGridWorkbook()
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
     nearest_.clear();
     ResetWorkbook();
+    opening_ = false;
     modified_ = false;
 }
 
@@ -65,8 +66,11 @@ void TGridWorkbook::ResetWorkbook()
     CancelEdit();
     mode_ = 0;
     hasFormulas_ = false;
-    resultsUnknown_ = false;
-    holdsFileResults_ = false;
+    recalculation_.reset();
+    changes_ = {};
+    uncalculated_ = false;
+    // What is written next with automatic calculation off is a file being read in.
+    opening_ = true;
     Changed();
 }
 
@@ -74,11 +78,11 @@ void TGridWorkbook::ResetWorkbook()
 
 void TGridWorkbook::Changed()
 {
-    recalcPending_ = true;
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
-    // Changes other than typed entries may move or rename what formulas read.
-    if (!typing_) onlyEdits_ = false;
+    // Changes other than typed entries may move or rename what formulas read: the next
+    // calculation mirrors the cells anew.
+    if (!typing_) recalculation_.reset();
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -366,11 +370,9 @@ void TGridWorkbook::SetEntry(const std::u16string& text)
 void TGridWorkbook::SetDate1904(bool date1904)
 {
     if (date1904 == date1904_) return;
-    DropFileResults();
     date1904_ = date1904;
-    // Date functions count days anew.
-    recalcPending_ = true;
-    resultsUnknown_ = true;
+    // Date functions count days anew: every formula is calculated.
+    changes_.All = true;
     Changed();
 }
 
@@ -390,7 +392,6 @@ std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double va
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
 {
     CheckCell(row, col);
-    TrackEdits();
     auto& s = Active();
     const TCell* old = s.Find(row, col);
     TCell cell;
@@ -413,7 +414,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
         }
         if (old && *old == cell) return;
         hasFormulas_ = true;
-        formulaTyped_ = true;
+        uncalculated_ = true;
     } else {
         cell.Text = std::move(entry.Text);
     }
@@ -428,7 +429,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
         s.Erase(row, col);
     else
         s.At(row, col) = std::move(cell);
-    if (recalculation_) edited_.push_back({active_, row, col});
+    RecordEdit(active_, row, col);
     typing_ = true;
     Changed();
     typing_ = false;
@@ -530,7 +531,6 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
     const int32_t row = Active().ActiveRow, col = Active().ActiveCol;
     const std::u16string_view body =
         !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1) : std::u16string_view(formula);
-    bool keepsResult = false;
     try {
         importing_ = true;
         try {
@@ -540,37 +540,18 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
             throw;
         }
         importing_ = false;
-        const TCell* cell = Active().Find(row, col);
-        if (!cell || cell->Kind != ECellKind::Formula) return;
-        // Kept tokens call no function by its name: only the others need a look.
-        if (!cell->Kept()) {
-            TFormulaContext& context = Context();
-            keepsResult =
-                context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
-        }
     } catch (const EGridError&) {
         if (cached.Kind == ECellKind::Empty || body.empty() || formula.size() > kMaxCellText) throw;
-        // A text the engine cannot read stays as the file wrote it.
+        // A text the engine cannot read stays as the file wrote it, with the file's result.
         TCell& cell = Active().At(row, col);
         cell.Kind = ECellKind::Formula;
         cell.Text = u"=" + std::u16string(body);
         cell.SetKept(nullptr);
         hasFormulas_ = true;
-        if (recalculation_) edited_.push_back({active_, row, col});
-        keepsResult = true;
+        RecordEdit(active_, row, col);
         Changed();
     }
-    if (cached.Kind == ECellKind::Empty) return;
-    TCell& cell = Active().At(row, col);
-    if (!keepsResult) {
-        if (cell.Array().Rows <= 0) SetFileResult(cached);
-        return;
-    }
-    cell.KeepsResult = true;
-    cell.ResultKind = cached.Kind;
-    cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
-    cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
-    cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
+    SetFileResult(cached);
 }
 
 void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
@@ -582,7 +563,6 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
     std::u16string_view body = formula;
     if (!body.empty() && body[0] == u'=') body.remove_prefix(1);
     if (body.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
-    TrackEdits();
     importing_ = true;
     std::u16string text;
     try {
@@ -602,11 +582,11 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
             fresh.Format = cell.Format;
             fresh.SetArray({r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1});
             cell = std::move(fresh);
-            if (recalculation_) edited_.push_back({active_, r, c});
+            RecordEdit(active_, r, c);
         }
     }
     hasFormulas_ = true;
-    formulaTyped_ = true;
+    uncalculated_ = true;
     Changed();
 }
 
@@ -1040,7 +1020,9 @@ bool TGridWorkbook::GetAutoRecalc() const
 }
 void TGridWorkbook::SetAutoRecalc(bool autoRecalc)
 {
+    // Turned on, it ends an opening; what changed meanwhile is calculated when next read.
     autoRecalc_ = autoRecalc;
+    if (autoRecalc) opening_ = false;
 }
 bool TGridWorkbook::GetModified() const
 {
@@ -1123,13 +1105,13 @@ void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string&
         if (n.Name == name && n.Sheet == sheet) {
             if (n.RefersTo == refersTo) return;
             n.RefersTo = refersTo;
-            DropFileResults();
+            NameChanged(name);
             Changed();
             return;
         }
     }
     names_.push_back({name, refersTo, sheet});
-    DropFileResults();
+    NameChanged(name);
     Changed();
 }
 
@@ -1137,18 +1119,30 @@ void TGridWorkbook::SetFileResult(const TCachedResult& cached)
 {
     auto& s = Active();
     const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
-    if (!found || found->Kind != ECellKind::Formula || found->KeepsResult || cached.Kind == ECellKind::Empty ||
+    if (!found || found->Kind != ECellKind::Formula || cached.Kind == ECellKind::Empty ||
         cached.Kind == ECellKind::Formula)
         return;
-    // The file's result until what the formula reads changes; an error a calculation gives a
-    // value of the file replaces it only then (see FileResult).
+    // The file's result, shown as the one rule says (KeepsFileResult).
     TCell& cell = *s.FindToChange(s.ActiveRow, s.ActiveCol);
     cell.FileResult = true;
-    holdsFileResults_ = true;
     cell.ResultKind = cached.Kind;
     cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
     cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
     cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
+}
+
+void TGridWorkbook::NameChanged(const std::u16string& name)
+{
+    // The formulas naming it read something changed. A text that merely holds the name (a
+    // longer name, a string) is calculated too, which shows what the grid gives: no harm.
+    const std::u16string upper = ov::ToUpper(name);
+    std::vector<TGridCellPlace> naming;
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        for (const auto& [r, cells] : sheets_[i]->Rows)
+            for (const auto& [c, cell] : cells)
+                if (cell.Kind == ECellKind::Formula && ov::ToUpper(cell.Text).find(upper) != std::u16string::npos)
+                    naming.push_back({int32_t(i), r, c});
+    for (const TGridCellPlace& p : naming) RecordEdit(p.Sheet, p.Row, p.Col);
 }
 
 void TGridWorkbook::SetAlwaysCalc(bool always)
@@ -1157,7 +1151,7 @@ void TGridWorkbook::SetAlwaysCalc(bool always)
     const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
     if (!found || found->Kind != ECellKind::Formula || found->AlwaysCalc == always) return;
     s.FindToChange(s.ActiveRow, s.ActiveCol)->AlwaysCalc = always;
-    // It is volatile from the next calculation on.
+    // It is volatile from the next calculation on (Changed makes the mirror anew).
     Changed();
 }
 
@@ -1179,7 +1173,7 @@ void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)
                            [&](const TGridName& n) { return n.Name == name && n.Sheet == sheet; });
     if (it == names_.end()) return;
     names_.erase(it);
-    DropFileResults();
+    NameChanged(name);
     Changed();
 }
 

@@ -137,6 +137,20 @@ TEST_F(GridWidgetTest, FormulasTypedKeyByKeyWithShiftAreEnteredAndCalculated)
     KeepShot(Shot(), "grid_widget_typed_formulas.png");
 }
 
+// F9 calculates the workbook now, also with automatic calculation off.
+TEST_F(GridWidgetTest, F9CalculatesTheWorkbookWhateverTheMode)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellFormula(1, 2, u"=A1*10");
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 3);
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    QTest::keyClick(widget.get(), Qt::Key_F9);
+    EXPECT_EQ(book.GetCellText(1, 2), u"30");
+    EXPECT_FALSE(widget->IsEditing());
+}
+
 TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
 {
     book.SetCellText(1, 1, u"ala");
