@@ -149,7 +149,7 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
     std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> list;
     Reach(changes.Edited, kChanged, reach, list);
-    MarkRestored(changes.Restored, reach);
+    MarkRestored(sheets, changes.Restored, reach);
     Reach(changes.Restored, kUnchanged, reach, list);
     if (!changes.Edited.empty() || !changes.Restored.empty()) ReachVolatile(reach, list);
     for (uint32_t i = 0; i < formulas_.size(); ++i) {
@@ -405,7 +405,7 @@ void TGridRecalculation::Apply(const std::vector<TGridSheet*>& sheets, const TGr
     std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> reached;
     Reach(changes.Edited, kChanged, reach, reached);
-    MarkRestored(changes.Restored, reach);
+    MarkRestored(sheets, changes.Restored, reach);
     Reach(changes.Restored, kUnchanged, reach, reached);
     ReachVolatile(reach, reached);
     Calculate(sheets, reached, reach);
@@ -436,13 +436,16 @@ void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, EReach 
     }
 }
 
-void TGridRecalculation::MarkRestored(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& reach) const
+void TGridRecalculation::MarkRestored(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells,
+                                      std::vector<uint8_t>& reach) const
 {
-    // A restored formula holds the result it had with the cells it read, which came back with
-    // it: only what reads it, from outside what was restored, is calculated again.
+    // A formula restored with its file's result holds it as it was, nothing it reads having
+    // changed since: only what reads it is calculated again. Other results a state holds may be
+    // older than its cells (a block shared between states is taken once), and are calculated.
     for (const TGridCellPlace& p : cells)
         if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end())
-            if (reach[it->second] == kNotReached) reach[it->second] = kRestored;
+            if (reach[it->second] == kNotReached && sheets[size_t(p.Sheet)]->Rows.at(p.Row).at(p.Col).FileResult)
+                reach[it->second] = kRestored;
 }
 
 void TGridRecalculation::ReachVolatile(std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const

@@ -91,10 +91,11 @@ private:
     void MirrorFileResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell, TFormulaTokens tokens);
     // How a formula is calculated: not at all, or with nothing it reads changed, or with
     // something it reads changed (see KeepsFileResult); or not at all because an undo brought
-    // it back with the result it had.
+    // it back with its file's result.
     enum EReach : uint8_t { kNotReached, kUnchanged, kChanged, kRestored };
-    // Marks the formulas in the cells restored.
-    void MarkRestored(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& reach) const;
+    // Marks the formulas in the cells restored that hold their files' results.
+    void MarkRestored(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells,
+                      std::vector<uint8_t>& reach) const;
     // Marks the formulas reached from the cells, directly or through others (the ones in them,
     // the ones reading them), with how (a formula marked already keeps its mark), and lists them.
     void Reach(const std::vector<TGridCellPlace>& cells, EReach how, std::vector<uint8_t>& reach,

@@ -454,14 +454,23 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
     if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
     CalculateChanges();
-    // References into the sheets that go become #REF!: the formulas holding them read something
-    // changed.
+    // A reference through a range of sheets loses the sheets that go: an end among them moves
+    // inwards to the nearest sheet that stays. A reference left with no sheet becomes #REF!. The
+    // formulas holding such references read something changed.
+    const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
     std::vector<TGridCellPlace> lost;
     RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
-        const bool changed = context.ChangeReferences(
-            tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
-        if (changed && sheet >= 0 && (sheet < first - 1 || sheet >= first - 1 + count))
-            lost.push_back({sheet < first - 1 ? sheet : sheet - count, row, col});
+        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+            int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+            if (from >= gone1 && from <= gone2) from = gone2 + 1;
+            if (to >= gone1 && to <= gone2) to = gone1 - 1;
+            if (from > to) return false;
+            ref.Sheet = from;
+            ref.LastSheet = to == from ? -1 : to;
+            return true;
+        });
+        if (changed && sheet >= 0 && (sheet < gone1 || sheet > gone2))
+            lost.push_back({sheet < gone1 ? sheet : sheet - count, row, col});
         return changed;
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
@@ -612,7 +621,8 @@ void TGridWorkbook::Paste(bool withPicture)
         RewriteFormulas(
             [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
-                    if (ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                    // A reference through a range of sheets stays on its sheets.
+                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
                         ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
                     ref.Sheet = sheet;
