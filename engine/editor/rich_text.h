@@ -133,6 +133,7 @@ public:
     // --- state of the dialogs, find and replace ---
     bool TextFound = false;
     int32_t LastFoundOffset = -1;
+    int32_t LastFoundLength = 0;
     bool InFileDialog = false;
     std::function<void(TWPCustomRichText& sender, const std::u16string& text, bool& again)> OnTextNotFound;
     std::string DefaultDirectory;

@@ -505,16 +505,25 @@ int32_t TWPCustomRtfEdit::CountWords()
 {
     TWPRTFDataBlock* block = CountedBlock(*memo_);
     if (!block) return 0;
-    auto separator = [](char16_t c) { return c < 33 || c == u'.' || c == u',' || c == u'!' || c == u'?'; };
+    // Words end at blanks and at the marks that end them; a dot or comma between two digits
+    // belongs to its number ("17.12.2026", "345,67"), and dashes alone ("–") are no word.
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto dash = [](char16_t c) { return c == u'-' || (c >= 0x2010 && c <= 0x2015); };
     int32_t n = 0;
     for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) {
         if (!IsCountedParagraph(*p)) continue;
-        bool inWord = false;
-        for (char16_t c : p->Text()) {
-            if (separator(c))
-                inWord = false;
-            else if (!inWord)
-                inWord = true, ++n;
+        const std::u16string_view text = p->Text();
+        bool word = false;  // the piece so far holds more than dashes
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char16_t c = i < text.size() ? text[i] : u' ';
+            const bool inNumber =
+                (c == u'.' || c == u',') && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]);
+            if (c < 33 || c == u'!' || c == u'?' || ((c == u'.' || c == u',') && !inNumber)) {
+                if (word) ++n;
+                word = false;
+            } else if (!dash(c)) {
+                word = true;
+            }
         }
     }
     return n;
@@ -780,11 +789,11 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
     TWPRTFDataCollection* doc = RTFData();
     doc->DisableUndo();
     memo_->DisableProtection();
-    // Undo, protection and the selection come back whatever a handler throws.
+    // Undo and protection come back whatever a handler throws; the block's merge gives the
+    // user's caret and selection back itself.
     Finally restore {[&] {
         doc->EnableUndo();
         memo_->EnableProtection();
-        HideSelection();
     }};
     const TWPMailMergeGetTextEvent callback = [this](void*, const std::string& name, TWPMMInsertTextContents& c) {
         DoMailMergeGetText(name, c);
@@ -805,10 +814,7 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
 void TWPCustomRtfEdit::MergeTextFlagged(const std::string& namePattern, bool allBlocks)
 {
     mergeFlagged_ = true;
-    Finally clear {[this] {
-        mergeFlagged_ = false;
-        HideSelection();
-    }};
+    Finally clear {[this] { mergeFlagged_ = false; }};
     MergeText(namePattern, allBlocks);
 }
 

@@ -366,12 +366,14 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
     }
     qt->setCopyCount(std::max(1, question.Copies));
     qt->setCollateCopies(question.Collate);
+    qt->setPageOrder(question.LastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     if (dialog.exec() != QDialog::Accepted) return false;
     question.FromPage = qt->printRange() == QPrinter::PageRange ? qt->fromPage() : 0;
     question.ToPage = qt->printRange() == QPrinter::PageRange ? qt->toPage() : 0;
     question.Copies = qt->copyCount();
     question.Selection = qt->printRange() == QPrinter::Selection;
     question.Collate = qt->collateCopies();
+    question.LastPageFirst = qt->pageOrder() == QPrinter::LastPageFirst;
     return true;
 }
 

@@ -338,6 +338,25 @@ TEST_F(SpellingTest, UserDictionaryBrowserFromTheMainWindow)
     EXPECT_EQ(MarkedWords(child->WPRichText1()), "kotek zzz ");
 }
 
+TEST_F(SpellingTest, AUserDictionaryThatCannotBeWrittenIsToldInPolish)
+{
+    // The user dictionary's place is taken by a folder.
+    const std::string place = folder_ / "taken";
+    std::filesystem::create_directories(place);
+    form_->SpellCheck().UseDictionary(dic_, place);
+    ov::test::WhenModal([](QWidget* modal) {
+        auto* browser = dynamic_cast<TfUserDictBrowser*>(modal);
+        ASSERT_NE(browser, nullptr);
+        ov::test::TypeText(browser->eWord, "zzz");
+        QTest::mouseClick(browser->bAdd, Qt::LeftButton);
+        QTest::mouseClick(browser->bOK, Qt::LeftButton);
+    });
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    form_->Action("MUserDict")->trigger();
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Nie można zapisać słownika użytkownika. To jest katalog.");
+}
+
 TEST_F(SpellingTest, WithoutADictionaryTheUserIsToldOnceWhenTheCheckGoesOn)
 {
     form_->SpellCheck().UseDictionary(folder_ / "missing.dic", UserFile());

@@ -314,7 +314,18 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
-    if (IsTableCell(par)) return true;
+    if (IsTableCell(par)) {
+        // A cell's own line with paragraphs after it ends as a paragraph of its own; the
+        // cell's last line ends with the cell.
+        if (complete && par.HasChildren() && CellHasOwnLine(par) && !EndingSelection()) {
+            Raw("\\par\r\n");
+            delimiterPending_ = false;
+            plainWritten_ = false;
+            needPard_ = true;
+            resetPending_ = true;
+        }
+        return true;
+    }
     if (!complete) {
         CloseParagraphGroup(par);
         return true;

@@ -199,6 +199,30 @@ TEST_F(TSearchFixture, FindNextMeetsTheOracleAndWrapsThroughTheEvent)
     EXPECT_TRUE(ed->MouseBlocked());
 }
 
+TEST_F(TSearchFixture, UpwardsTheTextsStartEndsTheSearch)
+{
+    // A match at the very start of the text: after it the search upwards says it found nothing
+    // and does not begin again at the end.
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi Kot i kot.\\par}", "RTF"));
+    ed->ShowFindDialog();
+    TWPFindDialog* dialog = FindDialog();
+    Type(dialog->FindEdit(), "kot");
+    Click(dialog->UpButton());
+    ed->SelectRange(10, 0, false);
+    std::vector<int32_t> found;
+    for (int i = 0; i < 2; ++i) {
+        Click(dialog->FindNextButton());
+        found.push_back(ed->LastFoundOffset);
+    }
+    EXPECT_EQ(found, (std::vector<int32_t> {6, 0}));
+    EXPECT_TRUE(Messages().empty());
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    Click(dialog->FindNextButton());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], VCLString(meTextNotFound));
+    EXPECT_NE(ed->SelStart(), 6);
+}
+
 TEST_F(TSearchFixture, FindNextRepeatsTheLastSearchWithoutItsDialog)
 {
     // No search yet: Find Next opens the find dialog.
@@ -321,6 +345,34 @@ TEST_F(TSearchFixture, ReplaceThenFindWalksTheMatches)
     EXPECT_EQ(int32_t(count), oracle["łódź"].anyCase);
     EXPECT_TRUE(ed->GetModified());
     Shot(*ed, "replace_then_find");
+}
+
+TEST_F(TSearchFixture, ReplaceTouchesOnlyTheSelectedMatch)
+{
+    ASSERT_TRUE(ed->OpenDialog(wpdiaReplace));
+    TWPReplaceDialog* dialog = ReplaceDialog();
+    Type(dialog->FindEdit(), "łódź");
+    Type(dialog->ReplaceEdit(), "pies");
+    ed->SetCPPosition(0);
+    Click(dialog->FindNextButton());
+    ASSERT_TRUE(ed->TextFound);
+    const int32_t match = ed->SelStart();
+    const std::string found = Utf16ToUtf8(ed->SelText());
+    const std::string before = Text();
+    // The user widens the selection to the line's end (Shift+End): a press of "Zamień" finds the
+    // match again and replaces nothing; the next press replaces the match alone.
+    ed->setFocus();
+    QTest::keyClick(ed.get(), Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_GT(ed->SelLength(), 4);
+    Click(dialog->ReplaceButton());
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(ed->SelStart(), match);
+    EXPECT_EQ(Utf16ToUtf8(ed->SelText()), found);
+    Click(dialog->ReplaceButton());
+    std::string expected = before;
+    expected.replace(expected.find(found), found.size(), "pies");
+    EXPECT_EQ(Text(), expected);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(TSearchFixture, ReplaceAllCountsAndOneUndoRestores)
