@@ -112,8 +112,9 @@ TEST_F(PolishDialogsTest, TheMessagesOfRefusedValuesArePolish)
         ASSERT_FALSE(dialogs_.Questions().empty()) << c.Command;
         EXPECT_EQ(dialogs_.Questions().back().Kind, "MessageBox") << c.Command;
         EXPECT_EQ(dialogs_.Questions().back().Text, c.Message) << c.Command;
-        if (std::string(c.Command) == "formatCellNumberDlg")
+        if (std::string(c.Command) == "formatCellNumberDlg") {
             EXPECT_EQ(preview, QString::fromUtf8("(nieprawidłowy kod)"));
+        }
     }
     // The question before a save that loses a workbook's controls reads as Polish is written.
     ov::test::TempFolder folder("rubrikant_objects_question");
