@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -2081,6 +2082,13 @@ TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
     ASSERT_TRUE(html.WriteText(stream, *block, nullptr, nullptr, 0, 0));
     const auto bytes = stream.Bytes();
     const std::string written(bytes.begin(), bytes.end());
+    // For the check script, which asks LibreOffice for the links of both files.
+    if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
+        const std::filesystem::path links = std::filesystem::path(dir) / "links";
+        std::filesystem::create_directories(links);
+        std::ofstream(links / "typed-addresses.rtf", std::ios::binary) << rtf;
+        std::ofstream(links / "typed-addresses.html", std::ios::binary) << written;
+    }
     EXPECT_EQ(count(written, "href="), 2u) << written;
     EXPECT_NE(written.find("<a href=\"mailto:jan@example.pl\">jan@example.pl</a>"), std::string::npos) << written;
     EXPECT_NE(written.find("<a href=\"http://www.example.pl\">www.example.pl</a>"), std::string::npos) << written;
