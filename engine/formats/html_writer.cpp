@@ -748,7 +748,11 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             if (!object->GetSource().empty()) WriteString(" command="), WriteQuoted(object->GetSource());
             return WriteString(">");
         case wpobjHyperlink:
-            WriteString("<a href="), WriteQuoted(object->GetSource());
+            // A link without a target (a typed address emptied) is no link.
+            if (const std::string target = object->GetSource(); target.empty())
+                WriteString("<a");
+            else
+                WriteString("<a href="), WriteQuoted(target);
             if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
             if (!css.empty()) WriteString(" style="), WriteQuoted(css);
             return WriteString(">");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,6 +20,7 @@
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
@@ -2098,6 +2100,58 @@ TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
         EXPECT_EQ(c->GetAttrDef(WPAT::ParIsOutline, 0), 0);
         for (TParagraph* p : {a, b, c}) EXPECT_EQ(p->GetAttrDef(WPAT::NumberLevel, 0), 0);
     }
+}
+
+
+// Addresses typed in a document window become links without a target of their own, whose text
+// is the address: every writer gives them their scheme, and a link whose text was emptied is
+// written as no link.
+TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    const uint32_t look = Look(*doc.Props(), {});
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    for (const char16_t* address : {u"jan@example.pl", u"www.example.pl", u""}) {
+        TWPTextObj* open = AddObject(p, wpobjHyperlink, "", "", 1, look);
+        open->NewNumber();
+        open->SetMode(open->Mode | wpobjmode::SourceIsEmbeddedText);
+        p->AppendText(address, look);
+        AddObject(p, wpobjHyperlink, "", "", 2, look)->SetNumber(open->Number);
+        p->AppendText(u" a b c ", look);
+    }
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string rtf = WriteRtf(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_EQ(count(rtf, "HYPERLINK"), 2u) << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK mailto:jan@example.pl}}{\\fldrslt{jan@example.pl}}}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK http://www.example.pl}}{\\fldrslt{www.example.pl}}}"),
+              std::string::npos)
+        << rtf;
+
+    TWPHTMLWriter html(&doc, doc.Props());
+    TMemoryStream stream;
+    ASSERT_TRUE(html.WriteText(stream, *block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    const std::string written(bytes.begin(), bytes.end());
+    // For the check script, which asks LibreOffice for the links of both files.
+    if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
+        const std::filesystem::path links = std::filesystem::path(dir) / "links";
+        std::filesystem::create_directories(links);
+        std::ofstream(links / "typed-addresses.rtf", std::ios::binary) << rtf;
+        std::ofstream(links / "typed-addresses.html", std::ios::binary) << written;
+    }
+    EXPECT_EQ(count(written, "href="), 2u) << written;
+    EXPECT_NE(written.find("<a href=\"mailto:jan@example.pl\">jan@example.pl</a>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<a href=\"http://www.example.pl\">www.example.pl</a>"), std::string::npos) << written;
 }
 
 }  // namespace
