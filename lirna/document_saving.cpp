@@ -68,12 +68,16 @@ private:
 };
 
 // The writer of the type (an extension with its dot): chosen by the file's own extension when
-// it is the type's, else named; ANSI text in the Polish code page: the writer's own default,
-// 1252, would turn every Polish letter but "ó" into a plain one.
-std::string NativeSaveFormat(const std::string& fileName, const std::string& type)
+// it is the type's, else named. A text read from a text file goes back as that file was (its
+// encoding and line ends); other text in the Polish code page: the writer's own default, 1252,
+// would turn every Polish letter but "ó" into a plain one.
+std::string NativeSaveFormat(TWPCustomRichText& editor, const std::string& fileName, const std::string& type)
 {
     const std::string upper = ToUpperUtf8(type);
-    if (upper == ".TXT") return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
+    if (upper == ".TXT") {
+        if (editor.RTFData() != nullptr && editor.RTFData()->LoadedText.CodePage != 0) return "ANSI";
+        return "ANSI-codepage" + std::to_string(DefaultAnsiCodePage());
+    }
     if (SameTextUtf8(Extension(fileName), type)) return "";
     return upper.substr(1);
 }
@@ -121,7 +125,7 @@ bool WriteNativeDocument(TWPCustomRichText& editor, const std::string& fileName,
     std::optional<TWPPictureFilesScope> pictures;
     if (InList(kind, {".HTM", ".HTML", ".HTX"}) && editor.RTFData() != nullptr)
         pictures.emplace(*editor.RTFData(), fileName);
-    return editor.SaveToFile(fileName, false, NativeSaveFormat(fileName, kind));
+    return editor.SaveToFile(fileName, false, NativeSaveFormat(editor, fileName, kind));
 }
 
 bool IsDirectSaveExtension(std::string_view extension)

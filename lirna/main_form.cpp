@@ -435,13 +435,14 @@ void TWPMainForm::ExtractText(const std::string& fileName, std::string& text)
         return;
     }
     const std::unique_ptr<TWPCustomRtfEdit> editor = TWPCustomRtfEdit::CreateWindowless();
-    editor->SetTextSaveFormat("ANSI-codepage1250");
+    // The text as UTF-8: every letter of a text read as it is opened is found.
+    editor->SetTextSaveFormat("ANSI-codepage65001");
     TLoadSettings settings;
     settings.ForceLoadRTFViaRichEdit20 = ForceLoadRTFViaRichEdit20;
     settings.ANSIConvertion = ANSIConvertion;
     settings.PageMaker_RemoveTagsOnLoad = PageMaker_RemoveTagsOnLoad;
     if (LoadWithFallbacks(fileName, *editor, false, settings)) {
-        text = Utf16ToUtf8(CodePageToUtf16(editor->GetAsString(), 1250));
+        text = editor->GetAsString();
         return;
     }
     text = ReadFileToString(fileName);

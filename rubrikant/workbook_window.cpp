@@ -96,6 +96,8 @@ TMDIChild::~TMDIChild()
 void TMDIChild::SetCaption(const std::string& caption)
 {
     caption_ = caption;
+    // The caption is the file's name without its folder: what &F prints in headers and footers.
+    book_.SetPrintFileName(Utf8ToUtf16(caption_));
     setWindowTitle(QString::fromStdString(caption_ + (modifiedMark_ ? kModifiedMark : "")));
 }
 

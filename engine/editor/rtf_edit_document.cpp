@@ -789,11 +789,11 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
     TWPRTFDataCollection* doc = RTFData();
     doc->DisableUndo();
     memo_->DisableProtection();
-    // Undo, protection and the selection come back whatever a handler throws.
+    // Undo and protection come back whatever a handler throws; the block's merge gives the
+    // user's caret and selection back itself.
     Finally restore {[&] {
         doc->EnableUndo();
         memo_->EnableProtection();
-        HideSelection();
     }};
     const TWPMailMergeGetTextEvent callback = [this](void*, const std::string& name, TWPMMInsertTextContents& c) {
         DoMailMergeGetText(name, c);
@@ -814,10 +814,7 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
 void TWPCustomRtfEdit::MergeTextFlagged(const std::string& namePattern, bool allBlocks)
 {
     mergeFlagged_ = true;
-    Finally clear {[this] {
-        mergeFlagged_ = false;
-        HideSelection();
-    }};
+    Finally clear {[this] { mergeFlagged_ = false; }};
     MergeText(namePattern, allBlocks);
 }
 

@@ -390,7 +390,7 @@ bool TWPFormatFilters::LoadFromStream(TWPRTFDataCollection& document, const TWPL
     document.FireProgress(1, "Loaded");
     bool ok = loaded != nullptr;
     if (ok && !request.Insert && (target == nullptr || target->Kind() == wpIsBody))
-        document.LoadedTextCodePage = reader->DetectedCodePage;
+        document.LoadedText = reader->DetectedText;
     if (loaded == nullptr) {
         document.CancelBlockLoad();
     } else if (target == nullptr ||

@@ -60,6 +60,7 @@ std::string FormatNameOf(std::string_view format)
 
 void TWPFormatOptions::SetOptions(std::string_view text)
 {
+    if (SameAscii(FormatNameOf(text), "AUTO")) ContentDecides = true;
     size_t dash = text.find('-');
     if (dash == std::string_view::npos) return;
     std::string options;

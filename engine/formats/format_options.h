@@ -43,6 +43,9 @@ struct TWPFormatOptions {
     // Whether the format string named the code page ("-codepage"); without one, a text file
     // that is UTF-8 is read as UTF-8.
     bool CodePageNamed = false;
+    // Whether the format string's name is "AUTO": the content decides then, and a named code
+    // page is only that of a text that is neither UTF-8 nor has a byte-order mark.
+    bool ContentDecides = false;
     bool ClipboardOperation = false;
     // The engine may open files that the document names (see linked_files.h); off unless asked.
     bool LocalFiles = false;

@@ -1173,17 +1173,24 @@ void TWPHTMLReader::ApplyElementStyle(TWPTextStyle& target, const std::string& t
         names.push_back(tagName + "#" + id);
     }
     names.push_back(tagName);
+    const std::string key = LowerAscii(tagName);
+    std::unique_ptr<TWPTextStyle>& cached = tagStyles_[key];
+    if (!cached) cached = DataCollection()->CreateHTMLTagStyle(key, 0);
+    // A heading keeps its own size and weight under a rule of the page's style sheet, which
+    // lies over them: what the rule sets wins, the rest stays the heading's.
+    const bool heading = key.size() == 2 && key[0] == 'h' && key[1] >= '1' && key[1] <= '6';
     for (const std::string& n : names) {
         TWPRTFStyleElement* style = styles.FindStyle(n, "", kUsedByAll);
         if (style == nullptr) continue;
+        if (heading) {
+            target.Assign(cached.get());
+            target.RemoveAttrsDefinedIn(&style->TextStyle());
+        }
         target.SetStyleID(style->ID());
         if (style->TextStyle().HasOwnAttr(WPAT::BorderFlags))
             target.CopyAttrRange(&style->TextStyle(), WPAT::BorderTypeL, WPAT::BorderFlags);
         return;
     }
-    const std::string key = LowerAscii(tagName);
-    std::unique_ptr<TWPTextStyle>& cached = tagStyles_[key];
-    if (!cached) cached = DataCollection()->CreateHTMLTagStyle(key, 0);
     target.Assign(cached.get());
 }
 
@@ -1659,7 +1666,13 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
         par->SetAttr(WPAT::IndentFirst, -kListIndent);
         if (!lists_.empty()) {
             par->SetAttr(WPAT::NumberStyle, std::abs(lists_.back()));
-            if (lists_.back() < 0) par->SetAttr(WPAT::NumberLevel, orderedDepth_);
+            // A list inside another one is a level deeper, so that a save nests it again.
+            if (lists_.back() < 0)
+                par->SetAttr(WPAT::NumberLevel, orderedDepth_);
+            else if (lists_.size() > 1)
+                par->SetAttr(WPAT::NumberLevel, int32_t(lists_.size()));
+            if (lists_.back() < 0 && listStart_ > 0) par->SetAttr(WPAT::NumberStart, listStart_);
+            listStart_ = 0;
         }
     }
     fresh_ = false;
@@ -1751,6 +1764,7 @@ void TWPHTMLReader::HandleListStart(const TWPCustomHTMLTag& tag)
         }
         ++orderedDepth_;
         lists_.push_back(-numbers.FindOrAddNumberStyle(style, u"", 0, 0, false, 0, kListIndent, "", u")"));
+        listStart_ = std::clamp(tag.GetIntAttr("start", 1), 1, 32767);
     }
 }
 
@@ -2306,6 +2320,7 @@ void TWPHTMLReader::HandleClose(OpenElement& element)
     case Element::Ol:
         orderedDepth_ = std::max(0, orderedDepth_ - 1);
         if (!lists_.empty()) lists_.pop_back();
+        listStart_ = 0;
         break;
     case Element::Ul:
         bulletDepth_ = std::max(0, bulletDepth_ - 1);

@@ -259,6 +259,9 @@ private:
     std::vector<TWPTextObj*> openLinks_;
     std::vector<TWPTextObj*> openSpans_;
     std::vector<int32_t> lists_;
+    // The number the first item of the ordered list opened last starts at (its "start", else 1);
+    // 0 once an item took it. Every list counts from its own start, as a browser shows it.
+    int32_t listStart_ = 0;
     int32_t orderedDepth_ = 0;
     int32_t bulletDepth_ = 0;
     std::vector<std::unique_ptr<TWPTextStyle>> divStyles_;

@@ -281,7 +281,10 @@ void TWPHTMLWriter::EnterList(TParagraph& par, const TWPTextStyle& numbering, in
     const int32_t depth = std::clamp(level, 1, 9);
     size_t keep = closingLists_.size();
     while (keep > floor && openLists_[keep - 1].level > depth) --keep;
-    if (keep > floor && openLists_[keep - 1].level == depth && openLists_[keep - 1].numbering != &numbering) --keep;
+    // A paragraph that starts its list anew ends the open list of its level too.
+    if (keep > floor && openLists_[keep - 1].level == depth &&
+        (openLists_[keep - 1].numbering != &numbering || par.HasOwnAttr(WPAT::NumberStart)))
+        --keep;
     CloseLists(keep);
     if (closingLists_.size() > floor && openLists_.back().level == depth) return;
     int32_t start = par.NumberValue();
@@ -568,7 +571,11 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         int32_t level = 0;
         bool outline = false;
         TWPTextStyle* numbering = par.GetNumberingStyle(level, outline);
-        if (numbering == nullptr && !closingLists_.empty()) CloseLists(closingLists_.size() - 1);
+        // A paragraph outside a list closes one level of the open lists; one that holds others
+        // (a quotation) closes them all, since its element may not end after theirs.
+        if (numbering == nullptr && !closingLists_.empty())
+            CloseLists(par.HasChildren() ? std::min(closingLists_.size(), tables_.empty() ? size_t(0) : tables_.back().listDepth)
+                                         : closingLists_.size() - 1);
         if (numbering != nullptr) {
             EnterList(par, *numbering, level);
             tag = "li";
@@ -771,6 +778,13 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
         // HTML code kept in the document is written as it stands: it is HTML by design, put
         // there by the application, and must reach the output unchanged.
         if (SameAscii(object->Name(), "HTMLCODE")) return WriteString(object->GetSource());
+        if (object->Name() == "UNICODEC") {
+            // A dash or bullet is the character the page shows, which every reader reads back
+            // (the dashes keep the codes 2013 and 2014 their words are read with).
+            const int32_t code = object->CParam == 2013 ? 0x2013 : object->CParam == 2014 ? 0x2014 : object->CParam;
+            if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return true;
+            return WriteCharacter(char32_t(code));
+        }
         WriteString("<textobj name="), WriteQuoted(object->Name());
         if (!object->GetSource().empty()) WriteString(" source="), WriteQuoted(object->GetSource());
         if (object->IParam > 0) WriteString(" iparam=" + std::to_string(object->IParam));

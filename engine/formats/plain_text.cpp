@@ -123,29 +123,42 @@ void TWPTextReader::AddUtf8Byte(uint8_t b)
     utf8Need_ = 0;
 }
 
+bool TTextLineEnds::NewLine(int32_t c, std::u16string& firstLineEnd)
+{
+    if (c == 10 && afterCR_) {
+        afterCR_ = false;
+        if (ended_ == 1) firstLineEnd = u"\r\n";
+        return false;
+    }
+    afterCR_ = c == 13;
+    if (ended_ < 2 && ++ended_ == 1) firstLineEnd = c == 13 ? u"\r" : u"\n";
+    return true;
+}
+
 TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 {
     // Text files here are mostly UTF-8: read as an 8-bit code page, every Polish letter of one
-    // would turn into two wrong characters. A named code page is always obeyed.
-    if (!CodePageNamed && IsUTF8Stream(stream)) CodePage = DetectedCodePage = int32_t(CP_UTF8);
+    // would turn into two wrong characters. A code page named for this format is obeyed, but
+    // a byte-order mark says otherwise, and so, for "AUTO", does text that is UTF-8.
+    const bool byteOrderMark = StartsWithUtf8ByteOrderMark(stream);
+    if (byteOrderMark || ((!CodePageNamed || ContentDecides) && IsUTF8Stream(stream))) CodePage = int32_t(CP_UTF8);
+    DetectedText = TTextFileForm{CodePage, byteOrderMark, {}};
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
     TWPReaderInput& in = Input();
     in.NoHistory = true;  // plain text never looks back
     const bool utf8 = CodePage == int32_t(CP_UTF8);
+    if (byteOrderMark)
+        for (int32_t i = 0; i < 3; ++i) in.ReadChar();  // a byte-order mark is no text
     // A read error of the stream leaves through here: the loader then rolls the load back.
-    bool afterCR = false;
-    bool atStart = true;
+    TTextLineEnds lines;
     for (int32_t c; (c = in.ReadChar()) >= 0;) {
-        if (atStart && utf8 && c == 0xEF) {
-            // A byte-order mark is no text.
-            atStart = false;
-            if (in.ReadChar() == 0xBB && in.ReadChar() == 0xBF) continue;
-            in.UnreadChars(3);
-            c = in.ReadChar();
+        if (c == 13 || c == 10) {
+            if (lines.NewLine(c, DetectedText.LineEnd)) NewParagraph(100);
+            continue;
         }
-        atStart = false;
+        lines.Other();
         switch (c) {
         case 12:
             if (FormatOptions & kFormFeedIsPageBreak) {
@@ -153,23 +166,14 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
                 CurrentParagraph()->IncludeState(wpps::PageBreak);
             }
             break;
-        case 13:
-            NewParagraph(100);
-            afterCR = true;
-            break;
-        case 10:
-            if (!afterCR) NewParagraph(100);
-            break;
         case 92:
             HandleBackslash(uint8_t(c));
-            afterCR = false;
             break;
         default:
             if (utf8)
                 AddUtf8Byte(uint8_t(c));
             else
                 AddCodePageChar(uint8_t(c), CodePage);
-            afterCR = false;
             break;
         }
     }
@@ -183,8 +187,13 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 bool TWPTextWriter::WriteHeader()
 {
     const TWPRTFDataCollection* document = DataCollection();
-    if (!CodePageNamed && !ClipboardOperation && document != nullptr && document->LoadedTextCodePage != 0)
-        CodePage = document->LoadedTextCodePage;
+    const TTextFileForm* form = nullptr;
+    if (!CodePageNamed && !ClipboardOperation && document != nullptr && document->LoadedText.CodePage != 0)
+        form = &document->LoadedText;
+    if (form != nullptr && WritesCodePage(form->CodePage)) CodePage = form->CodePage;
+    if (form != nullptr && !form->LineEnd.empty()) lineEnd_ = form->LineEnd;
+    Output().BigEndian = CodePage == kCodePageUtf16BE;
+    if (form != nullptr && form->ByteOrderMark && form->CodePage == CodePage) return WriteTextChar(0xFEFF);
     return true;
 }
 
@@ -312,8 +321,16 @@ bool TWPTextWriter::WriteChar(char16_t c)
     return WriteTextChar(c);
 }
 
+bool TWPTextWriter::WriteLineEnd()
+{
+    for (char16_t c : lineEnd_)
+        if (!WriteTextChar(c)) return false;
+    return true;
+}
+
 bool TWPTextWriter::WriteTextChar(char16_t c)
 {
+    if (IsUtf16CodePage(CodePage)) return WriteUnicodeChar(c);
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
     if (tableCodePage_ == CodePage && highSurrogate_ == 0) {
         const int16_t known = byteOf_[c < 256 ? Windows1252ToUnicode(uint8_t(c)) : c];

@@ -1,5 +1,6 @@
 // The plain 8-bit text format: TWPTextReader and TWPTextWriter, one line per paragraph in a
-// code page chosen with "-codepage" (1252 by default; 65001 reads and writes UTF-8).
+// code page chosen with "-codepage" (1252 by default; 65001 reads and writes UTF-8, and the
+// writer writes UTF-16 for 1200 and 1201).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,21 @@
 #include "engine/model/symbol_font_text.h"
 
 namespace ov {
+
+// The line ends of a text read one character after another: a carriage return, a line feed,
+// or the two together end a line. The first one is the file's line end, kept for the save.
+class TTextLineEnds {
+public:
+    // For a carriage return (13) or line feed (10): whether it starts a new line (a line feed
+    // right after a carriage return is part of its line end).
+    bool NewLine(int32_t c, std::u16string& firstLineEnd);
+    // Any other character.
+    void Other() { afterCR_ = false; }
+
+private:
+    bool afterCR_ = false;
+    int32_t ended_ = 0;  // lines ended so far, counted up to 2
+};
 
 class TWPTextReader : public TWPCustomTextReader {
 public:
@@ -37,19 +53,22 @@ public:
     bool WriteChar(char16_t c) override;
     // Text in a symbol font is written as the characters its glyphs are.
     bool CharAttrChange(uint32_t attrIndex) override;
-    // A text read as UTF-8 without a named code page is written as UTF-8 again by a save that
-    // names none either, so the file goes back as it came.
+    // A text read from a file is written back as the file was (its encoding, byte-order mark
+    // and line end) by a save that names no code page.
     bool WriteHeader() override;
     bool WriteBody() override;
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
 
 protected:
-    // One character of text in the file's encoding (here the code page's bytes).
-    virtual bool WriteTextChar(char16_t c);
+    // One character of text in the file's encoding: the code page's bytes, or a 16-bit unit
+    // for the code pages of UTF-16.
+    bool WriteTextChar(char16_t c);
+    // Whether a text read in the code page is written in it again by this writer.
+    virtual bool WritesCodePage(int32_t /*codePage*/) const { return true; }
     // The end of a line and the tab between cells.
-    virtual bool WriteLineEnd() { return WriteString("\r\n"); }
-    virtual bool WriteTab() { return WriteString("\t"); }
+    bool WriteLineEnd();
+    bool WriteTab() { return WriteTextChar(u'\t'); }
 
 private:
     bool WriteConverted(std::u16string_view text);
@@ -65,6 +84,7 @@ private:
     std::vector<int16_t> byteOf_;
     int32_t tableCodePage_ = -1;
     char16_t highSurrogate_ = 0;
+    std::u16string lineEnd_ = u"\r\n";
 };
 
 const TWPReaderClass& TextReaderClass();

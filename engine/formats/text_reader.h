@@ -14,6 +14,7 @@
 #include "engine/formats/reader_writer.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_file_form.h"
 
 namespace ov {
 
@@ -145,9 +146,9 @@ public:
     TParagraph* InsertParagraph = nullptr;
     uint32_t FormatOptions = 0;
     uint16_t LoadOptions = 0;
-    // The code page a plain-text reader found its bytes in when the format named none (UTF-8);
-    // 0 otherwise. The loader keeps it on the document for the save.
-    int32_t DetectedCodePage = 0;
+    // How a text reader found its file written (no code page for the other readers). The
+    // loader keeps it on the document for the save.
+    TTextFileForm DetectedText;
     uint32_t ExtraOptions = 0;
     // A picture that came with the input (a paste hands over the clipboard's): the first image
     // whose own file is not read takes it.

@@ -1,9 +1,11 @@
-// The Unicode text format: TWPUNITextReader and TWPUNITextWriter, 16-bit characters least
-// significant byte first, chosen only by name.
+// The Unicode text format: TWPUNITextReader and TWPUNITextWriter, 16-bit characters in either
+// byte order, chosen by name or by a leading byte-order mark.
 #pragma once
 
-#include "engine/formats/text_reader.h"
+#include <string_view>
+
 #include "engine/formats/plain_text.h"
+#include "engine/formats/text_reader.h"
 #include "engine/formats/text_writer.h"
 
 namespace ov {
@@ -14,16 +16,20 @@ public:
     TWPRTFDataBlock* Parse(TStream& stream) override;
 };
 
-// The plain text writer's text in 16-bit characters: what the page shows, a row a line.
+// The plain text writer's text in 16-bit characters: what the page shows, a row a line. It
+// writes least significant byte first, unless the text was read in the other order.
 class TWPUNITextWriter : public TWPTextWriter {
 public:
     using TWPTextWriter::TWPTextWriter;
+    bool WriteHeader() override;
 
 protected:
-    bool WriteTextChar(char16_t c) override { return WriteUnicodeChar(c); }
-    bool WriteLineEnd() override { return WriteUnicodeChar(13) && WriteUnicodeChar(10); }
-    bool WriteTab() override { return WriteUnicodeChar(9); }
+    bool WritesCodePage(int32_t codePage) const override { return IsUtf16CodePage(codePage); }
 };
+
+// Whether the first bytes are UTF-16 text: a byte-order mark in either order, not followed by
+// an HTML page (which the HTML reader reads in UTF-16 too).
+bool CanReadUnicodeText(std::string_view sample);
 
 const TWPReaderClass& UnicodeReaderClass();
 const TWPWriterClass& UnicodeWriterClass();

@@ -83,6 +83,15 @@ bool IsUTF8Stream(TStream& stream)
     return sawSequence;
 }
 
+bool StartsWithUtf8ByteOrderMark(TStream& stream)
+{
+    const int64_t position = stream.GetPosition();
+    uint8_t bytes[3] = {0, 0, 0};
+    const int64_t got = stream.Read(bytes, 3);
+    stream.SetPosition(position);
+    return StartsWithBom(bytes, got);
+}
+
 void ConvertUTF8Stream(TStream* stream)
 {
     if (stream == nullptr) return;

@@ -17,6 +17,9 @@ inline constexpr int64_t kUTF8SampleSize = 16384;
 // sequence is caught by a later one. A sequence cut off by the end of the sample counts as
 // valid when the stream goes on, and as broken when the stream ends there.
 bool IsUTF8Stream(TStream& stream);
+// Whether the stream, from its position, starts with UTF-8's byte-order mark; the position is
+// unchanged.
+bool StartsWithUtf8ByteOrderMark(TStream& stream);
 
 // Replaces the whole content of the stream by its conversion from UTF-8 (a leading byte-order
 // mark dropped) to the system's 8-bit code page and sets the position to 0. A nil or empty

@@ -20,6 +20,7 @@
 #include "engine/model/section_props.h"
 #include "engine/model/special_char_attr.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_file_form.h"
 #include "engine/model/text_header.h"
 #include "engine/model/text_style.h"
 
@@ -158,9 +159,9 @@ public:
     void Notify(TWPNotifyCode code) { NotifyEngines(code, TWPNotifyParam()); }
     void ReformatAll(bool full) override;
     bool NeedReformat = false;
-    // The code page a plain-text load that replaced the body detected (UTF-8), 0 for any other
-    // load: a plain-text save that names no code page writes the text in it again.
-    int32_t LoadedTextCodePage = 0;
+    // How the text file that a plain or Unicode text load put in place of the body was written
+    // (no code page for any other load): a text save that names no code page writes it so again.
+    TTextFileForm LoadedText;
     // The engine that lays the document out: the first attached one (nil when none).
     IWPDocumentEngine* GetActiveEngine() const { return engines_.empty() ? nullptr : engines_.front(); }
     // Format options (FormatOptions) and the other settings and run state of the layout.

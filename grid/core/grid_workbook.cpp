@@ -291,8 +291,12 @@ void TGridWorkbook::SetLeftCol(int32_t col)
 
 void TGridWorkbook::ShowActiveCell()
 {
-    // Without a window the view is taken as 20 rows by 8 columns.
     auto& s = Active();
+    if (ShowCellHandler) {
+        ShowCellHandler(s.ActiveRow, s.ActiveCol);
+        return;
+    }
+    // Without a window the view is taken as 20 rows by 8 columns.
     int32_t top = s.TopRow, left = s.LeftCol;
     if (s.ActiveRow < top)
         top = s.ActiveRow;

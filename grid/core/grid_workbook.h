@@ -224,6 +224,10 @@ public:
                    int32_t startCol, int32_t& rows, int32_t& cols, int32_t scaleNum, int32_t scaleDen, int32_t refWidth,
                    int32_t refHeight) override;
     void PrintWorkbook(bool showDialog) override;
+    std::u16string GetPrintFileName() const override { return printFileName_; }
+    void SetPrintFileName(const std::u16string& name) override { printFileName_ = name; }
+    TPagination GetPrintPages() const override;
+    void DrawPrintPage(ov::TCanvas& canvas, const TPagination& pages, size_t index) const override;
     void LoadFile(const std::string& path, int16_t& fileType) override;
     void SaveFile(const std::string& path, int16_t fileType) override;
     const std::vector<std::u16string>& FormulasSavedAsValues() const override { return savedAsValues_; }
@@ -281,6 +285,9 @@ public:
     // editor once the edit in progress ended, whoever ended it.
     std::function<void()> BeforeCommit;
     std::function<void()> AfterEditEnds;
+    // Where ShowActiveCell brings a cell into view: the widget, which knows the sizes of its
+    // window, rows and columns at its zoom. Without one the view is taken as 20 rows by 8 columns.
+    std::function<void(int32_t row, int32_t col)> ShowCellHandler;
     // Calculates every formula of the workbook once.
     void Recalc();
     // Where the control's dialogs run (the widget sets it); without one they raise.
@@ -455,6 +462,7 @@ private:
     bool date1904_ = false;
     std::vector<int32_t> selectedObjects_;
     TGridPrintTarget* printTarget_ = nullptr;
+    std::u16string printFileName_;
     ov::TCanvas* measure_ = nullptr;
     mutable TFittedRows fittedRows_;
     bool modified_ = false;

@@ -448,10 +448,19 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
 {
     if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
     if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
-    // References into the sheets that go become #REF!.
+    // A reference through a range of sheets loses the sheets that go: an end among them moves
+    // inwards to the nearest sheet that stays. A reference left with no sheet becomes #REF!.
+    const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
     RewriteFormulas([&](int32_t sheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
-        return context.ChangeReferences(
-            tokens, sheet, [&](TFormulaRef& ref) { return ref.Sheet < first - 1 || ref.Sheet >= first - 1 + count; });
+        return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+            int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+            if (from >= gone1 && from <= gone2) from = gone2 + 1;
+            if (to >= gone1 && to <= gone2) to = gone1 - 1;
+            if (from > to) return false;
+            ref.Sheet = from;
+            ref.LastSheet = to == from ? -1 : to;
+            return true;
+        });
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     // The names of the sheets that go go with them.
@@ -593,7 +602,8 @@ void TGridWorkbook::Paste(bool withPicture)
         RewriteFormulas(
             [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
-                    if (ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
+                    // A reference through a range of sheets stays on its sheets.
+                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
                         ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
                     ref.Sheet = sheet;

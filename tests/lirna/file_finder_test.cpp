@@ -455,6 +455,18 @@ TEST_F(LirnaFinderTest, TheMainWindowReadsEveryKindOfDocumentAsText)
         form_->ExtractText(folder_ / name, text);
         EXPECT_NE(text.find(words), std::string::npos) << name << ": " << text;
     }
+    // Texts in UTF-8, as Linux programs write them, and UTF-16 are read as they are opened.
+    const std::pair<const char*, std::string> unicode[] = {
+        {"utf8.txt", "Łódź i Źródło\n"},
+        {"utf16.txt", std::string("\xFF\xFE\x41\x01\xF3\x00\x64\x00\x7A\x01", 10)},
+    };
+    for (const auto& [name, bytes] : unicode) {
+        ov::test::WriteWholeFile(folder_ / name, bytes);
+        std::string text;
+        form_->ExtractText(folder_ / name, text);
+        EXPECT_NE(text.find(name == std::string("utf8.txt") ? "Łódź i Źródło" : "Łódź"), std::string::npos)
+            << name << ": " << text;
+    }
     std::string text = "old";
     form_->ExtractText(folder_ / "obraz.pdf", text);
     EXPECT_EQ(text.find_first_not_of(" \f\r\n"), std::string::npos) << text;

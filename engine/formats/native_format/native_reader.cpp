@@ -912,9 +912,12 @@ void TVOZADEZReader::ReadTextObject(const Tag& tag)
             object->Extra()->SetCommaText(extra);
         }
         const int32_t pairTag = tag.Int("Tag", 0);
-        if (pairTag > 0 && (object->Mode & wpobjmode::OpeningTag)) {
+        if (object->Mode & wpobjmode::OpeningTag) {
+            // Every opener is a pair of its own: one without a Tag, which nothing closes, would
+            // share its number with every other such one, and a save would close them together.
             object->NewNumber();
-            pairs_[pairTag] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
+            if (pairTag > 0)
+                pairs_[pairTag] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
         } else if (pairTag > 0 && (object->Mode & wpobjmode::ClosingTag)) {
             if (auto it = pairs_.find(pairTag); it != pairs_.end()) object->SetNumber(it->second.number);
         }

@@ -272,7 +272,7 @@ TEST_F(DocumentIoTest, LoadingWithoutAReaderFails)
 
 TEST_F(DocumentIoTest, SavingASelectionWritesOnlyTheSelection)
 {
-    ASSERT_TRUE(Load("first line\nsecond line\nthird line"));
+    ASSERT_TRUE(Load("first line\r\nsecond line\r\nthird line"));
     struct Case {
         int32_t startPar, startPos, endPar, endPos;
         std::string bytes;
@@ -480,7 +480,7 @@ TEST(TextFormatsStartupTest, TheGlobalEnvironmentLoadsAndSavesText)
     save.Stream = &out;
     save.FormatString = "TXT";
     ASSERT_TRUE(doc.SaveToStream(save));
-    EXPECT_EQ(out.GetSize(), 4);
+    EXPECT_EQ(out.GetSize(), 3);  // with the line feed it was read with
     SetFormatFilters(nullptr);
     WPEngineShutdown();
 }

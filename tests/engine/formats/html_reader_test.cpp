@@ -354,7 +354,7 @@ TEST(HTMLReaderTest, ListsIndentAndNumberByTheirDepth)
     EXPECT_NE(roman, decimal);
     EXPECT_EQ(r.dump,
               "li 17=360 19=-360 31=" + std::to_string(bullet) + ":a\nli 17=720 19=-360 31=" + std::to_string(roman) +
-                  " 32=1:b\nli 17=360 19=-360 31=" + std::to_string(decimal) + " 32=1:c\n");
+                  " 32=1 159=1:b\nli 17=360 19=-360 31=" + std::to_string(decimal) + " 32=1 159=1:c\n");
 }
 
 TEST(HTMLReaderTest, ObjectsKeepTheirSizesAndTheHorizontalLineItsWidth)
@@ -445,8 +445,24 @@ TEST(HTMLReaderTest, HeadTitleAndStyleSheet)
     EXPECT_EQ(Texts("<head>hidden</head><body>shown"), "shown");
     // The class and tag rules became paragraph styles that the elements use.
     EXPECT_NE(r.doc.Props()->ParStyles().FindStyle(".note", "", kUsedByAll), nullptr);
-    EXPECT_EQ(r.dump, "p style=.note:n\nh1 style=h1:h\ndiv:after\n");
+    // The rule on the heading lies over its own size and weight.
+    EXPECT_EQ(r.dump, "p style=.note:n\nh1 style=h1 3=2400 6=1 7=1 17=0 18=0 20=75 21=0:h\ndiv:after\n");
     EXPECT_EQ(r.dump.find("head text"), std::string::npos);
+}
+
+TEST(HTMLReaderTest, ARuleOnAHeadingLiesOverItsOwnLooks)
+{
+    struct TCase {
+        const char* Page;
+        const char* Dump;
+    };
+    const TCase cases[] = {
+        // Only the colour set: the heading keeps its size and weight (24 pt, bold).
+        {"<style>h1{color:blue}</style><h1>Nagłówek</h1>", "h1 style=h1 3=2400 6=1 7=1 17=0 18=0 20=75 21=0:Nagłówek\n"},
+        // A size set: the rule's, not the heading's own.
+        {"<style>h2{font-size:14pt}</style><h2>Drugi</h2>", "h2 style=h2 6=1 7=1 17=0 18=0 20=75 21=75:Drugi\n"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Dump(c.Page), c.Dump) << c.Page;
 }
 
 TEST(HTMLReaderTest, SkippingUntilTheBody)
@@ -680,8 +696,9 @@ TEST(HTMLFixtureTest, LibreOfficesDocumentKeepsItsFormatting)
     Reading r;
     Read(r, Fixture("libreoffice.html"));
     const std::string lines[] = {
-        "h1 style=h1.western:Nagłówek pierwszy",
-        "h2 style=h2.western:Nagłówek drugi",
+        // A heading keeps its own spacing under the sheet's rule, which sets its font and size.
+        "h1 style=h1.western 17=0 18=0 20=75 21=0:Nagłówek pierwszy",
+        "h2 style=h2.western 17=0 18=0 20=75 21=75:Nagłówek drugi",
         "p style=p 21=0 22=100 29=1 128=1:Akapit wyśrodkowany",
         "p style=p 21=0 22=100 29=2 128=1:Akapit do prawej",
         "p style=p 21=0 22=100:Tekst {B}pogrubiony{}, {I}pochylony{}, {U}podkreślony{}, {S}przekreślony{}, "
@@ -689,7 +706,7 @@ TEST(HTMLFixtureTest, LibreOfficesDocumentKeepsItsFormatting)
         "p style=p 21=0 22=100:Kroje: {font=Courier New size=14pt color=#C9211E}Courier czerwony 14{} i "
         "{font=Arial size=9pt color=#2A6099}Arial niebieski 9{}.",
         "li 17=360 19=-360 21=0 22=100 31=1:Punkt pierwszy",
-        "li 17=720 19=-360 21=0 22=100 31=1:Punkt zagnieżdżony",
+        "li 17=720 19=-360 21=0 22=100 31=1 32=2:Punkt zagnieżdżony",
         "<Hyperlink |https://example.org/strona?a=1&b=2>strony przykładowej</Hyperlink>",
         "<Bookmark kotwica|></Bookmark>",
     };

@@ -6,10 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/formats/document_io.h"
+#include "engine/formats/engine_globals.h"
+#include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/html_reader.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/numbering_counters.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -19,6 +23,7 @@
 #include "platform/core/memory_stream.h"
 #include "platform/sys/process.h"
 #include "tests/engine/formats/document_dump.h"
+#include "tests/engine/formats/rtf_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -206,6 +211,63 @@ TEST(HTMLWriterTest, ListsOpenOnceAndCloseOneLevelPerParagraph)
     // A numbered paragraph after a bulleted one is in an ordered list of its own.
     EXPECT_NE(html.find("</ul>\r\n<ol type=\"1\"><li"), std::string::npos) << html;
     EXPECT_NE(html.find("</ol>\r\n<p"), std::string::npos) << html;
+}
+
+// The list numbers of the block's paragraphs, counted as the layout counts them (0: none).
+std::vector<int32_t> ListNumbers(TWPRTFDataBlock& block)
+{
+    NumberParagraphs(block, false);
+    std::vector<int32_t> numbers;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) numbers.push_back(p->NumberValue());
+    return numbers;
+}
+
+TEST(HTMLWriterTest, EachListCountsFromItsOwnStartAndANestedListStaysNested)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc,
+                                      "<ol><li>mąka<li>jajka</ol><p>Kroki:</p><ol><li>wymieszać<li>upiec</ol>"
+                                      "<ol start=\"5\"><li>pięć<li>sześć</ol><ul><li>a<ul><li>b</ul><li>c</ul>");
+    const std::vector<int32_t> numbers = ListNumbers(*block);
+    ASSERT_GE(numbers.size(), 7u);
+    EXPECT_EQ(std::vector<int32_t>(numbers.begin(), numbers.begin() + 7), (std::vector<int32_t> {1, 2, 0, 1, 2, 5, 6}));
+    const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
+    EXPECT_EQ(html.find("start=\"3\""), std::string::npos) << html;
+    EXPECT_NE(html.find("start=\"5\""), std::string::npos) << html;
+    // The inner bullet list opens inside the outer one.
+    const size_t outer = html.find("<ul");
+    ASSERT_NE(outer, std::string::npos) << html;
+    EXPECT_LT(html.find("<ul", outer + 1), html.find("</ul>")) << html;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* back = ReadInto(again, html);
+    EXPECT_EQ(ListNumbers(*back), numbers);
+    EXPECT_EQ(test::DumpBlock(*back, *again.Props()), test::DumpBlock(*block, *doc.Props())) << html;
+}
+
+// An RTF's dashes and bullet (objects of the document) saved as HTML and read back: the page and
+// a text save from it hold them as the RTF showed them.
+TEST(HTMLWriterTest, DashesAndBulletsOfAnRtfComeBackThroughHTML)
+{
+    WPEngineStartup();
+    WPTextFormatsStartup();
+    WPRTFReaderStartup(nullptr);
+    {
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(test::LoadBytes(doc, "{\\rtf1\\ansi Tak\\emdash nie\\endash mo\\u380?e \\bullet  punkt.\\par}", "RTF"));
+        const std::string html = Write(doc, *doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0));
+        TWPRTFDataCollection again;
+        ASSERT_TRUE(test::LoadBytes(again, html, "HTML"));
+        TMemoryStream stream;
+        TWPSaveRequest request;
+        request.Stream = &stream;
+        request.FormatString = "ANSI-codepage65001";
+        ASSERT_TRUE(again.SaveToStream(request));
+        const auto bytes = stream.Bytes();
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.substr(0, text.find('\r')), "Tak\u2014nie\u2013może \u2022 punkt.") << html;
+    }
+    SetFormatFilters(nullptr);
+    WPEngineShutdown();
 }
 
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report

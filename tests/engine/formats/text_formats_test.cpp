@@ -9,8 +9,11 @@
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/html_reader.h"
+#include "engine/formats/unicode_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "platform/core/code_page.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
 #include "tests/engine/formats/rtf_test_support.h"
@@ -31,6 +34,8 @@ protected:
     void SetUp() override
     {
         RegisterTextFormats(env_);
+        // As in the program, "AUTO" also asks the HTML reader, after the text readers.
+        env_.RegisterReader({&HTMLReaderClass()});
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
@@ -70,7 +75,7 @@ TEST_F(TextFormatsTest, EightBitLineEndsBecomeParagraphs)
         TextLines lines;
     };
     const Case cases[] = {
-        {"a\r\nb", {"a", "b"}},     {"a\nb", {"a", "b"}},           {"a\rb", {"a", "b"}}, {"a\r\n\nb", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},     {"a\nb", {"a", "b"}},           {"a\rb", {"a", "b"}}, {"a\r\n\nb", {"a", "", "b"}},
         {"a\n\nb", {"a", "", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}}, {"", {""}},           {"x\\y", {"x\\y"}},
     };
     for (const Case& c : cases) {
@@ -143,7 +148,7 @@ TEST_F(TextFormatsTest, CodePageBytesAndCharactersACodePageLacks)
     EXPECT_EQ(BodyLines(), (TextLines {"ą"}));
     EXPECT_EQ(Save("ANSI-codepage1250"), "\xB9");
     // 1252 has no ą: its best-fit letter; an unknown code page gives "?", never nothing.
-    EXPECT_EQ(Save("ANSI"), "a");
+    EXPECT_EQ(Save("ANSI-codepage1252"), "a");
     EXPECT_EQ(Save("ANSI-codepage12345"), "?");
     ASSERT_TRUE(Load("\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3", "ANSI-codepage65001"));
     EXPECT_EQ(BodyLines(), (TextLines {"€😀 \xEF\xBF\xBD"}));
@@ -187,6 +192,71 @@ TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
     EXPECT_EQ(Save("ANSI"), "\xE9t\xE9");
 }
 
+// A text file in each encoding and line end read as the program reads it, a word typed, and
+// written back: byte for byte the file with the word.
+TEST_F(TextFormatsTest, TextIsWrittenBackInTheEncodingAndLineEndsItWasReadIn)
+{
+    struct TEncoding {
+        const char* Name;
+        int32_t CodePage;
+        bool ByteOrderMark;
+    };
+    const TEncoding encodings[] = {
+        {"UTF-8", 65001, false},       {"UTF-8 with a byte-order mark", 65001, true},
+        {"UTF-16 LE", 1200, true},     {"UTF-16 BE", 1201, true},
+        {"Windows-1250", 1250, false},
+    };
+    const auto encode = [](std::u16string text, const TEncoding& e) {
+        if (e.ByteOrderMark) text.insert(0, 1, u'\uFEFF');
+        if (e.CodePage != 1200 && e.CodePage != 1201) return Utf16ToCodePage(text, uint32_t(e.CodePage));
+        std::string bytes;
+        for (char16_t c : text) {
+            const char low = char(c & 0xFF), high = char(c >> 8);
+            bytes += e.CodePage == 1200 ? std::string {low, high} : std::string {high, low};
+        }
+        return bytes;
+    };
+    for (const TEncoding& e : encodings)
+        for (const std::u16string lineEnd : {u"\n", u"\r\n"}) {
+            const std::string name = std::string(e.Name) + (lineEnd.size() == 1 ? ", LF" : ", CRLF");
+            const std::string file = encode(u"Łódź i Źródło" + lineEnd + u"Ń" + lineEnd, e);
+            ASSERT_TRUE(Load(file, "AUTO-codepage1250")) << name;
+            EXPECT_EQ(BodyLines(), (TextLines {"Łódź i Źródło", "Ń", ""})) << name;
+            EXPECT_EQ(Save("ANSI"), file) << name;
+            doc_.FirstParagraph()->InsertText(0, u"Słowo ", 0);
+            const std::string edited = encode(u"Słowo Łódź i Źródło" + lineEnd + u"Ń" + lineEnd, e);
+            EXPECT_EQ(Save("ANSI"), edited) << name;
+            EXPECT_EQ(Save("TXT"), edited) << name;
+            // The Unicode writer keeps the byte order and mark it was read with.
+            if (e.CodePage != 65001 && e.CodePage != 1250) EXPECT_EQ(Save("UNICODE"), edited) << name;
+        }
+}
+
+TEST_F(TextFormatsTest, AUnicodeTextIsChosenByItsByteOrderMarkButAPageStaysHTML)
+{
+    struct TCase {
+        std::string Bytes;
+        const char* Extension;
+        const char* Reader;
+    };
+    const TCase cases[] = {
+        {std::string("\xFF\xFEH\0i\0", 6), ".txt", "TWPUNITextReader"},
+        {std::string("\xFE\xFF\0H\0i", 6), ".txt", "TWPUNITextReader"},
+        {std::string("H\0i\0", 4), ".txt", "TWPTextReader"},
+        {std::string("\xFF\xFE<\0p\0>\0H\0i\0", 12), ".htm", "TWPHTMLReader"},
+        {std::string("\xFE\xFF\0<\0p\0>\0H\0i", 12), ".htm", "TWPHTMLReader"},
+    };
+    for (const TCase& c : cases) {
+        TMemoryStream stream;
+        stream.WriteBuffer(c.Bytes.data(), int64_t(c.Bytes.size()));
+        stream.SetPosition(0);
+        const TWPReaderClass* reader = doc_.GetReaderClass(&stream, "AUTO", c.Extension);
+        EXPECT_EQ(reader ? reader->ClassName() : "", c.Reader) << c.Bytes;
+    }
+    ASSERT_TRUE(Load(cases[1].Bytes, "AUTO"));
+    EXPECT_EQ(BodyLines(), (TextLines {"Hi"}));
+}
+
 TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged)
 {
     std::string all;
@@ -220,6 +290,9 @@ TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption)
 TEST_F(TextFormatsTest, ThreeParagraphsGetTwoLineEnds)
 {
     ASSERT_TRUE(Load("one\ntwo\nthree", "ANSI"));
+    EXPECT_EQ(Save("ANSI"), "one\ntwo\nthree");
+    // A document that came from no text file gets the usual line end.
+    ASSERT_TRUE(Load("<p>one</p><p>two</p><p>three</p>", "HTML"));
     EXPECT_EQ(Save("ANSI"), "one\r\ntwo\r\nthree");
 }
 
