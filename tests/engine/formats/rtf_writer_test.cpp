@@ -112,7 +112,9 @@ void KeepForCheck(const std::string& rtf, TWPRTFDataBlock& block, const std::str
         NumberParagraphs(block, document != nullptr && document->HasFormatOptionEx(wpfAutoRestartSimpleNumbering));
     std::string text;
     for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
-        if (p->FirstChild() != nullptr) continue;
+        // A paragraph with paragraphs under it shows a line of its own only when it holds text
+        // (a cell made in the editor holds its first line).
+        if (p->FirstChild() != nullptr && p->CharCount() == 0) continue;
         std::u16string line = ShownListLabel(*p);
         if (!line.empty()) line += u' ';
         for (char16_t c : test::ParagraphText(*p))
@@ -1580,6 +1582,45 @@ TEST(RTFWriterTest, TablesBuiltInCodeReadBackTheSame)
 
 namespace ov {
 namespace {
+
+// A table as the editor makes it: cells holding their text, a second line added by Enter (the
+// cell keeps its first line, a paragraph after it holds the rest) and two cells merged into one.
+TEST(RTFWriterTest, CellsMadeInTheEditorKeepTheirLines)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi Adresy\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* table = block->AppendPar(false);
+    table->SetParagraphType(wpptTable);
+    std::vector<TParagraph*> cells;
+    for (int32_t r = 0; r < 2; ++r) {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        for (const char16_t* text : {u"A", u"B", u"C"}) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->SetOwnState(wpps::IsCell, true);
+            cell->SetAttr(WPAT::COLWIDTH, 3000);
+            cell->AppendText(std::u16string(text) + (r == 0 ? u"1 ż" : u"2 ż"), 0);
+            cells.push_back(cell);
+        }
+    }
+    cells[0]->SetText(u"");
+    cells[0]->AppendText(u"Jan Kowalskiul. Długa 5", 0);
+    cells[0]->SplitAt(12, false);
+    cells[3]->MergeCellWithNext(false);
+    block->AppendPar(false)->AppendText(u"Koniec", 0);
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    KeepForCheck(rtf, *block);
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    std::vector<std::string> lines;
+    for (TParagraph* p = read->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+        if (!p->HasChildren()) lines.push_back(Utf16ToUtf8(p->Text()));
+    EXPECT_EQ(lines, (std::vector<std::string> {"Adresy", "Jan Kowalski", "ul. Długa 5", "B1 ż", "C1 ż", "A2 ż", "B2 ż",
+                                                "C2 ż", "Koniec"}))
+        << rtf;
+}
 
 TEST(RTFWriterTest, ObjectForms)
 {
