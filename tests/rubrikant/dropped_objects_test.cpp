@@ -177,8 +177,8 @@ protected:
         const TDialogQuestion& told = dialogs_.Questions()[0];
         EXPECT_EQ(told.Kind, "MessageBox");
         EXPECT_EQ(told.Caption, "Obiekty, których Rubrikant nie zachowa");
-        EXPECT_EQ(told.Text, "Skoroszyt zawiera obiekty, których Rubrikant nie wyświetla i nie zapisuje: 3 komentarze, "
-                             "1 pole tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
+        EXPECT_EQ(told.Text, "Skoroszyt zawiera elementy, których Rubrikant nie zapisuje: 3 komentarze, 1 pole "
+                             "tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
         EXPECT_EQ(told.Icon, TMsgIcon::Warning);
     }
     void TearDown() override
