@@ -1,12 +1,11 @@
-// The print preview of a sheet of 100 pages as the user meets it: opening it fits and paints
-// the first page (the used range measured, the page fitted, drawn at the zoom); "next" fits and
-// paints the next page. Once per process.
+// The print preview of a sheet of 100 pages as the user meets it: opening it paginates the sheet
+// as printing does and paints the first page at the zoom; "next" paints the next page. Once per
+// process.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -40,13 +39,17 @@ void BM_PreviewPageOfHundredPages(benchmark::State& state)
     ov::TFakePrinterService printer;
     ov::grid::TGridWorkbook book;
     book.SetCellText(1, 1, u"x");
-    ov::rubrikant::TFPrintPreview::TPage page;
+    // The rows and columns of a page, from a sheet of more.
+    int32_t pageRows = 0, pageCols = 0;
     {
-        ov::rubrikant::TFPrintPreview probe(book, printer, A4());
-        page = probe.Page();
+        ov::grid::TGridWorkbook probe;
+        probe.SetCellText(200, 40, u"x");
+        const ov::grid::TPrintPage first = probe.GetPrintPages().Pages.at(0);
+        pageRows = first.Row2 - first.Row1 + 1;
+        pageCols = first.Col2 - first.Col1 + 1;
     }
     // 50 bands of rows, 2 of columns.
-    const int32_t rows = page.Rows * 50, cols = page.Cols * 2;
+    const int32_t rows = pageRows * 50, cols = pageCols * 2;
     for (int32_t r = 1; r <= rows; ++r)
         for (int32_t c = 1; c <= cols; ++c) {
             if (c % 3 == 0)
@@ -59,24 +62,21 @@ void BM_PreviewPageOfHundredPages(benchmark::State& state)
         ov::rubrikant::TFPrintPreview preview(book, printer, A4());
         if (state.range(0) > 0) {
             const Clock::time_point again = Clock::now();
-            if (state.range(0) == 1) {
+            if (state.range(0) == 1)
                 preview.Next();
-            } else {
-                preview.FitPage();
+            else
                 preview.PaintPage();
-            }
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - again).count());
         } else {
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         }
         if (preview.Image().isNull()) state.SkipWithError("no page painted");
-        state.counters["pages"] = std::ceil(double(preview.MaxRow()) / preview.Page().Rows) *
-            std::ceil(double(preview.MaxCol()) / preview.Page().Cols);
+        state.counters["pages"] = preview.PageCount();
     }
     state.counters["cells"] = double(rows) * cols;
 }
-// 0: opening the preview (first page fitted and painted); 1: the next page; 2: the first page
-// fitted and painted again.
+// 0: opening the preview (the sheet paginated, the first page painted); 1: the next page; 2: the
+// first page painted again.
 BENCHMARK(BM_PreviewPageOfHundredPages)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

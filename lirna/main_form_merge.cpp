@@ -66,7 +66,8 @@ void TWPMainForm::LoadStoredMergeData(TWPMDIChild& child, const std::string& doc
     // program was started in has nothing to do with it.
     std::filesystem::path data(stored);
     if (data.is_relative()) data = std::filesystem::path(documentName).parent_path() / data;
-    if (!child.LoadMailMergeData(data.lexically_normal().string())) return;
+    // The letter shows what its file holds: the values of the record it was saved on.
+    if (!child.LoadMailMergeData(data.lexically_normal().string(), false)) return;
     QAction* tick = actions_["MTBMailMerge"];
     if (!tick->isChecked()) tick->trigger();
 }

@@ -122,15 +122,17 @@ public:
     QSplitter* SplitterDB = nullptr;
     // Reads the document's first table into the records (each message of a failure shown
     // here); the data loaded before stays when it fails. The document's variable DBFileName
-    // names the file from then on. False when nothing was loaded.
-    bool LoadMailMergeData(const std::string& fileName);
+    // names the file from then on. False when nothing was loaded. The fields take the first
+    // record; without fillFields (a letter being opened) they keep the values they hold until
+    // the user picks a record.
+    bool LoadMailMergeData(const std::string& fileName, bool fillFields = true);
     bool MailMergeDataOpen() const { return tabMT != nullptr && tabMT->Active(); }
     // A merge field of the column at the insertion point, showing the current record's value;
     // an empty name asks for a column to be chosen.
     void InsertMergeField(const std::string& fieldName);
-    // "Pokaż pola": on, the fields show the records' values, cannot take new paragraphs and
-    // their markers are hidden; off, they show the columns' names with their markers. A new
-    // window shows the values with the markers.
+    // "Pokaż pola": on, the fields show the records' values and cannot take new paragraphs;
+    // off, they show the columns' names. The markers show on the screen in both and never on
+    // paper. A new window is on.
     void SetShowMergedData(bool on);
     bool ShowMergedData() const { return showMergedData_; }
 
@@ -147,7 +149,7 @@ private:
     void EditorKeyDown(uint16_t& key, uint16_t shift);
     void WireSpelling();
     bool hyperlinkMode_ = false;
-    bool showMergedData_ = false;
+    bool showMergedData_ = true;
 
     TWPRichText* editor_;
     class QTimer* autoSaveTimer_;

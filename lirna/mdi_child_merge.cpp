@@ -71,9 +71,13 @@ void TWPMDIChild::BuildMergePanel()
     PanelDB->OnInsertField = [this](const std::string& name) { InsertMergeField(name); };
     mmMT.SetEditBox(editor_);
     mmMT.SetDataSource(&dsMT);
+    // The fields' markers are a screen aid: a printed letter shows the values alone.
+    editor_->PrintParameter().PrintOptions |= OptionBit(wpAlwaysHideFieldmarkers);
+    // A window starts showing the values, as "Pokaż pola" pressed does.
+    editor_->SetProtectedProp(editor_->ProtectedProp() | kMergedDataProtection);
 }
 
-bool TWPMDIChild::LoadMailMergeData(const std::string& fileName)
+bool TWPMDIChild::LoadMailMergeData(const std::string& fileName, bool fillFields)
 {
     const std::string shown = std::filesystem::path(fileName).filename().string();
     if (!IsExistingFile(fileName)) {
@@ -127,12 +131,20 @@ bool TWPMDIChild::LoadMailMergeData(const std::string& fileName)
         editor_->SetModified(true);
     }
 
-    mmMT.SetAutoLoadData(true);
     for (int32_t i = 0; i < tabMT->FieldCount(); ++i)
         PanelDB->LBFieldList->addItem(QString::fromStdString(tabMT->Field(i).FieldName()));
+    if (!fillFields) {
+        // The navigator and the status take the first record while the provider does not
+        // load; its loading comes back while the data set's controls are off, which keeps it
+        // from loading then, so the fields keep their values until the user picks a record.
+        tabMT->EnableControls();
+        tabMT->Refresh();
+        tabMT->DisableControls();
+    }
+    mmMT.SetAutoLoadData(true);
     tabMT->EnableControls();
     // The fields, the navigator and the status take the first record.
-    tabMT->Refresh();
+    if (fillFields) tabMT->Refresh();
     return true;
 }
 
@@ -158,7 +170,6 @@ void TWPMDIChild::SetShowMergedData(bool on)
     showMergedData_ = on;
     const TProtectProp protection = editor_->ProtectedProp() & ~kMergedDataProtection;
     editor_->SetProtectedProp(on ? protection | kMergedDataProtection : protection);
-    editor_->InsertPointAttr().SetHidden(on);
     mmMT.SetShowFieldNames(!on);
     editor_->ReformatAll(true, true);
 }

@@ -1,8 +1,10 @@
 #include "lirna/user_dict_browser.h"
 
+#include <QCollator>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,9 +93,12 @@ int TfUserDictBrowser::Find(const QString& text) const
 
 void TfUserDictBrowser::InsertSorted(const QString& word)
 {
-    // Letter case does not count in the order, as it does not in the dictionary.
+    // In Polish alphabetical order (Ł after L, not after Z); letter case does not count in
+    // it, as it does not in the dictionary.
+    QCollator polish {QLocale(QLocale::Polish, QLocale::Poland)};
+    polish.setCaseSensitivity(Qt::CaseInsensitive);
     int row = 0;
-    while (row < lbDict->count() && lbDict->item(row)->text().compare(word, Qt::CaseInsensitive) <= 0) ++row;
+    while (row < lbDict->count() && polish.compare(lbDict->item(row)->text(), word) <= 0) ++row;
     lbDict->insertItem(row, word);
 }
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,8 +20,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "grid/core/grid_book.h"
+#include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_convert.h"
 
 namespace ov::rubrikant {
@@ -273,19 +277,49 @@ void TFPageSetup::Load(const grid::TGridBook& book)
     DrawSketch();
 }
 
+double TFPageSetup::MarginInches(size_t i) const
+{
+    const double cm = margins_[i]->value();
+    return cm == loadedCm_[i] ? loadedInches_[i] : cm / kCmPerInch;
+}
+
+std::string TFPageSetup::Refusal() const
+{
+    auto cm = [](double value) { return QLocale(QLocale::Polish).toString(value, 'f', 2).toStdString() + " cm"; };
+    const char* names[] = {"Lewy margines", "Górny margines", "Prawy margines", "Dolny margines"};
+    for (size_t i = 0; i < 4; ++i)
+        if (MarginInches(i) > grid::kMaxPrintMargin)
+            return std::string(names[i]) + " (" + cm(margins_[i]->value()) + ") może mieć najwyżej " +
+                cm(grid::kMaxPrintMargin * kCmPerInch) + ".";
+    const std::pair<const char*, QPlainTextEdit*> texts[] = {{"Nagłówek", header_}, {"Stopka", footer_}};
+    for (const auto& [name, box] : texts) {
+        const size_t length = FromQString(box->toPlainText()).size();
+        if (length > grid::kMaxPrintHeader)
+            return std::string(name) + " może mieć najwyżej " + std::to_string(grid::kMaxPrintHeader) + " znaków (ma " +
+                std::to_string(length) + ").";
+    }
+    return "";
+}
+
+void TFPageSetup::accept()
+{
+    const std::string refusal = Refusal();
+    if (refusal.empty()) {
+        QDialog::accept();
+        return;
+    }
+    ov::Dialogs().MessageBox(this, refusal, windowTitle().toStdString(), ov::TMsgIcon::Warning, ov::TMsgButtons::Ok);
+}
+
 void TFPageSetup::Store(grid::TGridBook& book) const
 {
     book.SetPrintLandscape(landscape_->isChecked());
     book.SetPrintScale(int16_t(scale_->value()), fitToPage_->isChecked(), int16_t(pagesWide_->value()),
                        int16_t(pagesTall_->value()));
-    auto inches = [this](size_t i) {
-        const double cm = margins_[i]->value();
-        return cm == loadedCm_[i] ? loadedInches_[i] : cm / kCmPerInch;
-    };
-    book.SetPrintLeftMargin(inches(Left));
-    book.SetPrintTopMargin(inches(Top));
-    book.SetPrintRightMargin(inches(Right));
-    book.SetPrintBottomMargin(inches(Bottom));
+    book.SetPrintLeftMargin(MarginInches(Left));
+    book.SetPrintTopMargin(MarginInches(Top));
+    book.SetPrintRightMargin(MarginInches(Right));
+    book.SetPrintBottomMargin(MarginInches(Bottom));
     book.SetPrintHCenter(centerH_->isChecked());
     book.SetPrintVCenter(centerV_->isChecked());
     book.SetPrintHeader(FromQString(header_->toPlainText()));

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -35,6 +36,10 @@ public:
     // The controls into the grid. A margin left as it was shown keeps the grid's own value,
     // so that the round trip through centimetres loses nothing.
     void Store(grid::TGridBook& book) const;
+    // What the grid would refuse of the controls, naming the box and its limit ("" when
+    // nothing): OK tells it and the dialog stays open with everything typed.
+    std::string Refusal() const;
+    void accept() override;
 
     // The page the margins are limited by, in centimetres, in the chosen orientation.
     double PageWidthCm() const;
@@ -42,6 +47,8 @@ public:
 
 private:
     enum { Left, Top, Right, Bottom };
+    // The margin of box i in inches, as Store writes it.
+    double MarginInches(size_t i) const;
     // Keeps the margins inside the page, then redraws the sketch.
     void MarginsChanged();
     void DrawSketch();

@@ -44,14 +44,7 @@ constexpr TPaperSize kPapers[] = {
 // The table's inches are counted as 250 tenths of a millimetre each.
 constexpr double kTenthsPerTableInch = 250;
 constexpr int32_t kA4Width = 2100, kA4Length = 2970;
-// Tenths of a millimetre to hundredths of an inch.
-constexpr double kHundredthsPerTenth = 0.3937;
 constexpr double kZooms[] = {1.0, 0.75, 0.5};
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high)
-{
-    return std::max(low, std::min(value, std::max(low, high)));
-}
 
 }  // namespace
 
@@ -112,38 +105,13 @@ TFPrintPreview::TFPrintPreview(grid::TGridBook& book, ov::TPrinterService& print
     box_->setWidget(sheet_);
     layout->addWidget(box_, 1);
 
-    // The paper and its page in screen pixels.
+    // The label names the printer's paper; the pages are the grid's, on the paper it prints on.
     PaperSize(settings_, book_.GetPrintLandscape(), paperWidth_, paperLength_);
     paper_->setText(QString::fromStdString(settings_.DeviceName) + " " + QString::number(paperWidth_ / 10) + " X " +
                     QString::number(paperLength_ / 10));
     const QScreen* screen = QGuiApplication::primaryScreen();
     screenPpi_ = screen != nullptr ? std::max(1, int32_t(std::lround(screen->logicalDotsPerInch()))) : 96;
-    const double f = screenPpi_ / 100.0;
-    pageW_ = std::max(1, int32_t(std::lround(paperWidth_ * kHundredthsPerTenth * f)));
-    pageH_ = std::max(1, int32_t(std::lround(paperLength_ * kHundredthsPerTenth * f)));
-
-    // The printer's unprintable edges, when the settings are of the printer the service has.
-    if (!settings_.DeviceName.empty() && settings_.DeviceName == printer.PrinterName()) {
-        ov::TSize printable = printer.PrintableSize();
-        if ((printable.cx > printable.cy) != (paperWidth_ > paperLength_)) std::swap(printable.cx, printable.cy);
-        const double horzTenths = printable.cx * 254.0 / 1440, vertTenths = printable.cy * 254.0 / 1440;
-        offsetX_ = int32_t((paperWidth_ - horzTenths) * kHundredthsPerTenth * f) / 2;
-        offsetY_ = int32_t((paperLength_ - vertTenths) * kHundredthsPerTenth * f) / 2;
-    }
-    offsetX_ = Clamp(offsetX_, 0, pageW_ / 2);
-    offsetY_ = Clamp(offsetY_, 0, pageH_ / 2);
-    auto margin = [f](double inches) { return int32_t(std::lround(inches * 100 * f)); };
-    left_ = Clamp(margin(book_.GetPrintLeftMargin()), offsetX_, pageW_ / 2);
-    right_ = Clamp(margin(book_.GetPrintRightMargin()), offsetX_, pageW_ / 2);
-    top_ = Clamp(margin(book_.GetPrintTopMargin()), offsetY_, pageH_ / 2);
-    bottom_ = Clamp(margin(book_.GetPrintBottomMargin()), offsetY_, pageH_ / 2);
-
-    maxRow_ = std::max(1, book_.GetLastRow());
-    maxCol_ = 1;
-    for (int32_t row = 1; row <= book_.GetLastRow(); ++row) maxCol_ = std::max(maxCol_, book_.GetRowLastCol(row));
-
-    fitCanvas_ = std::make_unique<ov::TQtImageCanvas>(ov::TSize {pageW_, pageH_}, screenPpi_, screenPpi_);
-    FitPage();
+    pages_ = book_.GetPrintPages();
 
     QObject::connect(prev_, &QPushButton::clicked, this, [this] { Prev(); });
     QObject::connect(next_, &QPushButton::clicked, this, [this] { Next(); });
@@ -169,9 +137,9 @@ TFPrintPreview::TFPrintPreview(grid::TGridBook& book, ov::TPrinterService& print
 
 TFPrintPreview::~TFPrintPreview() = default;
 
-bool TFPrintPreview::HasNext() const
+int32_t TFPrintPreview::ScreenPixels(int32_t twips) const
 {
-    return page_.FirstCol + page_.Cols <= maxCol_ || page_.FirstRow + page_.Rows <= maxRow_;
+    return int32_t(std::lround(twips * double(screenPpi_) / 1440));
 }
 
 const QImage& TFPrintPreview::Image() const
@@ -179,31 +147,20 @@ const QImage& TFPrintPreview::Image() const
     return pageCanvas_->Image();
 }
 
-void TFPrintPreview::FitPage()
-{
-    int32_t rows = 0, cols = 0;
-    book_.DrawRange(*fitCanvas_, left_, top_, pageW_ - left_ - right_, pageH_ - top_ - bottom_, page_.FirstRow,
-                    page_.FirstCol, rows, cols, 1, 1, pageW_ - left_ - right_, pageH_ - top_ - bottom_);
-    // A row or column larger than the page still takes a page of its own: the walk goes on.
-    page_.Rows = std::max(1, rows);
-    page_.Cols = std::max(1, cols);
-}
-
 void TFPrintPreview::PaintPage()
 {
-    const int32_t width = std::max(1, imageSize_.width()), height = std::max(1, imageSize_.height());
     pageCanvas_.reset();
-    pageCanvas_ = std::make_unique<ov::TQtImageCanvas>(ov::TSize {width, height}, screenPpi_, screenPpi_);
-    const double s = double(width) / pageW_;
-    auto at = [s](int32_t v) { return int32_t(std::lround(v * s)); };
-    int32_t rows = 0, cols = 0;
-    const int32_t cx = pageW_ - left_ - right_, cy = pageH_ - top_ - bottom_;
-    book_.DrawRange(*pageCanvas_, at(left_), at(top_), at(cx), at(cy), page_.FirstRow, page_.FirstCol, rows, cols, 1,
-                    1, cx, cy);
+    pageCanvas_ =
+        std::make_unique<ov::TQtImageCanvas>(ov::TSize {imageSize_.width(), imageSize_.height()}, imagePpi_, imagePpi_);
+    // The grid draws the page as onto the paper; an empty sheet has no page to draw.
+    if (index_ < pages_.Pages.size()) book_.DrawPrintPage(*pageCanvas_, pages_, index_);
     ov::TCanvas& c = *pageCanvas_;
+    auto at = [this](int32_t twips) { return int32_t(std::lround(twips * double(imagePpi_) / 1440)); };
+    const int32_t width = imageSize_.width(), height = imageSize_.height();
     c.Pen().Color = ov::RGB(192, 192, 192);
     c.Pen().Width = 1;
-    const int32_t xs[] = {at(left_), at(pageW_ - right_)}, ys[] = {at(top_), at(pageH_ - bottom_)};
+    const int32_t xs[] = {at(pages_.Left), at(pages_.PaperWidth - pages_.Right)},
+                  ys[] = {at(pages_.Top), at(pages_.PaperHeight - pages_.Bottom)};
     for (int32_t x : xs) c.MoveTo(x, 0), c.LineTo(x, height);
     for (int32_t y : ys) c.MoveTo(0, y), c.LineTo(width, y);
     // The painter ends with the canvas's drawing for the pixels to be complete.
@@ -217,37 +174,14 @@ void TFPrintPreview::PaintPage()
 void TFPrintPreview::Next()
 {
     if (!HasNext()) return;
-    stack_.push_back(page_);
-    const bool colsDone = page_.FirstCol + page_.Cols > maxCol_;
-    const bool rowsDone = page_.FirstRow + page_.Rows > maxRow_;
-    if (book_.GetPrintLeftToRight()) {
-        if (colsDone) {
-            page_.FirstRow += page_.Rows;
-            page_.FirstCol = 1;
-        } else {
-            page_.FirstCol += page_.Cols;
-        }
-    } else {
-        if (rowsDone) {
-            page_.FirstCol += page_.Cols;
-            page_.FirstRow = 1;
-        } else {
-            page_.FirstRow += page_.Rows;
-        }
-    }
-    FitPage();
+    ++index_;
     PaintPage();
 }
 
 void TFPrintPreview::Prev()
 {
-    if (stack_.empty()) {
-        page_ = TPage {};
-    } else {
-        page_ = stack_.back();
-        stack_.pop_back();
-    }
-    FitPage();
+    if (!HasPrev()) return;
+    --index_;
     PaintPage();
 }
 
@@ -260,18 +194,20 @@ void TFPrintPreview::ApplyZoom()
         const QScreen* screen = this->screen();
         const int workArea = screen != nullptr ? screen->availableGeometry().height() : 700;
         const int boxTop = box_->mapTo(this, QPoint(0, 0)).y();
-        zoom_ = std::max(0.05, double(workArea - boxTop - 40) / pageH_);
+        zoom_ = std::max(0.05, double(workArea - boxTop - 40) / PageH());
     }
-    double w = pageW_ * zoom_, h = pageH_ * zoom_;
-    // The room of the scroll box, less its vertical bar when the page is taller than the box.
+    // The page is painted at the screen's resolution times the zoom, in whole pixels per inch,
+    // less when the page would be wider than the room of the scroll box (less its vertical bar
+    // when the page is taller than the box).
+    double ppi = screenPpi_ * zoom_;
     const QSize room = box_->maximumViewportSize();
     const int viewH = room.height();
-    const int viewW = room.width() - (h > viewH ? box_->verticalScrollBar()->sizeHint().width() : 0);
-    if (w > viewW && viewW > 0) {
-        h = h * viewW / w;
-        w = viewW;
-    }
-    imageSize_ = QSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+    const int viewW = room.width() - (PageH() * zoom_ > viewH ? box_->verticalScrollBar()->sizeHint().width() : 0);
+    const double paperW = std::max(1, pages_.PaperWidth) / 1440.0;
+    if (viewW > 0) ppi = std::min(ppi, viewW / paperW);
+    imagePpi_ = std::max(1, int32_t(std::floor(ppi + 1e-9)));
+    imageSize_ = QSize(std::max(1, int(std::lround(pages_.PaperWidth * double(imagePpi_) / 1440))),
+                       std::max(1, int(std::lround(pages_.PaperHeight * double(imagePpi_) / 1440))));
     sheet_->resize(std::max(viewW, imageSize_.width()), std::max(viewH, imageSize_.height()));
     image_->setGeometry(std::max(0, (sheet_->width() - imageSize_.width()) / 2),
                         std::max(0, (sheet_->height() - imageSize_.height()) / 2), imageSize_.width(),

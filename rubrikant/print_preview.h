@@ -1,15 +1,15 @@
-// TFPrintPreview: "Podgląd wydruku", the active sheet cut into pages by the program itself from
-// the paper of the workbook's printer settings and the sheet's margins; the grid draws each page
-// into an image. Pages are walked in the sheet's page order. A print that fails is told on the
-// preview, which stays open.
+// TFPrintPreview: "Podgląd wydruku", the pages of the active sheet as the grid prints them: the
+// same pages with the same cells, header, footer and headings, each drawn by the grid into an
+// image as onto the paper. A print that fails is told on the preview, which stays open.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
-#include <vector>
 
+#include "grid/core/grid_book.h"
 #include "platform/core/printer_settings.h"
 
 class QComboBox;
@@ -22,10 +22,6 @@ class TPrinterService;
 class TQtImageCanvas;
 }  // namespace ov
 
-namespace ov::grid {
-class TGridBook;
-}
-
 namespace ov::rubrikant {
 
 // The zoom choices of CBScale.
@@ -33,16 +29,7 @@ inline constexpr const char* kZoomFitHeight = "Dopasuj wysokość";
 
 class TFPrintPreview : public QDialog {
 public:
-    // One page: its first column and row, and how many columns and rows fitted on it.
-    struct TPage {
-        int32_t FirstCol = 1;
-        int32_t FirstRow = 1;
-        int32_t Cols = 0;
-        int32_t Rows = 0;
-    };
-
-    // Pages the active sheet of the grid with these printer settings; the printer service
-    // gives the unprintable edges of the printer they name.
+    // The pages of the active sheet of the grid; the settings name the printer and its paper.
     TFPrintPreview(grid::TGridBook& book, ov::TPrinterService& printer, const ov::TPrinterSettings& settings,
                    QWidget* parent = nullptr);
     ~TFPrintPreview() override;
@@ -55,29 +42,28 @@ public:
 
     int32_t PaperWidth() const { return paperWidth_; }
     int32_t PaperLength() const { return paperLength_; }
-    // In screen pixels.
-    int32_t PageW() const { return pageW_; }
-    int32_t PageH() const { return pageH_; }
-    int32_t OffsetX() const { return offsetX_; }
-    int32_t OffsetY() const { return offsetY_; }
-    int32_t MarginLeft() const { return left_; }
-    int32_t MarginTop() const { return top_; }
-    int32_t MarginRight() const { return right_; }
-    int32_t MarginBottom() const { return bottom_; }
-    int32_t MaxRow() const { return maxRow_; }
-    int32_t MaxCol() const { return maxCol_; }
-    const TPage& Page() const { return page_; }
-    int32_t PageNumber() const { return int32_t(stack_.size()) + 1; }
-    bool HasNext() const;
-    bool HasPrev() const { return page_.FirstCol > 1 || page_.FirstRow > 1; }
+    // The pages as the grid prints them.
+    const grid::TPagination& Pages() const { return pages_; }
+    int32_t PageCount() const { return int32_t(pages_.Pages.size()); }
+    // The page shown, from 1.
+    int32_t PageNumber() const { return int32_t(index_) + 1; }
+    bool HasNext() const { return index_ + 1 < pages_.Pages.size(); }
+    bool HasPrev() const { return index_ > 0; }
+    // The page at 100 % in screen pixels, and its margins.
+    int32_t PageW() const { return std::max(1, ScreenPixels(pages_.PaperWidth)); }
+    int32_t PageH() const { return std::max(1, ScreenPixels(pages_.PaperHeight)); }
+    int32_t MarginLeft() const { return ScreenPixels(pages_.Left); }
+    int32_t MarginTop() const { return ScreenPixels(pages_.Top); }
+    int32_t MarginRight() const { return ScreenPixels(pages_.Right); }
+    int32_t MarginBottom() const { return ScreenPixels(pages_.Bottom); }
     double Zoom() const { return zoom_; }
-    // The page as last painted.
+    // The page as last painted, and the pixels per inch it was painted at.
     const QImage& Image() const;
+    int32_t ImagePpi() const { return imagePpi_; }
 
     void Next();
     void Prev();
-    // Fits the current page and paints it at the zoom.
-    void FitPage();
+    // Paints the current page at the zoom.
     void PaintPage();
 
 protected:
@@ -85,22 +71,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int32_t ScreenPixels(int32_t twips) const;
     // The zoom box's choice applied: the image's size and place, then the page painted.
     void ApplyZoom();
 
     grid::TGridBook& book_;
     ov::TPrinterService& printer_;
     ov::TPrinterSettings settings_;
+    grid::TPagination pages_;
+    size_t index_ = 0;
     int32_t paperWidth_ = 0, paperLength_ = 0;
-    int32_t pageW_ = 1, pageH_ = 1;
-    int32_t offsetX_ = 0, offsetY_ = 0;
-    int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-    int32_t maxRow_ = 1, maxCol_ = 1;
     int32_t screenPpi_ = 96;
-    TPage page_;
-    std::vector<TPage> stack_;
     double zoom_ = 1.0;
-    std::unique_ptr<ov::TQtImageCanvas> fitCanvas_;
+    // The image's resolution: the one at which the paper fills the image at the zoom.
+    int32_t imagePpi_ = 96;
     std::unique_ptr<ov::TQtImageCanvas> pageCanvas_;
     QSize imageSize_;
 

@@ -135,19 +135,40 @@ private:
         }
         total_ = 0;
         // Every sheet has its name before the first cell: a formula may refer to a later sheet.
+        std::vector<std::u16string> names(size_t(kept) + 1);
         for (int32_t s = 1; s <= sheets; ++s) {
             fci_.SetActiveSheet(s);
             if (gridSheet_[size_t(s)] == 0) {
                 skipped_.push_back(fci_.GetActiveSheetName());
                 continue;
             }
-            grid_.SetSheetName(gridSheet_[size_t(s)], fci_.GetActiveSheetName());
+            names[size_t(gridSheet_[size_t(s)])] = fci_.GetActiveSheetName();
             total_ += int64_t(std::max(0, fci_.GetMaxRow())) * std::max(0, fci_.GetMaxCol());
         }
+        NameSheets(names);
         AlignSheets(sheets);
         grid_.SetDate1904(xls::TWorkbookData(reader_.Store()).GetDate1904());
         CopyNames(sheets);
         return sheets;
+    }
+
+    // The grid's new sheets are Arkusz1…N, and a sheet cannot take a name another still has: the
+    // file's Arkusz2, Arkusz1 would meet the second sheet's name at the first. Every sheet first
+    // takes a name none of the file's has, then its own.
+    void NameSheets(const std::vector<std::u16string>& names)
+    {
+        const auto inFile = [&](const std::u16string& name) {
+            return std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
+        };
+        int32_t free = 0;
+        for (int32_t g = 1; g < int32_t(names.size()); ++g) {
+            if (!inFile(grid_.GetSheetName(g))) continue;
+            std::u16string spare;
+            do spare = u"~" + ov::Utf8ToUtf16(std::to_string(++free));
+            while (inFile(spare));
+            grid_.SetSheetName(g, spare);
+        }
+        for (int32_t g = 1; g < int32_t(names.size()); ++g) grid_.SetSheetName(g, names[size_t(g)]);
     }
 
     // The defined names, before any formula that may use them. The names of macro functions are

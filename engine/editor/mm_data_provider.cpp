@@ -170,7 +170,8 @@ void TWPMMDataProvider::Reload()
         TWPCustomRichText* ed;
         ~Unlock() { ed->UnlockViewPosition(true); }
     } unlock {ed};
-    ed->MergeText("", false);
+    // Fields stand in headers and footers as well as in the body.
+    ed->MergeText("", true);
 }
 
 void TWPMMDataProvider::SaveData()
@@ -181,7 +182,7 @@ void TWPMMDataProvider::SaveData()
         bool& flag;
         ~Reset() { flag = false; }
     } reset {saving_};
-    editBox_->MergeTextFlagged("", false);
+    editBox_->MergeTextFlagged("", true);
 }
 
 bool TWPMMDataProvider::RemembersRTF(const std::string& fieldName) const

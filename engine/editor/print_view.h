@@ -23,7 +23,8 @@ public:
                 markersHidden_ = true;
             }
             editor.SetWordWrap(false);
-            editor.ReformatAll(false, false);
+            // Hidden markers take no room: every paragraph holding one is measured again.
+            editor.ReformatAll(hideMarkers, false);
         } else if (editor.RTFData()->NeedReformat) {
             editor.ReformatAll(false, false);
         }
@@ -33,7 +34,7 @@ public:
         if (markersHidden_) {
             editor_.SetWordWrap(wordWrap_);
             editor_.InsertPointAttr().SetHidden(false);
-            editor_.ReformatAll(false, false);
+            editor_.ReformatAll(true, false);
         } else if (wordWrap_) {
             editor_.SetWordWrap(true);
             editor_.ReformatAll(false, false);

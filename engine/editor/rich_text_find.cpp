@@ -1,9 +1,11 @@
 // The full editor's side of the find and replace dialogs: showing them, and the handlers that
 // drive the document's text finder from their options.
 
+#include <optional>
 #include <string>
 
 #include "engine/editor/find_dialog.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -159,6 +161,7 @@ void TWPCustomRichText::FindHandler(QObject* sender)
             NotifySelection();
             TextFound = true;
             LastFoundOffset = pos;
+            LastFoundLength = length;
             return;
         }
         if (wrapped || !OnTextNotFound) break;
@@ -189,25 +192,36 @@ void TWPCustomRichText::ReplaceHandler(QObject* sender)
     int32_t l = selected ? SelLength() : 0;
     SetSearchOptions(finder, options);
 
-    // Replace the match the last search selected, then find the next one.
-    if (TextFound && p == LastFoundOffset) {
+    // The next match from the position is selected; none: the not-found message.
+    auto selectNext = [&](int32_t from) {
+        finder.MoveTo(from);
+        if (finder.Next(findText)) {
+            TextFound = true;
+            LastFoundOffset = finder.GetFoundPos();
+            LastFoundLength = finder.GetFoundLength();
+            SelectRange(finder.GetFoundPos(), finder.GetFoundLength(), false);
+            NotifySelection();
+        } else {
+            TextFound = false;
+            ShowNotFound(this);
+        }
+    };
+    // Replace the match the last search selected, then find the next one. Only the match
+    // itself: a selection the user widened or narrowed since is no match.
+    if (TextFound && p == LastFoundOffset && (!selected || l == LastFoundLength)) {
         if (!all && selected && l > 0) {
             ReplaceSelection(newText);
             // A refused replacement leaves the match: the search goes on behind it.
-            finder.MoveTo(TextCursor().SelectionProtected ? p + l : p + newLength);
-            if (finder.Next(findText)) {
-                TextFound = true;
-                LastFoundOffset = finder.GetFoundPos();
-                SelectRange(finder.GetFoundPos(), finder.GetFoundLength(), false);
-                NotifySelection();
-            } else {
-                TextFound = false;
-                ShowNotFound(this);
-            }
+            selectNext(TextCursor().SelectionProtected ? p + l : p + newLength);
             return;
         }
         p = 0;
         l = 0;
+    }
+    // Without the match selected, one replacement first finds it: the next press replaces it.
+    if (!all) {
+        selectNext(selected ? SelStart() : CPPosition());
+        return;
     }
 
     TLimitScope limit {finder};
@@ -222,17 +236,13 @@ void TWPCustomRichText::ReplaceHandler(QObject* sender)
         p = CPPosition();
         finder.MoveTo(p);
     }
-    if (finder.GetFoundLength() == 0 && !all) {
-        if (!finder.Next(findText)) {
-            ShowNotFound(this);
-            return;
-        }
-        TextFound = true;
-        LastFoundOffset = finder.GetFoundPos();
-        SelectRange(finder.GetFoundPos(), finder.GetFoundLength(), false);
-        l = 0;
-    }
     int32_t count = 0, inserted = 0;
+    // Replace all is one undo step, the match a search selected before it included.
+    std::optional<TOperationUndoScope> whole;
+    if (all) {
+        FlushPendingInput();
+        whole.emplace(*RTFData(), FindActiveText(), Memo().EditOptions & OptionBit(wpActivateUndo));
+    }
     if (l == 0 && HasSelection()) {
         p = SelStart();
         ReplaceSelection(newText);
@@ -256,6 +266,7 @@ void TWPCustomRichText::ReplaceHandler(QObject* sender)
             throw;
         }
         doc.EndUndoGroup();
+        whole.reset();
         RefreshDisplay();
         DoChange();
         if (count <= 0)

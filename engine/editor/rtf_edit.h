@@ -281,7 +281,7 @@ public:
         MergeTextEx(namePattern, "", allBlocks);
     }
     // Fills matching merge fields through OnMailMergeGetText; undo and protection come back
-    // and the selection goes on every path.
+    // on every path, and the caret and the selection stay where the user had them.
     void MergeTextEx(const std::string& namePattern, const std::string& sourcePattern, bool allBlocks);
     void DoMailMergeGetText(const std::string& fieldName, TWPMMInsertTextContents& contents);
 

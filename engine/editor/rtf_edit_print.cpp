@@ -434,15 +434,25 @@ bool TWPCustomRtfEdit::PrintAnswer(const TPrintQuestion& answer)
     target->AdoptPrinterPaper();
     const int32_t from = answer.FromPage > 0 ? answer.FromPage : 1;
     const int32_t to = answer.FromPage > 0 ? std::max(answer.FromPage, answer.ToPage) : target->PageCount();
-    const int32_t copies = std::max(1, answer.Copies);
-    // Collated copies are printed here one after the other; else the printer makes them.
+    const int32_t copies = std::clamp(answer.Copies, 1, int32_t(INT16_MAX));
+    // Every copy is printed here, collated or not, in the order asked: a PDF file makes no
+    // copies of its own, and a printer told to make them as well would multiply them.
     TPrinterSettings settings = printer->DeviceMode();
     settings.Fields |= DM_COPIES;
-    settings.Copies = int16_t(answer.Collate ? 1 : std::min(copies, int32_t(INT16_MAX)));
+    settings.Copies = 1;
     printer->SetDeviceMode(settings);
+    const int32_t first = answer.LastPageFirst ? to : from, last = answer.LastPageFirst ? from : to;
     // The copies go out as one job.
     return InJob(*target, [&] {
-        for (int32_t i = 0; i < (answer.Collate ? copies : 1); ++i) target->PrintPages(from, to);
+        if (answer.Collate) {
+            for (int32_t i = 0; i < copies; ++i) target->PrintPages(first, last);
+        } else {
+            // Each page as many times as there are copies before the next page.
+            const int32_t low = std::max(1, from), high = std::min(to, target->PageCount());
+            for (int32_t k = 0; k <= high - low; ++k)
+                for (int32_t i = 0; i < copies; ++i)
+                    target->PrintPages(answer.LastPageFirst ? high - k : low + k, answer.LastPageFirst ? high - k : low + k);
+        }
         return target->PrintJob().PagesPrinted > 0;
     });
 }

@@ -2101,6 +2101,9 @@ void TWPHTMLReader::HandleRowStart(const TWPCustomHTMLTag& tag)
     if (row == nullptr) return;
     pendingSpace_ = false;
     FillRowSpanCells();
+    // The rows of the table's head are its header rows, repeated on every page.
+    const size_t head = InnermostOpen("thead"), table = InnermostOpen("table");
+    if (head != std::string::npos && (table == std::string::npos || head > table)) row->SetOwnState(wpps::Header, true);
     ApplyElementStyle(*row, "tr", tag.GetAttr("class"), tag.GetAttr("id"));
     if (tagRule_) tagRule_->ApplyToStyle(*row, *RTFProps(), 0);
 }

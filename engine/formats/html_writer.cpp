@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/model/attr_table.h"
@@ -340,6 +341,53 @@ bool IsCellOfRow(const TParagraph& par)
     return par.IsCell() && par.ParagraphType() != wpptTable && par.ParagraphType() != wpptRow;
 }
 
+// The last cell of the merge the cell starts: the cells after it that continue it sideways are
+// covered by its span.
+TParagraph* LastOfMerge(TParagraph& cell)
+{
+    TParagraph* last = &cell;
+    for (TParagraph* c = cell.Next(); c != nullptr && IsContinuationCell(*c) && !c->HasOwnState(wpps::MergedAbove);
+         c = c->Next())
+        last = c;
+    return last;
+}
+
+// Column edges closer than this are one edge (other programs round their widths).
+constexpr int32_t kSameEdge = 20;
+
+// The right edges of the table's columns in twips, from left to right: every edge of a cell in
+// any row. Empty when a cell has no width in twips.
+std::vector<int32_t> ColumnEdges(const TParagraph& table)
+{
+    std::vector<int32_t> edges;
+    for (const TParagraph* row = table.FirstChild(); row != nullptr; row = row->Next()) {
+        int64_t x = 0;
+        for (const TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
+            int32_t width = 0;
+            if (!cell->GetOwnAttr(WPAT::COLWIDTH, width) || width <= 0) return {};
+            x = std::min<int64_t>(x + width, INT32_MAX);
+            edges.push_back(int32_t(x));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int32_t> columns;
+    for (const int32_t edge : edges)
+        if (columns.empty() || edge - columns.back() > kSameEdge) columns.push_back(edge);
+    return columns;
+}
+
+// The columns whose right edges lie up to the position (twips from the row's left edge).
+int32_t ColumnsUpTo(const std::vector<int32_t>& edges, int64_t position)
+{
+    return int32_t(std::upper_bound(edges.begin(), edges.end(), position + kSameEdge) - edges.begin());
+}
+
+// A cell of a header row, or one marked itself as a header.
+bool IsHeaderCell(const TParagraph& cell)
+{
+    return cell.HasOwnState(wpps::Header) || (cell.Parent() != nullptr && cell.Parent()->HasOwnState(wpps::Header));
+}
+
 // Widths in points: a twip is a twentieth of a point, so two decimals read back exactly,
 // where inches would round them.
 std::string WidthInPoints(int32_t twips)
@@ -385,7 +433,7 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
     for (TParagraph* row = table.FirstChild(); row != nullptr; row = row->Next()) {
         int32_t count = 0;
         for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
-            ++count;
+            count += 1 + cell->MergedColumns();
             if (IsContinuationCell(*cell)) continue;  // not written
             const int32_t flags = cell->GetAttrDef(WPAT::BorderFlags, 0);
             if (borders < 0) borders = flags;
@@ -394,6 +442,8 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
         record.columns = std::max(record.columns, count);
     }
     record.uniformBorders = uniform && (borders <= 0 || borders == 15);
+    record.edges = ColumnEdges(table);
+    if (!record.edges.empty()) record.columns = int32_t(record.edges.size());
     tables_.push_back(record);
     bool ok = WriteString("<table") && WriteClassAttribute(styleName);
     if (record.uniformBorders) ok = WriteString(borders > 0 ? " border=1" : " border=0") && ok;
@@ -419,8 +469,24 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
 bool TWPHTMLWriter::RowStart(TParagraph& row, const std::string& styleName)
 {
     const bool uniform = !tables_.empty() && tables_.back().uniformBorders;
-    if (!tables_.empty()) tables_.back().cellsWritten = 0;
-    bool ok = WriteString("<tr") && WriteClassAttribute(styleName);
+    bool ok = true;
+    if (!tables_.empty()) {
+        TableRecord& record = tables_.back();
+        record.cellsWritten = 0;
+        record.rowLeft = 0;
+        record.placed = nullptr;
+        // The header rows at the table's start are its head, which other programs and our
+        // reader repeat on every page as the table did.
+        const bool header = row.HasOwnState(wpps::Header);
+        if (header && !record.headOpen && row.Prev() == nullptr) {
+            ok = WriteString("<thead>");
+            record.headOpen = true;
+        } else if (!header && record.headOpen) {
+            ok = WriteString("</thead>\r\n");
+            record.headOpen = false;
+        }
+    }
+    ok = WriteString("<tr") && WriteClassAttribute(styleName) && ok;
     int32_t valign = 0;
     ok = WriteString(row.GetOwnAttr(WPAT::VertAlignment, valign) ? VAlignText(valign) : " valign=top") && ok;
     const std::string css = ParagraphCSS(row, !uniform);
@@ -432,7 +498,7 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
 {
     TableRecord dummy;
     TableRecord& record = tables_.empty() ? dummy : tables_.back();
-    const bool header = cell.HasOwnState(wpps::Header);
+    const bool header = IsHeaderCell(cell);
     bool ok = WriteString(header ? "<th" : "<td") && WriteClassAttribute(styleName);
     ++record.cellsWritten;
     std::string css;
@@ -443,14 +509,28 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
         css += "width:" + WidthInPoints(width) + ";";
     else if (cell.GetOwnAttr(WPAT::COLWIDTH_PC, width))
         css += "width:" + std::to_string(width / 100) + "%;";
+    // The span goes to the cell that spans: the columns its edges enclose when the widths
+    // tell them, else the cells that continue it and the columns merged into it. The last
+    // cell of a short row fills the row.
+    TParagraph* last = LastOfMerge(cell);
     int32_t span = 0;
-    if (cell.Next() == nullptr) {
-        span = std::max(0, record.columns - record.cellsWritten);
+    if (!record.edges.empty() && cell.Parent() != nullptr) {
+        int64_t left = record.rowLeft;
+        TParagraph* c = record.placed != nullptr ? record.placed->Next() : cell.Parent()->FirstChild();
+        for (; c != nullptr && c != &cell; c = c->Next()) left += c->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+        int64_t right = left;
+        for (c = &cell; c != nullptr; c = c->Next()) {
+            right += c->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+            if (c == last) break;
+        }
+        span = std::max(0, ColumnsUpTo(record.edges, right) - ColumnsUpTo(record.edges, left) - 1);
+        record.rowLeft = int32_t(std::min<int64_t>(right, INT32_MAX));
+        record.placed = last;
     } else {
-        for (TParagraph* c = cell.Next(); c != nullptr && IsContinuationCell(*c) && !c->HasOwnState(wpps::MergedAbove);
-             c = c->Next())
-            ++span;
+        for (TParagraph* c = cell.Next(); c != nullptr && c != last->Next(); c = c->Next()) ++span;
+        span += cell.MergedColumns();
     }
+    if (last->Next() == nullptr) span = std::max(span, record.columns - record.cellsWritten);
     if (span > 0) {
         ok = WriteString(" colspan=" + std::to_string(span + 1)) && ok;
         record.cellsWritten += span;
@@ -488,7 +568,7 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         return RowStart(par, styleName);
     }
     if (par.IsCell()) {
-        closingTags_.push_back(par.HasOwnState(wpps::Header) ? "</th>" : "</td>");
+        closingTags_.push_back(IsHeaderCell(par) ? "</th>" : "</td>");
         CellStart(par, styleName);
     } else {
         const size_t dot = styleName.find('.', 1);
@@ -541,7 +621,10 @@ bool TWPHTMLWriter::ParagraphEnd(TParagraph& par, uint8_t type, bool /*complete*
     highSurrogate_ = 0;
     lastChar_ = 0;
     if (closingTags_.empty()) return true;
-    if (type == wpptTable && !tables_.empty()) tables_.pop_back();
+    if (type == wpptTable && !tables_.empty()) {
+        if (tables_.back().headOpen) WriteString("</thead>\r\n");
+        tables_.pop_back();
+    }
     // Lists opened inside a cell end with it.
     if (IsCellOfRow(par) && type != wpptTable) CloseLists(tables_.empty() ? 0 : tables_.back().listDepth);
     const std::string closing = closingTags_.back();
@@ -673,7 +756,11 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             if (!object->GetSource().empty()) WriteString(" command="), WriteQuoted(object->GetSource());
             return WriteString(">");
         case wpobjHyperlink:
-            WriteString("<a href="), WriteQuoted(object->GetSource());
+            // A link without a target (a typed address emptied) is no link.
+            if (const std::string target = object->GetSource(); target.empty())
+                WriteString("<a");
+            else
+                WriteString("<a href="), WriteQuoted(target);
             if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
             if (!css.empty()) WriteString(" style="), WriteQuoted(css);
             return WriteString(">");

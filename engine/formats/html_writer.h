@@ -53,8 +53,14 @@ private:
 
     // One open table.
     struct TableRecord {
-        int32_t columns = 0;  // the most cells of a row
+        int32_t columns = 0;  // the most columns of a row
         int32_t cellsWritten = 0;  // columns of the current row written so far, spans included
+        // The right edges of the columns in twips, from left to right, when every cell has a
+        // width in twips: a cell spans the columns between its edges. Empty otherwise.
+        std::vector<int32_t> edges;
+        int32_t rowLeft = 0;  // twips from the row's left edge to the right edge of placed
+        TParagraph* placed = nullptr;  // the last cell of the row whose edges are counted
+        bool headOpen = false;  // "<thead>" written and not yet closed
         bool uniformBorders = false;  // written as the table's "border" attribute
         size_t listDepth = 0;  // lists open when the table started
     };

@@ -17,6 +17,11 @@
 
 namespace ov {
 
+bool CellHasOwnLine(const TParagraph& cell)
+{
+    return cell.CharCount() > 0 || !cell.HasChildren();
+}
+
 namespace {
 
 // Clears the cell bit and the own border flags of a cell written as a plain paragraph, and

@@ -21,6 +21,11 @@ class TStream;
 class TWPRTFDataBlock;
 class TWPTextObjBase;
 
+// Whether a cell's own text is a line of the cell: it is when the cell holds text or nothing
+// else. A cell made in the editor holds its first line itself and the lines that Enter or
+// merging added as paragraphs after it; a cell from a file holds only paragraphs.
+bool CellHasOwnLine(const TParagraph& cell);
+
 // Embedded objects write their RTF through it (IWPRTFOutput).
 class TWPCustomTextWriter : public TVOZadezReaderWriter, public IWPRTFOutput {
 public:

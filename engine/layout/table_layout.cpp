@@ -134,11 +134,15 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     int32_t fixedSum = 0, flexible = 0;
     for (int32_t i = 0; i < n; ++i) {
         TParagraph& c = *cells[size_t(i)];
-        if (c.HasOwnState(wpps::MergedLeft)) {
+        // A cell merged into the one before keeps its column's width, which the cell it is
+        // merged into takes over below; without a width of its own it adds nothing.
+        const bool mergedLeft = c.HasOwnState(wpps::MergedLeft);
+        int32_t tw = 0, pc = 0;
+        if (mergedLeft && !(c.GetOwnAttr(WPAT::COLWIDTH, tw) && tw > 0) &&
+            !(c.GetOwnAttr(WPAT::COLWIDTH_PC, pc) && pc > 0)) {
             fixed[size_t(i)] = true;
             continue;
         }
-        int32_t tw = 0, pc = 0;
         if (c.GetOwnAttr(WPAT::COLWIDTH, tw) && tw > 0) {
             width[size_t(i)] = std::max(1, MulDiv(tw, xRes_, 1440));
             fixed[size_t(i)] = true;

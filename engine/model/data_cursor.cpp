@@ -6,6 +6,7 @@
 
 #include "engine/model/cursor_attr_interface.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/report_band.h"
 #include "engine/model/text_block.h"
@@ -742,6 +743,43 @@ bool TWPRTFDataCursor::GotoMarker(bool drop, int32_t n)
     SetActiveBlock(block);
     if (activeBlock_ != block) return false;
     return MoveToParagraph(m.Par, m.Pos, false, true);
+}
+
+TWPRTFDataCursor::TKeptPlace TWPRTFDataCursor::KeepPlace()
+{
+    TKeptPlace place;
+    place.FirstMarker = int32_t(markers_.size()) + 1;
+    place.Block = activeBlock_;
+    place.WritingAttr = collection_.WritingAttrWord();
+    // A selection of table cells lives in the cells' marks, which a merge's own selections
+    // clear: only a text selection is kept.
+    place.Selection = HasSelection(false) && !TableSelection();
+    place.Reversed = reversed_;
+    AddMarkerAt(caretPar_, caretPos_);
+    if (place.Selection) {
+        AddMarkerAt(anchorPar_, anchorPos_);
+        AddMarkerAt(endPar_, endPos_);
+    }
+    return place;
+}
+
+void TWPRTFDataCursor::RestorePlace(const TKeptPlace& place)
+{
+    if (place.FirstMarker < 1 || size_t(place.FirstMarker) > markers_.size()) return;
+    const std::vector<TWPPositionMarker> kept(markers_.begin() + (place.FirstMarker - 1), markers_.end());
+    DropMarkers(place.FirstMarker);
+    auto stands = [&](const TWPPositionMarker& m) {
+        return m.Par && !m.Displaced && BlockOf(m.Par) == place.Block;
+    };
+    if (place.Block && collection_.HasBlock(place.Block)) SetActiveBlock(place.Block);
+    HideSelection();
+    if (stands(kept[0])) PlaceCaret(kept[0].Par, kept[0].Pos);
+    KeepCaretInText();
+    if (place.Selection && kept.size() >= 3 && stands(kept[1]) && stands(kept[2])) {
+        SetSelection(kept[1].Par, kept[1].Pos, kept[2].Pos, kept[2].Par);
+        reversed_ = place.Reversed;
+    }
+    collection_.WritingAttr().SetCharAttrIndex(place.WritingAttr);
 }
 
 // --- the document's hooks ---

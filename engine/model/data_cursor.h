@@ -89,6 +89,22 @@ public:
     int32_t MarkerCount() const { return int32_t(markers_.size()); }
     std::vector<TWPPositionMarker>& Markers() { return markers_; }
 
+    // --- the user's place kept across an operation that moves the caret itself (a merge) ---
+    // The caret, the text selection, the active block and the writing attributes; the caret
+    // and the selection's ends are kept as markers, so that edits in between shift them with
+    // the text they stand at.
+    struct TKeptPlace {
+        int32_t FirstMarker = 0;
+        TWPRTFDataBlock* Block = nullptr;
+        uint32_t WritingAttr = 0;
+        bool Selection = false;
+        bool Reversed = false;
+    };
+    TKeptPlace KeepPlace();
+    // Puts them back and drops their markers. An end whose paragraph went leaves the caret in
+    // the text and no selection.
+    void RestorePlace(const TKeptPlace& place);
+
     // --- selection state ---
     bool HasSelection(bool nonEmpty) const;
     void SetSelecting(bool on);

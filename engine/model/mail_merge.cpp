@@ -308,6 +308,13 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
         contentsClass ? contentsClass(*document) : std::make_unique<TWPMMInsertTextContents>(*document);
     contents->Block = this;
     TWPRTFDataCursor& cursor = document->Cursor();
+    // The merge works through the caret and the selection, field by field; the user's come
+    // back when it ends, however it ends, so that typing goes on where it was.
+    struct KeepUserPlace {
+        TWPRTFDataCursor& cursor;
+        TWPRTFDataCursor::TKeptPlace place;
+        ~KeepUserPlace() { cursor.RestorePlace(place); }
+    } keep {cursor, cursor.KeepPlace()};
     cursor.HideSelection();
 
     TParagraph* p = startPar ? startPar : GetFirstPar();
@@ -421,7 +428,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
         x = 0;
         if (p && p == stop && stopIsEnd) break;
     }
-    if (!readFieldsOnly) cursor.HideSelection();
+    cursor.HideSelection();
     return filledAny;
 }
 

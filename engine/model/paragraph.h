@@ -524,6 +524,8 @@ public:
 
     // Merged cells.
     int32_t ColSpan() const;
+    // Columns merged into this cell whose own cells went with the merge (0 for none).
+    int32_t MergedColumns() const;
     int32_t RowSpan() const;
     TParagraph* MergeOwnerCell() const;
     TParagraph* LastVMergedCellBelow() const;

@@ -429,6 +429,11 @@ int32_t TParagraph::ColSpan() const
     return n;
 }
 
+int32_t TParagraph::MergedColumns() const
+{
+    return std::max(0, GetOwnAttrDef(kMergedColumnsAttr, 0));
+}
+
 int32_t TParagraph::RowSpan() const
 {
     if (!IsCell() || HasOwnState(wpps::MergedLeft) || HasOwnState(wpps::MergedAbove)) return -1;

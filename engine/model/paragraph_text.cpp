@@ -15,9 +15,11 @@ namespace ov {
 
 bool IsWordDelimiterChar(char16_t c)
 {
-    if (c > 255) return c == 733 || c == 8220 || c == 8221 || c == 8222;
+    // Quotation marks, dashes and the ellipsis stand between words: "Warszawa–Kraków" holds the
+    // whole word "Kraków".
+    if (c > 255) return c == 733 || c == 0x2013 || c == 0x2014 || c == 0x2026 || c == 8220 || c == 8221 || c == 8222;
     if (c < 65) return !(c >= '0' && c <= '9');
-    return c == '[' || c == '\\' || c == ']' || c == '{' || c == '}' || c == 128;
+    return c == '[' || c == '\\' || c == ']' || c == '{' || c == '}' || c == 128 || c == 0xAB || c == 0xBB;
 }
 
 void TParagraph::AppendText(std::u16string_view text, uint32_t attrWord)

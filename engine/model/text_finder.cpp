@@ -73,12 +73,14 @@ void TWPTextFinder::ForgetParagraph(const TParagraph& par)
 
 void TWPTextFinder::SetPos(int32_t offset)
 {
-    if (offset == 0) {
+    // Offset 0 is the text's start, a place like any other: a search upwards from there finds
+    // nothing, where "no start" would begin at the text's end.
+    if (TWPRTFDataBlock* block = Cursor.GetActiveBlock()) {
+        StartPar = block->OffsetToParPos(offset, StartPos);
+    } else {
         StartPar = nullptr;
         StartPos = 0;
-        return;
     }
-    if (TWPRTFDataBlock* block = Cursor.GetActiveBlock()) StartPar = block->OffsetToParPos(offset, StartPos);
 }
 
 void TWPTextFinder::MoveTo(int32_t offset)

@@ -57,6 +57,23 @@ inline constexpr int16_t kFileText = 3;
 inline constexpr int16_t kFileExcel5 = 4;
 inline constexpr int16_t kFileVts = 5;
 
+// The most the print settings hold: a margin in inches, a header or footer in characters.
+inline constexpr double kMaxPrintMargin = 10;
+inline constexpr size_t kMaxPrintHeader = 255;
+
+// One printed page: the cells it shows, in the order pages are printed.
+struct TPrintPage {
+    int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+};
+
+// The pages of a sheet: paper and margins in twips, the scale cells print at and the pages.
+struct TPagination {
+    int32_t PaperWidth = 0, PaperHeight = 0;  // twips, orientation applied
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // margins, twips
+    double Scale = 1;  // printed size / size on the sheet
+    std::vector<TPrintPage> Pages;
+};
+
 // Object types of GetObjectType and drawing modes of Mode (0 is the normal mode).
 enum : int16_t {
     goLine = 1,
@@ -357,6 +374,14 @@ public:
                            int32_t startCol, int32_t& rows, int32_t& cols, int32_t scaleNum, int32_t scaleDen,
                            int32_t refWidth, int32_t refHeight) = 0;
     virtual void PrintWorkbook(bool showDialog) = 0;
+    // The name &F prints in headers and footers: the workbook's file without its folder. The
+    // window that shows the workbook names it; it is no part of the workbook.
+    virtual std::u16string GetPrintFileName() const = 0;
+    virtual void SetPrintFileName(const std::u16string& name) = 0;
+    // The pages PrintWorkbook prints of the active sheet, in their order, and one of them drawn
+    // onto a canvas whose device is the paper, as it prints: what a preview shows.
+    virtual TPagination GetPrintPages() const = 0;
+    virtual void DrawPrintPage(ov::TCanvas& canvas, const TPagination& pages, size_t index) const = 0;
 
     // ---- Files and snapshots ----
     // Reads a workbook of our own format or tab-separated text; fileType answers which.

@@ -157,17 +157,29 @@ std::u16string TFormulaContext::Normalize(std::u16string_view text, int32_t shee
 uint16_t TFormulaContext::SheetIndex(int32_t sheet)
 {
     int32_t& known = sheetIndexes_.at(size_t(sheet));
-    if (known >= 0) return uint16_t(known);
-    // The engine adds the external-sheet entry of a sheet when a formula first names it.
+    if (known < 0) known = SheetRangeIndex(sheet, sheet);
+    return uint16_t(known);
+}
+
+uint16_t TFormulaContext::SheetRangeIndex(int32_t sheet, int32_t lastSheet)
+{
+    // The engine adds the external-sheet entry of a sheet, or a range of them, when a formula
+    // first names it.
     std::u16string quoted = u"'";
-    for (char16_t c : world_->SheetNames.at(size_t(sheet))) {
-        quoted += c;
-        if (c == u'\'') quoted += c;
+    auto add = [&](int32_t n) {
+        for (char16_t c : world_->SheetNames.at(size_t(n))) {
+            quoted += c;
+            if (c == u'\'') quoted += c;
+        }
+    };
+    add(sheet);
+    if (lastSheet != sheet) {
+        quoted += u':';
+        add(lastSheet);
     }
     const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1").Bytes;
     if (tokens.size() < 3 || (tokens[0] & 0x1F) != 0x1A) throw EGridError("Błąd w formule: odwołanie do arkusza");
-    known = Word(tokens, 1);
-    return uint16_t(known);
+    return Word(tokens, 1);
 }
 
 bool TFormulaContext::SameWorld(const std::shared_ptr<const TFormulaWorld>& world)
@@ -212,28 +224,6 @@ std::shared_ptr<const TKeptFormula> TFormulaContext::Keep(std::u16string_view ce
     return kept;
 }
 
-bool TFormulaContext::CallsUnknownFunction(const TFormulaTokens& tokens) const
-{
-    const std::vector<uint8_t>& bytes = tokens.Bytes;
-    const size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
-    const auto& external = book_->FormulaHandler().ExternalNames();
-    for (size_t at = 0; at < end;) {
-        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
-        if (size == 0) return false;
-        const uint8_t id = bytes[at];
-        if (id >= 0x20 && (id & 0x1F) == 0x19 && at + 5 <= end) {
-            const xls::TSupBook* book = external.EntryBook(Word(bytes, at + 1));
-            const uint16_t index = Word(bytes, at + 3);
-            if (book && book->Kind == xls::sbAddIn && index >= 1 && index <= book->Names.size()) {
-                const functions::TFunctionEntry* entry = functions::FindFunction(book->Names[index - 1]->NameText());
-                if (!entry || !entry->Impl) return true;
-            }
-        }
-        at += size;
-    }
-    return false;
-}
-
 bool TFormulaContext::Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet,
                             TFormulaTokens& tokens)
 {
@@ -262,13 +252,18 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
     size_t end = std::min<size_t>(formula.TokenLength, tokens.size());
     const int32_t target = targetSheet.value_or(formulaSheet);
     const auto& external = book_->FormulaHandler().ExternalNames();
-    auto sheetOf = [&](uint16_t index) -> int32_t {
-        if (index >= external.ExtSheetCount()) return -1;
+    // The sheets of an external-sheet entry: first and, for a range of them, last.
+    auto sheetsOf = [&](uint16_t index, TFormulaRef& ref) {
+        ref.Sheet = ref.LastSheet = -1;
+        if (index >= external.ExtSheetCount()) return;
         const xls::TExtSheet& entry = external.ExtSheet(index);
         if (entry.Book < 0 || entry.Book >= external.SupBookCount() || external.SupBook(entry.Book).Kind != xls::sbSelf)
-            return -1;
-        return entry.FirstSheet;
+            return;
+        ref.Sheet = entry.FirstSheet;
+        if (entry.LastSheet != entry.FirstSheet) ref.LastSheet = entry.LastSheet;
     };
+    const auto sheetCount = int32_t(world_->SheetNames.size());
+    auto onSheets = [&](int32_t sheet) { return sheet >= 0 && sheet < sheetCount; };
     bool changed = false;
     for (size_t at = 0; at < end;) {
         const size_t size = xlsrec::TokenSize(tokens.data(), at, end);
@@ -279,7 +274,10 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             const bool area = base == 0x05 || base == 0x1B;
             const size_t p = at + 1 + (is3d ? 2 : 0);
             TFormulaRef ref;
-            ref.Sheet = is3d ? sheetOf(Word(tokens, at + 1)) : formulaSheet;
+            if (is3d)
+                sheetsOf(Word(tokens, at + 1), ref);
+            else
+                ref.Sheet = formulaSheet;
             ref.IsArea = area;
             const size_t row1 = p, row2 = area ? p + 2 : p, col1 = area ? p + 4 : p + 2, col2 = area ? p + 6 : p + 2;
             ref.Row1 = Word(tokens, row1) + 1;
@@ -295,8 +293,9 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             const bool kept = change(ref);
             const size_t payload = area ? 8 : 4;
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
-                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 ||
-                (ref.Sheet != before.Sheet && (ref.Sheet < 0 || ref.Sheet >= int32_t(world_->SheetNames.size())))) {
+                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 || (ref.Sheet != before.Sheet && !onSheets(ref.Sheet)) ||
+                (ref.LastSheet != before.LastSheet && ref.LastSheet >= 0 &&
+                 (!onSheets(ref.LastSheet) || ref.LastSheet <= ref.Sheet))) {
                 // A lost reference becomes a plain #REF! of its class, without a sheet that may be
                 // gone. The engine writes no jump offsets, so tokens may shrink.
                 tokens[at] = uint8_t((id & 0x60) | (area ? 0x0B : 0x0A));
@@ -321,11 +320,15 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             }
             // A reference that names another sheet than the one its formula is written on needs
             // the sheet in its token; one moved onto that sheet goes without.
-            const bool needs3d = ref.Sheet != target || (is3d && ref.Sheet == before.Sheet);
-            if (needs3d != is3d || (is3d && ref.Sheet != before.Sheet)) {
+            // A range of sheets names them whatever the sheet.
+            const bool sheetsMoved = ref.Sheet != before.Sheet || ref.LastSheet != before.LastSheet;
+            const bool needs3d = ref.Sheet != target || ref.LastSheet >= 0 || (is3d && !sheetsMoved);
+            if (needs3d != is3d || (is3d && sheetsMoved)) {
                 std::vector<uint8_t> token;
                 token.push_back(uint8_t((id & 0x60) | (needs3d ? (area ? 0x1B : 0x1A) : (area ? 0x05 : 0x04))));
-                if (needs3d) PutWord(token, SheetIndex(ref.Sheet));
+                if (needs3d)
+                    PutWord(token,
+                            ref.LastSheet >= 0 ? SheetRangeIndex(ref.Sheet, ref.LastSheet) : SheetIndex(ref.Sheet));
                 token.insert(token.end(), tokens.begin() + std::ptrdiff_t(p),
                              tokens.begin() + std::ptrdiff_t(p + payload));
                 tokens.erase(tokens.begin() + std::ptrdiff_t(at), tokens.begin() + std::ptrdiff_t(at + size));

@@ -25,6 +25,9 @@ namespace ov::grid {
 // A single cell has Row2 = Row1 and Col2 = Col1.
 struct TFormulaRef {
     int32_t Sheet = -1;  // 0-based; -1 for a sheet of another workbook
+    // A reference through a range of sheets (Arkusz1:Arkusz3!B1): Sheet is its first sheet and
+    // this its last (0-based); -1 for a reference to one sheet.
+    int32_t LastSheet = -1;
     int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
     bool Row1Relative = false, Col1Relative = false, Row2Relative = false, Col2Relative = false;
     bool IsArea = false;
@@ -83,8 +86,10 @@ public:
     // formula will be written on. Tokens the walk cannot step over raise.
     bool ChangeReferences(TFormulaTokens& formula, int32_t formulaSheet, const TRefChange& change,
                           std::optional<int32_t> targetSheet = std::nullopt);
-    // The engine's external-sheet index of a sheet of the workbook (0-based).
+    // The engine's external-sheet index of a sheet of the workbook (0-based), or of the range of
+    // sheets from sheet to lastSheet.
     uint16_t SheetIndex(int32_t sheet);
+    uint16_t SheetRangeIndex(int32_t sheet, int32_t lastSheet);
     // The kept form of tokens this context encoded from cellText (with its "=") on the 0-based
     // sheet; null when they name what a kept form cannot carry (another workbook, a range of
     // sheets).
@@ -96,9 +101,6 @@ public:
     // While set, texts may call only the functions the library computes, as a typed formula
     // may; else any name, as a formula a file holds may (an add-in or macro function).
     void SetOnlyKnownFunctions(bool only) { onlyKnownFunctions_ = only; }
-    // Whether the tokens call a function by a name the function library does not compute (a
-    // file's add-in or macro function).
-    bool CallsUnknownFunction(const TFormulaTokens& tokens) const;
     // Whether the context still matches these sheets and names.
     bool Matches(const std::vector<std::u16string>& sheetNames, const std::vector<TGridName>& names) const
     {

@@ -516,17 +516,19 @@ void PaperTwips(const std::optional<ov::TPrinterSettings>& settings, bool landsc
 
 namespace {
 
-// Splits first..last into bands of at most avail (twips at the scale), breaking before each break.
-std::vector<std::pair<int32_t, int32_t>> Bands(int32_t first, int32_t last, double avail,
-                                               const std::set<int32_t>& breaks, auto size)
+// Splits first..last into bands of at most room twips of the sheet, breaking before each break;
+// an item larger than room takes a band of its own. Sizes are whole twips, so that a band
+// that fits exactly is not lost to rounding.
+std::vector<std::pair<int32_t, int32_t>> Bands(int32_t first, int32_t last, int64_t room,
+                                               const std::set<int32_t>& breaks, const std::vector<int32_t>& sizes)
 {
     std::vector<std::pair<int32_t, int32_t>> bands;
     int32_t start = first;
-    double used = 0;
+    int64_t used = 0;
     for (int32_t i = first; i <= last; ++i) {
-        double s = size(i);
-        bool forced = i > start && breaks.count(i);
-        if (i > start && (forced || used + s > avail)) {
+        const int64_t s = sizes[size_t(i - first)];
+        const bool forced = i > start && breaks.count(i);
+        if (i > start && (forced || used + s > room)) {
             bands.emplace_back(start, i - 1);
             start = i;
             used = 0;
@@ -537,6 +539,24 @@ std::vector<std::pair<int32_t, int32_t>> Bands(int32_t first, int32_t last, doub
     return bands;
 }
 
+// The least room in which first..last make at most pages bands (or as few as the breaks
+// allow). The count of bands only falls as the room grows, so the room is found by halving.
+int64_t FitRoom(int32_t first, int32_t last, size_t pages, const std::set<int32_t>& breaks,
+                const std::vector<int32_t>& sizes)
+{
+    int64_t low = 1, high = 1;
+    for (int32_t s : sizes) high += s;
+    pages = std::max(pages, Bands(first, last, high, breaks, sizes).size());
+    while (low < high) {
+        const int64_t mid = low + (high - low) / 2;
+        if (Bands(first, last, mid, breaks, sizes).size() <= pages)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high;
+}
+
 }  // namespace
 
 TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
@@ -544,7 +564,7 @@ TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
     TPagination p;
     const TPrintSetup& ps = sheet.Print;
     PaperTwips(book.GetPrintDevMode(), ps.Landscape, p.PaperWidth, p.PaperHeight);
-    auto twips = [](double inches) { return int32_t(std::lround(std::clamp(inches, 0.0, 10.0) * 1440)); };
+    auto twips = [](double inches) { return int32_t(std::lround(std::clamp(inches, 0.0, kMaxPrintMargin) * 1440)); };
     p.Left = twips(ps.LeftMargin), p.Top = twips(ps.TopMargin), p.Right = twips(ps.RightMargin),
     p.Bottom = twips(ps.BottomMargin);
     int32_t availW = std::max(1440 / 2, p.PaperWidth - p.Left - p.Right);
@@ -560,20 +580,30 @@ TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
     } else {
         for (const auto& [r, cells] : sheet.Rows) r2 = std::max(r2, r), c2 = std::max(c2, cells.rbegin()->first);
     }
-    auto colSize = [&](int32_t c) { return double(ColumnTwips(book, sheet, c)); };
-    auto rowSize = [&](int32_t r) { return double(RowTwips(book, sheet, r)); };
+    std::vector<int32_t> colSizes, rowSizes;
+    for (int32_t c = c1; c <= c2; ++c) colSizes.push_back(ColumnTwips(book, sheet, c));
+    for (int32_t r = r1; r <= r2; ++r) rowSizes.push_back(RowTwips(book, sheet, r));
     p.Scale = std::clamp(ps.Scale, int16_t(10), int16_t(400)) / 100.0;
+    // Fitting to pages: the room on the sheet that makes at most so many pages each way, and
+    // the scale that puts that room on the paper (never above 100 %).
+    int64_t fitW = 0, fitH = 0;
     if (ps.FitToPage) {
-        double totalW = 0, totalH = 0;
-        for (int32_t c = c1; c <= c2; ++c) totalW += colSize(c);
-        for (int32_t r = r1; r <= r2; ++r) totalH += rowSize(r);
         double s = 1;
-        if (ps.PagesWide > 0 && totalW > 0) s = std::min(s, availW * double(ps.PagesWide) / totalW);
-        if (ps.PagesTall > 0 && totalH > 0) s = std::min(s, availH * double(ps.PagesTall) / totalH);
+        if (ps.PagesWide > 0) {
+            fitW = FitRoom(c1, c2, size_t(ps.PagesWide), ps.ColBreaks, colSizes);
+            s = std::min(s, availW / double(fitW));
+        }
+        if (ps.PagesTall > 0) {
+            fitH = FitRoom(r1, r2, size_t(ps.PagesTall), ps.RowBreaks, rowSizes);
+            s = std::min(s, availH / double(fitH));
+        }
         p.Scale = std::max(s, 0.1);
     }
-    auto colBands = Bands(c1, c2, availW / p.Scale, ps.ColBreaks, colSize);
-    auto rowBands = Bands(r1, r2, availH / p.Scale, ps.RowBreaks, rowSize);
+    // The room of a page on the sheet; what the fit found, whatever the division rounds to.
+    const int64_t roomW = std::max(fitW, int64_t(std::floor(availW / p.Scale)));
+    const int64_t roomH = std::max(fitH, int64_t(std::floor(availH / p.Scale)));
+    auto colBands = Bands(c1, c2, roomW, ps.ColBreaks, colSizes);
+    auto rowBands = Bands(r1, r2, roomH, ps.RowBreaks, rowSizes);
     // Left to right: across a band of rows before going down; else down the columns first.
     if (ps.LeftToRight) {
         for (const auto& rb : rowBands)
@@ -955,71 +985,104 @@ void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& s
     }
 }
 
+namespace {
+
+std::u16string Digits(int32_t n, size_t width = 1)
+{
+    std::u16string s;
+    for (char c : std::to_string(n)) s += char16_t(c);
+    if (s.size() < width) s.insert(0, width - s.size(), u'0');
+    return s;
+}
+
+bool IsCodeDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsColourChar(char16_t c)
+{
+    return IsCodeDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || c == u'+' || c == u'-';
+}
+
+}  // namespace
+
+TPrintFields PrintFieldsAt(const std::u16string& fileName, std::time_t when)
+{
+    std::tm t {};
+    localtime_r(&when, &t);
+    return {fileName, Digits(t.tm_mday, 2) + u"." + Digits(t.tm_mon + 1, 2) + u"." + Digits(t.tm_year + 1900, 4),
+            Digits(t.tm_hour, 2) + u":" + Digits(t.tm_min, 2) + u":" + Digits(t.tm_sec, 2)};
+}
+
 THeaderParts ExpandHeader(const std::u16string& code, int32_t page, int32_t pages, const std::u16string& sheetName,
-                          const std::u16string& fileName, const std::u16string& date, const std::u16string& time)
+                          const TPrintFields& fields)
 {
     THeaderParts parts;
     std::u16string* part = &parts.Center;
-    auto number = [](int32_t n) {
-        std::u16string s;
-        for (char c : std::to_string(n)) s += char16_t(c);
-        return s;
-    };
-    for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] != u'&' || i + 1 >= code.size()) {
-            *part += code[i];
+    const size_t n = code.size();
+    size_t i = 0;
+    while (i < n) {
+        const char16_t c = code[i++];
+        if (c == u'\r') continue;  // a line break typed as CR LF is one break
+        if (c != u'&') {
+            *part += c;
             continue;
         }
-        char16_t k = code[++i];
-        switch (k) {
+        if (i == n) break;  // a lone & at the end prints nothing
+        const char16_t k = code[i++];
+        switch (k >= u'a' && k <= u'z' ? char16_t(k - u'a' + u'A') : k) {
         case u'L':
-        case u'l':
             part = &parts.Left;
             break;
         case u'C':
-        case u'c':
             part = &parts.Center;
             break;
         case u'R':
-        case u'r':
             part = &parts.Right;
             break;
         case u'P':
-        case u'p':
-            *part += number(page);
+            *part += Digits(page);
             break;
         case u'N':
-        case u'n':
-            *part += number(pages);
+            *part += Digits(pages);
             break;
         case u'A':
-        case u'a':
             *part += sheetName;
             break;
         case u'F':
-        case u'f':
-            *part += fileName;
+            *part += fields.FileName;
             break;
         case u'D':
-        case u'd':
-            *part += date;
+            *part += fields.Date;
             break;
         case u'T':
-        case u't':
-            *part += time;
+            *part += fields.Time;
             break;
         case u'&':
             *part += u'&';
             break;
+        case u'"':  // a font, &"Times New Roman,Bold": up to the closing quote
+            while (i < n && code[i] != u'"') ++i;
+            if (i < n) ++i;
+            break;
+        case u'K':  // a colour, &KRRGGBB, or a theme's, &K01+050: six characters
+            for (size_t m = 0; m < 6 && i < n && IsColourChar(code[i]); ++m) ++i;
+            break;
         default:
-            break;  // font codes (&B, &I, &U...) change no text
+            // A size in points, &12 (up to three digits: a text starting with a digit is written
+            // after a space); the styles &B, &I, &U, &E, &S, &X, &Y, &O, &H, a picture &G, the
+            // folder &Z and codes we do not know print nothing.
+            if (IsCodeDigit(k))
+                for (size_t m = 1; m < 3 && i < n && IsCodeDigit(code[i]); ++m) ++i;
+            break;
         }
     }
     return parts;
 }
 
 void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TPagination& p,
-               size_t pageIndex, const std::u16string& fileName)
+               size_t pageIndex, const TPrintFields& fields)
 {
     const TPrintPage& page = p.Pages[pageIndex];
     const TPrintSetup& ps = sheet.Print;
@@ -1073,19 +1136,35 @@ void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& she
         {left + headW, top + headH, std::max(right, left + headW + cellsW), std::max(bottom, top + headH + cellsH)},
         page.Row1, page.Col1, page.Row2, page.Col2, p.Scale, ps.GridLines, ps.NoColor, rows, cols);
 
-    // Header half way into the top margin, footer half way into the bottom one.
-    int32_t pages = int32_t(p.Pages.size());
-    auto band = [&](const std::u16string& code, int32_t y) {
-        THeaderParts parts = ExpandHeader(code, int32_t(pageIndex) + 1, pages, sheet.Name, fileName, u"", u"");
-        canvas.Font().Height = -std::max(1, int32_t(std::lround(10 * ppiY / 72.0)));
-        int32_t h = py(255);
-        TRect r {px(p.Left), y - h / 2, pageW - px(p.Right), y + h / 2};
-        if (!parts.Left.empty()) canvas.DrawText(r, parts.Left, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        if (!parts.Center.empty()) canvas.DrawText(r, parts.Center, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (!parts.Right.empty()) canvas.DrawText(r, parts.Right, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    // Header half way into the top margin, its further lines below the first; footer half way
+    // into the bottom margin, its earlier lines above the last.
+    const int32_t pages = int32_t(p.Pages.size());
+    const int32_t lineH = py(255);
+    canvas.Font().Height = -std::max(1, int32_t(std::lround(10 * ppiY / 72.0)));
+    auto band = [&](const std::u16string& code, int32_t y, bool upwards) {
+        const THeaderParts parts = ExpandHeader(code, int32_t(pageIndex) + 1, pages, sheet.Name, fields);
+        auto draw = [&](const std::u16string& text, uint32_t align) {
+            std::vector<std::u16string> lines(1);
+            for (char16_t c : text) {
+                if (c == u'\n')
+                    lines.emplace_back();
+                else
+                    lines.back().push_back(c);
+            }
+            int32_t top = upwards ? y + lineH / 2 - int32_t(lines.size()) * lineH : y - lineH / 2;
+            for (const std::u16string& line : lines) {
+                if (!line.empty())
+                    canvas.DrawText({px(p.Left), top, pageW - px(p.Right), top + lineH}, line,
+                                    align | DT_VCENTER | DT_SINGLELINE);
+                top += lineH;
+            }
+        };
+        draw(parts.Left, DT_LEFT);
+        draw(parts.Center, DT_CENTER);
+        draw(parts.Right, DT_RIGHT);
     };
-    band(ps.Header, py(p.Top) / 2);
-    band(ps.Footer, pageH - py(p.Bottom) / 2);
+    band(ps.Header, py(p.Top) / 2, false);
+    band(ps.Footer, pageH - py(p.Bottom) / 2, true);
 }
 
 }  // namespace ov::grid

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,6 @@ namespace ov::grid {
 // in 1/256 of a character is width * CharTwips(book) / 256 twips. Faces the platform does not
 // know measure as Arial.
 double CharTwips(const TGridWorkbook& book);
-
-// One printed page: the cells it shows, in the order pages are printed.
-struct TPrintPage {
-    int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
-};
-
-// The pages of a sheet: paper and margins in twips, the scale cells print at and the pages.
-struct TPagination {
-    int32_t PaperWidth = 0, PaperHeight = 0;  // twips, orientation applied
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // margins, twips
-    double Scale = 1;  // printed size / size on the sheet
-    std::vector<TPrintPage> Pages;
-};
 
 // Width and height of a column or row in twips (0 when hidden). A row without a height of its
 // own fits its cells, as FitRowTwips over all its columns.
@@ -67,16 +55,25 @@ void PaintCells(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sh
 void PaintObject(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TGridObject& o,
                  const ov::TRect& box, double scale, bool noColor);
 
-// The text of a header or footer code for one part (&L, &C, &R) with &P, &N, &A, &F, &D, &T
-// and && replaced.
+// What a header or footer prints besides its own text: the workbook's file name (&F), and the
+// date (&D) and time (&T) in the Polish form, "31.12.2024" and "09:05:00".
+struct TPrintFields {
+    std::u16string FileName, Date, Time;
+};
+// The fields with the date and time of the moment when, in the local time zone.
+TPrintFields PrintFieldsAt(const std::u16string& fileName, std::time_t when);
+
+// The text of a header or footer code for each of its parts (&L, &C, &R; the centre without
+// one), lines separated by '\n': &P, &N, &A, &F, &D, &T and && replaced, and the codes of fonts,
+// sizes, colours and styles (&"Arial,Bold", &12, &KFF0000, &B, &I, &U...) left out.
 struct THeaderParts {
     std::u16string Left, Center, Right;
 };
 THeaderParts ExpandHeader(const std::u16string& code, int32_t page, int32_t pages, const std::u16string& sheetName,
-                          const std::u16string& fileName, const std::u16string& date, const std::u16string& time);
+                          const TPrintFields& fields);
 
 // Draws one page of the pagination onto a canvas whose device is the paper.
 void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& sheet, const TPagination& pagination,
-               size_t pageIndex, const std::u16string& fileName);
+               size_t pageIndex, const TPrintFields& fields);
 
 }  // namespace ov::grid

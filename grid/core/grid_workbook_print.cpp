@@ -2,6 +2,7 @@
 #include "grid/core/grid_workbook.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "grid/core/grid_painter.h"
 #include "platform/gfx/canvas.h"
@@ -19,7 +20,7 @@ template <typename T> bool Assign(T& field, const T& value)
 
 double CheckMargin(double inches)
 {
-    if (!std::isfinite(inches) || inches < 0 || inches > 10) throw EGridError("Nieprawidłowy margines");
+    if (!std::isfinite(inches) || inches < 0 || inches > kMaxPrintMargin) throw EGridError("Nieprawidłowy margines");
     return inches;
 }
 
@@ -58,7 +59,7 @@ std::u16string TGridWorkbook::GetPrintHeader() const
 
 void TGridWorkbook::SetPrintHeader(const std::u16string& value)
 {
-    if (value.size() > 255) throw EGridError("Nagłówek jest zbyt długi");
+    if (value.size() > kMaxPrintHeader) throw EGridError("Nagłówek jest zbyt długi");
     if (Assign(Active().Print.Header, value)) Changed();
 }
 
@@ -69,7 +70,7 @@ std::u16string TGridWorkbook::GetPrintFooter() const
 
 void TGridWorkbook::SetPrintFooter(const std::u16string& value)
 {
-    if (value.size() > 255) throw EGridError("Stopka jest zbyt długa");
+    if (value.size() > kMaxPrintHeader) throw EGridError("Stopka jest zbyt długa");
     if (Assign(Active().Print.Footer, value)) Changed();
 }
 
@@ -164,15 +165,28 @@ void TGridWorkbook::PrintWorkbook(bool showDialog)
     if (!printTarget_) throw EGridError("Nie wybrano drukarki");
     CommitPendingEdits();
     if (!printTarget_->Begin(showDialog, devMode_)) return;
+    // Every page prints the date and time the printing began.
+    const TPrintFields fields = PrintFieldsAt(printFileName_, std::time(nullptr));
     // Every selected sheet prints, the active one among them.
     for (int32_t i = 1; i <= GetNumSheets(); ++i) {
         const TGridSheet& sheet = SheetAt(i);
         if (!sheet.Selected && i != GetSheet()) continue;
         TPagination p = PaginateSheet(*this, sheet);
         for (size_t page = 0; page < p.Pages.size(); ++page)
-            PaintPage(printTarget_->NewPage(), *this, sheet, p, page, u"");
+            PaintPage(printTarget_->NewPage(), *this, sheet, p, page, fields);
     }
     printTarget_->End();
+}
+
+TPagination TGridWorkbook::GetPrintPages() const
+{
+    return PaginateSheet(*this, Active());
+}
+
+void TGridWorkbook::DrawPrintPage(ov::TCanvas& canvas, const TPagination& pages, size_t index) const
+{
+    if (index >= pages.Pages.size()) throw EGridError("Nie ma takiej strony wydruku");
+    PaintPage(canvas, *this, Active(), pages, index, PrintFieldsAt(printFileName_, std::time(nullptr)));
 }
 
 }  // namespace ov::grid

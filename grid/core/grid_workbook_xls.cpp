@@ -146,7 +146,9 @@ void Font(TRecordWriter& w, const TFontKey& f)
 {
     w.Begin(0x0031);
     w.U16(uint16_t(std::clamp<int>(f.Size, 20, 8191)));
-    w.U16(uint16_t((f.Italic ? 0x02 : 0) | (f.StrikeOut ? 0x08 : 0) | (f.Outline ? 0x10 : 0) | (f.Shadow ? 0x20 : 0)));
+    // Bold both as the flag and as the weight: some readers look at one only.
+    w.U16(uint16_t((f.Bold ? 0x01 : 0) | (f.Italic ? 0x02 : 0) | (f.StrikeOut ? 0x08 : 0) | (f.Outline ? 0x10 : 0) |
+                   (f.Shadow ? 0x20 : 0)));
     w.U16(ColorIndex(f.Color, 0x7FFF));
     w.U16(f.Bold ? 700 : 400);
     w.U16(0);  // no super- or subscript
@@ -360,6 +362,44 @@ struct TBytes {
     }
 };
 
+// A shape's property table. Readers take the properties in ascending order of their ids (one
+// calls a file with them out of order corrupted and drops every shape), so they are put in that
+// order here, whatever order they are added in; a complex property's data follows the table in
+// the same order.
+class TShapeProperties {
+public:
+    TShapeProperties& Add(uint16_t id, uint32_t value)
+    {
+        properties_.push_back({id, value, {}});
+        return *this;
+    }
+    TShapeProperties& AddComplex(uint16_t id, std::vector<uint8_t> data)
+    {
+        properties_.push_back({uint16_t(id | 0x8000), uint32_t(data.size()), std::move(data)});
+        return *this;
+    }
+    uint16_t Count() const { return uint16_t(properties_.size()); }
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<const TProperty*> sorted;
+        for (const TProperty& p : properties_) sorted.push_back(&p);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const TProperty* a, const TProperty* b) { return (a->Id & 0x3FFF) < (b->Id & 0x3FFF); });
+        TBytes out;
+        for (const TProperty* p : sorted) out.W(p->Id).D(p->Value);
+        for (const TProperty* p : sorted) out.Raw(p->Complex);
+        return out.Data;
+    }
+
+private:
+    struct TProperty {
+        uint16_t Id;
+        uint32_t Value;
+        std::vector<uint8_t> Complex;
+    };
+    std::vector<TProperty> properties_;
+};
+
 // The picture-store kind of a picture the file can hold (5 JPEG, 6 PNG), 0 for any other.
 // The picture-store kind of a picture: 2 EMF, 3 WMF, 5 JPEG, 6 PNG, 7 a device-independent
 // bitmap (a BMP file without its file header); 0 for pictures a file cannot hold (GIF).
@@ -563,7 +603,7 @@ bool HasXlsText(uint16_t objType)
 
 // The property table of a polygon: a 21,600-unit box over its bounds, its corners and the path
 // that joins them and closes, line and fill.
-std::vector<uint8_t> PolygonProperties(const TGridObject& o, uint16_t& count)
+TShapeProperties PolygonProperties(const TGridObject& o)
 {
     constexpr int32_t kBox = 21600;
     TBytes vertices;
@@ -576,20 +616,14 @@ std::vector<uint8_t> PolygonProperties(const TGridObject& o, uint16_t& count)
     TBytes segments;
     segments.W(4).W(4).W(2);
     segments.W(0x4000).W(uint16_t(n - 1)).W(0x6001).W(0x8000);  // move, lines, close, end
-    TBytes opt;
-    opt.W(0x0142).D(kBox).W(0x0143).D(kBox).W(0x0144).D(4);  // geometry box, closed path
-    opt.W(0x8145).D(uint32_t(vertices.Data.size())).W(0x8146).D(uint32_t(segments.Data.size()));
-    opt.W(0x017F).D(0x00010001);  // the path is the shape's geometry
-    opt.W(0x01C0).D(uint32_t(o.LineColor));
-    count = 7;
-    if (o.FillColor >= 0) {
-        opt.W(0x0181).D(uint32_t(o.FillColor));
-        ++count;
-    }
-    opt.W(0x01BF).D(o.FillColor >= 0 ? 0x00100010 : 0x00100000);
-    ++count;
-    opt.Raw(vertices.Data).Raw(segments.Data);
-    return opt.Data;
+    TShapeProperties opt;
+    opt.Add(0x0142, kBox).Add(0x0143, kBox).Add(0x0144, 4);  // geometry box, closed path
+    opt.AddComplex(0x0145, vertices.Data).AddComplex(0x0146, segments.Data);
+    opt.Add(0x017F, 0x00010001);  // the path is the shape's geometry
+    opt.Add(0x01C0, uint32_t(o.LineColor));
+    if (o.FillColor >= 0) opt.Add(0x0181, uint32_t(o.FillColor));
+    opt.Add(0x01BF, o.FillColor >= 0 ? 0x00100010 : 0x00100000);
+    return opt;
 }
 
 // A reference to the cell of a control's link as formula tokens after their length and four
@@ -664,10 +698,28 @@ void TextRecords(TRecordWriter& w, const std::u16string& full)
     w.End();
 }
 
+// Whether the first column of a chart's source names its categories: it holds texts and no
+// number, and columns of values follow it. The grid draws no value of such a column; other
+// programs would draw it as a series of zeros and number the categories.
+bool LabelColumn(const TGridSheet& sheet, const TCellRange& r)
+{
+    if (r.Row1 == 0 || r.Col2 <= r.Col1) return false;
+    bool text = false;
+    for (int32_t row = r.Row1; row <= r.Row2 && row < r.Row1 + 256; ++row) {
+        const TCell* cell = sheet.Find(row, r.Col1);
+        if (!cell) continue;
+        const ECellKind kind = cell->Kind == ECellKind::Formula ? cell->ResultKind : cell->Kind;
+        if (kind == ECellKind::Number) return false;
+        text = text || kind == ECellKind::Text;
+    }
+    return text;
+}
+
 // The chart substream of a chart over its source range on the sheet with this external-sheet
 // entry: the record model's default chart with one series per column of the source (as the
-// grid draws it) and the chart's kind.
-std::vector<uint8_t> ChartSubstream(const TGridObject& o, uint16_t extSheet)
+// grid draws it), the first column the categories where it holds their names, and the chart's
+// kind.
+std::vector<uint8_t> ChartSubstream(const TGridObject& o, const TGridSheet& sheet, uint16_t extSheet)
 {
     constexpr uint16_t kChart = 0x1002, kSeries = 0x1003, kAi = 0x1051, kSerToCrt = 0x1045, kAxisParent = 0x1041,
                        kChartFormat = 0x1014;
@@ -684,28 +736,35 @@ std::vector<uint8_t> ChartSubstream(const TGridObject& o, uint16_t extSheet)
     };
     xls::TChartRecord& chart = child(root, kChart);
     const TCellRange& r = o.Source;
+    const bool labels = LabelColumn(sheet, r);
+    const int32_t firstValues = r.Col1 + (labels ? 1 : 0);
     const int32_t rows = r.Row1 == 0 ? 0 : std::min(r.Row2 - r.Row1 + 1, 256);
-    const int32_t cols = r.Row1 == 0 ? 0 : std::min(r.Col2 - r.Col1 + 1, 16);
-    // Values and the count of categories of the series of column j.
+    const int32_t cols = r.Row1 == 0 ? 0 : std::min(r.Col2 - firstValues + 1, 16);
+    // A reference to the rows of the source in column col (from 1), as an AI record of this kind.
+    auto reference = [&](uint8_t kind, int32_t col) {
+        return TBytes()
+            .B(kind)
+            .B(2)  // a reference to the sheet
+            .W(0)
+            .W(0)
+            .W(11)
+            .B(0x3B)
+            .W(extSheet)
+            .W(uint16_t(r.Row1 - 1))
+            .W(uint16_t(r.Row1 - 2 + rows))
+            .W(uint16_t(col - 1))
+            .W(uint16_t(col - 1))
+            .Data;
+    };
+    // Values, categories (texts where the first column names them) and their count of the
+    // series of value column j.
     auto fill = [&](xls::TChartRecord& series, int32_t j) {
-        series.Data() = TBytes().W(1).W(1).W(uint16_t(rows)).W(uint16_t(rows)).W(1).W(0).Data;
+        series.Data() = TBytes().W(labels ? 3 : 1).W(1).W(uint16_t(rows)).W(uint16_t(rows)).W(1).W(0).Data;
         for (int32_t k = 0; k < series.Count(); ++k) {
             xls::TChartRecord& ai = series.Items(k);
-            if (ai.Id() != kAi || ai.Data().empty() || ai.Data()[0] != 1) continue;
-            const auto col = uint16_t(r.Col1 - 1 + j);
-            ai.Data() = TBytes()
-                            .B(1)
-                            .B(2)  // a reference to the sheet
-                            .W(0)
-                            .W(0)
-                            .W(11)
-                            .B(0x3B)
-                            .W(extSheet)
-                            .W(uint16_t(r.Row1 - 1))
-                            .W(uint16_t(r.Row1 - 2 + rows))
-                            .W(col)
-                            .W(col)
-                            .Data;
+            if (ai.Id() != kAi || ai.Data().empty()) continue;
+            if (ai.Data()[0] == 1) ai.Data() = reference(1, firstValues + j);
+            if (ai.Data()[0] == 2 && labels) ai.Data() = reference(2, r.Col1);
         }
     };
     const int32_t first = chart.IndexOfId(kSeries);
@@ -770,56 +829,27 @@ void SheetDrawing(TRecordWriter& w, uint32_t drawing, const std::vector<TXlsPict
         // Has an anchor and a shape type; a line or arc up to the right is flipped vertically.
         const uint32_t flags = 0x0A00 | (o.Flip ? 0x80 : 0);
         m.Atom(0xF00A, 2, shapeType, TBytes().D(firstId + uint32_t(i) + 1).D(flags).Data);
+        TShapeProperties opt;
         if (o.Type == goPicture) {
-            m.Atom(0xF00B, 3, 1, TBytes().W(0x4104).D(pictures[i].Store).Data);
+            opt.Add(0x4104, pictures[i].Store);
         } else if (o.Type == goPolygon) {
-            uint16_t count = 0;
-            std::vector<uint8_t> opt = PolygonProperties(o, count);
-            m.Atom(0xF00B, 3, count, opt);
+            opt = PolygonProperties(o);
         } else if (objType == 5) {
             // A chart: locked, text fitted, filled and lined in the colours charts default to.
-            m.Atom(0xF00B, 3, 8,
-                   TBytes()
-                       .W(0x007F)
-                       .D(0x01040104)
-                       .W(0x00BF)
-                       .D(0x00080008)
-                       .W(0x0181)
-                       .D(0x0800004E)
-                       .W(0x0183)
-                       .D(0x0800004D)
-                       .W(0x01BF)
-                       .D(0x00100010)
-                       .W(0x01C0)
-                       .D(0x0800004D)
-                       .W(0x01FF)
-                       .D(0x00100010)
-                       .W(0x023F)
-                       .D(0x00020000)
-                       .Data);
+            opt.Add(0x007F, 0x01040104).Add(0x00BF, 0x00080008).Add(0x0181, 0x0800004E).Add(0x0183, 0x0800004D);
+            opt.Add(0x01BF, 0x00100010).Add(0x01C0, 0x0800004D).Add(0x01FF, 0x00100010).Add(0x023F, 0x00020000);
         } else if (shapeType == 201) {
             // Controls: a text id when they have a caption (readers look for its text then),
             // locked, text fitted, no fill or line of their own (they draw themselves).
-            TBytes opt;
-            uint16_t count = 4;
-            if (HasXlsText(objType)) {
-                opt.W(0x0080).D(uint32_t(i + 1) << 16);
-                ++count;
-            }
-            opt.W(0x007F).D(0x01040104).W(0x00BF).D(0x00080008).W(0x01BF).D(0x00010000).W(0x01FF).D(0x00080000);
-            m.Atom(0xF00B, 3, count, opt.Data);
+            if (HasXlsText(objType)) opt.Add(0x0080, uint32_t(i + 1) << 16);
+            opt.Add(0x007F, 0x01040104).Add(0x00BF, 0x00080008).Add(0x01BF, 0x00010000).Add(0x01FF, 0x00080000);
         } else {
             // Line colour, fill colour and whether it is filled (colours are RGB with red low).
-            TBytes opt;
-            uint16_t count = 2;
-            opt.W(0x01C0).D(uint32_t(o.LineColor));
-            if (o.FillColor >= 0) {
-                opt.W(0x0181).D(uint32_t(o.FillColor));
-                ++count;
-            }
-            opt.W(0x01BF).D(o.FillColor >= 0 ? 0x00100010 : 0x00100000);
-            m.Atom(0xF00B, 3, count, opt.Data);
+            opt.Add(0x01C0, uint32_t(o.LineColor));
+            if (o.FillColor >= 0) opt.Add(0x0181, uint32_t(o.FillColor));
+            opt.Add(0x01BF, o.FillColor >= 0 ? 0x00100010 : 0x00100000);
         }
+        m.Atom(0xF00B, 3, opt.Count(), opt.Bytes());
         // Anchor: cells counted from 0, offsets in 1/1024 of a column and 1/256 of a row.
         auto cell = [](float v) { return uint16_t(std::max(0, int32_t(std::floor(v)) - 1)); };
         auto part = [](float v, float scale) {
@@ -1030,7 +1060,8 @@ public:
     {
         for (int32_t s : written)
             for (const TGridObject& o : sheets_[size_t(s)]->Objects)
-                if (o.Type == goChart) charts[&o] = ChartSubstream(o, o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
+                if (o.Type == goChart)
+                    charts[&o] = ChartSubstream(o, *sheets_[size_t(s)], o.Source.Row1 == 0 ? 0 : context.SheetIndex(s));
         pictures.assign(written.size(), {});
         for (size_t i = 0; i < written.size(); ++i) {
             for (const TGridObject& original : sheets_[size_t(written[i])]->Objects) {
@@ -1479,6 +1510,10 @@ private:
         w.F64(0.5);
         w.U16(1);
         w.End();
+        // The default width: in characters for readers that take only that (8, as they take a
+        // file without it), and exactly, in the units of the widths below, for the others.
+        w.Record(0x0055, {8});  // DEFCOLWIDTH
+        w.Record(0x0099, {uint16_t(DefaultColWidth())});  // STANDARDWIDTH
         // Widths and hidden columns, then heights and hidden rows, all in the file's own units.
         std::set<int32_t> columns;
         for (const auto& [c, width] : s.ColWidths) columns.insert(c);

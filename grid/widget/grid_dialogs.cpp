@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
@@ -21,6 +22,11 @@
 namespace ov::grid {
 
 namespace {
+
+std::string Translated(const std::string& text)
+{
+    return GridDialogTranslation() ? GridDialogTranslation()(text) : text;
+}
 
 // Colours are edited as "#RRGGBB"; the workbook keeps RGB values with red in the low byte.
 QString ColourText(int32_t rgb)
@@ -33,7 +39,7 @@ int32_t ColourValue(const QString& text)
     const QString hex = text.trimmed().startsWith(u'#') ? text.trimmed().mid(1) : text.trimmed();
     bool ok = false;
     const uint32_t v = hex.toUInt(&ok, 16);
-    if (!ok || hex.size() != 6) throw EGridError("Invalid colour: " + text.toStdString());
+    if (!ok || hex.size() != 6) throw EGridError("Invalid colour, not #RRGGBB: " + text.toStdString());
     return int32_t(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
 }
 
@@ -181,18 +187,27 @@ private:
     QComboBox* scope_;
 };
 
+// Margins show in centimetres, as the program's own page setup shows them. A value the user did
+// not change is not written back: confirming the dialog as it came changes nothing.
 class PrintSetupDialog : public TGridDialog {
 public:
     PrintSetupDialog(TGridWorkbook& book, QWidget* parent) : TGridDialog(book, parent)
     {
         setWindowTitle("Page Setup");
         auto* form = new QFormLayout(this);
-        header_ = Add(form, "header", "Header", new QLineEdit(ToQString(book.GetPrintHeader())));
-        footer_ = Add(form, "footer", "Footer", new QLineEdit(ToQString(book.GetPrintFooter())));
-        left_ = Add(form, "leftMargin", "Left margin (in)", DoubleBox(0, 10, book.GetPrintLeftMargin(), 2));
-        right_ = Add(form, "rightMargin", "Right margin (in)", DoubleBox(0, 10, book.GetPrintRightMargin(), 2));
-        top_ = Add(form, "topMargin", "Top margin (in)", DoubleBox(0, 10, book.GetPrintTopMargin(), 2));
-        bottom_ = Add(form, "bottomMargin", "Bottom margin (in)", DoubleBox(0, 10, book.GetPrintBottomMargin(), 2));
+        header_ = Add(form, "header", "Header", HeaderBox(book.GetPrintHeader()));
+        footer_ = Add(form, "footer", "Footer", HeaderBox(book.GetPrintFooter()));
+        shownHeader_ = header_->text();
+        shownFooter_ = footer_->text();
+        const double inches[] = {book.GetPrintLeftMargin(), book.GetPrintRightMargin(), book.GetPrintTopMargin(),
+                                 book.GetPrintBottomMargin()};
+        const char* names[] = {"leftMargin", "rightMargin", "topMargin", "bottomMargin"};
+        const char* labels[] = {"Left margin (cm)", "Right margin (cm)", "Top margin (cm)", "Bottom margin (cm)"};
+        for (size_t i = 0; i < 4; ++i) {
+            margins_[i] =
+                Add(form, names[i], labels[i], DoubleBox(0, kMaxPrintMargin * kCmPerInch, inches[i] * kCmPerInch, 2));
+            shownCm_[i] = margins_[i]->value();
+        }
         gridLines_ = Add(form, "gridLines", "Grid lines", Check(book.GetPrintGridLines()));
         rowHeading_ = Add(form, "rowHeading", "Row headings", Check(book.GetPrintRowHeading()));
         colHeading_ = Add(form, "colHeading", "Column headings", Check(book.GetPrintColHeading()));
@@ -218,12 +233,14 @@ protected:
         // The scale is the only value the workbook can refuse: it goes first.
         book_.SetPrintScale(int16_t(scale_->value()), fit_->isChecked(), int16_t(wide_->value()),
                             int16_t(tall_->value()));
-        book_.SetPrintHeader(FromQString(header_->text()));
-        book_.SetPrintFooter(FromQString(footer_->text()));
-        book_.SetPrintLeftMargin(left_->value());
-        book_.SetPrintRightMargin(right_->value());
-        book_.SetPrintTopMargin(top_->value());
-        book_.SetPrintBottomMargin(bottom_->value());
+        if (header_->text() != shownHeader_) book_.SetPrintHeader(FromQString(header_->text()));
+        if (footer_->text() != shownFooter_) book_.SetPrintFooter(FromQString(footer_->text()));
+        void (TGridWorkbook::*setMargin[])(double) = {
+            &TGridWorkbook::SetPrintLeftMargin, &TGridWorkbook::SetPrintRightMargin, &TGridWorkbook::SetPrintTopMargin,
+            &TGridWorkbook::SetPrintBottomMargin};
+        for (size_t i = 0; i < 4; ++i)
+            if (margins_[i]->value() != shownCm_[i])
+                (book_.*setMargin[i])(std::min(kMaxPrintMargin, margins_[i]->value() / kCmPerInch));
         book_.SetPrintGridLines(gridLines_->isChecked());
         book_.SetPrintRowHeading(rowHeading_->isChecked());
         book_.SetPrintColHeading(colHeading_->isChecked());
@@ -235,8 +252,19 @@ protected:
     }
 
 private:
+    static constexpr double kCmPerInch = 2.54;
+
+    static QLineEdit* HeaderBox(const std::u16string& text)
+    {
+        auto* box = new QLineEdit(ToQString(text));
+        box->setMaxLength(int(kMaxPrintHeader));
+        return box;
+    }
+
     QLineEdit *header_, *footer_;
-    QDoubleSpinBox *left_, *right_, *top_, *bottom_;
+    QString shownHeader_, shownFooter_;
+    std::array<QDoubleSpinBox*, 4> margins_ {};
+    std::array<double, 4> shownCm_ {};
     QCheckBox *gridLines_, *rowHeading_, *colHeading_, *hCenter_, *vCenter_, *landscape_, *leftToRight_, *noColor_;
     QSpinBox* scale_;
     QCheckBox* fit_;
@@ -356,7 +384,7 @@ private:
         try {
             preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()), &color)));
         } catch (const std::exception&) {
-            preview_->setText("(invalid code)");
+            preview_->setText(QString::fromStdString(Translated("(invalid code)")));
         }
         // In the colour the code gives, as the cell shows it.
         QPalette shown = palette();
@@ -498,7 +526,8 @@ void TGridDialog::accept()
     try {
         Apply();
     } catch (const EGridError& e) {
-        Dialogs().MessageBox(this, e.what(), windowTitle().toStdString(), TMsgIcon::Warning, TMsgButtons::Ok);
+        Dialogs().MessageBox(this, Translated(e.what()), windowTitle().toStdString(), TMsgIcon::Warning,
+                             TMsgButtons::Ok);
         return;
     }
     QDialog::accept();
@@ -533,6 +562,12 @@ std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& b
         return std::make_unique<ObjectOptionsDialog>(book, parent);
     }
     return nullptr;
+}
+
+std::function<std::string(const std::string&)>& GridDialogTranslation()
+{
+    static std::function<std::string(const std::string&)> translation;
+    return translation;
 }
 
 void RunGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent)

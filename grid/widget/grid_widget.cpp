@@ -58,6 +58,15 @@ constexpr int32_t kHandle = 3;
 // A click in a drawing mode draws an object of this many pixels at 100 %.
 constexpr int32_t kDefaultObjectWidth = 128, kDefaultObjectHeight = 34;
 
+// The token of the cells last copied in this process. The workbook's copy of them is one for the
+// whole process, so a paste in any window of it pastes the cells themselves (formulas, values,
+// formats) when the clipboard still holds that copy.
+QByteArray& CopiedCellsToken()
+{
+    static QByteArray token;
+    return token;
+}
+
 QString ColumnName(int32_t col)
 {
     QString name;
@@ -112,6 +121,10 @@ TGridWidget::TGridWidget(TGridWorkbook& book, QWidget* parent) : QAbstractScroll
     book_.BeforeCommit = [this] {
         if (textObject_ && !CommitTextEdit()) throw EGridError("Tekstu pola tekstowego nie można zapisać");
     };
+    // The view is the widget's: the workbook's ShowActiveCell (after a find) scrolls it here.
+    book_.ShowCellHandler = [this](int32_t row, int32_t col) {
+        if (ShowCell(row, col)) SyncFromBook();
+    };
     book_.AfterEditEnds = [this] {
         if (!editor_->isVisible()) return;
         // The grid takes the focus before the editor goes, which would hand it to the next
@@ -130,6 +143,7 @@ TGridWidget::~TGridWidget()
     // its text is not lost.
     book_.BeforeCommit = nullptr;
     book_.AfterEditEnds = nullptr;
+    book_.ShowCellHandler = nullptr;
     if (book_.TextMeasure() == measure_.get()) book_.SetTextMeasure(nullptr);
     if (ownsDialogs_) book_.DialogHandler = nullptr;
     if (textObject_ && book_.FindObject(textObject_)) {
@@ -451,6 +465,19 @@ void TGridWidget::SelectTo(int32_t row, int32_t col)
     Notify();
 }
 
+void TGridWidget::SelectHeader(int32_t row, int32_t col)
+{
+    if (row == 0) {
+        book_.SetActiveCell(book_.GetTopRow(), col);
+        anchorRow_ = 1, anchorCol_ = col;
+        SelectTo(kMaxRows, col);
+    } else {
+        book_.SetActiveCell(row, book_.GetLeftCol());
+        anchorRow_ = row, anchorCol_ = 1;
+        SelectTo(row, kMaxCols);
+    }
+}
+
 bool TGridWidget::focusNextPrevChild(bool)
 {
     return false;
@@ -477,28 +504,73 @@ void TGridWidget::EnterMove(bool back)
     MoveActive(back ? -1 : 1, toCol - col, false);
 }
 
+int32_t TGridWidget::ShownLine(int32_t from, int32_t to, bool rows) const
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const int32_t limit = rows ? kMaxRows : kMaxCols;
+    auto shown = [&](int32_t n) { return (rows ? RowTwips(book_, sheet, n) : ColumnTwips(book_, sheet, n)) > 0; };
+    to = std::clamp(to, 1, limit);
+    if (shown(to)) return to;
+    // On in the move's direction, else back towards where it began.
+    const int32_t step = to < from ? -1 : 1;
+    for (int32_t n = to + step; n >= 1 && n <= limit; n += step)
+        if (shown(n)) return n;
+    for (int32_t n = to - step; n >= 1 && n <= limit; n -= step)
+        if (shown(n)) return n;
+    return to;
+}
+
+bool TGridWidget::ShowCell(int32_t row, int32_t col)
+{
+    const TGridSheet& sheet = book_.ActiveSheet();
+    const double f = PixelsPerTwip();
+    // The first line to show so that `line` ends within `room` pixels: the one shown first now when
+    // it does already, else the nearest one that lets it (the line itself when it is larger
+    // than the room), so that the view moves no further than it must.
+    auto firstLine = [&](int32_t first, int32_t line, int32_t room, bool rows) {
+        auto twips = [&](int32_t n) { return rows ? RowTwips(book_, sheet, n) : ColumnTwips(book_, sheet, n); };
+        auto fits = [&](int64_t sum) { return std::lround(double(sum) * f) <= room; };
+        if (line <= first) return line;
+        int64_t sum = 0;
+        for (int32_t n = first; n <= line && fits(sum); ++n) sum += twips(n);
+        if (fits(sum)) return first;
+        int32_t top = line;
+        sum = twips(line);
+        while (top > 1 && fits(sum + twips(top - 1))) sum += twips(--top);
+        while (top < line && twips(top) == 0) ++top;
+        return top;
+    };
+    const int32_t top = firstLine(book_.GetTopRow(), row, viewport()->height() - HeaderHeight(), true);
+    const int32_t left = firstLine(book_.GetLeftCol(), col, viewport()->width() - HeaderWidth(), false);
+    if (top == book_.GetTopRow() && left == book_.GetLeftCol()) return false;
+    book_.SetTopRow(top);
+    book_.SetLeftCol(left);
+    return true;
+}
+
 void TGridWidget::MoveActive(int32_t dRow, int32_t dCol, bool extend)
 {
     if (extend) {
         int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
         book_.GetSelectionRange(0, r1, c1, r2, c2);
-        // The moving corner is the one away from the anchor.
-        const int32_t row = (r1 == anchorRow_ ? r2 : r1) + dRow;
-        const int32_t col = (c1 == anchorCol_ ? c2 : c1) + dCol;
+        // The moving corner is the one away from the anchor; it is kept in view.
+        const int32_t fromRow = r1 == anchorRow_ ? r2 : r1, fromCol = c1 == anchorCol_ ? c2 : c1;
+        const int32_t row = ShownLine(fromRow, fromRow + dRow, true);
+        const int32_t col = ShownLine(fromCol, fromCol + dCol, false);
         SelectTo(row, col);
+        if (ShowCell(row, col)) SyncFromBook();
         return;
     }
     int32_t row = 0, col = 0;
     book_.GetActiveCell(row, col);
-    row = std::clamp(row + dRow, 1, kMaxRows);
-    col = std::clamp(col + dCol, 1, kMaxCols);
+    // Hidden rows and columns are stepped over: what is typed lands in a cell that shows.
+    row = ShownLine(row, row + dRow, true);
+    col = ShownLine(col, col + dCol, false);
     int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     book_.GetSelectionRange(0, r1, c1, r2, c2);
-    const int32_t top = book_.GetTopRow(), left = book_.GetLeftCol();
     book_.SetActiveCell(row, col);
     anchorRow_ = row, anchorCol_ = col;
-    book_.ShowActiveCell();
-    if (book_.GetTopRow() != top || book_.GetLeftCol() != left) {
+    if (ShowCell(row, col)) {
         SyncFromBook();
         return;
     }
@@ -639,6 +711,10 @@ void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
     book_.StartEdit();
     if (replace) book_.SetEditText(FromQString(replaceWith));
     enterMode_ = replace;
+    // What is typed shows in its cell: a cell scrolled away comes back into view.
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    if (ShowCell(row, col)) SyncFromBook();
     editor_->setText(ToQString(book_.EditText()));
     PlaceEditor();
     editor_->show();
@@ -744,7 +820,7 @@ void TGridWidget::PublishSelection()
     offer.SetUnicodeText(FromQString(text));
     offer.SetData(kCellsMime, token);
     SetClipboard(offer);
-    lastCopy_ = token;
+    CopiedCellsToken() = token;
 }
 
 namespace {
@@ -780,7 +856,7 @@ bool TGridWidget::CopyPicture()
     offer.SetData(kObjectsMime, copied.Token);
     if (!picture) {
         SetClipboard(offer);
-        lastCopy_.clear();
+        CopiedCellsToken().clear();
         return true;
     }
     const QByteArray bytes(reinterpret_cast<const char*>(picture->Picture.data()), qsizetype(picture->Picture.size()));
@@ -789,11 +865,11 @@ bool TGridWidget::CopyPicture()
     if (!image.isNull()) offer.SetImage(image);
     offer.SetData(kPictureMime, bytes);
     SetClipboard(offer);
-    lastCopy_.clear();
+    CopiedCellsToken().clear();
     return true;
 }
 
-void TGridWidget::PastePicture(const QByteArray& bytes, QSize pixels)
+void TGridWidget::InsertPicture(const QByteArray& bytes, QSize pixels)
 {
     if (pixels.isEmpty()) pixels = QSize(kDefaultObjectWidth, 96);
     // The picture's top-left corner at the active cell's, at its size in pixels at the zoom.
@@ -855,7 +931,7 @@ void TGridWidget::Paste()
     if (IsEditing() && !CommitEdit()) return;
     const TClipboardContent data(&ClipboardData());
     try {
-        if (data.HasData(kCellsMime) && data.Data(kCellsMime) == lastCopy_) {
+        if (data.HasData(kCellsMime) && data.Data(kCellsMime) == CopiedCellsToken()) {
             book_.PasteFromClipboard();
         } else if (data.HasData(kObjectsMime) && data.Data(kObjectsMime) == CopiedObjects().Token) {
             // The copied objects at the active cell, as they lay to each other.
@@ -869,7 +945,7 @@ void TGridWidget::Paste()
                 book_.SelectObject(book_.AddObjectCopy(o, float(col) + (o.X1 - left), float(row) + (o.Y1 - top)));
         } else if (data.HasData(kPictureMime)) {
             const QByteArray bytes = data.Data(kPictureMime);
-            PastePicture(bytes, QImage::fromData(bytes).size());
+            InsertPicture(bytes, QImage::fromData(bytes).size());
         } else if (data.Has(TClipFormat::UnicodeText)) {
             PasteText(ToQString(data.UnicodeText()));
         } else if (data.HasImage()) {
@@ -879,7 +955,7 @@ void TGridWidget::Paste()
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             if (image.isNull() || !image.save(&buffer, "PNG")) throw EGridError("Obrazu ze schowka nie można odczytać");
-            PastePicture(png, image.size());
+            InsertPicture(png, image.size());
         }
     } catch (const EGridError& e) {
         Report(e.what());
@@ -1046,6 +1122,14 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     case VK_F1 + 1:  // F2
         EditSelection();
         return;
+    case VK_F1 + 8:  // F9: the workbook calculated now, whether or not it calculates by itself
+        try {
+            book_.Recalc();
+        } catch (const EGridError& e) {
+            Report(e.what());
+        }
+        viewport()->update();
+        return;
     case VK_ESCAPE:
         // Esc leaves a drawing mode and lets go of the selected objects.
         drawing_ = false;
@@ -1121,9 +1205,24 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
         // The menu that follows acts on the cell clicked, unless it is part of the selection.
         if (IsEditing() && !CommitEdit()) return;
         setFocus();
+        const QPoint p = event->position().toPoint();
         int32_t row = 0, col = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-        if (!CellAt(event->position().toPoint(), row, col)) return;
         book_.GetSelectionRange(0, r1, c1, r2, c2);
+        // On a header, the row or column: a selection of whole rows or columns that holds it
+        // stays, else it is selected as a left click selects it.
+        const bool onColumns = p.y() < HeaderHeight() && p.x() >= HeaderWidth();
+        const bool onRows = p.x() < HeaderWidth() && p.y() >= HeaderHeight();
+        if (onColumns && CellAt(QPoint(p.x(), HeaderHeight()), row, col)) {
+            if (r1 == 1 && r2 == kMaxRows && col >= c1 && col <= c2) return;
+            SelectHeader(0, col);
+            return;
+        }
+        if (onRows && CellAt(QPoint(HeaderWidth(), p.y()), row, col)) {
+            if (c1 == 1 && c2 == kMaxCols && row >= r1 && row <= r2) return;
+            SelectHeader(row, 0);
+            return;
+        }
+        if (!CellAt(p, row, col)) return;
         if (row >= r1 && row <= r2 && col >= c1 && col <= c2) return;
         book_.SetActiveCell(row, col);
         anchorRow_ = row, anchorCol_ = col;
@@ -1154,18 +1253,11 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     if (p.x() >= HeaderWidth() && p.y() >= HeaderHeight() && ObjectPress(p, event->modifiers())) return;
     int32_t row = 0, col = 0;
     if (p.y() < HeaderHeight() && p.x() >= HeaderWidth()) {
-        // A column header selects the whole column.
-        if (!CellAt(QPoint(p.x(), HeaderHeight()), row, col)) return;
-        book_.SetActiveCell(book_.GetTopRow(), col);
-        anchorRow_ = 1, anchorCol_ = col;
-        SelectTo(kMaxRows, col);
+        if (CellAt(QPoint(p.x(), HeaderHeight()), row, col)) SelectHeader(0, col);
         return;
     }
     if (p.x() < HeaderWidth() && p.y() >= HeaderHeight()) {
-        if (!CellAt(QPoint(HeaderWidth(), p.y()), row, col)) return;
-        book_.SetActiveCell(row, book_.GetLeftCol());
-        anchorRow_ = row, anchorCol_ = 1;
-        SelectTo(row, kMaxCols);
+        if (CellAt(QPoint(HeaderWidth(), p.y()), row, col)) SelectHeader(row, 0);
         return;
     }
     if (!CellAt(p, row, col)) return;
@@ -1174,6 +1266,8 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     } else {
         book_.SetActiveCell(row, col);
         anchorRow_ = row, anchorCol_ = col;
+        // A cell clicked at the window's edge comes wholly into view.
+        if (ShowCell(row, col)) SyncFromBook();
     }
     selecting_ = true;
     viewport()->update();

@@ -36,7 +36,9 @@ public:
     // the control around it (edit bar, sheet tabs) can follow.
     std::function<void()> AfterChange;
     // Where a context menu is asked for (a right click, the menu key), at this screen point;
-    // without one there is no menu. A right click on a cell outside the selection selects it first.
+    // without one there is no menu. A right click on a cell outside the selection selects it
+    // first, one on a row or column header that row or column (unless a selection of whole rows
+    // or columns holds it).
     std::function<void(const QPoint&)> ContextMenu;
 
     // Geometry in viewport pixels at the current zoom.
@@ -75,6 +77,9 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    // A picture (its file's bytes) of that size in pixels (at 100 %) placed at the active cell
+    // and selected, as a paste places one; the clipboard is left as it is.
+    void InsertPicture(const QByteArray& bytes, QSize pixels);
 
     // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
     void SyncFromBook();
@@ -122,7 +127,15 @@ private:
     int32_t ColumnBorderAt(int32_t x) const;
     // The row whose lower header border lies within a few pixels of y, else 0.
     int32_t RowBorderAt(int32_t y) const;
+    // Moves the active cell (extend: the selection's moving corner) by rows and columns over
+    // the rows and columns shown, and scrolls it wholly into view.
     void MoveActive(int32_t dRow, int32_t dCol, bool extend);
+    // The row (or column) a move from `from` to `to` reaches: `to` when it is shown, else the
+    // next shown one beyond it, else the nearest shown one back towards `from`.
+    int32_t ShownLine(int32_t from, int32_t to, bool rows) const;
+    // Scrolls the least that shows the cell whole (its top-left part when it is larger than the
+    // window); true when the first shown row or column changed.
+    bool ShowCell(int32_t row, int32_t col);
     // Tab (back: Shift+Tab) moves along the row; Enter (back: Shift+Enter) down the column, or
     // after a run of Tabs to the next row under the cell where the run began.
     void TabMove(bool back);
@@ -134,6 +147,8 @@ private:
     // an entry changed differ in it.
     std::vector<std::u16string> ShownRows() const;
     void SelectTo(int32_t row, int32_t col);
+    // What a click on a header selects: the whole column col (row 0) or the whole row.
+    void SelectHeader(int32_t row, int32_t col);
     void PlaceEditor();
     void UpdateScrollBars();
     void Report(const std::string& message);
@@ -143,8 +158,6 @@ private:
     // Puts the selected objects on the clipboard for this process, the first picture among them
     // also as an image and as its own bytes; false when no object is selected.
     bool CopyPicture();
-    // A picture of that size in pixels (at 100 %) placed at the active cell and selected.
-    void PastePicture(const QByteArray& bytes, QSize pixels);
     // The handle (0-7 clockwise from the top-left corner) of a selected object under the point, else -1.
     int32_t HandleAt(const QPoint& point, int32_t& id) const;
     bool ObjectPress(const QPoint& point, Qt::KeyboardModifiers modifiers);
@@ -177,7 +190,6 @@ private:
     bool ownsDialogs_ = false;  // the workbook's DialogHandler is this widget's
     // The canvas the workbook measures wrapped text on, at the resolution the cells are painted.
     std::unique_ptr<ov::TQtImageCanvas> measure_;
-    QByteArray lastCopy_;
     // Drawing an object: where the drag started and is now (viewport pixels).
     bool drawing_ = false;
     QPoint drawFrom_, drawTo_;

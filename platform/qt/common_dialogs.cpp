@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -354,6 +355,9 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
     QPrinter* qt = printer.QtPrinter();
     if (qt == nullptr) throw Exception("Ta drukarka nie ma okna wydruku");
     QPrintDialog dialog(qt, parent);
+    // Qt's Polish translation leaves the choice of page ranges in English.
+    for (QRadioButton* choice : dialog.findChildren<QRadioButton*>())
+        if (choice->text().remove(QLatin1Char('&')) == QStringLiteral("Pages")) choice->setText(QString::fromUtf8("Strony"));
     dialog.setMinMax(question.MinPage, std::max(question.MinPage, question.MaxPage));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, question.Selection);
     if (question.FromPage > 0) {
@@ -366,12 +370,14 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
     }
     qt->setCopyCount(std::max(1, question.Copies));
     qt->setCollateCopies(question.Collate);
+    qt->setPageOrder(question.LastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     if (dialog.exec() != QDialog::Accepted) return false;
     question.FromPage = qt->printRange() == QPrinter::PageRange ? qt->fromPage() : 0;
     question.ToPage = qt->printRange() == QPrinter::PageRange ? qt->toPage() : 0;
     question.Copies = qt->copyCount();
     question.Selection = qt->printRange() == QPrinter::Selection;
     question.Collate = qt->collateCopies();
+    question.LastPageFirst = qt->pageOrder() == QPrinter::LastPageFirst;
     return true;
 }
 

@@ -50,6 +50,7 @@ struct TPrintQuestion {
     int32_t Copies = 1;
     bool Selection = false;  // the selection only was asked for
     bool Collate = true;  // each copy printed whole before the next
+    bool LastPageFirst = false;  // the pages printed from the last to the first
 };
 
 // Page margins in twips, as page set-up shows and returns them.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/editor/converter_hooks.h"
+#include "engine/editor/editor_options.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_basis.h"
 #include "engine/model/paragraph.h"
@@ -328,24 +329,20 @@ TEST_F(MailMergeTest, TheToolBarFollowsTheActiveWindow)
     for (const char* name : {"MMMLoad", "MMMSelect", "MMMShow"}) EXPECT_FALSE(Action(name)->isEnabled()) << name;
 }
 
-TEST_F(MailMergeTest, ShowFieldsTogglesValuesProtectionAndMarkers)
+TEST_F(MailMergeTest, ShowFieldsTogglesValuesAndProtectionAndPrintingHidesTheMarkers)
 {
     TWPMDIChild* child = NewDocument();
     TWPRichText& editor = child->WPRichText1();
+    // The markers are a screen aid: never on paper.
+    EXPECT_TRUE(editor.PrintParameter().PrintOptions & OptionBit(wpAlwaysHideFieldmarkers));
     LoadThroughMenu(MergeData("merge-data.rtf"));
     ClickField(*child, 1);
     QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
-    // A new window shows the values with the markers.
-    EXPECT_FALSE(Action("MMMShow")->isChecked());
-    EXPECT_EQ(FieldText(editor, "Nazwisko"), "Gęślą-Jaźń");
-    EXPECT_FALSE(editor.InsertPointAttr().Hidden());
-
-    Action("MMMShow")->trigger();
+    // A new window is in the state "Pokaż pola" pressed gives: the values, with the markers.
     EXPECT_TRUE(Action("MMMShow")->isChecked());
     EXPECT_EQ(FieldText(editor, "Nazwisko"), "Gęślą-Jaźń");
-    EXPECT_TRUE(editor.InsertPointAttr().Hidden());
+    EXPECT_FALSE(editor.InsertPointAttr().Hidden());
     EXPECT_EQ(editor.ProtectedProp(), ProtectBit(wpprotect::ppNoNewParagraphsInEditFields));
-    if (shots_) Shot("lirna-merge-values.png");
 
     Action("MMMShow")->trigger();
     EXPECT_FALSE(Action("MMMShow")->isChecked());
@@ -354,12 +351,19 @@ TEST_F(MailMergeTest, ShowFieldsTogglesValuesProtectionAndMarkers)
     EXPECT_EQ(editor.ProtectedProp(), 0u);
     if (shots_) Shot("lirna-merge-names.png");
 
+    Action("MMMShow")->trigger();
+    EXPECT_TRUE(Action("MMMShow")->isChecked());
+    EXPECT_EQ(FieldText(editor, "Nazwisko"), "Gęślą-Jaźń");
+    EXPECT_FALSE(editor.InsertPointAttr().Hidden());
+    EXPECT_EQ(editor.ProtectedProp(), ProtectBit(wpprotect::ppNoNewParagraphsInEditFields));
+    if (shots_) Shot("lirna-merge-values.png");
+
     // The tick is the window's own.
     Action("MMMShow")->trigger();
     NewDocument();
-    EXPECT_FALSE(Action("MMMShow")->isChecked());
-    form_->MDIArea()->setActiveSubWindow(form_->MDIArea()->subWindowList().front());
     EXPECT_TRUE(Action("MMMShow")->isChecked());
+    form_->MDIArea()->setActiveSubWindow(form_->MDIArea()->subWindowList().front());
+    EXPECT_FALSE(Action("MMMShow")->isChecked());
 }
 
 TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
@@ -373,6 +377,9 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
         child->WPRichText1().InputString("Dzień dobry, ");
         ClickField(*child, 0);
         QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
+        // Saved on the second record.
+        QTest::mouseClick(form_->DBNav()->Next, Qt::LeftButton);
+        ASSERT_EQ(FieldText(child->WPRichText1(), "Imię"), "Jerzy");
         ASSERT_TRUE(child->WPRichText1().SaveToFile(letter, false, "RTF"));
         child->WPRichText1().SetModified(false);
     }
@@ -390,7 +397,9 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
     EXPECT_TRUE(form_->ToolBar("TBMailMerge")->isVisible());
     EXPECT_TRUE(Action("MTBMailMerge")->isChecked());
     EXPECT_EQ(Status(), "Rekord 1 z 3");
-    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Zażółć");
+    // The letter shows what its file holds, the recipient it was saved for, until the user
+    // picks a record.
+    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Jerzy");
     EXPECT_FALSE(reopened->WPRichText1().GetModified());
     QTest::mouseClick(form_->DBNav()->Last, Qt::LeftButton);
     EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Ąnna");

@@ -113,6 +113,14 @@ TEST_F(UserDictBrowserTest, AddModifyAndRemove)
     EXPECT_EQ(browser().Words(), "kotek,pies,żaba");
 }
 
+TEST_F(UserDictBrowserTest, WordsStandInPolishOrder)
+{
+    browser().SetWords("Zenon,łąka,lato,Łódź,mama,ćma,cyrk,ósemka,oko,źdźbło,żaba,środa,sowa,ąb,azyl");
+    EXPECT_EQ(Listed(browser()), (std::vector<std::string> {"azyl", "ąb", "cyrk", "ćma", "lato", "łąka", "Łódź", "mama",
+                                                            "oko", "ósemka", "sowa", "środa", "Zenon", "źdźbło",
+                                                            "żaba"}));
+}
+
 TEST(UserDictBrowser, OkGivesTheWordsBackAndCancelKeepsThem)
 {
     ov::test::EnsureApplication();

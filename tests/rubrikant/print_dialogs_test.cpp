@@ -37,9 +37,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <tuple>
 
 #include "grid/widget/grid_dialogs.h"
 #include "grid/widget/grid_printer.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/fake_printer_service.h"
 #include "platform/qt/printer_service.h"
@@ -253,6 +256,72 @@ TEST_F(PrintDialogsTest, PageSetupWritesWhatWasChosen)
     EXPECT_TRUE(child_->History().CanUndo());
 }
 
+// A margin or a header the grid would refuse is named on OK, with its limit, and the dialog
+// stays open with everything typed; put right, OK writes it all.
+TEST_F(PrintDialogsTest, PageSetupNamesWhatTheGridRefusesAndKeepsWhatWasTyped)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFPageSetup&)> Wrong, Right;
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"a top margin of 26 cm",
+         [](TFPageSetup& d) {
+             Find<QTabWidget>(d, "PageControl")->setCurrentIndex(1);
+             TypeNumber(Find<QDoubleSpinBox>(d, "SEMargin_Top"), "26");
+         },
+         [](TFPageSetup& d) { TypeNumber(Find<QDoubleSpinBox>(d, "SEMargin_Top"), "3"); },
+         "Górny margines (26,00 cm) może mieć najwyżej 25,40 cm."},
+        {"a header of 300 characters",
+         [](TFPageSetup& d) {
+             Find<QTabWidget>(d, "PageControl")->setCurrentIndex(2);
+             Find<QPlainTextEdit>(d, "MHeader")->setPlainText(QString(300, u'x'));
+         },
+         [](TFPageSetup& d) { Find<QPlainTextEdit>(d, "MHeader")->setPlainText(QString(255, u'x')); },
+         "Nagłówek może mieć najwyżej 255 znaków (ma 300)."},
+        {"a footer of 256 characters",
+         [](TFPageSetup& d) {
+             Find<QTabWidget>(d, "PageControl")->setCurrentIndex(2);
+             Find<QPlainTextEdit>(d, "MFooter")->setPlainText(QString(256, u'y'));
+         },
+         [](TFPageSetup& d) { Find<QPlainTextEdit>(d, "MFooter")->setPlainText("Strona &P"); },
+         "Stopka może mieć najwyżej 255 znaków (ma 256)."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t asked = dialogs_.Questions().size();
+        dialogs_.Answer(TDialogAnswer {});  // OK on the message
+        auto ran = WhenShown<TFPageSetup>([&c, asked, this](TFPageSetup& d) {
+            Find<QTabWidget>(d, "PageControl")->setCurrentIndex(3);
+            Click(d, "CBGridLines");
+            Find<QTabWidget>(d, "PageControl")->setCurrentIndex(2);
+            Find<QPlainTextEdit>(d, "MFooter")->setPlainText("Nowa stopka");
+            c.Wrong(d);
+            Click(d, "BOK");
+            ASSERT_EQ(dialogs_.Questions().size(), asked + 1);
+            const TDialogQuestion told = dialogs_.Questions().back();
+            EXPECT_EQ(told.Kind, "MessageBox");
+            EXPECT_EQ(told.Text, c.Told);
+            EXPECT_EQ(told.Icon, TMsgIcon::Warning);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(Find<QCheckBox>(d, "CBGridLines")->isChecked());
+            KeepShot(d, "rubrikant_page_setup_refused.png");
+            c.Right(d);
+            Click(d, "BOK");
+            EXPECT_FALSE(d.isVisible());
+        });
+        form_->Action("printPageSetup")->trigger();
+        ASSERT_TRUE(*ran);
+        EXPECT_TRUE(Book().GetPrintGridLines());
+        if (std::string(c.Name).find("footer") == std::string::npos) EXPECT_EQ(Book().GetPrintFooter(), u"Nowa stopka");
+        Book().SetPrintGridLines(false);
+    }
+    EXPECT_NEAR(Book().GetPrintTopMargin(), 3 / 2.54, 1e-9);
+    EXPECT_EQ(Book().GetPrintHeader(), std::u16string(255, u'x'));
+    EXPECT_EQ(Book().GetPrintFooter(), u"Strona &P");
+}
+
 TEST_F(PrintDialogsTest, PageSetupDefaultsAndMarginLimitsInBothOrientations)
 {
     TFPageSetup d(form_.get());
@@ -347,87 +416,125 @@ TPrinterSettings Paper(int16_t number, int16_t orientation = 1)
     return s;
 }
 
-TEST_F(PrintDialogsTest, PreviewPageFromPaperMarginsAndPrinterEdges)
+// The preview's page is the paper the grid prints on, with the sheet's margins as they print,
+// whatever the printer cannot reach: the printed page is the whole paper.
+TEST_F(PrintDialogsTest, PreviewPageIsThePaperAndMarginsThatPrint)
 {
     Book().SetCellText(1, 1, u"Łódź");
     Book().SetPrintLeftMargin(0.0);
     Book().SetPrintTopMargin(1.0);
     Book().SetPrintRightMargin(0.5);
-    Book().SetPrintBottomMargin(9.0);
+    Book().SetPrintBottomMargin(2.0);
     printer_.SetUnprintableEdge(360);  // a quarter of an inch
-    const double f = QGuiApplication::primaryScreen()->logicalDotsPerInch() / 100.0;
-    for (const int16_t orientation : {1, 2}) {
-        SCOPED_TRACE(orientation);
-        TFPrintPreview preview(Book(), printer_, Paper(9, orientation), form_.get());
-        const int32_t w = orientation == 1 ? 2100 : 2970, l = orientation == 1 ? 2970 : 2100;
+    const double ppi = std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        Book().SetPrintLandscape(landscape);
+        TFPrintPreview preview(Book(), printer_, Paper(9), form_.get());
+        const int32_t w = landscape ? 2970 : 2100, l = landscape ? 2100 : 2970;
         EXPECT_EQ(preview.PaperWidth(), w);
-        EXPECT_EQ(preview.PageW(), std::lround(w * 0.3937 * f));
-        EXPECT_EQ(preview.PageH(), std::lround(l * 0.3937 * f));
-        EXPECT_EQ(preview.findChild<QLabel*>("STPaper")->text(),
-                  QString("Plik PDF %1 X %2").arg(w / 10).arg(l / 10));
-        const int32_t edge = int32_t(std::lround(25 * f));
-        EXPECT_NEAR(preview.OffsetX(), edge, 1);
-        EXPECT_NEAR(preview.OffsetY(), edge, 1);
-        EXPECT_EQ(preview.MarginLeft(), preview.OffsetX());  // none asked: the printer's edge
-        EXPECT_EQ(preview.MarginTop(), std::lround(100 * f));
-        EXPECT_EQ(preview.MarginRight(), std::lround(50 * f));
-        EXPECT_EQ(preview.MarginBottom(), preview.PageH() / 2);  // at most half the page
+        EXPECT_EQ(preview.findChild<QLabel*>("STPaper")->text(), QString("Plik PDF %1 X %2").arg(w / 10).arg(l / 10));
+        EXPECT_NEAR(preview.PageW(), w / 254.0 * ppi, 1);
+        EXPECT_NEAR(preview.PageH(), l / 254.0 * ppi, 1);
+        EXPECT_EQ(preview.MarginLeft(), 0);
+        EXPECT_EQ(preview.MarginTop(), ppi);
+        EXPECT_EQ(preview.MarginRight(), std::lround(ppi / 2));
+        EXPECT_EQ(preview.MarginBottom(), 2 * ppi);
     }
-    // Settings of a printer the service does not have: no edges.
-    TPrinterSettings other = Paper(9);
-    other.DeviceName = "Nieznana";
-    TFPrintPreview preview(Book(), printer_, other, form_.get());
-    EXPECT_EQ(preview.OffsetX(), 0);
-    EXPECT_EQ(preview.OffsetY(), 0);
-    EXPECT_EQ(preview.MarginLeft(), 0);
 }
 
-// The sheet filled so that its used range takes 3 × 3 pages: the last cell of the last row.
-void FillThreeByThree(TFPrintPreview::TPage& page, grid::TGridWorkbook& book, TPrinterService& printer)
+// A cell's text names its place: "w12k3" is row 12, column 3.
+std::u16string PlaceText(int32_t row, int32_t col)
 {
-    {
-        TFPrintPreview probe(book, printer, Paper(9));
-        page = probe.Page();
-    }
-    ASSERT_GT(page.Rows, 1);
-    ASSERT_GT(page.Cols, 1);
-    for (int32_t r = 1; r <= 2 * page.Rows + 2; ++r) book.SetCellNumber(r, 1, r);
-    book.SetCellText(2 * page.Rows + 2, 2 * page.Cols + 1, u"koniec");
+    return Utf8ToUtf16("w" + std::to_string(row) + "k" + std::to_string(col));
 }
 
-TEST_F(PrintDialogsTest, PreviewWalksAThreeByThreeSheetInBothPageOrders)
+// The rows and columns of the cells a printed page shows, from their texts.
+grid::TPrintPage PrintedCells(const TRecordingCanvas& page)
 {
-    TFPrintPreview::TPage size;
-    FillThreeByThree(size, Book(), printer_);
-    for (const bool leftToRight : {false, true}) {
-        SCOPED_TRACE(leftToRight);
-        Book().SetPrintLeftToRight(leftToRight);
+    grid::TPrintPage cells {INT32_MAX, INT32_MAX, 0, 0};
+    const std::regex place(R"re(ExtTextOut .* "w(\d+)k(\d+)" \[)re");
+    for (const std::string& entry : page.Log()) {
+        std::smatch m;
+        if (!std::regex_search(entry, m, place)) continue;
+        const int32_t row = std::stoi(m[1]), col = std::stoi(m[2]);
+        cells.Row1 = std::min(cells.Row1, row), cells.Row2 = std::max(cells.Row2, row);
+        cells.Col1 = std::min(cells.Col1, col), cells.Col2 = std::max(cells.Col2, col);
+    }
+    return cells;
+}
+
+// The preview shows the pages the printer gets: as many, with the same cells on each, and the
+// header and footer in the margins, for a sheet of 151 rows of 14 columns across the paper with
+// headings, a print area, page breaks, fitting to pages and both page orders.
+TEST_F(PrintDialogsTest, PreviewShowsThePagesThatPrint)
+{
+    for (int32_t r = 1; r <= 151; ++r)
+        for (int32_t c = 1; c <= 14; ++c) Book().SetCellText(r, c, PlaceText(r, c));
+    Book().SetPrintLandscape(true);
+    Book().SetPrintHeader(u"&CStrona &P z &N");
+    Book().SetPrintFooter(u"&L&A");
+    Book().SetPrintColHeading(true);
+    Book().SetPrintRowHeading(true);
+    struct TCase {
+        const char* Name;
+        std::function<void(grid::TGridWorkbook&)> Set;
+    };
+    const TCase cases[] = {
+        {"the whole sheet", [](grid::TGridWorkbook&) {}},
+        {"left to right", [](grid::TGridWorkbook& b) { b.SetPrintLeftToRight(true); }},
+        {"a print area",
+         [](grid::TGridWorkbook& b) {
+             b.SetActiveCell(3, 2);
+             b.SetSelEndRow(80);
+             b.SetSelEndCol(9);
+             b.SetPrintAreaFromSelection();
+         }},
+        {"page breaks",
+         [](grid::TGridWorkbook& b) {
+             b.SetActiveCell(20, 5);
+             b.AddPageBreak();
+         }},
+        {"fit to 1 x 1", [](grid::TGridWorkbook& b) { b.SetPrintScale(100, true, 1, 1); }},
+        {"fit to 1 x 3", [](grid::TGridWorkbook& b) { b.SetPrintScale(100, true, 1, 3); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Set(Book());
+        Book().PrintWorkbook(false);
+        const auto& printed = printer_.Pages();
         TFPrintPreview preview(Book(), printer_, Paper(9), form_.get());
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-        EXPECT_EQ(preview.MaxRow(), 2 * size.Rows + 2);
-        EXPECT_EQ(preview.MaxCol(), 2 * size.Cols + 1);
+        ASSERT_EQ(size_t(preview.PageCount()), printed.size());
         auto* next = preview.findChild<QPushButton*>("BNext");
-        auto* prev = preview.findChild<QPushButton*>("BPrev");
-        auto* pageNo = preview.findChild<QLabel*>("STPageNo");
-        for (int n = 1; n <= 9; ++n) {
-            const int band = (n - 1) / 3, step = (n - 1) % 3;
-            const int rowBand = leftToRight ? band : step, colBand = leftToRight ? step : band;
-            EXPECT_EQ(preview.Page().FirstRow, 1 + rowBand * size.Rows) << n;
-            EXPECT_EQ(preview.Page().FirstCol, 1 + colBand * size.Cols) << n;
-            EXPECT_EQ(pageNo->text(), QString("Strona: %1").arg(n));
-            EXPECT_EQ(prev->isEnabled(), n > 1) << n;
-            EXPECT_EQ(next->isEnabled(), n < 9) << n;
-            if (n == 5) KeepShot(preview, leftToRight ? "rubrikant_preview_across_5.png" : "rubrikant_preview_down_5.png");
-            if (n < 9) QTest::mouseClick(next, Qt::LeftButton);
+        for (size_t n = 0; n < printed.size(); ++n) {
+            EXPECT_EQ(preview.findChild<QLabel*>("STPageNo")->text(), QString("Strona: %1").arg(n + 1));
+            const grid::TPrintPage shown = preview.Pages().Pages[n], cells = PrintedCells(*printed[n]);
+            EXPECT_EQ(std::tie(shown.Row1, shown.Col1, shown.Row2, shown.Col2),
+                      std::tie(cells.Row1, cells.Col1, cells.Row2, cells.Col2))
+                << "page " << n + 1;
+            // The header and the footer, in the top and bottom margins between the side ones.
+            const QImage& image = preview.Image();
+            const grid::TPagination& p = preview.Pages();
+            auto at = [&preview](int32_t twips) { return int32_t(std::lround(twips * preview.ImagePpi() / 1440.0)); };
+            const int32_t left = at(p.Left) + 2, right = at(p.PaperWidth - p.Right) - 2;
+            EXPECT_FALSE(test::InkBox(image, {left, 1, right, at(p.Top) - 1}).IsEmpty()) << "page " << n + 1;
+            EXPECT_FALSE(
+                test::InkBox(image, {left, at(p.PaperHeight - p.Bottom) + 1, right, image.height() - 1}).IsEmpty())
+                << "page " << n + 1;
+            EXPECT_EQ(next->isEnabled(), n + 1 < printed.size());
+            if (n == 0) KeepShot(preview, QString("rubrikant_preview_%1.png").arg(&c - cases));
+            if (n + 1 < printed.size()) QTest::mouseClick(next, Qt::LeftButton);
         }
-        for (int n = 8; n >= 1; --n) {
-            QTest::mouseClick(prev, Qt::LeftButton);
-            EXPECT_EQ(pageNo->text(), QString("Strona: %1").arg(n));
-        }
-        EXPECT_EQ(preview.Page().FirstRow, 1);
-        EXPECT_EQ(preview.Page().FirstCol, 1);
-        EXPECT_FALSE(prev->isEnabled());
+        preview.reject();
+        // Back to the whole sheet, top to bottom, at 100 %, without breaks.
+        Book().SetPrintLeftToRight(false);
+        Book().SetPrintScale(100, false, 1, 1);
+        Book().SetActiveCell(20, 5);
+        Book().RemovePageBreak();
+        Book().SetActiveCell(1, 1);
+        Book().SetPrintAreaFromSelection();
     }
 }
 
@@ -463,11 +570,14 @@ TEST_F(PrintDialogsTest, PreviewOfOnePageDisablesBothButtonsAndZooms)
         // The page fits across: no horizontal scroll bar.
         QCoreApplication::processEvents();
         EXPECT_LE(box->widget()->width(), box->viewport()->width()) << c.Index;
-        EXPECT_NEAR(preview.Image().width(), w, 1) << c.Index;
-        EXPECT_NEAR(preview.Image().height(), h, 1) << c.Index;
+        // In whole pixels per inch: at most a pixel per inch of paper less.
+        const grid::TPagination& p = preview.Pages();
+        EXPECT_LE(preview.Image().width(), std::lround(w)) << c.Index;
+        EXPECT_NEAR(preview.Image().width(), w, p.PaperWidth / 1440.0 + 1) << c.Index;
+        EXPECT_NEAR(preview.Image().height(), h, p.PaperHeight / 1440.0 + 1) << c.Index;
         // Cells drawn inside the margins, the margin lines grey across the image.
         const QImage& image = preview.Image();
-        const int32_t x = int32_t(std::lround(preview.MarginLeft() * double(image.width()) / preview.PageW()));
+        const int32_t x = int32_t(std::lround(p.Left * preview.ImagePpi() / 1440.0));
         EXPECT_EQ(image.pixel(x, image.height() / 2 + 3), qRgb(192, 192, 192)) << c.Index;
         const TRect ink = test::InkBox(image, {x + 1, 0, image.width(), image.height()});
         EXPECT_FALSE(ink.IsEmpty()) << c.Index;

@@ -243,6 +243,60 @@ TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
     EXPECT_NE(imported.GetFirstObject(), 0);
 }
 
+// Any set of distinct sheet names opens in the file's order, the grid's own names in another
+// order among them (a sheet inserted before the first one is Arkusz2, Arkusz1), and formulas
+// across the sheets read the sheets they named. On every sheet A1 holds its name, A2 its place,
+// and B1 =<next sheet>!A2*10. The files of LibreOffice are made by remake-sheet-orders.sh; the
+// others the grid writes here.
+TEST(WorkbookImport, SheetsOpenByTheirNamesInTheFilesOrder)
+{
+    struct TCase {
+        const char* File;  // LibreOffice's copy, or null for one the grid writes
+        std::vector<std::u16string> Names;
+    };
+    const TCase cases[] = {
+        {"sheet_order_21_lo.xls", {u"Arkusz2", u"Arkusz1"}},
+        {"sheet_order_312_lo.xls", {u"Arkusz3", u"Arkusz1", u"Arkusz2"}},
+        {nullptr, {u"Arkusz2", u"Arkusz1"}},
+        {nullptr, {u"Arkusz2", u"Arkusz3", u"Arkusz1"}},
+        {nullptr, {u"~1", u"Arkusz1", u"~2", u"ARKUSZ2"}},
+        {nullptr, {u"Żółw", u"Arkusz1"}},
+    };
+    const ov::test::TempFolder folder("rubrikant_orders");
+    for (const TCase& c : cases) {
+        const int32_t count = int32_t(c.Names.size());
+        std::string path = c.File ? Xls(c.File) : std::string();
+        std::string label = c.File ? c.File : "";
+        for (const std::u16string& name : c.Names) label += " " + ov::Utf16ToUtf8(name);
+        if (!c.File) {
+            grid::TGridWorkbook written;
+            written.SetNumSheets(count);
+            for (int32_t s = 1; s <= count; ++s) written.SetSheetName(s, u"tymczasowy" + ov::Utf8ToUtf16(std::to_string(s)));
+            for (int32_t s = 1; s <= count; ++s) written.SetSheetName(s, c.Names[size_t(s - 1)]);
+            for (int32_t s = 1; s <= count; ++s) {
+                written.SetSheet(s);
+                written.SetCellText(1, 1, c.Names[size_t(s - 1)]);
+                written.SetCellNumber(2, 1, s);
+                written.SetCellFormula(1, 2, u"='" + c.Names[size_t(s % count)] + u"'!A2*10");
+            }
+            path = folder / ("order" + std::to_string(&c - cases) + ".xls");
+            written.SaveFile(path, grid::kFileExcel5);
+        }
+        grid::TGridWorkbook imported;
+        TImportProgress quiet;
+        TImportRun run(path);
+        ASSERT_NO_THROW(run.Into(imported, quiet, path)) << label;
+        ASSERT_EQ(imported.GetNumSheets(), count) << label;
+        imported.Recalc();
+        for (int32_t s = 1; s <= count; ++s) {
+            EXPECT_EQ(ov::Utf16ToUtf8(imported.GetSheetName(s)), ov::Utf16ToUtf8(c.Names[size_t(s - 1)])) << label;
+            imported.SetSheet(s);
+            EXPECT_EQ(imported.GetCellText(1, 1), c.Names[size_t(s - 1)]) << label;
+            EXPECT_EQ(imported.GetCellNumber(1, 2), 10.0 * (s % count + 1)) << label << " sheet " << s;
+        }
+    }
+}
+
 // Error values a file holds stay error values in the grid: shown by their text, read by a
 // formula as that error (a text would give #VALUE!), and saved back as errors.
 TEST(WorkbookImport, ErrorValuesStayErrors)

@@ -42,6 +42,7 @@ enum : uint16_t {
     xrWINDOW1 = 0x003D,
     xrPLS = 0x004D,
     xrDEFCOLWIDTH = 0x0055,
+    xrSTANDARDWIDTH = 0x0099,
     xrEXTERNNAME = 0x0023,
     xrXCT = 0x0059,
     xrCRN = 0x005A,

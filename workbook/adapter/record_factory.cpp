@@ -72,6 +72,7 @@ std::unique_ptr<TBaseRecord> MakeRecord(uint16_t id, TRecordBody data)
     case xrPLS:
         return Make<TPLSRecord>(id, data);
     case xrDEFCOLWIDTH:
+    case xrSTANDARDWIDTH:
         return Make<TDefColWidthRecord>(id, data);
     case xrXCT:
     case xrCRN:

@@ -270,7 +270,8 @@ void TWorkSheet::Clear()
     HPageBreaks = TPageBreakList();
     Window2 = nullptr;
     DefRowHeight = 255;
-    DefColWidth = 2900;
+    DefColWidth = ColWidthOfCharacters(kDefColCharacters);
+    StandardWidth = false;
     Print = TSheetPrintSettings();
 }
 
@@ -278,7 +279,11 @@ void TWorkSheet::ReadSetting(const TBaseRecord& record)
 {
     switch (record.Id()) {
     case xrDEFCOLWIDTH:
-        DefColWidth = static_cast<const TDefColWidthRecord&>(record).Width() * 290;
+        if (!StandardWidth) DefColWidth = ColWidthOfCharacters(static_cast<const TDefColWidthRecord&>(record).Width());
+        break;
+    case xrSTANDARDWIDTH:
+        DefColWidth = static_cast<const TDefColWidthRecord&>(record).Width();
+        StandardWidth = true;
         break;
     case xrDEFAULTROWHEIGHT:
         DefRowHeight = static_cast<const TDefRowHeightRecord&>(record).Height();

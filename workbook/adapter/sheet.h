@@ -185,7 +185,12 @@ public:
     std::vector<std::vector<std::unique_ptr<TNoteRecord>>> Notes;  // by row
     TColInfoList ColInfo;
     int32_t DefRowHeight = 255;
-    int32_t DefColWidth = 2900;
+    // A DEFCOLWIDTH of n characters is n * 290 in the units of COLINFO, margins included; a file
+    // without one has columns of 8 characters, as other programs read it.
+    static int32_t ColWidthOfCharacters(int32_t characters) { return characters * 290; }
+    static constexpr int32_t kDefColCharacters = 8;
+    int32_t DefColWidth = ColWidthOfCharacters(kDefColCharacters);
+    bool StandardWidth = false;  // DefColWidth is STANDARDWIDTH's exact width: DEFCOLWIDTH leaves it
     TSheetPrintSettings Print;
 
 private:

@@ -258,7 +258,7 @@ int32_t TXLSFile::GetRowHeight(int32_t row)
 int32_t TXLSFile::GetDefaultColWidth()
 {
     TWorkSheet* sheet = Sheet();
-    return sheet ? sheet->DefColWidth / 290 : 10;
+    return sheet ? sheet->DefColWidth / TWorkSheet::ColWidthOfCharacters(1) : TWorkSheet::kDefColCharacters;
 }
 
 int32_t TXLSFile::GetDefaultRowHeight()

@@ -42,6 +42,15 @@ const std::vector<uint8_t> kText = {2, 2, 1, 0, 0, 0, 0, 0, 0,    0, 0,    0, 0,
 // A font basis: 10 points on a 1024 x 768 screen; the index is set from the new font.
 const std::vector<uint8_t> kFbi = {0x00, 0x14, 0x00, 0x0F, 0xC8, 0x00, 0x01, 0x00, 0x00, 0x00};
 
+// A value axis' range: minimum, maximum, major and minor unit, crossing (zeros), then the flags
+// that make each automatic.
+std::vector<uint8_t> ValueRange()
+{
+    std::vector<uint8_t> range = Zeros(42);
+    range[40] = 0x1F;
+    return range;
+}
+
 // The whole default chart: frame, one series over four AI records, properties, two default
 // texts, and a bar chart on a category and a value axis.
 std::vector<TEntry> DefaultChart()
@@ -101,7 +110,9 @@ std::vector<TEntry> DefaultChart()
         {BIFF_CHART_END, {}},
         {BIFF_AXIS, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {BIFF_CHART_BEGIN, {}},
-        {BIFF_VALUERANGE, Zeros(42)},
+        // Bounds, units and the crossing all automatic: fixed at zeros, other programs drew every
+        // value at the axis' end.
+        {BIFF_VALUERANGE, ValueRange()},
         {BIFF_TICK, Zeros(30)},
         {BIFF_AXISLINEFORMAT, Zeros(2)},
         {BIFF_LINEFORMAT, kLineFormat},

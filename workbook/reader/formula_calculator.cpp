@@ -466,6 +466,7 @@ private:
     bool Number(const TFormulaValue& v, double& out, TFormulaValue& error);
     std::u16string Text(const TFormulaValue& v);
     void Expand(const TFormulaValue& v, std::vector<TItem>& items);
+    TFormulaValue FirstItem(const TFormulaValue& v, std::vector<TItem>& items);
     // Calls visit(value, fromRef) for each value an argument stands for, cell by cell over
     // areas, until it answers false; false when it did. Sums over large areas take their
     // values one by one instead of a list of them all.
@@ -719,6 +720,14 @@ void TFormulaCalculator::TEvaluation::Expand(const TFormulaValue& v, std::vector
         items.push_back({std::move(value), fromRef});
         return true;
     });
+}
+
+TFormulaValue TFormulaCalculator::TEvaluation::FirstItem(const TFormulaValue& v, std::vector<TItem>& items)
+{
+    Expand(v, items);
+    // An area whose first row or column lies past its last holds no cell: #VALUE!, as where it is
+    // taken cell by cell.
+    return items.empty() ? Error(errValue) : items.front().Value;
 }
 
 bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col, int32_t row)
@@ -1452,8 +1461,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     }
     case 2:  // ISNA
     case 3: {  // ISERROR
-        Expand(args[0], items);
-        const TFormulaValue& v = items.front().Value;
+        const TFormulaValue v = FirstItem(args[0], items);
         result.SetBoolean(v.Kind == fvError && (number == 3 || v.Error == errNA));
         return result;
     }
@@ -1645,8 +1653,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         return result;
     }
     case 128: {  // ISNUMBER
-        Expand(args[0], items);
-        result.SetBoolean(items.front().Value.Kind == fvFloat);
+        result.SetBoolean(FirstItem(args[0], items).Kind == fvFloat);
         return result;
     }
     case 336: {  // CONCATENATE

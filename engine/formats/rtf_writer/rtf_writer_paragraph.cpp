@@ -314,7 +314,18 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)
 {
-    if (IsTableCell(par)) return true;
+    if (IsTableCell(par)) {
+        // A cell's own line with paragraphs after it ends as a paragraph of its own; the
+        // cell's last line ends with the cell.
+        if (complete && par.HasChildren() && CellHasOwnLine(par) && !EndingSelection()) {
+            Raw("\\par\r\n");
+            delimiterPending_ = false;
+            plainWritten_ = false;
+            needPard_ = true;
+            resetPending_ = true;
+        }
+        return true;
+    }
     if (!complete) {
         CloseParagraphGroup(par);
         return true;
@@ -388,7 +399,9 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (n != nullptr && NoNumStyles) n = nullptr;
     TWPRTFNumberingStyle* own = NoNumStyles ? nullptr : OwnNumbering(x);
     const int32_t ownLevel = x.GetOwnAttrDef(WPAT::NumberLevel, 0);
-    if (par == nullptr || own != currentList_ || ownLevel != currentLevel_) {
+    // Every paragraph of a list names its list and level, also when the one before named the
+    // same: other readers number a paragraph that only inherits them as one of another list.
+    if (par == nullptr || own != nullptr || ownLevel >= 1 || own != currentList_ || ownLevel != currentLevel_) {
         if (own != nullptr)
             WriteListReference(x, *own);
         else if (ownLevel >= 1 && !NoNumberProps && !(SaveOptions & kNoLists))

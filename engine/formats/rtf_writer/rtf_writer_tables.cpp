@@ -355,13 +355,13 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
 {
     if (start) {
         // The cell's paragraphs write their own "\pard\intbl"; a cell holding its text itself
-        // gets it here.
+        // (its first line, when paragraphs follow it) gets it here.
         CloseListGroup();
         EnterFieldScope();
         needPard_ = true;
         resetPending_ = true;
         plainWritten_ = false;
-        if (!cell.HasChildren()) {
+        if (CellHasOwnLine(cell)) {
             nothingSet_ = false;
             WritePard();
             needPard_ = false;

@@ -25,7 +25,9 @@
 #include "engine/model/char_attr_record.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/undo_stack.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
@@ -199,6 +201,30 @@ TEST_F(TSearchFixture, FindNextMeetsTheOracleAndWrapsThroughTheEvent)
     EXPECT_TRUE(ed->MouseBlocked());
 }
 
+TEST_F(TSearchFixture, UpwardsTheTextsStartEndsTheSearch)
+{
+    // A match at the very start of the text: after it the search upwards says it found nothing
+    // and does not begin again at the end.
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi Kot i kot.\\par}", "RTF"));
+    ed->ShowFindDialog();
+    TWPFindDialog* dialog = FindDialog();
+    Type(dialog->FindEdit(), "kot");
+    Click(dialog->UpButton());
+    ed->SelectRange(10, 0, false);
+    std::vector<int32_t> found;
+    for (int i = 0; i < 2; ++i) {
+        Click(dialog->FindNextButton());
+        found.push_back(ed->LastFoundOffset);
+    }
+    EXPECT_EQ(found, (std::vector<int32_t> {6, 0}));
+    EXPECT_TRUE(Messages().empty());
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    Click(dialog->FindNextButton());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], VCLString(meTextNotFound));
+    EXPECT_NE(ed->SelStart(), 6);
+}
+
 TEST_F(TSearchFixture, FindNextRepeatsTheLastSearchWithoutItsDialog)
 {
     // No search yet: Find Next opens the find dialog.
@@ -323,6 +349,34 @@ TEST_F(TSearchFixture, ReplaceThenFindWalksTheMatches)
     Shot(*ed, "replace_then_find");
 }
 
+TEST_F(TSearchFixture, ReplaceTouchesOnlyTheSelectedMatch)
+{
+    ASSERT_TRUE(ed->OpenDialog(wpdiaReplace));
+    TWPReplaceDialog* dialog = ReplaceDialog();
+    Type(dialog->FindEdit(), "łódź");
+    Type(dialog->ReplaceEdit(), "pies");
+    ed->SetCPPosition(0);
+    Click(dialog->FindNextButton());
+    ASSERT_TRUE(ed->TextFound);
+    const int32_t match = ed->SelStart();
+    const std::string found = Utf16ToUtf8(ed->SelText());
+    const std::string before = Text();
+    // The user widens the selection to the line's end (Shift+End): a press of "Zamień" finds the
+    // match again and replaces nothing; the next press replaces the match alone.
+    ed->setFocus();
+    QTest::keyClick(ed.get(), Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_GT(ed->SelLength(), 4);
+    Click(dialog->ReplaceButton());
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(ed->SelStart(), match);
+    EXPECT_EQ(Utf16ToUtf8(ed->SelText()), found);
+    Click(dialog->ReplaceButton());
+    std::string expected = before;
+    expected.replace(expected.find(found), found.size(), "pies");
+    EXPECT_EQ(Text(), expected);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(TSearchFixture, ReplaceAllCountsAndOneUndoRestores)
 {
     const std::string before = test::DumpDocument(*ed->RTFData());
@@ -349,6 +403,41 @@ TEST_F(TSearchFixture, ReplaceAllCountsAndOneUndoRestores)
     Click(dialog->ReplaceAllButton());
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages()[1], VCLString(meTextNotFound));
+}
+
+// Each replacement keeps the look of the word it replaces and is one undo step that gives the
+// word back as it was: the single "Zamień" after "Znajdź następny", and "Zamień wszystko" after it.
+TEST_F(TSearchFixture, EachReplacementKeepsTheWordsLookAndIsOneUndoStep)
+{
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi Ala ma {\\b kotta} i {\\i kotta} psa.\\par}", "RTF", true));
+    Settle();
+    ed->SetCPPosition(0);
+    const std::string before = test::DumpDocument(*ed->RTFData());
+    ASSERT_NE(before.find("{B}kotta{}"), std::string::npos) << before;
+    ed->ShowReplaceDialog();
+    TWPReplaceDialog* dialog = ReplaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog->FindEdit(), "kotta");
+    Type(dialog->ReplaceEdit(), "kota");
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Zamień wszystko" : "Zamień");
+        ed->SetCPPosition(0);
+        Click(dialog->FindNextButton());
+        ASSERT_TRUE(ed->TextFound);
+        const int32_t steps = ed->RTFData()->GetUndoStack().StepCount();
+        // Replace all says how many it replaced; the single replace selects the next match.
+        if (all) dialogs.AnswerMessage(TMsgResult::Ok);
+        Click(all ? dialog->ReplaceAllButton() : dialog->ReplaceButton());
+        const std::string after = test::DumpDocument(*ed->RTFData());
+        EXPECT_NE(after.find("{B}kota{}"), std::string::npos) << after;
+        if (all) {
+            EXPECT_NE(after.find("{I}kota{}"), std::string::npos) << after;
+        }
+        EXPECT_EQ(ed->RTFData()->GetUndoStack().StepCount(), steps + 1);
+        EXPECT_TRUE(ed->CanUndo());
+        ASSERT_TRUE(ed->Undo());
+        EXPECT_EQ(test::DumpDocument(*ed->RTFData()), before);
+    }
 }
 
 TEST_F(TSearchFixture, ASelectionLimitsReplaceAll)

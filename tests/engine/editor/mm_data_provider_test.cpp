@@ -118,6 +118,63 @@ TEST_F(MailMergeTest, RecordMovesFillTheFieldsWithTextAndRTF)
     EXPECT_EQ(FieldText(*ed, "Imię"), "Zażółć");
 }
 
+// The characters after the closing marker of the named field, in its paragraph.
+std::string TextAfterField(TWPCustomRtfEdit& ed, const std::string& name)
+{
+    TWPTextObj* open = FindField(ed, name);
+    TWPTextObj* close = open ? open->GetClosingPartner() : nullptr;
+    if (!close || !close->ParentPar) return "<no field>";
+    return Utf16ToUtf8(std::u16string(close->ParentPar->Text().substr(size_t(close->GetCharPos()) + 1)));
+}
+
+// A record change fills the fields through the caret, field by field; the user's caret and
+// selection come back, so typing goes on where it was and no field swallows it.
+TEST_F(MailMergeTest, RecordMovesLeaveTheCaretAndTheSelectionWhereTheUserHadThem)
+{
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    // The caret behind the city's field ("Łódź" becomes "Kraków", longer, and back).
+    TWPTextObj* city = FindField(*ed, "Miasto")->GetClosingPartner();
+    ed->TextCursor().MoveToParagraph(city->ParentPar, city->GetCharPos() + 1);
+    ed->InputString(" koniec");
+    people.Next();
+    ed->InputString("QQQ");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Kraków");
+    EXPECT_EQ(TextAfterField(*ed, "Miasto"), " koniecQQQ");
+    people.First();
+    ed->InputString("!");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Łódź");
+    EXPECT_EQ(TextAfterField(*ed, "Miasto"), " koniecQQQ!");
+
+    // A selection over a field and the text behind it stays over the same text.
+    TWPTextObj* name = FindField(*ed, "Imię");
+    TParagraph* par = name->ParentPar;
+    ed->TextCursor().MoveToParagraph(par, 0);
+    ed->TextCursor().SetSelection(par, 0, name->GetCharPos(), par);
+    ASSERT_EQ(Utf16ToUtf8(ed->SelText()), "Imię: ");
+    people.Next();
+    EXPECT_EQ(Utf16ToUtf8(ed->SelText()), "Imię: ");
+    EXPECT_EQ(ed->TextCursor().CaretPar(), par);
+}
+
+// Fields in headers and footers are filled with the body's.
+TEST_F(MailMergeTest, RecordMovesFillHeadersAndFooters)
+{
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi {\\header Dotyczy: {\\field{\\*\\fldinst MERGEFIELD Nazwisko}"
+                                   "{\\fldrslt ?}}\\par}{\\footer {\\field{\\*\\fldinst MERGEFIELD Miasto}"
+                                   "{\\fldrslt ?}}\\par}Adres: {\\field{\\*\\fldinst MERGEFIELD Ulica}"
+                                   "{\\fldrslt ?}}\\par}",
+                                   "RTF"));
+    provider->SetEditBox(ed.get());
+    provider->SetDataSource(&source);
+    EXPECT_EQ(FieldText(*ed, "Ulica"), "ul. Źródlana 7");
+    EXPECT_EQ(FieldText(*ed, "Nazwisko"), "Gęślińska");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Łódź");
+    people.Next();
+    EXPECT_EQ(FieldText(*ed, "Nazwisko"), "Żółkiewski");
+    EXPECT_EQ(FieldText(*ed, "Miasto"), "Kraków");
+}
+
 TEST_F(MailMergeTest, FieldNamesSpacesAndKeptFields)
 {
     people.FieldByName("Miasto").SetDisplayLabel("Miejscowość");

@@ -316,12 +316,25 @@ TEST_F(PrintTest, ThePrintDialogsAnswerSelectionCopiesAndCollation)
     EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {1, 2, 1, 2}));
     EXPECT_EQ(pdf_.DeviceMode().Copies, 1);
 
-    // Not collated, the printer makes the copies.
+    // Not collated: each page twice before the next; the printer is told to make no copies of
+    // its own (a PDF file makes none).
     answer.Collate = false;
     path = Output("uncollated.pdf");
     EXPECT_TRUE(ed->PrintAnswer(answer));
-    EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {1, 2}));
-    EXPECT_EQ(pdf_.DeviceMode().Copies, 2);
+    EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {1, 1, 2, 2}));
+    EXPECT_EQ(pdf_.DeviceMode().Copies, 1);
+
+    // The last page first, collated and not.
+    answer.FromPage = 1;
+    answer.ToPage = 3;
+    answer.LastPageFirst = true;
+    path = Output("reversed_uncollated.pdf");
+    EXPECT_TRUE(ed->PrintAnswer(answer));
+    EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {3, 3, 2, 2, 1, 1}));
+    answer.Collate = true;
+    path = Output("reversed_collated.pdf");
+    EXPECT_TRUE(ed->PrintAnswer(answer));
+    EXPECT_EQ(test::PdfPageTexts(path), Pick(layout, {3, 2, 1, 3, 2, 1}));
 
     // All pages (no range).
     answer = TPrintQuestion();

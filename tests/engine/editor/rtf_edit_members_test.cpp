@@ -242,7 +242,10 @@ TEST(RtfEditMerge, MergeFieldsReplaceTheSelectionAndFlaggedMergesLeaveTheLayout)
     EXPECT_NE(Body(*ed).find(u"Adam"), std::u16string::npos);
     EXPECT_FALSE(ed->RTFData()->NeedReformat);  // the provider reformats when it is done
     EXPECT_FALSE(ed->MergeFlagged());
-    EXPECT_FALSE(ed->HasSelection());
+    // The user's selection stays where it was.
+    EXPECT_TRUE(ed->HasSelection());
+    EXPECT_EQ(ed->SelStart(), 0);
+    EXPECT_EQ(ed->SelLength(), 3);
     // A throwing handler: the switch is off again and protection is back.
     ed->OnMailMergeGetText = [](TWPCustomRtfEdit&, const std::string&, TWPMMInsertTextContents&) {
         throw Exception("merge failed");

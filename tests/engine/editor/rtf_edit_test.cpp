@@ -207,7 +207,14 @@ TEST(RtfEditQueries, CountsCharactersAndWords)
     const struct {
         const char* text;
         int32_t words;
-    } cases[] = {{"Hello, world!", 2}, {"a.b", 2}, {"...", 0}, {"Zaz\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1", 3}};
+    } cases[] = {{"Hello, world!", 2},
+                 {"a.b", 2},
+                 {"...", 0},
+                 {"Zaz\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1", 3},
+                 // Dates and decimal numbers are one word each, a lone dash none (as LibreOffice
+                 // counts them); a dot or comma after a number still ends it.
+                 {"Dnia 17.12.2026 zap\xb3" "acono 345,67 z\xb3 \x96 got\xf3wk\xb9.", 6},
+                 {"Warszawa \x97 Krak\xf3w - 2026. Koniec, 5,", 5}};
     for (const auto& c : cases) {
         ed->LoadFromString(c.text, "ANSI-codepage1250", true);
         ed->ReformatAll(false, false);

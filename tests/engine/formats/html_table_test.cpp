@@ -295,6 +295,75 @@ TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
     }
 }
 
+// The columns each row's written cells start at, as a reader places them: "0 2" for a cell
+// over two columns and one after it.
+std::vector<std::string> CellColumns(const std::string& html)
+{
+    TableReading r;
+    ReadTableHtml(r, html);
+    std::vector<std::string> rows;
+    TParagraph* table = r.block != nullptr ? r.block->PeekFirstPar() : nullptr;
+    while (table != nullptr && table->ParagraphType() != wpptTable) table = table->Next();
+    for (TParagraph* row = table != nullptr ? table->FirstChild() : nullptr; row != nullptr; row = row->Next()) {
+        std::string line = row->HasOwnState(wpps::Header) ? "head:" : "";
+        int32_t column = 0;
+        for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next(), ++column)
+            if (!cell->HasOwnState(wpps::MergedLeft) && !cell->HasOwnState(wpps::MergedAbove))
+                line += " " + std::to_string(column);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(HTMLTableWriterTest, TheSpanGoesToTheCellThatSpans)
+{
+    // A 3 x 4 table as Lirna makes it, with a header row, and A1:B1 merged.
+    TableReading r;
+    ReadTableHtml(r, "<div>x</div>");
+    TParagraph* table = r.block->AppendPar(false);
+    table->SetParagraphType(wpptTable);
+    const char16_t* const names[4][3] = {
+        {u"A1", u"B1", u"C1"}, {u"A2", u"B2", u"C2"}, {u"A3", u"B3", u"C3"}, {u"A4", u"B4", u"C4"}};
+    for (int32_t r4 = 0; r4 < 4; ++r4) {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        if (r4 == 0) row->SetOwnState(wpps::Header, true);
+        for (int32_t c = 0; c < 3; ++c) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->SetOwnState(wpps::IsCell, true);
+            cell->SetAttr(WPAT::COLWIDTH_PC, c < 2 ? 3333 : 3334);
+            cell->AppendText(names[r4][c], 0);
+        }
+    }
+    table->FirstChild()->FirstChild()->MergeCellWithNext(false);
+    const std::string html = WithoutLineEnds(Body(WriteHtml(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
+    EXPECT_NE(html.find("<thead><tr valign=top><th colspan=2 "), std::string::npos) << html;
+    EXPECT_NE(html.find("<th style=\"width:33%;\">C1</th></tr></thead>"), std::string::npos) << html;
+    EXPECT_EQ(CountOf(html, "colspan"), 1) << html;
+    // Read back: the merged cell over A and B, C1 above C2; the head repeats as before.
+    EXPECT_EQ(CellColumns(html), (std::vector<std::string> {"head: 0 2", " 0 1 2", " 0 1 2", " 0 1 2"})) << html;
+
+    // Widths in twips tell the columns, also of a wide cell that merges nothing (as a table
+    // read back from RTF holds A1:B1).
+    TableReading wide;
+    ReadTableHtml(wide, "<div>x</div>");
+    TParagraph* t = wide.block->AppendPar(false);
+    t->SetParagraphType(wpptTable);
+    for (const std::vector<int32_t>& widths : {std::vector<int32_t> {6000, 3000}, std::vector<int32_t> {3000, 3000, 3000},
+                                                std::vector<int32_t> {3000, 6000}}) {
+        TParagraph* row = t->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        for (const int32_t w : widths) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->SetOwnState(wpps::IsCell, true);
+            cell->SetAttr(WPAT::COLWIDTH, w);
+            cell->AppendText(u"x", 0);
+        }
+    }
+    const std::string written = WithoutLineEnds(Body(WriteHtml(wide.doc, *wide.block, TWPHTMLWriter::kNoStyleSheet)));
+    EXPECT_EQ(CellColumns(written), (std::vector<std::string> {" 0 2", " 0 1 2", " 0 1"})) << written;
+}
+
 // The dump without attribute 128, which only records in which form of HTML a value stood
 // (an attribute or CSS): the writer writes CSS.
 std::string WithoutSyntax(std::string dump)

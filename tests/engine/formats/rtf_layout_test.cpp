@@ -151,5 +151,34 @@ TEST_F(RtfLayoutTest, CellsBeyondTheRowsBoundariesAreLaidOutAndPainted)
     EXPECT_EQ(rows, 2);
 }
 
+// A row merged sideways in another program's file: "\clmgf" starts the merge and "\clmrg"
+// continues it, each cell with its own right edge. LibreOffice draws the first cell across both
+// columns and the third cell above the third cell of the row below.
+TEST_F(RtfLayoutTest, ACellMergedSidewaysSpansTheColumnsItMerges)
+{
+    LoadAndLayOut("{\\rtf1\\ansi\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\cellx9000"
+                  "\\pard\\intbl Scalone A1:B1\\cell\\pard\\intbl\\cell\\pard\\intbl C1\\cell\\row"
+                  "\\trowd\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl A2\\cell\\pard\\intbl B2\\cell"
+                  "\\pard\\intbl C2\\cell\\row\\pard\\par}");
+    TParagraph* table = Table();
+    while (table && table->ParagraphType() != wpptTable) table = table->Next();
+    ASSERT_NE(table, nullptr);
+    TParagraph* first = table->FirstChild();
+    ASSERT_NE(first, nullptr);
+    TParagraph* second = first->Next();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->ChildCount(), 3);
+    ASSERT_EQ(second->ChildCount(), 3);
+    auto cell = [](TParagraph* row, int32_t i) { return row->ChildByIndex(i); };
+    // The merged cell is as wide as A2 and B2 together, and C1 stands where C2 stands.
+    EXPECT_EQ(cell(first, 0)->Width(), cell(second, 0)->Width() + cell(second, 1)->Width());
+    EXPECT_EQ(cell(first, 1)->Width(), 0);
+    EXPECT_EQ(cell(first, 2)->CellLeft(), cell(second, 2)->CellLeft());
+    EXPECT_EQ(cell(first, 2)->Width(), cell(second, 2)->Width());
+    auto text = [](TParagraph* c) { return c->FirstChild() != nullptr ? c->FirstChild() : c; };
+    EXPECT_EQ(d.LineOf(text(cell(first, 2)), 0).X, d.LineOf(text(cell(second, 2)), 0).X);
+    EXPECT_LT(d.LineOf(text(cell(first, 0)), 0).X, d.LineOf(text(cell(second, 1)), 0).X);
+}
+
 }  // namespace
 }  // namespace ov

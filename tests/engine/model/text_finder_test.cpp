@@ -46,6 +46,15 @@ TEST(TextFinderTest, DocumentedCases)
         {"whole word inside", u"concatenate", u"cat", false, true, false, false, {}},
         {"whole word", u"a cat.", u"cat", false, true, false, false, {{2, 3}}},
         {"whole word at ends", u"cat x cat", u"cat", false, true, false, false, {{0, 3}, {6, 3}}},
+        {"whole word after a dash", u"Warszawa–Kraków", u"Kraków", false, true, false, false, {{9, 6}}},
+        {"whole words between marks",
+         u"«kot» —kot… kot—",
+         u"kot",
+         false,
+         true,
+         false,
+         false,
+         {{1, 3}, {7, 3}, {12, 3}}},
         {"wildcard to end", u"xa b\tc", u"a*", false, false, false, false, {{1, 5}}},
         {"wildcard to blank", u"xab c", u"a*", false, false, true, false, {{1, 2}}},
         {"wildcard to tab", u"xab\tc", u"a*", false, false, true, false, {{1, 2}}},
@@ -104,6 +113,10 @@ TEST(TextFinderTest, ParagraphEndsLimitsAndBackwards)
     EXPECT_EQ(f.StartPos, 5);
     EXPECT_TRUE(f.Prev(u"ala"));
     EXPECT_EQ(f.StartPar, ed.body->PeekFirstPar());
+    EXPECT_FALSE(f.Prev(u"ala"));
+    // Backwards from the text's very start (as after the match standing there) finds nothing,
+    // and does not begin again at the end.
+    f.MoveTo(0);
     EXPECT_FALSE(f.Prev(u"ala"));
     // An empty search text finds nothing.
     TWPTextFinder& g = ed.Cursor().Finder();

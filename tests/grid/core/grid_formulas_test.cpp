@@ -216,6 +216,93 @@ TEST(GridFormulas, NamesAndOtherSheetsAreReached)
     EXPECT_EQ(book.GetCellText(2, 1), u"#REF!");
 }
 
+// Deleting sheets of a reference through a range of sheets shrinks the range to the sheets that
+// stay; a reference left with none becomes #REF!. The same holds for a name.
+TEST(GridFormulas, DeletingSheetsOfA3DRangeShrinksIt)
+{
+    struct Case {
+        const char* Name;
+        const char16_t* Range;
+        int32_t First, Count;  // the sheets deleted
+        const char16_t* Formula;
+        const char16_t* Text;
+        const char16_t* Named;
+    };
+    // Sheets Arkusz4, Arkusz3, Arkusz2, Arkusz1 with B1 = 1000, 100, 20, 3; the formula on Arkusz1.
+    const Case cases[] = {
+        {"the first end", u"Arkusz3:Arkusz2", 2, 1, u"=SUM(Arkusz2!B1)", u"20", u"=SUM(Arkusz2!$B$1)"},
+        {"the last end", u"Arkusz3:Arkusz2", 3, 1, u"=SUM(Arkusz3!B1)", u"100", u"=SUM(Arkusz3!$B$1)"},
+        {"the first of three", u"Arkusz4:Arkusz2", 1, 1, u"=SUM(Arkusz3:Arkusz2!B1)", u"120",
+         u"=SUM(Arkusz3:Arkusz2!$B$1)"},
+        {"one inside", u"Arkusz4:Arkusz2", 2, 1, u"=SUM(Arkusz4:Arkusz2!B1)", u"1020", u"=SUM(Arkusz4:Arkusz2!$B$1)"},
+        {"a sheet before", u"Arkusz3:Arkusz2", 1, 1, u"=SUM(Arkusz3:Arkusz2!B1)", u"120",
+         u"=SUM(Arkusz3:Arkusz2!$B$1)"},
+        {"all of it", u"Arkusz3:Arkusz2", 2, 2, u"=SUM(#REF!)", u"#REF!", u"=SUM(#REF!)"},
+    };
+    for (const Case& c : cases) {
+        TGridWorkbook book;
+        book.SetNumSheets(4);
+        const double values[] = {1000, 100, 20, 3};
+        // The names in reverse order, through others first (each name is taken once).
+        for (int32_t sheet = 1; sheet <= 4; ++sheet)
+            book.SetSheetName(sheet, u"x" + std::u16string(1, char16_t(u'0' + sheet)));
+        for (int32_t sheet = 1; sheet <= 4; ++sheet) {
+            book.SetSheetName(sheet, u"Arkusz" + std::u16string(1, char16_t(u'0' + 5 - sheet)));
+            book.SetSheet(sheet);
+            book.SetCellNumber(1, 2, values[sheet - 1]);
+        }
+        book.SetCellFormula(1, 1, u"=SUM(" + std::u16string(c.Range) + u"!B1)");
+        book.DefineName(u"Razem", u"=SUM(" + std::u16string(c.Range) + u"!$B$1)");
+        book.DeleteSheets(c.First, c.Count);
+        book.SetSheet(book.GetNumSheets());
+        EXPECT_EQ(book.GetCellFormula(1, 1), c.Formula) << c.Name;
+        EXPECT_EQ(book.GetCellText(1, 1), c.Text) << c.Name;
+        ASSERT_EQ(book.Names().size(), 1u) << c.Name;
+        EXPECT_EQ(book.Names()[0].RefersTo, c.Named) << c.Name;
+    }
+}
+
+// A name is refused, with the reason, unless a formula can use it.
+TEST(GridFormulas, OnlyNamesAFormulaCanUseAreDefined)
+{
+    struct Case {
+        const char16_t* Name;
+        const char* Refused;  // the message; empty when the name is taken
+    };
+    const Case cases[] = {
+        {u"Stawka", ""},
+        {u"_suma", ""},
+        {u"Koszt.2024", ""},
+        {u"Łódź", ""},
+        {u"IW1", ""},
+        {u"AB", ""},
+        {u"1 zła nazwa", "Nazwa „1 zła nazwa” musi zaczynać się literą lub podkreśleniem"},
+        {u"zła nazwa", "Nazwa „zła nazwa” może zawierać tylko litery, cyfry, kropki i podkreślenia"},
+        {u"koszt-netto", "Nazwa „koszt-netto” może zawierać tylko litery, cyfry, kropki i podkreślenia"},
+        {u"A1", "Nazwa „A1” jest adresem komórki"},
+        {u"iv65536", "Nazwa „iv65536” jest adresem komórki"},
+        {u"", "Nazwa nie może być pusta"},
+    };
+    for (const Case& c : cases) {
+        TGridWorkbook book;
+        book.SetCellNumber(1, 1, 7);
+        const std::string name = Utf16ToUtf8(c.Name);
+        if (*c.Refused == 0) {
+            book.DefineName(c.Name, u"=$A$1");
+            book.SetCellFormula(2, 1, u"=" + std::u16string(c.Name) + u"*2");
+            EXPECT_EQ(book.GetCellText(2, 1), u"14") << name;
+            continue;
+        }
+        try {
+            book.DefineName(c.Name, u"=$A$1");
+            ADD_FAILURE() << name << " was taken";
+        } catch (const EGridError& e) {
+            EXPECT_STREQ(e.what(), c.Refused);
+        }
+        EXPECT_TRUE(book.Names().empty()) << name;
+    }
+}
+
 // Names are all known before any definition is read: a name may use one defined after it,
 // also after a reload, and names that use each other end in an error, not a hang.
 TEST(GridFormulas, ANameMayUseANameDefinedAfterIt)
@@ -587,6 +674,33 @@ TEST(GridFormulas, TruthValuesInAFormulaTextReadAgain)
     }
     EXPECT_EQ(book.GetCellText(2, 1), u"PRAWDA");
     EXPECT_EQ(book.GetCellText(2, 2), u"2");
+}
+
+// CELL of a reference that lost its cells gives #REF!, of what is no reference #VALUE!; without
+// a reference it tells of its own cell (C5 here).
+TEST(GridFormulas, CellOfALostReferenceIsThatError)
+{
+    struct TCase {
+        const char16_t* Formula;
+        const char16_t* Shown;
+    };
+    const TCase cases[] = {
+        {u"=CELL(\"address\";#REF!)", u"#REF!"}, {u"=CELL(\"row\";#REF!)", u"#REF!"},
+        {u"=CELL(\"col\";#REF!)", u"#REF!"},     {u"=CELL(\"address\";B3)", u"$B$3"},
+        {u"=CELL(\"row\";B3)", u"3"},            {u"=CELL(\"row\")", u"5"},
+        {u"=CELL(\"row\";5)", u"#VALUE!"},
+    };
+    TGridWorkbook book;
+    for (const TCase& c : cases) {
+        book.SetCellFormula(5, 3, c.Formula);
+        EXPECT_EQ(book.GetCellText(5, 3), c.Shown) << ov::Utf16ToUtf8(c.Formula);
+    }
+    // A row deleted under the reference.
+    book.SetCellFormula(5, 3, u"=CELL(\"address\";A2)");
+    book.SetActiveCell(2, 1);
+    book.DeleteCells(gsRows);
+    EXPECT_EQ(book.GetCellFormula(4, 3), u"=CELL(\"address\";#REF!)");
+    EXPECT_EQ(book.GetCellText(4, 3), u"#REF!");
 }
 
 }  // namespace ov::grid

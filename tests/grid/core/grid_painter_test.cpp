@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
@@ -176,6 +178,58 @@ TEST(GridPainter, BreaksAreaScaleAndFitChangeThePages)
     EXPECT_GT(PaginateSheet(book, book.ActiveSheet()).PaperWidth, PaginateSheet(book, book.ActiveSheet()).PaperHeight);
 }
 
+// Fitting to N x M pages gives at most N x M pages, and no fewer than the sheet needs: 151 rows
+// of 14 columns across the paper (whose last row once took a page of its own), with and without
+// headings, and rows of 3 inches, whose bands at the room of a page divided do not come out even.
+TEST(GridPainter, FittingToPagesGivesAtMostThosePages)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Rows, Cols;
+        bool Tall, Landscape, Headings;
+        int16_t Wide, High;
+        size_t Pages;
+    };
+    const TCase cases[] = {
+        {"151 x 14 across, 1 x 1", 151, 14, false, true, false, 1, 1, 1},
+        {"151 x 14 across with headings, 1 x 1", 151, 14, false, true, true, 1, 1, 1},
+        {"151 x 14 across with headings, 1 x 2", 151, 14, false, true, true, 1, 2, 2},
+        {"151 x 14 upright, 2 x 3 needs no shrinking", 151, 14, false, false, true, 2, 3, 6},
+        {"9 x 9 of 3 in, 3 x 2", 9, 9, true, false, false, 3, 2, 6},
+        {"9 x 9 of 3 in, 2 x 2", 9, 9, true, false, false, 2, 2, 4},
+        {"9 x 9 of 3 in, 3 x 3 needs no shrinking", 9, 9, true, false, false, 3, 3, 9},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGridWorkbook book;
+        if (c.Tall) {
+            FillThreeByThree(book);
+        } else {
+            for (int32_t r = 1; r <= c.Rows; ++r)
+                for (int32_t col = 1; col <= c.Cols; ++col) book.SetCellNumber(r, col, r * 100 + col);
+        }
+        book.SetPrintLandscape(c.Landscape);
+        book.SetPrintColHeading(c.Headings);
+        book.SetPrintRowHeading(c.Headings);
+        book.SetPrintScale(100, true, c.Wide, c.High);
+        const TPagination p = PaginateSheet(book, book.ActiveSheet());
+        EXPECT_EQ(p.Pages.size(), c.Pages);
+        EXPECT_LE(p.Scale, 1.0);
+        // Every page's cells fit its paper at the scale.
+        const int32_t roomW = p.PaperWidth - p.Left - p.Right - (c.Headings ? 600 : 0);
+        const int32_t roomH = p.PaperHeight - p.Top - p.Bottom - (c.Headings ? 255 : 0);
+        for (const TPrintPage& page : p.Pages) {
+            int64_t w = 0, h = 0;
+            for (int32_t col = page.Col1; col <= page.Col2; ++col) w += ColumnTwips(book, book.ActiveSheet(), col);
+            for (int32_t r = page.Row1; r <= page.Row2; ++r) h += RowTwips(book, book.ActiveSheet(), r);
+            EXPECT_LE(w * p.Scale, roomW + 1e-6);
+            EXPECT_LE(h * p.Scale, roomH + 1e-6);
+        }
+        EXPECT_EQ(p.Pages.back().Row2, c.Rows);
+        EXPECT_EQ(p.Pages.back().Col2, c.Cols);
+    }
+}
+
 TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
 {
     TGridWorkbook book;
@@ -206,15 +260,17 @@ TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
 struct TDrawnText {
     int32_t X = 0, Left = 0, Right = 0;
     std::string Text;
+    int32_t Y = 0;
 };
 
 std::vector<TDrawnText> DrawnTexts(const TRecordingCanvas& canvas)
 {
     std::vector<TDrawnText> out;
-    const std::regex line(R"re(ExtTextOut (-?\d+),-?\d+ \S+ (-?\d+),-?\d+,(-?\d+),-?\d+ "(.*)" \[)re");
+    const std::regex line(R"re(ExtTextOut (-?\d+),(-?\d+) \S+ (-?\d+),-?\d+,(-?\d+),-?\d+ "(.*)" \[)re");
     for (const std::string& entry : canvas.Log()) {
         std::smatch m;
-        if (std::regex_search(entry, m, line)) out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[4]});
+        if (std::regex_search(entry, m, line))
+            out.push_back({std::stoi(m[1]), std::stoi(m[3]), std::stoi(m[4]), m[5], std::stoi(m[2])});
     }
     return out;
 }
@@ -429,13 +485,56 @@ TEST(GridPainter, TextCentredAcrossTheSelectionSpansItsCells)
     EXPECT_GT(titles[1]->X, 32);
 }
 
+// Every code of the header language, as our page setup and other programs write them: parts,
+// fields, and the fonts, sizes, colours and styles, which print no text.
 TEST(GridPainter, HeaderCodesExpand)
 {
-    THeaderParts p =
-        ExpandHeader(u"&LLewy &A&CStrona &P z &N&R&F && &D &T", 2, 5, u"Arkusz1", u"plik.vts", u"2024-12-31", u"12:00");
-    EXPECT_EQ(p.Left, u"Lewy Arkusz1");
-    EXPECT_EQ(p.Center, u"Strona 2 z 5");
-    EXPECT_EQ(p.Right, u"plik.vts & 2024-12-31 12:00");
+    const TPrintFields fields {u"koszty.xls", u"31.12.2024", u"09:05:07"};
+    struct TCase {
+        const char16_t* Code;
+        const char16_t *Left, *Center, *Right;
+    };
+    const TCase cases[] = {
+        {u"&LLewy &A&CStrona &P z &N&R&F && &D &T", u"Lewy Arkusz1", u"Strona 2 z 5",
+         u"koszty.xls & 31.12.2024 09:05:07"},
+        {u"&C&\"Times New Roman,Regular\"&12&A", u"", u"Arkusz1", u""},
+        {u"&C&\"Times New Roman,Regular\"&12Page &P", u"", u"Page 2", u""},
+        {u"&L&\"Times New Roman,Bold\"&12&A&CWydrukowano &D&R&F", u"Arkusz1", u"Wydrukowano 31.12.2024", u"koszty.xls"},
+        {u"&K000000&CCzarny&RI &KFF0000czerwony", u"", u"Czarny", u"I czerwony"},
+        {u"&K01+050Motyw", u"", u"Motyw", u""},
+        {u"&L&B&I&U&E&S&X&Y&O&HStyle", u"Style", u"", u""},
+        {u"&8Mały &72 duży &9 9", u"", u"Mały  duży  9", u""},
+        {u"Wydrukowano &D &T", u"", u"Wydrukowano 31.12.2024 09:05:07", u""},
+        {u"Linia pierwsza\nLinia druga &P", u"", u"Linia pierwsza\nLinia druga 2", u""},
+        {u"&RPierwsza\r\nDruga", u"", u"", u"Pierwsza\nDruga"},
+        {u"&p/&n &a &f", u"", u"2/5 Arkusz1 koszty.xls", u""},
+        {u"&G&Z&QObraz", u"", u"Obraz", u""},
+        {u"&\"Arial", u"", u"", u""},  // a font without its closing quote
+        {u"Zysk 100&", u"", u"Zysk 100", u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Code));
+        const THeaderParts p = ExpandHeader(c.Code, 2, 5, u"Arkusz1", fields);
+        EXPECT_EQ(p.Left, c.Left);
+        EXPECT_EQ(p.Center, c.Center);
+        EXPECT_EQ(p.Right, c.Right);
+    }
+}
+
+// The date and time as Polish prints them: day.month.year and hours:minutes:seconds.
+TEST(GridPainter, PrintFieldsTakeThePolishDateAndTime)
+{
+    for (const auto& [year, month, day, hour, minute, second, date, time] :
+         {std::tuple {2024, 12, 31, 9, 5, 7, u"31.12.2024", u"09:05:07"},
+          std::tuple {2026, 1, 2, 23, 59, 0, u"02.01.2026", u"23:59:00"}}) {
+        std::tm t {};
+        t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+        t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second, t.tm_isdst = -1;
+        const TPrintFields f = PrintFieldsAt(u"plik.xls", std::mktime(&t));
+        EXPECT_EQ(f.FileName, u"plik.xls");
+        EXPECT_EQ(f.Date, date);
+        EXPECT_EQ(f.Time, time);
+    }
 }
 
 // Prints into recording canvases, one per page.
@@ -489,6 +588,41 @@ TEST(GridPainter, PrintingPaintsEveryPageWithHeadersHeadingsAndCentring)
     EXPECT_NE(nine.pages[8]->LogText().find("\"Strona 9 z 9\""), std::string::npos);
     EXPECT_NE(nine.pages[8]->LogText().find("\"99\""), std::string::npos);
     EXPECT_EQ(nine.pages[8]->LogText().find("\"11\""), std::string::npos);
+}
+
+// A header in another program's codes prints the sheet, the date the printing began and the
+// file's name, no code; a footer of two lines prints two, the last where a footer of one
+// line prints.
+TEST(GridPainter, PrintedHeadersShowTheirFieldsAndLines)
+{
+    TGridWorkbook book;
+    book.SetCellText(1, 1, u"Czynsz");
+    book.SetPrintFileName(u"koszty.xls");
+    book.SetPrintHeader(u"&L&\"Times New Roman,Bold\"&12&A&CWydrukowano &D&R&F");
+    book.SetPrintFooter(u"Linia druga &P");
+    TRecordingTarget one;
+    book.SetPrintTarget(&one);
+    book.PrintWorkbook(false);
+    book.SetPrintFooter(u"Linia pierwsza\nLinia druga &P");
+    TRecordingTarget two;
+    book.SetPrintTarget(&two);
+    const std::u16string today = PrintFieldsAt(u"", std::time(nullptr)).Date;
+    book.PrintWorkbook(false);
+    ASSERT_EQ(two.pages.size(), 1u);
+    const std::vector<TDrawnText> texts = DrawnTexts(*two.pages[0]);
+    EXPECT_NE(FindText(texts, "Arkusz1"), nullptr) << two.pages[0]->LogText();
+    EXPECT_NE(FindText(texts, "Wydrukowano " + Utf16ToUtf8(today)), nullptr);
+    EXPECT_NE(FindText(texts, "koszty.xls"), nullptr);
+    for (const TDrawnText& t : texts) EXPECT_EQ(t.Text.find_first_of("&\""), std::string::npos) << t.Text;
+    const TDrawnText* first = FindText(texts, "Linia pierwsza");
+    const TDrawnText* second = FindText(texts, "Linia druga 1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(first->Y, second->Y);
+    const std::vector<TDrawnText> alone = DrawnTexts(*one.pages.at(0));
+    const TDrawnText* single = FindText(alone, "Linia druga 1");
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(second->Y, single->Y);
 }
 
 }  // namespace

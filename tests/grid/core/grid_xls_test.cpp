@@ -369,6 +369,11 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     for (int32_t i = 0; i < 14; ++i) {
         EXPECT_EQ(shapes.Shapes(i).ShapeType, expected[i][0]) << i;
         EXPECT_EQ(shapes.Shapes(i).ObjType(), expected[i][1]) << i;
+        // Properties in ascending order of their ids: a reader calls the file corrupted otherwise.
+        const xls::TOPT& opt = shapes.Shapes(i).Opt;
+        EXPECT_GT(opt.Count(), 0) << i;
+        for (int32_t k = 1; k < opt.Count(); ++k)
+            EXPECT_LT(opt.Items(k - 1).IdWord & 0x3FFF, opt.Items(k).IdWord & 0x3FFF) << i << " " << k;
     }
     EXPECT_TRUE(shapes.Shapes(0).Flags & xls::spFlipV);
     EXPECT_FALSE(shapes.Shapes(1).Flags & xls::spFlipV);
@@ -486,6 +491,158 @@ TEST(GridXls, ShapesAndPicturesOfEveryStoredKindAreWritten)
     EXPECT_EQ(stored[20] | stored[21] << 8 | stored[22] << 16, 63500);
     EXPECT_EQ(stored[32], 0xFE);
     EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 34, stored.end()), body);
+}
+
+// The first chart record of this id under a record, depth first.
+const xls::TChartRecord* FindChartRecord(const xls::TChartRecord& parent, uint16_t id)
+{
+    std::vector<const xls::TChartRecord*> todo {&parent};
+    while (!todo.empty()) {
+        const xls::TChartRecord* r = todo.back();
+        todo.pop_back();
+        if (r->Id() == id) return r;
+        for (int32_t k = r->Count() - 1; k >= 0; --k) todo.push_back(&r->Items(k));
+    }
+    return nullptr;
+}
+
+// Charts are written as the grid draws them: the value axis scaled to the values (its range was
+// fixed at 0 to 0, and other programs drew every bar at full height), and a first column of
+// texts the names of the categories, not a series of zeros.
+TEST(GridXls, ChartsScaleTheirAxesAndNameTheirCategories)
+{
+    struct TCase {
+        const char16_t* Source;
+        std::vector<int32_t> ValueColumns;  // from 0
+        int32_t Categories;  // the column of the category names, -1 for none
+    } cases[] = {
+        {u"A1:B4", {1}, 0},
+        {u"A1:C4", {1, 2}, 0},
+        {u"B1:C4", {1, 2}, -1},
+        {u"A1:A4", {0}, -1},
+    };
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    const char16_t* months[] = {u"Styczeń", u"Luty", u"Marzec", u"Kwiecień"};
+    for (int32_t r = 1; r <= 4; ++r) {
+        book.SetCellText(r, 1, months[r - 1]);
+        book.SetCellNumber(r, 2, 10 + 5 * r);
+        book.SetCellNumber(r, 3, r);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int32_t chart = book.CreateObject(goChart, 5, float(1 + 8 * i), 9, float(7 + 8 * i));
+        auto options = book.GetObjectOptions(chart);
+        options.SourceRange = cases[i].Source;
+        book.SetObjectOptions(chart, options);
+    }
+    const std::string path = folder / "charts.xls";
+    book.SaveFile(path, kFileExcel5);
+    // The check script has LibreOffice read this file too.
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(kept) / "grid-charts.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    xls::TXLSWorkbook reader;
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    xls::TShapeGroup& shapes = reader.GetSheet(0).Drawing().Patriarch();
+    ASSERT_EQ(shapes.Count(), int32_t(std::size(cases)));
+    for (int32_t i = 0; i < shapes.Count(); ++i) {
+        const TCase& c = cases[i];
+        auto* chart = dynamic_cast<xls::TShapeOutsideMsoChart*>(shapes.Shapes(i).Attached.get());
+        ASSERT_NE(chart, nullptr) << i;
+        const xls::TChartRecord* range = FindChartRecord(chart->Root(), 0x101F);
+        ASSERT_NE(range, nullptr) << i;
+        ASSERT_EQ(range->Data().size(), 42u);
+        EXPECT_EQ(range->Data()[40] & 0x1F, 0x1F) << i;
+        const xls::TChartRecord* body = FindChartRecord(chart->Root(), 0x1002);
+        ASSERT_NE(body, nullptr);
+        std::vector<int32_t> values;
+        for (int32_t k = 0; k < body->Count(); ++k) {
+            const xls::TChartRecord& series = body->Items(k);
+            if (series.Id() != 0x1003) continue;
+            EXPECT_EQ(series.Data()[0], c.Categories >= 0 ? 3 : 1) << i;  // texts or numbers
+            for (int32_t n = 0; n < series.Count(); ++n) {
+                if (series.Items(n).Id() != 0x1051) continue;
+                const std::vector<uint8_t>& ai = series.Items(n).Data();
+                const bool reference = ai.size() == 8u + 11 && ai[1] == 2 && ai[8] == 0x3B;
+                if (ai[0] == 1) {
+                    ASSERT_TRUE(reference) << i;
+                    EXPECT_EQ(ai[11] | ai[12] << 8, 0);  // rows 1 to 4
+                    EXPECT_EQ(ai[13] | ai[14] << 8, 3);
+                    values.push_back(ai[15]);
+                }
+                if (ai[0] == 2) {
+                    EXPECT_EQ(reference, c.Categories >= 0) << i;
+                    if (reference) EXPECT_EQ(ai[15], c.Categories) << i;
+                }
+            }
+        }
+        EXPECT_EQ(values, c.ValueColumns) << i;
+    }
+}
+
+// The FONT and sheet-setting records of a saved file, as other programs read them.
+std::vector<std::pair<uint16_t, std::vector<uint8_t>>> WorkbookRecords(const std::string& path, uint16_t id)
+{
+    ov::TMemoryStream file;
+    file.LoadFromFile(path);
+    const std::vector<uint8_t> stream =
+        ov::TCompoundFile(std::vector<uint8_t>(file.Bytes().begin(), file.Bytes().end())).ReadStream("Workbook");
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> records;
+    for (size_t at = 0; at + 4 <= stream.size(); at += 4u + size_t(stream[at + 2] | stream[at + 3] << 8)) {
+        const size_t length = size_t(stream[at + 2] | stream[at + 3] << 8);
+        if ((stream[at] | stream[at + 1] << 8) != id || at + 4 + length > stream.size()) continue;
+        records.emplace_back(id, std::vector<uint8_t>(stream.begin() + std::ptrdiff_t(at + 4),
+                                                      stream.begin() + std::ptrdiff_t(at + 4 + length)));
+    }
+    return records;
+}
+
+// Bold fonts carry the flag beside the weight (readers that look at the flag showed them plain);
+// columns of the default width are written as such, and come back at the grid's width, where
+// the record model took a wider default.
+TEST(GridXls, BoldFontsAndDefaultWidthsReadBackAsWritten)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    FillWorkbook(book);
+    const std::string path = folder / "a.xls";
+    book.SaveFile(path, kFileExcel5);
+    // The check script has xlrd read this file too.
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(kept) / "grid-fonts-widths.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    int32_t bold = 0;
+    for (const auto& [id, font] : WorkbookRecords(path, 0x0031)) {
+        ASSERT_GE(font.size(), 8u);
+        const bool weightBold = (font[6] | font[7] << 8) >= 700;
+        EXPECT_EQ(bool(font[2] & 0x01), weightBold);
+        bold += weightBold;
+    }
+    EXPECT_GT(bold, 0);  // B2 of "Dane"
+    // Every sheet says its default width: 8 characters, and exactly the grid's.
+    EXPECT_EQ(WorkbookRecords(path, 0x0055).size(), 2u);
+    for (const auto& [id, width] : WorkbookRecords(path, 0x0099)) {
+        ASSERT_EQ(width.size(), 2u);
+        EXPECT_EQ(width[0] | width[1] << 8, book.DefaultColWidth());
+    }
+    EXPECT_EQ(WorkbookRecords(path, 0x0099).size(), 2u);
+
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    for (int32_t s = 1; s <= 2; ++s) {
+        file.SetActiveSheet(s);
+        book.SetSheet(s);
+        for (int32_t c : {1, 3, 5, 200})
+            EXPECT_EQ(file.GetColumnWidth(c), book.GetColWidth(c)) << s << " " << c;
+    }
+    file.SetActiveSheet(1);
+    EXPECT_EQ(file.GetColumnWidth(2), 4000);
+    EXPECT_EQ(file.GetColumnWidth(1), 2340);
 }
 
 TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)

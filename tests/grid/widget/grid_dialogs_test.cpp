@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/widget/grid_widget.h"
 #include "platform/qt/fake_common_dialogs.h"
@@ -81,14 +82,14 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
         {EGridDialog::PrintSetup,
          [](QDialog& d) {
              Control<QLineEdit>(d, "header")->setText("&CStrona &P");
-             Control<QDoubleSpinBox>(d, "leftMargin")->setValue(1.25);
+             Control<QDoubleSpinBox>(d, "leftMargin")->setValue(3.81);  // centimetres
              Control<QCheckBox>(d, "landscape")->setChecked(true);
              Control<QCheckBox>(d, "gridLines")->setChecked(true);
              Control<QSpinBox>(d, "scale")->setValue(80);
          },
          [](TGridWorkbook& b) {
              EXPECT_EQ(b.GetPrintHeader(), u"&CStrona &P");
-             EXPECT_DOUBLE_EQ(b.GetPrintLeftMargin(), 1.25);
+             EXPECT_NEAR(b.GetPrintLeftMargin(), 1.5, 1e-9);
              EXPECT_TRUE(b.GetPrintLandscape());
              EXPECT_TRUE(b.GetPrintGridLines());
              int16_t scale = 0;
@@ -228,6 +229,49 @@ TEST(GridDialogsTest, ObjectDialogsNameAndSetUpTheSelectedObject)
     Control<QComboBox>(*kind, "chartType")->setCurrentIndex(gcPie);
     kind->accept();
     EXPECT_EQ(book.GetObjectOptions(chart).ChartType, gcPie);
+}
+
+// The page setup shows centimetres; confirmed as it came (as the print preview confirms it
+// unseen), it changes nothing: margins of 2 and 1 cm stay exactly what they were, however the
+// box rounds them, and a header of two lines keeps its line break.
+TEST(GridDialogsTest, ThePageSetupConfirmedUnchangedChangesNothing)
+{
+    test::EnsureApplication();
+    TGridWorkbook book;
+    const double margins[] = {2 / 2.54, 1 / 2.54, 2.5 / 2.54, 10.0};
+    book.SetPrintLeftMargin(margins[0]);
+    book.SetPrintRightMargin(margins[1]);
+    book.SetPrintTopMargin(margins[2]);
+    book.SetPrintBottomMargin(margins[3]);
+    book.SetPrintHeader(u"Linia pierwsza\nLinia druga");
+    book.SetModified(false);
+    for (int visit = 0; visit < 3; ++visit) {
+        std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::PrintSetup, book, nullptr);
+        EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>(*dialog, "leftMargin")->value(), 2.0);
+        EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>(*dialog, "rightMargin")->value(), 1.0);
+        EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>(*dialog, "topMargin")->value(), 2.5);
+        EXPECT_DOUBLE_EQ(Control<QDoubleSpinBox>(*dialog, "bottomMargin")->value(), 25.4);
+        std::vector<std::string> labels;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().contains("margin")) labels.push_back(label->text().toStdString());
+        EXPECT_EQ(labels,
+                  (std::vector<std::string> {"Left margin (cm)", "Right margin (cm)", "Top margin (cm)",
+                                             "Bottom margin (cm)"}));
+        dialog->accept();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(book.GetPrintLeftMargin(), margins[0]);
+    EXPECT_EQ(book.GetPrintRightMargin(), margins[1]);
+    EXPECT_EQ(book.GetPrintTopMargin(), margins[2]);
+    EXPECT_EQ(book.GetPrintBottomMargin(), margins[3]);
+    EXPECT_EQ(book.GetPrintHeader(), u"Linia pierwsza\nLinia druga");
+    EXPECT_FALSE(book.GetModified());
+    // The largest margin the box takes is the largest the workbook keeps.
+    std::unique_ptr<TGridDialog> dialog = MakeGridDialog(EGridDialog::PrintSetup, book, nullptr);
+    Control<QDoubleSpinBox>(*dialog, "leftMargin")->setValue(99);
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(book.GetPrintLeftMargin(), 10.0);
 }
 
 TEST(GridDialogsTest, ARefusedValueKeepsTheDialogOpenAndTheWorkbookAsItWas)

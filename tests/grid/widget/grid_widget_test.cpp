@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QDialog>
 
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "grid/core/grid_workbook.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "tests/grid/widget/widget_test_support.h"
 
@@ -135,6 +137,20 @@ TEST_F(GridWidgetTest, FormulasTypedKeyByKeyWithShiftAreEnteredAndCalculated)
     QTest::keyClick(widget.get(), Qt::Key_Escape);
     EXPECT_FALSE(widget->IsEditing());
     KeepShot(Shot(), "grid_widget_typed_formulas.png");
+}
+
+// F9 calculates the workbook now, also with automatic calculation off.
+TEST_F(GridWidgetTest, F9CalculatesTheWorkbookWhateverTheMode)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellFormula(1, 2, u"=A1*10");
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 3);
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    QTest::keyClick(widget.get(), Qt::Key_F9);
+    EXPECT_EQ(book.GetCellText(1, 2), u"30");
+    EXPECT_FALSE(widget->IsEditing());
 }
 
 TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
@@ -409,6 +425,154 @@ TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
     EXPECT_EQ(col, 1);
 }
 
+// The cell a move reaches (the moving corner of a selection being extended) is wholly inside
+// the cells' part of the window after every key, whatever the widths, zoom and window, and never
+// in a hidden row or column; the view scrolls only when the cell was not wholly shown already.
+TEST_F(GridWidgetTest, EveryMoveEndsOnAShownCellWhollyInView)
+{
+    struct Window {
+        const char* Name;
+        int16_t Zoom;
+        QSize Size;
+    };
+    const Window windows[] = {
+        {"100 %", 100, QSize(640, 400)},
+        {"200 %", 200, QSize(640, 400)},
+        {"tiled", 100, QSize(320, 240)},
+        {"maximized", 100, QSize(1280, 900)},
+    };
+    struct Key {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Times;
+    };
+    const Key keys[] = {
+        {Qt::Key_Right, Qt::NoModifier, 6},    {Qt::Key_Down, Qt::NoModifier, 30},
+        {Qt::Key_Return, Qt::NoModifier, 3},   {Qt::Key_Tab, Qt::NoModifier, 4},
+        {Qt::Key_PageDown, Qt::NoModifier, 1}, {Qt::Key_PageDown, Qt::ShiftModifier, 1},
+        {Qt::Key_Right, Qt::ShiftModifier, 5}, {Qt::Key_Left, Qt::NoModifier, 9},
+        {Qt::Key_Up, Qt::NoModifier, 40},      {Qt::Key_End, Qt::ControlModifier, 1},
+        {Qt::Key_Home, Qt::ControlModifier, 1}, {Qt::Key_Right, Qt::NoModifier, 3},
+    };
+    // A wide column B, hidden rows (a filter's) and a hidden column D.
+    book.SetColWidth(2, int16_t(25 * 256));
+    for (int32_t row : {4, 10, 11, 12, 35}) book.SetRowHidden(row, true);
+    book.SetColHidden(4, true);
+    book.SetCellNumber(60, 12, 1);
+    for (const Window& v : windows) {
+        widget->resize(v.Size);
+        book.SetViewScale(v.Zoom);
+        book.SetActiveCell(1, 1);
+        book.SetTopRow(1), book.SetLeftCol(1);
+        widget->SyncFromBook();
+        QTest::qWait(0);
+        const QRect cells(widget->HeaderWidth(), widget->HeaderHeight(), View()->width() - widget->HeaderWidth(),
+                          View()->height() - widget->HeaderHeight());
+        for (const Key& k : keys) {
+            for (int i = 0; i < k.Times; ++i) {
+                const int32_t top = book.GetTopRow(), left = book.GetLeftCol();
+                QTest::keyClick(widget.get(), k.Key, k.Modifiers);
+                int32_t row = 0, col = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+                book.GetActiveCell(row, col);
+                book.GetSelectionRange(0, r1, c1, r2, c2);
+                if (k.Modifiers & Qt::ShiftModifier) row = r1 == row ? r2 : r1, col = c1 == col ? c2 : c1;
+                const std::string at = std::string(v.Name) + ", key " + std::to_string(int(k.Key)) + " #" +
+                                       std::to_string(i) + ": R" + std::to_string(row) + "C" + std::to_string(col);
+                EXPECT_TRUE(cells.contains(widget->CellRect(row, col))) << at;
+                EXPECT_FALSE(book.GetRowHidden(row)) << at;
+                EXPECT_FALSE(book.GetColHidden(col)) << at;
+                if (book.GetTopRow() == top && book.GetLeftCol() == left) continue;
+                // It scrolled: the cell did not show whole from where the view was.
+                const int32_t nowTop = book.GetTopRow(), nowLeft = book.GetLeftCol();
+                book.SetTopRow(top), book.SetLeftCol(left);
+                EXPECT_FALSE(cells.contains(widget->CellRect(row, col))) << at << " scrolled needlessly";
+                book.SetTopRow(nowTop), book.SetLeftCol(nowLeft);
+            }
+        }
+        // What is typed shows in its cell, and a cell found elsewhere is brought into view.
+        book.SetTopRow(200);
+        test::Type(widget.get(), "x");
+        EXPECT_TRUE(cells.contains(widget->CellRect(book.GetRow(), book.GetCol()))) << v.Name;
+        QTest::keyClick(widget->Editor(), Qt::Key_Escape);
+        book.SetActiveCell(300, 30);
+        book.ShowActiveCell();
+        EXPECT_TRUE(cells.contains(widget->CellRect(300, 30))) << v.Name;
+        KeepShot(Shot(), (std::string("grid_widget_moves_") + (v.Zoom == 200 ? "200" : v.Name) + ".png").c_str());
+    }
+}
+
+// Enter after an entry goes down to the next row shown: after a filter, the next person's row.
+TEST_F(GridWidgetTest, EnterStepsOverHiddenRows)
+{
+    book.SetRowHidden(3, true);
+    book.SetRowHidden(4, true);
+    book.SetActiveCell(2, 2);
+    test::Type(widget.get(), QStringLiteral("pierwsza"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    test::Type(widget.get(), QStringLiteral("druga"));
+    QTest::keyClick(widget->Editor(), Qt::Key_Return);
+    EXPECT_EQ(book.GetCellText(2, 2), u"pierwsza");
+    EXPECT_EQ(book.GetCellText(5, 2), u"druga");
+    EXPECT_EQ(book.GetCellText(3, 2), u"");
+    EXPECT_EQ(book.GetRow(), 6);
+}
+
+// A right click on a header selects its row or column before the menu acts, unless a selection
+// of whole rows or columns holds it already.
+TEST_F(GridWidgetTest, AHeadersMenuActsOnThatRowOrColumn)
+{
+    struct Case {
+        const char* Name;
+        int32_t R1, C1, R2, C2;  // selected before the click
+        bool OnRow;              // the row header, else the column header
+        int32_t Line;            // the row or column clicked
+        int32_t First, Last;     // rows or columns deleted
+    };
+    const Case cases[] = {
+        {"A1, row 3", 1, 1, 1, 1, true, 3, 3, 3},
+        {"A1, column C", 1, 1, 1, 1, false, 3, 3, 3},
+        {"G40:L40, row 3", 40, 7, 40, 12, true, 3, 3, 3},
+        {"rows 2:5, row 3", 2, 1, 5, kMaxCols, true, 3, 2, 5},
+        {"columns B:D, column C", 1, 2, kMaxRows, 4, false, 3, 2, 4},
+    };
+    for (const Case& c : cases) {
+        TGridWorkbook cells;
+        TGridWidget grid(cells);
+        grid.resize(640, 400);
+        grid.show();
+        for (int32_t n = 1; n <= 50; ++n) {
+            cells.SetCellNumber(n, 1, n);
+            cells.SetCellNumber(1, n, n);
+        }
+        cells.SetActiveCell(c.R1, c.C1);
+        cells.SetSelStartRow(c.R1), cells.SetSelStartCol(c.C1), cells.SetSelEndRow(c.R2), cells.SetSelEndCol(c.C2);
+        bool asked = false;
+        // The menu's Usuń wiersze or Usuń kolumny.
+        grid.ContextMenu = [&](const QPoint&) {
+            asked = true;
+            cells.DeleteCells(c.OnRow ? gsRows : gsColumns);
+        };
+        const QRect cell = grid.CellRect(c.OnRow ? c.Line : 1, c.OnRow ? 1 : c.Line);
+        const QPoint at = c.OnRow ? QPoint(grid.HeaderWidth() / 2, cell.center().y())
+                                  : QPoint(cell.center().x(), grid.HeaderHeight() / 2);
+        QTest::mousePress(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &menu);
+        QTest::mouseRelease(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(asked) << c.Name;
+        // The line before the deleted ones stays; the one after them moves up to the first.
+        const int32_t deleted = c.Last - c.First + 1;
+        if (c.OnRow) {
+            EXPECT_DOUBLE_EQ(cells.GetCellNumber(c.First - 1, 1), c.First - 1) << c.Name;
+            EXPECT_DOUBLE_EQ(cells.GetCellNumber(c.First, 1), c.Last + 1) << c.Name;
+            EXPECT_DOUBLE_EQ(cells.GetCellNumber(40 - deleted, 1), 40) << c.Name;
+        } else {
+            EXPECT_DOUBLE_EQ(cells.GetCellNumber(1, c.First - 1), c.First - 1) << c.Name;
+            EXPECT_DOUBLE_EQ(cells.GetCellNumber(1, c.First), c.Last + 1) << c.Name;
+        }
+    }
+}
+
 TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
 {
     book.SetCellNumber(1, 1, 1.5);
@@ -430,6 +594,43 @@ TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
     QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(book.GetCellText(1, 2), u"");
     EXPECT_EQ(QApplication::clipboard()->text(), "ala\n");
+}
+
+// The grid's copy of cells is one for the whole program: a paste in another workbook's window
+// takes the cells as a paste within one window does, not the text they show.
+TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
+{
+    book.SetNumSheets(2);
+    book.SetCellNumber(1, 1, 10);
+    book.SetCellNumber(2, 1, 20);
+    book.SetCellFormula(3, 1, u"=A1+A2");
+    book.SetActiveCell(1, 2);
+    book.SetNumberFormatCode(u"0.00");
+    book.SetCellNumber(1, 2, 3.14159);
+    book.SetActiveCell(2, 2);
+    book.SetNumberFormatCode(u"d mmmm yyyy");
+    book.SetCellNumber(2, 2, 45000);
+    book.SetCellFormula(3, 2, u"=" + book.GetSheetName(2) + u"!A1");
+    const std::u16string date = book.DisplayText(book.ActiveSheet(), 2, 2);
+    book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(3), book.SetSelEndCol(2);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+
+    TGridWorkbook other;
+    TGridWidget otherWidget(other);
+    otherWidget.ErrorHandler = [this](const std::string& message) { errors.push_back(message); };
+    other.SetActiveCell(5, 3);
+    QTest::keyClick(&otherWidget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(other.GetCellFormula(7, 3), u"=C5+C6");
+    EXPECT_DOUBLE_EQ(other.GetCellNumber(7, 3), 30);
+    // The full value under its format, and the date as a date.
+    EXPECT_DOUBLE_EQ(other.GetCellNumber(5, 4), 3.14159);
+    EXPECT_EQ(other.DisplayText(other.ActiveSheet(), 5, 4), u"3,14");
+    EXPECT_DOUBLE_EQ(other.GetCellNumber(6, 4), 45000);
+    EXPECT_EQ(other.DisplayText(other.ActiveSheet(), 6, 4), date);
+    // A reference to a sheet the target lacks cannot point anywhere there.
+    const std::u16string lost = other.GetCellFormula(7, 4);
+    EXPECT_NE(lost.find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(lost);
 }
 
 TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)

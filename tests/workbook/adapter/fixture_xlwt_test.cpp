@@ -160,7 +160,7 @@ TEST_F(XlwtFixture, WidthsHeightsAndExtent)
     EXPECT_EQ(import.GetColumnWidth(1), 5000);
     EXPECT_EQ(import.GetColumnWidth(2), 3000);
     EXPECT_EQ(import.GetColumnWidth(12), 2962);
-    EXPECT_EQ(import.GetColumnWidth(3), 2900);  // no COLINFO, no DEFCOLWIDTH
+    EXPECT_EQ(import.GetColumnWidth(3), 2320);  // no COLINFO, no DEFCOLWIDTH: 8 characters
     EXPECT_EQ(import.GetRowHeight(1), 600);
     EXPECT_FALSE(import.GetAutoRowHeight(1));
     EXPECT_EQ(import.GetRowHeight(200), 255);

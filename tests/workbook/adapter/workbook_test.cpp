@@ -331,7 +331,7 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
     other.Globals({u"A"}).Append(Worksheet(plain));
     auto second = LoadBook(other);
     TWorkSheet& empty = *second->WorkSheets(0);
-    EXPECT_EQ(empty.GetColWidth(3), 2900);
+    EXPECT_EQ(empty.GetColWidth(3), 2320);
     EXPECT_EQ(empty.GetRowHeight(3), 255);
     EXPECT_DOUBLE_EQ(empty.Print.MarginLeft, 0.75);
     EXPECT_DOUBLE_EQ(empty.Print.MarginTop, 1.0);
@@ -341,6 +341,34 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
     TStreamBytes beyond;
     beyond.Globals({u"A"}).Append(Worksheet(TStreamBytes().Add(0x004D, TBody().W(0).Raw(devmode))));
     EXPECT_FALSE(LoadBook(beyond)->WorkSheets(0)->Print.PrinterDevMode.has_value());
+}
+
+// The default width of columns: DEFCOLWIDTH in characters with their margins, 8 without one
+// (as other programs read such a file: it was 10), and STANDARDWIDTH exactly, which a
+// DEFCOLWIDTH before or after it does not change.
+TEST(SheetSettings, DefaultColumnWidths)
+{
+    struct TCase {
+        std::vector<std::pair<uint16_t, uint16_t>> Records;  // id, width
+        int32_t Width;
+    };
+    const TCase cases[] = {
+        {{}, 2320},
+        {{{0x0055, 8}}, 2320},
+        {{{0x0055, 10}}, 2900},
+        {{{0x0055, 10}, {0x0099, 2500}}, 2500},
+        {{{0x0099, 2500}, {0x0055, 10}}, 2500},
+    };
+    for (const TCase& c : cases) {
+        TStreamBytes records;
+        for (auto [id, width] : c.Records) records.Add(id, TBody().W(width));
+        records.Add(0x007D, TBody().W(1).W(1).W(5000).W(15).W(0).W(0));  // B only
+        TStreamBytes bytes;
+        bytes.Globals({u"A"}).Append(Worksheet(records));
+        auto book = LoadBook(bytes);
+        EXPECT_EQ(book->WorkSheets(0)->GetColWidth(3), c.Width) << c.Records.size();
+        EXPECT_EQ(book->WorkSheets(0)->GetColWidth(1), 5000);
+    }
 }
 
 TEST(SheetSettings, PageBreaksDropDuplicates)

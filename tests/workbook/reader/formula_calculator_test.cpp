@@ -734,5 +734,22 @@ TEST_F(FormulaCalculatorTest, OperatorsMakingMillionsOfArrayElementsStopAtTheWor
     EXPECT_TRUE(Same(Calc(quarter), Err(errValue)));
 }
 
+// Found by fuzzing: an area whose first row or column lies past its last holds no cell. The
+// information functions read its first cell and read past an empty list; such an area is
+// #VALUE!, as it is wherever else it is taken cell by cell.
+TEST_F(FormulaCalculatorTest, InformationFunctionsOfAReversedAreaSeeValueError)
+{
+    const Bytes reversedRows = Area8(0x65, 3, 1, 0, 0), reversedCols = Area8(0x65, 0, 1, 2, 0);
+    struct Case {
+        uint16_t function;
+        bool result;
+    };
+    for (const Bytes& area : {reversedRows, reversedCols}) {
+        for (const Case& c : {Case {128, false}, Case {2, false}, Case {3, true}}) {  // ISNUMBER, ISNA, ISERROR
+            EXPECT_TRUE(Same(Calc(area + Bytes {0x41} + W(c.function)), Bool(c.result))) << c.function;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov::xls

@@ -7,6 +7,9 @@
 #   merge-uneven.rtf       a table whose second row has two cells merged into one (LibreOffice
 #                          writes it as a row of fewer cells)
 #   merge-no-table.rtf     paragraphs and no table
+#   merge-letter.rtf       a letter saved on merge-data.rtf's second record (Jerzy Żółkiewski):
+#                          merge fields holding its values in the header and the body, and the
+#                          data file's name, dane.rtf, as the document property DBFileName
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../../.." && pwd)
@@ -47,6 +50,23 @@ outputs = {
     "merge-uneven": document(table([header[:3], [cell("Scalona", span=2), cell("C")], [cell("x"), cell("y"), cell("z")]], 3)),
     "merge-no-table": document("<text:p>Tu nie ma tabeli, tylko akapit.</text:p>"),
 }
+# LibreOffice writes its database fields as MERGEFIELD fields holding their values, and a
+# user-defined property as one of the RTF's user properties.
+def merge_field(column, value):
+    return ('<text:database-display text:table-name="Dane" text:table-type="table" text:column-name="%s"'
+            ' text:database-name="Adresy">%s</text:database-display>' % (column, value))
+
+
+letter_opening = OPENING.replace("<office:document ", '<office:document xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" ', 1)
+outputs["merge-letter"] = (
+    letter_opening
+    + '<office:meta><meta:user-defined meta:name="DBFileName">dane.rtf</meta:user-defined></office:meta>'
+    + '<office:automatic-styles><style:page-layout style:name="pm1"/></office:automatic-styles>'
+    + '<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"><style:header>'
+    + "<text:p>Dotyczy: %s %s</text:p>" % (merge_field("Nazwisko", "Żółkiewski"), merge_field("Imię", "Jerzy"))
+    + "</style:header></style:master-page></office:master-styles><office:body><office:text>"
+    + "<text:p>Szanowna Pani / Szanowny Panie %s %s,</text:p>" % (merge_field("Imię", "Jerzy"), merge_field("Nazwisko", "Żółkiewski"))
+    + "<text:p>dziękujemy za zamówienie.</text:p></office:text></office:body></office:document>")
 for name, text in outputs.items():
     with open("%s/%s.rtf" % (here, name), "wb") as f:
         f.write(convert(text, name))
