@@ -18,7 +18,7 @@ void TWPMainForm::CreateAutotextActions(QToolBar* bar)
 {
     AAutotekstNew = new QAction(QString::fromUtf8("Nowy..."), this);
     AAutotekstNew->setObjectName("AAutotekstNew");
-    AAutotekstNew->setToolTip(QString::fromUtf8("Dodaje zanzaczony tekst do bazy autotekstu"));
+    AAutotekstNew->setToolTip(QString::fromUtf8("Dodaje zaznaczony tekst do bazy autotekstu"));
     AAutotekstNew->setStatusTip(AAutotekstNew->toolTip());
     connect(AAutotekstNew, &QAction::triggered, this, [this] { NewAutotext(); });
     AAutotekst = new QAction(QString::fromUtf8("Wybierz pozycję autotekstu..."), this);

@@ -46,12 +46,22 @@ std::optional<TMergeTable> ReadDataDocument(const std::string& fileName)
     return ReadFirstMergeTable(*hidden->RTFData());
 }
 
+// A header naming a column twice: the records could not tell the two apart.
+class ERepeatedColumn : public Exception {
+public:
+    explicit ERepeatedColumn(const std::string& column) : Exception("Repeated column " + column), Column(column) { }
+    std::string Column;
+};
+
 // The records of the table: a string field a column, named after its header cell.
 std::unique_ptr<TMemoryTable> MakeDataSet(const TMergeTable& table)
 {
     auto data = std::make_unique<TMemoryTable>();
-    for (size_t c = 0; c < table.Header.size(); ++c)
-        data->AddField(table.Header[c].empty() ? "Kolumna: " + std::to_string(c + 1) : table.Header[c], ftString);
+    for (size_t c = 0; c < table.Header.size(); ++c) {
+        const std::string name = table.Header[c].empty() ? "Kolumna: " + std::to_string(c + 1) : table.Header[c];
+        if (data->FindField(name)) throw ERepeatedColumn(name);
+        data->AddField(name, ftString);
+    }
     for (const std::vector<std::string>& row : table.Records)
         data->AddRecord(std::vector<std::optional<std::string>>(row.begin(), row.end()));
     data->Open();
@@ -88,25 +98,24 @@ bool TWPMDIChild::LoadMailMergeData(const std::string& fileName, bool fillFields
     std::unique_ptr<TMemoryTable> data;
     try {
         table = ReadDataDocument(fileName);
-        if (!table) {
-            Dialogs().MessageBox(this,
-                                 "Nie można załadować bazy danych \"" + fileName +
-                                     "\". Plik uszkodzony lub zablokowany przez inny program!",
-                                 kAppTitle, TMsgIcon::Error);
-            return false;
-        }
-        if (table->Header.empty()) {
+        if (!table || table->Header.empty()) {
             Dialogs().MessageBox(this, "Plik \"" + fileName + "\" nie zawiera żadnej tabeli!", kAppTitle,
                                  TMsgIcon::Error);
             return false;
         }
         // The records are made whole before the ones shown now are let go, so a failure keeps them.
         data = MakeDataSet(*table);
+    } catch (const ERepeatedColumn& repeated) {
+        Dialogs().MessageBox(this,
+                             "Kolumna \"" + repeated.Column + "\" występuje w pliku \"" + fileName +
+                                 "\" więcej niż raz!",
+                             kAppTitle, TMsgIcon::Error);
+        return false;
     } catch (const std::bad_alloc&) {
         Dialogs().MessageBox(this, "Nie można załadować bazy z powodu braku pamięci!", kAppTitle, TMsgIcon::Error);
         return false;
     } catch (const std::exception&) {
-        // Unreadable files, uneven rows and headers naming one column twice alike.
+        // Unreadable files and uneven rows alike.
         Dialogs().MessageBox(this,
                              "Nie można otworzyć bazy danych \"" + fileName +
                                  "\". Plik uszkodzony lub zablokowany przez inny program!",

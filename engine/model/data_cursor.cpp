@@ -115,6 +115,8 @@ void TWPRTFDataCursor::SetActiveBlock(TWPRTFDataBlock* block)
         caretPar_ = block->GetFirstPar();
         caretPos_ = 0;
         AtRowEnd = false;
+        // Typing takes the look of the text the caret now stands at, not of the block it left.
+        RefreshWritingAttr();
     }
     collection_.NotifyEngines(wpnActiveBlockChanged, TWPNotifyParam(block));
 }

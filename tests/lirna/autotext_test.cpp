@@ -155,7 +155,7 @@ TEST_F(LirnaAutotextTest, NewIsEnabledOnlyWhileTheActiveEditorHasASelection)
     EXPECT_FALSE(form_->AAutotekstNew->isEnabled());
     EXPECT_FALSE(form_->AAutotekst->isEnabled());
     EXPECT_EQ(form_->AAutotekstNew->text().toStdString(), "Nowy...");
-    EXPECT_EQ(form_->AAutotekstNew->toolTip().toStdString(), "Dodaje zanzaczony tekst do bazy autotekstu");
+    EXPECT_EQ(form_->AAutotekstNew->toolTip().toStdString(), "Dodaje zaznaczony tekst do bazy autotekstu");
     EXPECT_EQ(form_->AAutotekst->text().toStdString(), "Wybierz pozycję autotekstu...");
     TWPRichText& editor = DocumentWithSelection();
     EXPECT_TRUE(form_->AAutotekstNew->isEnabled());

@@ -234,9 +234,9 @@ TEST_F(MailMergeTest, DataDocumentsThatFailSayWhyAndKeepTheDataLoaded)
     };
     const Case cases[] = {
         {missing, "Plik bazy danych \"" + missing + "\" nie istnieje!"},
-        {MergeData("merge-no-table.rtf"),
-         "Nie można załadować bazy danych \"" + MergeData("merge-no-table.rtf") +
-             "\". Plik uszkodzony lub zablokowany przez inny program!"},
+        {MergeData("merge-no-table.rtf"), "Plik \"" + MergeData("merge-no-table.rtf") + "\" nie zawiera żadnej tabeli!"},
+        {MergeData("merge-repeated.rtf"),
+         "Kolumna \"Imię\" występuje w pliku \"" + MergeData("merge-repeated.rtf") + "\" więcej niż raz!"},
         {MergeData("merge-uneven.rtf"),
          "Nie można otworzyć bazy danych \"" + MergeData("merge-uneven.rtf") +
              "\". Plik uszkodzony lub zablokowany przez inny program!"},
@@ -264,7 +264,10 @@ TEST_F(MailMergeTest, DataDocumentsThatFailSayWhyAndKeepTheDataLoaded)
     // A damaged file either gives no table or cannot be read; it never loads.
     dialogs_.AnswerMessage(TMsgResult::Ok);
     EXPECT_FALSE(child->LoadMailMergeData(junk.string()));
-    EXPECT_NE(dialogs_.Questions().back().Text.find("Plik uszkodzony"), std::string::npos);
+    const std::string said = dialogs_.Questions().back().Text;
+    EXPECT_TRUE(said.find("Plik uszkodzony") != std::string::npos ||
+                said.find("nie zawiera żadnej tabeli") != std::string::npos)
+        << said;
 }
 
 TEST_F(MailMergeTest, TheConvertersHookReadsTheDataDocumentWhenItCan)

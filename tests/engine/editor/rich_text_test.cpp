@@ -239,6 +239,26 @@ TEST_F(RichTextState, AnOpenedDocumentTypesWithTheAttributesAtTheCaret)
     EXPECT_EQ(test::DumpCharAttrs(props, first->CharAttrAt(0)), test::DumpCharAttrs(props, first->CharAttrAt(1)));
 }
 
+// "Edycja nagłówka" moves the caret into the header: what is typed there looks like the header's
+// text, not like the bold heading the caret left in the body.
+TEST_F(RichTextState, TypingInAHeaderJustEnteredTakesTheHeadersLook)
+{
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi {\\header\\pard\\fs20 Nag\\u322?\\'b3\\u243?\\'f3wek\\par}"
+                                   "\\pard\\b\\fs32 Tytu\\u322?\\'b3\\par}",
+                                   "RTF", true));
+    Settle();
+    ed->TextCursor().MoveToParagraph(ed->BodyText()->PeekFirstPar(), 3);
+    ed->TextCursor().RefreshWritingAttr();
+    ed->SetWorkOnText(wpIsHeader);
+    ed->InputText(u"Q");
+    Settle();
+    TParagraph* header = ed->TextCursor().CaretPar();
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->Text().substr(0, 2), u"QN");
+    TWPRTFProps& props = *ed->RTFData()->Props();
+    EXPECT_EQ(test::DumpCharAttrs(props, header->CharAttrAt(0)), test::DumpCharAttrs(props, header->CharAttrAt(1)));
+}
+
 TEST_F(RichTextState, AlignmentShadingListsAndTables)
 {
     const std::vector<std::pair<std::string, int32_t>> alignments = {

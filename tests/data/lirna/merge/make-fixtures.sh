@@ -7,6 +7,7 @@
 #   merge-uneven.rtf       a table whose second row has two cells merged into one (LibreOffice
 #                          writes it as a row of fewer cells)
 #   merge-no-table.rtf     paragraphs and no table
+#   merge-repeated.rtf     a table whose header names the column "Imię" twice
 #   merge-letter.rtf       a letter saved on merge-data.rtf's second record (Jerzy Żółkiewski):
 #                          merge fields holding its values in the header and the body, and the
 #                          data file's name, dane.rtf, as the document property DBFileName
@@ -49,6 +50,7 @@ outputs = {
     "merge-header-only": document(table([header], 5)),
     "merge-uneven": document(table([header[:3], [cell("Scalona", span=2), cell("C")], [cell("x"), cell("y"), cell("z")]], 3)),
     "merge-no-table": document("<text:p>Tu nie ma tabeli, tylko akapit.</text:p>"),
+    "merge-repeated": document(table([[cell("Imię"), cell("Nazwisko"), cell("Imię")], [cell("Jan"), cell("Nowak"), cell("Janek")]], 3)),
 }
 # LibreOffice writes its database fields as MERGEFIELD fields holding their values, and a
 # user-defined property as one of the RTF's user properties.
