@@ -542,12 +542,18 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_TRUE(form_->Action("MSave")->isEnabled());
     EXPECT_EQ(form_->Action("MSave"), form_->WPActions().ASaveFile);
 
-    // Ctrl+S writes a named RTF in place without a question.
+    // Ctrl+S writes a named RTF in place without a question, and removes the backup written
+    // before it, which holds less than the file: a crash then brings back nothing older.
     Type(child, QString::fromUtf8("Gżegżółka "));
+    ASSERT_TRUE(child->AutoSave());
+    const std::string firstBackup = child->BackupFileName();
+    ASSERT_TRUE(std::filesystem::exists(firstBackup));
+    Type(child, QString::fromUtf8("Dudek "));
     QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
     QTest::qWait(10);
     EXPECT_TRUE(dialogs_.Questions().empty());
     EXPECT_FALSE(child->WPRichText1().GetModified());
+    EXPECT_FALSE(std::filesystem::exists(firstBackup));
     {
         TWPRichText reader;
         ASSERT_TRUE(reader.LoadFromFile(file));
@@ -570,7 +576,11 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_EQ(child->windowTitle().toStdString(), "strona.html");
     EXPECT_EQ(child->FileName(), folder_ / "strona.html");
     EXPECT_EQ(form_->Recent().Files()[0], folder_ / "strona.html");
+    // The save leaves no backup older than the file; the next change's is named after it.
     EXPECT_FALSE(std::filesystem::exists(oldBackup));
+    EXPECT_TRUE(child->BackupFileName().empty());
+    Type(child, QString::fromUtf8("Sikorka "));
+    ASSERT_TRUE(child->AutoSave());
     EXPECT_EQ(std::filesystem::path(child->BackupFileName()).filename().string().rfind("strona.html.", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(child->BackupFileName()));
 
