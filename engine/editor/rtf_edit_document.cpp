@@ -481,7 +481,7 @@ void TWPCustomRtfEdit::ReplaceSelection(const std::u16string& text)
         // The new text takes the look of the text it replaces (a bold word stays bold).
         int32_t pos = 0;
         if (const TParagraph* par = TextCursor().GetSelStartPar(pos); par && pos < par->CharCount())
-            look = par->GetCharAttrIndexAt(pos);
+            look = par->GetCharAttrIndexAt(pos) & kCharIndexMask;  // not the word's spelling marks
         if (!DeleteSelection(false)) return;  // protected text stays, and nothing is inserted
     }
     TParagraph* at = TextCursor().CaretPar();
