@@ -240,6 +240,9 @@ void TWPPreviewForm::ZoomReaction()
     resizeRestartsTimer_ = false;
     Timer1->stop();
     TWPPreview& pv = *WPPreview1;
+    // The page shown before the zoom changes: after it the old scroll position may lie past the
+    // new pages' end, where no page shows.
+    const int32_t page = std::max(0, pv.PageNumber());
     const int entry = cbxZoomModes->findText(cbxZoomModes->currentText(), Qt::MatchFixedString);
     if (entry >= 0) {
         if (entry <= wp10Percent) {
@@ -266,8 +269,9 @@ void TWPPreviewForm::ZoomReaction()
         pv.SetPageColumns(1);
         pv.SetZooming(z);
     }
-    pv.SetPageNumber(pv.PageNumber());
+    // The pages are arranged for the new zoom first: only then does the page have its place.
     pv.RefreshDisplay();
+    pv.SetPageNumber(page);
     ZoomValue->setText(QString::number(pv.CurrentZoom()) + QLatin1Char('%'));
     ShowPageNumber();
 }

@@ -293,8 +293,7 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             const bool kept = change(ref);
             const size_t payload = area ? 8 : 4;
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
-                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 ||
-                (ref.Sheet != before.Sheet && !onSheets(ref.Sheet)) ||
+                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 || (ref.Sheet != before.Sheet && !onSheets(ref.Sheet)) ||
                 (ref.LastSheet != before.LastSheet && ref.LastSheet >= 0 &&
                  (!onSheets(ref.LastSheet) || ref.LastSheet <= ref.Sheet))) {
                 // A lost reference becomes a plain #REF! of its class, without a sheet that may be
@@ -328,7 +327,8 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
                 std::vector<uint8_t> token;
                 token.push_back(uint8_t((id & 0x60) | (needs3d ? (area ? 0x1B : 0x1A) : (area ? 0x05 : 0x04))));
                 if (needs3d)
-                    PutWord(token, ref.LastSheet >= 0 ? SheetRangeIndex(ref.Sheet, ref.LastSheet) : SheetIndex(ref.Sheet));
+                    PutWord(token,
+                            ref.LastSheet >= 0 ? SheetRangeIndex(ref.Sheet, ref.LastSheet) : SheetIndex(ref.Sheet));
                 token.insert(token.end(), tokens.begin() + std::ptrdiff_t(p),
                              tokens.begin() + std::ptrdiff_t(p + payload));
                 tokens.erase(tokens.begin() + std::ptrdiff_t(at), tokens.begin() + std::ptrdiff_t(at + size));

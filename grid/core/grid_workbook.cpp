@@ -1088,9 +1088,40 @@ void TGridWorkbook::ShowDialog(EGridDialog dialog)
     DialogHandler(dialog);
 }
 
+namespace {
+
+// A name a formula can use: a letter or "_" first, then letters, digits, "_" and "."; not a cell
+// address, which a formula would read as the cell. Letters beyond ASCII count as letters, as
+// the formula reader takes them into names.
+void CheckDefinedName(const std::u16string& name)
+{
+    if (name.empty()) throw EGridError("Nazwa nie może być pusta");
+    if (name.size() > 255) throw EGridError("Nazwa może mieć najwyżej 255 znaków");
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0xC0; };
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const std::string quoted = "„" + Utf16ToUtf8(name) + "”";
+    if (!letter(name[0]) && name[0] != u'_')
+        throw EGridError("Nazwa " + quoted + " musi zaczynać się literą lub podkreśleniem");
+    for (char16_t c : name)
+        if (!letter(c) && !digit(c) && c != u'_' && c != u'.')
+            throw EGridError("Nazwa " + quoted + " może zawierać tylko litery, cyfry, kropki i podkreślenia");
+    // One or two letters of a column up to IV, then a row number.
+    size_t p = 0;
+    int32_t col = 0;
+    while (p < name.size() && p < 3 && name[p] < 0x80 && letter(name[p]))
+        col = col * 26 + (((name[p++] - u'A') & 0x1F) + 1);
+    int64_t row = 0;
+    const size_t digits = p;
+    while (p < name.size() && digit(name[p]) && row <= kMaxRows) row = row * 10 + (name[p++] - u'0');
+    if (digits > 0 && digits <= 2 && p == name.size() && p > digits && col <= kMaxCols && row >= 1 && row <= kMaxRows)
+        throw EGridError("Nazwa " + quoted + " jest adresem komórki");
+}
+
+}  // namespace
+
 void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& text, int32_t sheet)
 {
-    if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    CheckDefinedName(name);
     if (sheet != 0) CheckSheet(sheet);
     // A plain reference names a cell of the active sheet, as a user defining the name sees it;
     // written with its sheet, it follows that sheet's cells when rows and columns move.

@@ -622,8 +622,9 @@ void TGridWorkbook::Paste(bool withPicture)
             [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
                     // A reference through a range of sheets stays on its sheets.
-                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
-                        ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
+                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row ||
+                        ref.Row2 > clip.Row + clip.Rows - 1 || ref.Col1 < clip.Col ||
+                        ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
                     ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;

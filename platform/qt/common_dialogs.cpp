@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -354,6 +355,9 @@ bool TQtCommonDialogs::Print(QWidget* parent, TPrinterService& printer, TPrintQu
     QPrinter* qt = printer.QtPrinter();
     if (qt == nullptr) throw Exception("Ta drukarka nie ma okna wydruku");
     QPrintDialog dialog(qt, parent);
+    // Qt's Polish translation leaves the choice of page ranges in English.
+    for (QRadioButton* choice : dialog.findChildren<QRadioButton*>())
+        if (choice->text().remove(QLatin1Char('&')) == QStringLiteral("Pages")) choice->setText(QString::fromUtf8("Strony"));
     dialog.setMinMax(question.MinPage, std::max(question.MinPage, question.MaxPage));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, question.Selection);
     if (question.FromPage > 0) {

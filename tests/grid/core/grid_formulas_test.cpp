@@ -244,7 +244,8 @@ TEST(GridFormulas, DeletingSheetsOfA3DRangeShrinksIt)
         book.SetNumSheets(4);
         const double values[] = {1000, 100, 20, 3};
         // The names in reverse order, through others first (each name is taken once).
-        for (int32_t sheet = 1; sheet <= 4; ++sheet) book.SetSheetName(sheet, u"x" + std::u16string(1, char16_t(u'0' + sheet)));
+        for (int32_t sheet = 1; sheet <= 4; ++sheet)
+            book.SetSheetName(sheet, u"x" + std::u16string(1, char16_t(u'0' + sheet)));
         for (int32_t sheet = 1; sheet <= 4; ++sheet) {
             book.SetSheetName(sheet, u"Arkusz" + std::u16string(1, char16_t(u'0' + 5 - sheet)));
             book.SetSheet(sheet);

@@ -629,7 +629,8 @@ TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
     EXPECT_DOUBLE_EQ(other.GetCellNumber(6, 4), 45000);
     EXPECT_EQ(other.DisplayText(other.ActiveSheet(), 6, 4), date);
     // A reference to a sheet the target lacks cannot point anywhere there.
-    EXPECT_NE(other.GetCellFormula(7, 4).find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(other.GetCellFormula(7, 4));
+    const std::u16string lost = other.GetCellFormula(7, 4);
+    EXPECT_NE(lost.find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(lost);
 }
 
 TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)

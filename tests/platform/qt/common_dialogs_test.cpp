@@ -496,6 +496,7 @@ TEST(CommonDialogsTest, PrintAndPageSetupForReal)
     question.ToPage = 4;
     question.Copies = 2;
     question.Collate = false;
+    question.LastPageFirst = true;
     test::WhenModal([](QWidget* w) {
         test::KeepShot(w, "print_dialog.png");
         static_cast<QDialog*>(w)->accept();
@@ -505,6 +506,12 @@ TEST(CommonDialogsTest, PrintAndPageSetupForReal)
     EXPECT_EQ(question.ToPage, 4);
     EXPECT_EQ(question.Copies, 2);
     EXPECT_FALSE(question.Collate);
+    EXPECT_TRUE(question.LastPageFirst);
+    // "Odwróć" ticked off: the first page first.
+    question.LastPageFirst = false;
+    test::WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    ASSERT_TRUE(dialogs.Print(nullptr, printer, question));
+    EXPECT_FALSE(question.LastPageFirst);
     test::WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(dialogs.Print(nullptr, printer, question));
 
@@ -595,6 +602,14 @@ TEST(CommonDialogsTest, QtsOwnTextsArePolish)
              TPrintQuestion pages;
              dialogs.Print(nullptr, printer, pages);
          }},
+        // A range of pages asked for shows the range's own controls.
+        {"polish_print_dialog_range.png", [&] {
+             TPrintQuestion pages;
+             pages.MaxPage = 5;
+             pages.FromPage = 2;
+             pages.ToPage = 3;
+             dialogs.Print(nullptr, printer, pages);
+         }},
         {"polish_page_setup.png", [&] {
              TPageMargins margins;
              dialogs.PageSetup(nullptr, printer, margins);
@@ -607,6 +622,11 @@ TEST(CommonDialogsTest, QtsOwnTextsArePolish)
     for (const Case& c : cases) {
         std::vector<std::string> english;
         test::WhenModal([&](QWidget* w) {
+            QTest::qWait(50);
+            // The print dialog's options are shown too.
+            for (QPushButton* button : w->findChildren<QPushButton*>())
+                if (button->isVisible() && button->text().remove('&').startsWith(QStringLiteral("Opcje")))
+                    QTest::mouseClick(button, Qt::LeftButton);
             QTest::qWait(50);
             // The type the word processor's list names in English, as its makers do.
             english = test::EnglishShown(test::VisibleTexts(w), {"Rich Text Format (*.rtf)"});

@@ -216,6 +216,19 @@ TEST_F(PreviewWindow, KeysTurnPagesInBothModesAndEndReachesTheLastPage)
     }
 }
 
+TEST_F(PreviewWindow, AZoomChangeOnTheLastPageKeepsItsNumber)
+{
+    TWPPreviewForm& form = Open();
+    TWPPreview& pv = *form.WPPreview1;
+    QTest::keyClick(form.WPPreview1, Qt::Key_End);
+    ASSERT_EQ(pv.PageNumber(), 11);
+    for (const char* zoom : {"150", "60", "30", "100"}) {
+        TypeZoom(form, zoom);
+        EXPECT_EQ(pv.PageNumber(), 11) << zoom;
+        EXPECT_EQ(form.PageNo->text(), QStringLiteral("12")) << zoom;
+    }
+}
+
 TEST_F(PreviewWindow, DigitsThenEnterInThePageEdit)
 {
     TWPPreviewForm& form = Open();
