@@ -174,6 +174,10 @@ TfFileFinder::TfFileFinder(TOpenFileCallback openFile, TGetTextCallback getText,
     QAction* remove = popup_->addAction(QString::fromUtf8("Usuń plik"));
     remove->setObjectName("miDeleteFile");
     connect(remove, &QAction::triggered, this, [this] { DeleteCurrent(); });
+    // A double click or Return on a hit opens it.
+    connect(results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (!busy_ && item != nullptr) OpenOne(item->text().toStdString());
+    });
     connect(results_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         if (busy_) return;
         if (QListWidgetItem* item = results_->itemAt(point)) {
@@ -459,7 +463,9 @@ void TfFileFinder::DeleteCurrent()
 
 void TfFileFinder::keyPressEvent(QKeyEvent* event)
 {
-    if (find_->isEnabled() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // Return in the list of hits opened the hit: it starts no new search.
+    if (find_->isEnabled() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !results_->hasFocus()) {
         Search();
         return;
     }

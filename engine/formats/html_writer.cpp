@@ -761,7 +761,9 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
                 WriteString("<a");
             else
                 WriteString("<a href="), WriteQuoted(target);
-            if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
+            // "HYPERLINK" is the kind of field the link was read from, not a title a person gave.
+            if (!object->Name().empty() && object->Name() != "HYPERLINK")
+                WriteString(" title="), WriteQuoted(object->Name());
             if (!css.empty()) WriteString(" style="), WriteQuoted(css);
             return WriteString(">");
         case wpobjBookmark:

@@ -161,10 +161,9 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
         lines.Other();
         switch (c) {
         case 12:
-            if (FormatOptions & kFormFeedIsPageBreak) {
-                if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                CurrentParagraph()->IncludeState(wpps::PageBreak);
-            }
+            // A form feed starts a new page: the next line starts one.
+            if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+            CurrentParagraph()->IncludeState(wpps::PageBreak);
             break;
         case 92:
             HandleBackslash(uint8_t(c));
@@ -214,6 +213,9 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         type == wpptTable || type == wpptRow || type == wpptALevel || type == wpptBLevel || type == wpptGroup;
     EndBeforeChildren = !container && HasFollowing(par);
     if (container) return true;
+    // A page break is the form feed it is read from, at the start of its line; a copy to
+    // another program holds no such control character.
+    if (par.HasOwnState(wpps::PageBreak) && !ClipboardOperation && !WriteTextChar(u'\f')) return false;
     // The list's number or label as the page shows it, with a blank after it. A counted number
     // is the one the layout gave the paragraph (WriteBody counts them for a document never
     // laid out).

@@ -73,10 +73,9 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream)
         }
         lines.Other();
         if (unit == 12) {
-            if (FormatOptions & kFormFeedIsPageBreak) {
-                if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
-                CurrentParagraph()->IncludeState(wpps::PageBreak);
-            }
+            // A form feed starts a new page: the next line starts one.
+            if (CurrentParagraph()->CharCount() > 0) NewParagraph(100);
+            CurrentParagraph()->IncludeState(wpps::PageBreak);
             continue;
         }
         AddChar(char16_t(unit));

@@ -319,6 +319,23 @@ TEST_F(LirnaFinderTest, OpeningTheTickedResultsOpensADocumentWindowForEach)
     EXPECT_TRUE(opened_.empty());
 }
 
+TEST_F(LirnaFinderTest, ADoubleClickOrReturnOnAHitOpensIt)
+{
+    ASSERT_EQ(Search("kot"), (Files {"kot.rtf", "pies.txt", "sub/mysz.txt", "ptak.html"}));
+    QListWidget* list = finder_->lbresults();
+    const QRect second = list->visualItemRect(list->item(1));
+    // The press a double click starts with, then the double click.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    EXPECT_EQ(Relative(opened_), (Files {"pies.txt"}));
+    list->setFocus();
+    list->setCurrentRow(3);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Relative(opened_), (Files {"pies.txt", "ptak.html"}));
+    // The list of hits stays: Return there started no new search.
+    EXPECT_EQ(Relative(finder_->Results()), (Files {"kot.rtf", "pies.txt", "sub/mysz.txt", "ptak.html"}));
+}
+
 TEST_F(LirnaFinderTest, AFileThatCannotBeOpenedIsReportedAndTheOthersStillOpen)
 {
     Files tried;

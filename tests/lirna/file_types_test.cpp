@@ -151,11 +151,14 @@ TEST_F(FileTypesTest, DesktopEntryQuotesTheCommandAndNamesTheType)
 
 TEST_F(FileTypesTest, CancelledDialogTakesNoExtension)
 {
+    // The system's own default, if it has one: a cancelled dialog leaves it as it was.
+    const std::string rtfBefore = QueryDefault("application/rtf");
     QTimer::singleShot(0, [] {
         if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Escape);
     });
     AssociateFileTypes(OV_LIRNA_PROGRAM, "/bin/true");
-    EXPECT_EQ(QueryDefault("application/rtf"), "");
+    EXPECT_NE(rtfBefore, "orvella_lirna.desktop");
+    EXPECT_EQ(QueryDefault("application/rtf"), rtfBefore);
     EXPECT_TRUE(std::filesystem::exists(DesktopEntryPath(kWorkbookTypeKey)));
 }
 

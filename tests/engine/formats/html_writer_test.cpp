@@ -245,7 +245,7 @@ TEST(HTMLWriterTest, EachListCountsFromItsOwnStartAndANestedListStaysNested)
 }
 
 // An RTF's dashes and bullet (objects of the document) saved as HTML and read back: the page and
-// a text save from it hold them as the RTF showed them.
+// a text save from it hold them as the RTF showed them. Its link is written without a title.
 TEST(HTMLWriterTest, DashesAndBulletsOfAnRtfComeBackThroughHTML)
 {
     WPEngineStartup();
@@ -265,6 +265,14 @@ TEST(HTMLWriterTest, DashesAndBulletsOfAnRtfComeBackThroughHTML)
         const auto bytes = stream.Bytes();
         const std::string text(bytes.begin(), bytes.end());
         EXPECT_EQ(text.substr(0, text.find('\r')), "Tak\u2014nie\u2013może \u2022 punkt.") << html;
+    }
+    {
+        // A link field's kind is no title of the link.
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(test::LoadBytes(
+            doc, "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://x.pl/\"}{\\fldrslt link}}\\par}", "RTF"));
+        const std::string html = Write(doc, *doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0));
+        EXPECT_NE(html.find("<a href=\"http://x.pl/\">link</a>"), std::string::npos) << html;
     }
     SetFormatFilters(nullptr);
     WPEngineShutdown();

@@ -269,22 +269,28 @@ TEST_F(TextFormatsTest, BytesOfCodePage1252AreKeptUnchanged)
     EXPECT_EQ(utf16.substr(2 * (0x80 - 0x20), 2), "\xAC\x20");
 }
 
-TEST_F(TextFormatsTest, FormFeedIsAPageBreakOnlyWithTheOption)
+TEST_F(TextFormatsTest, AFormFeedIsAPageBreakWrittenBackAsOne)
 {
-    ASSERT_TRUE(Load("a\fb", "ANSI"));
-    EXPECT_EQ(BodyLines(), (TextLines {"ab"}));
-    TMemoryStream stream;
-    stream.WriteBuffer("a\fb", 3);
-    stream.SetPosition(0);
-    TWPLoadRequest request;
-    request.Stream = &stream;
-    request.FormatString = "ANSI";
-    request.FormatOptions = 1u << 21;
-    ASSERT_TRUE(doc_.LoadFromStream(request));
-    EXPECT_EQ(BodyLines(), (TextLines {"a", "b"}));
-    TParagraph* second = doc_.FirstParagraph()->Next();
-    EXPECT_TRUE(second->HasOwnState(wpps::PageBreak));
-    EXPECT_FALSE(doc_.FirstParagraph()->HasOwnState(wpps::PageBreak));
+    struct TCase {
+        std::string Bytes;
+        const char* Format;
+        TextLines Lines;
+        std::string Saved;  // by the format that read it
+    };
+    const TCase cases[] = {
+        {"a\r\n\fb", "ANSI", {"a", "b"}, "a\r\n\fb"},
+        {"a\fb", "ANSI", {"a", "b"}, "a\r\n\fb"},  // a new page starts a new line
+        {"\fa\nb", "ANSI", {"a", "b"}, "\fa\nb"},
+        {std::string("a\0\n\0\f\0b\0", 8), "UNICODE", {"a", "b"}, std::string("a\0\n\0\f\0b\0", 8)},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(Load(c.Bytes, c.Format));
+        EXPECT_EQ(BodyLines(), c.Lines) << c.Bytes;
+        TParagraph* second = doc_.FirstParagraph()->Next();
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second->HasOwnState(wpps::PageBreak), doc_.FirstParagraph()->HasOwnState(wpps::PageBreak)) << c.Bytes;
+        EXPECT_EQ(Save(c.Format), c.Saved) << c.Bytes;
+    }
 }
 
 TEST_F(TextFormatsTest, ThreeParagraphsGetTwoLineEnds)
