@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/core/cell_entry.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/dropped_objects.h"
@@ -126,6 +127,13 @@ bool ReplaceInActiveCell(grid::TGridWorkbook& book, const TSearchOptions& option
     if (!MatchesText(text, options)) return false;
     const std::u16string replaced = ReplaceOccurrences(text, options, replacement);
     if (replaced == text) return false;
+    // A match only in what a number's format adds ("zł", "%", a fraction's slash), not in the
+    // number itself, is replaced where the result still enters as a number: else an amount would
+    // become a text that sums leave out.
+    const grid::TCell* cell = book.ActiveSheet().Find(row, col);
+    if (cell && cell->Kind == grid::ECellKind::Number && !MatchesText(book.GetCellText(row, col), options) &&
+        grid::ParseCellEntry(replaced, book.FormatSettings()).Kind != grid::ECellKind::Number)
+        return false;
     const std::u16string before = book.GetEntry();
     book.SetEntry(replaced);
     return book.GetEntry() != before;

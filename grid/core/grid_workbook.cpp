@@ -376,7 +376,7 @@ void TGridWorkbook::SetDate1904(bool date1904)
     if (date1904 == date1904_) return;
     date1904_ = date1904;
     // Date functions count days anew: every formula is calculated.
-    changes_.All = true;
+    CalculateAll();
     Changed();
 }
 
@@ -1157,8 +1157,12 @@ void TGridWorkbook::SetFileResult(const TCachedResult& cached)
     if (!found || found->Kind != ECellKind::Formula || cached.Kind == ECellKind::Empty ||
         cached.Kind == ECellKind::Formula)
         return;
-    // The file's result, shown as the one rule says (KeepsFileResult).
-    TCell& cell = *s.FindToChange(s.ActiveRow, s.ActiveCol);
+    // The file's result, shown as the one rule says (KeepsFileResult): the formula is the
+    // file's, not an edit, also where it was stored after the opening.
+    const int32_t row = s.ActiveRow, col = s.ActiveCol;
+    std::erase_if(changes_.Edited,
+                  [&](const TGridCellPlace& p) { return p.Sheet == active_ && p.Row == row && p.Col == col; });
+    TCell& cell = *s.FindToChange(row, col);
     cell.FileResult = true;
     cell.ResultKind = cached.Kind;
     cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;

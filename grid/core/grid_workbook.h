@@ -427,6 +427,9 @@ private:
     // Before cells or sheets move: the changes recorded so far are calculated while their places
     // still name their cells.
     void CalculateChanges() const;
+    // A change that reaches every formula (hidden rows, the count of days, sheets a reference
+    // over a range of them takes in): each is calculated; a file being read in changes nothing.
+    void CalculateAll();
     // A name was defined, changed or deleted: the formulas naming it read something changed.
     void NameChanged(const std::u16string& name);
     void Calculate() const;

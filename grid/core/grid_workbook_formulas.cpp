@@ -91,6 +91,11 @@ void TGridWorkbook::RecordEdit(int32_t sheet, int32_t row, int32_t col)
     changes_.Edited.push_back({sheet, row, col});
 }
 
+void TGridWorkbook::CalculateAll()
+{
+    if (!Reading()) changes_.All = true;
+}
+
 void TGridWorkbook::CalculateChanges() const
 {
     if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty())) Calculate();

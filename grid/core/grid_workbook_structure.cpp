@@ -90,7 +90,7 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.insert(row);
     else
         Active().HiddenRows.erase(row);
-    changes_.All = true;  // subtotals leave hidden rows out
+    CalculateAll();  // subtotals leave hidden rows out
     Changed();
 }
 
@@ -445,7 +445,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
     for (TGridName& n : names_)
         if (n.Sheet >= first) n.Sheet += count;
     ForgetCut();
-    changes_.All = true;  // a reference over a range of sheets takes the new ones in
+    CalculateAll();  // a reference over a range of sheets takes the new ones in
     Changed();
 }
 
@@ -486,7 +486,7 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
         active_ = std::min(first - 1, GetNumSheets() - 1);
     sheets_[size_t(active_)]->Selected = true;
     for (const TGridCellPlace& p : lost) RecordEdit(p.Sheet, p.Row, p.Col);
-    changes_.All = true;  // a reference over a range of sheets takes fewer in
+    CalculateAll();  // a reference over a range of sheets takes fewer in
     Changed();
     SelChanged();
 }
@@ -513,7 +513,7 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
             ++n.Sheet;
     }
     ForgetCut();
-    changes_.All = true;  // a reference over a range of sheets takes others in
+    CalculateAll();  // a reference over a range of sheets takes others in
     Changed();
 }
 

@@ -1,7 +1,8 @@
 # Rubrikant's Ctrl+H on amounts typed with a decimal comma: "1,5" replaced by "1,75" with "Zamień
 # wszystko" stays a number and the sum below it follows; "12,5" replaced by "13,2" changes an
-# amount in złoty and a percentage, each keeping its format. Ctrl+S saves as .xls, and the copy
-# read back holds numbers, not texts.
+# amount in złoty and a percentage, each keeping its format; "zł" replaced by "PLN", a match only
+# in what the amount's format shows, leaves the amount a number in złoty. Ctrl+S saves as .xls,
+# and the copy read back holds numbers, not texts.
 source "$(dirname "$0")/driver.sh"
 
 book=$E2E_HOME/Dokumenty/kwoty.xls
@@ -41,6 +42,7 @@ replace_all() {
 }
 replace_all '1,5' '1,75' amount
 replace_all '12,5' '13,2' formatted
+replace_all 'zł' 'PLN' currency
 e2e_shot replaced
 
 e2e_save_as ctrl+s "$book"

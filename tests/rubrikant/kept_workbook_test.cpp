@@ -683,7 +683,8 @@ TEST(KeptKinds, AConvertedFileNamesWhatTheOriginalHolds)
     ASSERT_TRUE(trip.written);
     ASSERT_EQ(suite.Calls().size(), 1u);
     EXPECT_EQ(trip.result.DroppedObjects,
-              "1 obszar scalonych komórek, 1 formatowanie warunkowe, 1 arkusz z zablokowanymi okienkami");
+              "1 obszar scalonych komórek, 1 formatowanie warunkowe, 1 arkusz z zablokowanymi okienkami, 1 arkusz "
+              "ukryty");
 }
 
 // The 1904 date system: the grid shows the file's dates as the file's program does, date

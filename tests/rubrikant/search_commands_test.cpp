@@ -208,6 +208,42 @@ TEST(SearchReplaceEntries, SumsFollowAReplacedNumber)
     EXPECT_FALSE(ReplaceInActiveCell(book, options, u"x"));
 }
 
+// A match only in what a number's format adds ("zł", "%", a fraction's slash) is replaced where
+// the result still enters as a number; else the cell is left as it is and not counted, and the
+// sum over it stays.
+TEST(SearchReplaceEntries, AmountsStayNumbersWhenTheMatchIsOnlyInTheirFormat)
+{
+    struct TCase {
+        const char* Typed;
+        const char16_t* Format;  // given after typing; null for none
+        const char* Search;
+        const char* Replacement;
+        bool Replaced;
+        const char* Shown;  // afterwards
+    };
+    const TCase cases[] = {
+        {"12,50 zł", nullptr, "zł", "PLN", false, "12,50 zł"},
+        {"12,5%", nullptr, "%", " proc.", false, "12,5%"},
+        {"1,5", u"# ?/?", "/", ":", false, "1 1/2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " / " + c.Search);
+        grid::TGridWorkbook book;
+        book.SetEntry(U(c.Typed));
+        if (c.Format != nullptr) book.SetNumberFormatCode(c.Format);
+        const double number = book.GetCellNumber(1, 1);
+        book.SetActiveCell(2, 1);
+        book.SetEntry(u"=SUM(A1)");
+        book.SetActiveCell(1, 1);
+        TSearchOptions options;
+        options.Text = U(c.Search);
+        EXPECT_EQ(ReplaceInActiveCell(book, options, U(c.Replacement)), c.Replaced);
+        EXPECT_EQ(Utf16ToUtf8(book.DisplayText(book.ActiveSheet(), 1, 1)), c.Shown);
+        EXPECT_NEAR(book.GetCellNumber(1, 1), number, 1e-9);
+        EXPECT_NEAR(book.GetCellNumber(2, 1), number, 1e-9);
+    }
+}
+
 TEST(SearchReplaceEntries, TheEndOfAReplacingSearchSaysHowManyCellsChanged)
 {
     EXPECT_EQ(SearchEndMessage(false, 3), kSearchEndMessage);

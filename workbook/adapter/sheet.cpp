@@ -330,8 +330,10 @@ void TWorkSheet::ReadSetting(const TBaseRecord& record)
         Print.FitHeight = setup.FitHeight();
         uint8_t options = setup.Options();
         Print.LeftToRight = options & 0x01;
-        Print.Landscape = !(options & 0x02);
         Print.NoPrinterData = options & 0x04;
+        // Without printer settings (a sheet never printed) the portrait bit means nothing: such
+        // a sheet is portrait.
+        Print.Landscape = !Print.NoPrinterData && !(options & 0x02);
         Print.NoColor = options & 0x08;
         Print.DraftQuality = options & 0x10;
         Print.PrintNotes = options & 0x20;

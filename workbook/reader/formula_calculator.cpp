@@ -466,7 +466,7 @@ private:
     bool Number(const TFormulaValue& v, double& out, TFormulaValue& error);
     std::u16string Text(const TFormulaValue& v);
     void Expand(const TFormulaValue& v, std::vector<TItem>& items);
-    TFormulaValue FirstItem(const TFormulaValue& v, std::vector<TItem>& items);
+    TFormulaValue FirstItem(const TFormulaValue& v);
     // Calls visit(value, fromRef) for each value an argument stands for, cell by cell over
     // areas, until it answers false; false when it did. Sums over large areas take their
     // values one by one instead of a list of them all.
@@ -722,12 +722,17 @@ void TFormulaCalculator::TEvaluation::Expand(const TFormulaValue& v, std::vector
     });
 }
 
-TFormulaValue TFormulaCalculator::TEvaluation::FirstItem(const TFormulaValue& v, std::vector<TItem>& items)
+TFormulaValue TFormulaCalculator::TEvaluation::FirstItem(const TFormulaValue& v)
 {
-    Expand(v, items);
-    // An area whose first row or column lies past its last holds no cell: #VALUE!, as where it is
-    // taken cell by cell.
-    return items.empty() ? Error(errValue) : items.front().Value;
+    // Only the first cell counts: the walk stops there, not after the millions of cells of an
+    // area over a whole sheet. An area whose first row or column lies past its last holds no
+    // cell: #VALUE!, as where it is taken cell by cell.
+    TFormulaValue first = Error(errValue);
+    ForEachItem(v, [&](TFormulaValue value, bool) {
+        first = std::move(value);
+        return false;
+    });
+    return first;
 }
 
 bool TFormulaCalculator::TEvaluation::NeedsCell(int32_t sheetIndex, int32_t col, int32_t row)
@@ -1461,7 +1466,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
     }
     case 2:  // ISNA
     case 3: {  // ISERROR
-        const TFormulaValue v = FirstItem(args[0], items);
+        const TFormulaValue v = FirstItem(args[0]);
         result.SetBoolean(v.Kind == fvError && (number == 3 || v.Error == errNA));
         return result;
     }
@@ -1653,7 +1658,7 @@ TFormulaValue TFormulaCalculator::TEvaluation::Compute(int32_t number, std::vect
         return result;
     }
     case 128: {  // ISNUMBER
-        result.SetBoolean(FirstItem(args[0], items).Kind == fvFloat);
+        result.SetBoolean(FirstItem(args[0]).Kind == fvFloat);
         return result;
     }
     case 336: {  // CONCATENATE

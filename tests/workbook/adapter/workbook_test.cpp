@@ -346,6 +346,27 @@ TEST(SheetSettings, PageSetupRecordsAndDefaults)
 // The default width of columns: DEFCOLWIDTH in characters with their margins, 8 without one
 // (as other programs read such a file: it was 10), and STANDARDWIDTH exactly, which a
 // DEFCOLWIDTH before or after it does not change.
+// A SETUP record without printer settings (fNoPls, what a sheet never printed holds) says
+// nothing of the orientation: its portrait bit is left clear, and the sheet is portrait. With
+// printer settings the bit decides.
+TEST(SheetSettings, ASetupWithoutPrinterSettingsIsPortrait)
+{
+    struct TCase {
+        uint8_t Options;
+        bool Landscape;
+    };
+    for (const TCase& c : {TCase {0x04, false}, TCase {0x44, false}, TCase {0x00, true}, TCase {0x02, false}}) {
+        TStreamBytes records;
+        records.Add(0x00A1, TBody().W(9).W(100).W(1).W(1).W(1).B(c.Options).B(0).W(600).W(600).F(0.3).F(0.3).W(1));
+        TStreamBytes bytes;
+        bytes.Globals({u"A"}).Append(Worksheet(records));
+        auto book = LoadBook(bytes);
+        const TWorkSheet& sheet = *book->WorkSheets(0);
+        EXPECT_EQ(sheet.Print.Landscape, c.Landscape) << int(c.Options);
+        EXPECT_EQ(sheet.Print.NoPrinterData, (c.Options & 0x04) != 0) << int(c.Options);
+    }
+}
+
 TEST(SheetSettings, DefaultColumnWidths)
 {
     struct TCase {

@@ -749,6 +749,11 @@ TEST_F(FormulaCalculatorTest, InformationFunctionsOfAReversedAreaSeeValueError)
             EXPECT_TRUE(Same(Calc(area + Bytes {0x41} + W(c.function)), Bool(c.result))) << c.function;
         }
     }
+    // Found by fuzzing too: over a whole sheet they read its first cell (A1 holds 2), without
+    // taking its sixteen million cells first (seconds and 1.5 GB).
+    const Bytes sheet = Area8(0x65, 0, 0xFFFF, 0, 0xFF);
+    EXPECT_TRUE(Same(Calc(sheet + Bytes {0x41} + W(128)), Bool(true)));
+    EXPECT_TRUE(Same(Calc(sheet + Bytes {0x41} + W(3)), Bool(false)));
 }
 
 }  // namespace
