@@ -9,6 +9,8 @@
 
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rtf_edit.h"
+#include "engine/formats/format_choice.h"
+#include "engine/formats/native_format/native_reader.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/text_block.h"
@@ -89,6 +91,15 @@ bool IsRtfFile(const std::string& fileName)
     char head[5] = {};
     if (!file.read(head, sizeof head)) return false;
     return std::string_view(head, sizeof head) == "{\\rtf";
+}
+
+bool IsNativeFile(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    std::string sample(size_t(kFormatSampleSize), '\0');
+    file.read(sample.data(), std::streamsize(sample.size()));
+    sample.resize(size_t(file.gcount()));
+    return NativeReaderClass().CanRead(sample);
 }
 
 bool OpensAsText(const std::string& fileName)

@@ -43,6 +43,9 @@ bool OpensAsText(const std::string& fileName);
 bool LooksLikeText(std::string_view bytes);
 // The first five bytes are "{\rtf" (exact case); false for a shorter or unreadable file.
 bool IsRtfFile(const std::string& fileName);
+// The file begins as a document of the program's own format does, whatever its name says;
+// false for an empty or unreadable file.
+bool IsNativeFile(const std::string& fileName);
 // A named regular file that exists (not a folder or a device, which would hang a reader).
 bool IsExistingFile(const std::string& fileName);
 // The whole file; empty when it cannot be opened or is larger than kMaxTextFileSize.

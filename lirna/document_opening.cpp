@@ -41,16 +41,19 @@ void LoadExistingFile(TWPRichText& editor, std::string& fileName, bool showMessa
                       const TOpenSettings& settings)
 {
     fileName = ExpandLongPath(fileName);
-    const std::string extension = ToUpperUtf8(std::filesystem::path(fileName).extension().string());
-    if (isRecovery || extension == ".WPT") {
-        // Backups and native documents hold RTF too, but they must never be read as a
-        // foreign format.
+    // A file is read by what it holds: one named .wpt may hold RTF (Save as with the name
+    // typed and the type left as it was), which read as the program's own format would show an
+    // empty page. What a .wpt holds otherwise is the engine's to read, never a converter's.
+    const bool nativeName = ToUpperUtf8(std::filesystem::path(fileName).extension().string()) == ".WPT";
+    if (isRecovery || IsNativeFile(fileName)) {
+        // Backups and native documents must never be read as a foreign format.
         if (!editor.LoadFromFile(fileName, true, "WPT")) throw Exception("Nieznany format pliku.");
-    } else if (LoadWithFallbacks(fileName, editor, settings.UseTemplateForExistedFiles, settings.Load)) {
+    } else if (!nativeName && LoadWithFallbacks(fileName, editor, settings.UseTemplateForExistedFiles, settings.Load)) {
         editor.SetLastFileName(fileName);
     } else {
-        if (!editor.LoadFromFile(fileName, true)) throw Exception("Nieznany format pliku.");
-        if (showMessages) AskForConverters();
+        if (!editor.LoadFromFile(fileName, true, nativeName && IsRtfFile(fileName) ? "RTF" : ""))
+            throw Exception("Nieznany format pliku.");
+        if (showMessages && !nativeName) AskForConverters();
     }
     RunLoadFixUps(editor, settings.Load);
     // A file that ends in a table gets a paragraph to type in below it.

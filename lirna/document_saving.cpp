@@ -210,11 +210,9 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
         }
         // The editor's own Save as dialog reports its own failures.
         if (!saved && !failed && !runSaveAs && !IsNativeSaveExtension(kind)) {
-            const std::string before = editor.LastFileName();
-            editor.SetLastFileName(std::filesystem::path(fileName).replace_extension(".RTF").string());
-            saved = editor.SaveAsDialog();
-            // Nothing written: the window keeps its name, and with it the type Save writes.
-            if (!saved) editor.SetLastFileName(before);
+            // Nothing written: the window keeps its name (a new one "Bez nazwy N"), and with it
+            // the type Save writes.
+            saved = editor.SaveAsDialog("", std::filesystem::path(fileName).replace_extension(".RTF").string());
         }
         if (saved) editor.SetModified(false);
         if (saved && services.AddRecent) services.AddRecent(editor.LastFileName());

@@ -75,13 +75,7 @@ bool WouldRun(const std::string& path)
 
 std::string HyperlinkTarget(const std::string& text)
 {
-    if (text.find(':') != std::string::npos) return text;
-    if (text.find('@') != std::string::npos) return "mailto:" + text;
-    const std::string lower = Lower(text);
-    if (StartsWith(lower, "www.")) return "http://" + text;
-    if (StartsWith(lower, "ftp.")) return "ftp://" + text;
-    if (StartsWith(lower, "ssl.")) return "https://" + text;
-    return text;
+    return AddressWithScheme(text);
 }
 
 TLinkDecision DecideHyperlink(const std::string& target)

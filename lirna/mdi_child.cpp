@@ -99,14 +99,25 @@ void TWPMDIChild::closeEvent(QCloseEvent* event)
     event->accept();
     autoSaveTimer_->stop();
     // The document is saved or its changes dropped: its backups have nothing left to keep.
+    DropBackups();
+}
+
+void TWPMDIChild::DocumentSaved()
+{
+    // A backup older than the saved file would bring back less than the file after a crash.
+    DropBackups();
+}
+
+void TWPMDIChild::DropBackups()
+{
     if (!backupFileName_.empty()) {
         std::error_code ignored;
         std::filesystem::remove(backupFileName_, ignored);
+        // The next change's backup is named after the caption it then has.
+        backupFileName_.clear();
     }
     DropRestoredBackup();
 }
-
-void TWPMDIChild::DocumentSaved() { DropRestoredBackup(); }
 
 void TWPMDIChild::DropRestoredBackup()
 {

@@ -75,7 +75,8 @@ public:
     void ShowAsRecovered(const std::string& caption);
     // The caption without the recovered mark: the document's name as the backups carry it.
     std::string DocumentCaption() const;
-    // The document was written: the backup it was restored from has nothing left to keep.
+    // The document was written: its backup and the one it was restored from have nothing left
+    // to keep.
     void DocumentSaved();
     // The document has a new name: the caption shows it without folder, and a backup already
     // written moves to a name made of the new caption.
@@ -139,6 +140,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Removes this window's backup and the one it was restored from.
+    void DropBackups();
     void DropRestoredBackup();
     void BuildView();
     void BuildMergePanel();

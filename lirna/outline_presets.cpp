@@ -1,6 +1,8 @@
 #include "lirna/outline_presets.h"
 
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/rtf_props.h"
 
@@ -41,7 +43,14 @@ void ApplyOutlinePreset(TWPRTFNumberStyleCollection& styles, TOutlinePreset pres
 void CreateOutlinePreset(TWPCustomRichText& editor, TOutlinePreset preset)
 {
     if (!editor.CheckHasBody()) return;
-    ApplyOutlinePreset(editor.RTFData()->Props()->NumberStyles(), preset);
+    editor.FlushPendingInput();
+    {
+        // One undo step that puts the numbering back, after the typing before it.
+        TOperationUndoScope undo(*editor.RTFData(), editor.FindActiveText(),
+                                 editor.Memo().EditOptions & OptionBit(wpActivateUndo));
+        if (undo.Active()) editor.RTFData()->RecordStyleSheetUndo();
+        ApplyOutlinePreset(editor.RTFData()->Props()->NumberStyles(), preset);
+    }
     editor.SetModified(true);
     editor.ReformatAll(true, true);
 }

@@ -7,10 +7,25 @@
 #include <QTimer>
 
 #include "engine/editor/rtf_edit.h"
+#include "engine/layout/engine_basis.h"
+#include "engine/layout/interaction_support.h"
+#include "engine/model/data_cursor.h"
+#include "engine/model/paragraph.h"
 #include "lirna/spell/spell_check.h"
 #include "platform/qt/common_dialogs.h"
 
 namespace ov::lirna {
+
+void ForgetSelectedWordMark(TWPCustomRtfEdit& editor)
+{
+    int32_t pos = 0;
+    TParagraph* par = editor.HasSelection() ? editor.TextCursor().GetSelStartPar(pos) : nullptr;
+    if (par == nullptr) return;
+    ClearWordCheckMarks(*par, pos);
+    par->IncludeState(kStateCheckAtPaint);
+    editor.Memo().PaintCacheValid = false;
+    editor.viewport()->update();
+}
 
 TFSpellCheckDialog::TFSpellCheckDialog(std::function<bool(const std::u16string&)> isWordCorrect,
                                        std::function<void(const std::u16string&)> addWord, QWidget* parent)
@@ -122,8 +137,9 @@ void TFSpellCheckDialog::AddToDictionary()
 {
     if (EMisspelled->text().isEmpty()) return;
     if (addWord_) addWord_(EMisspelled->text().toStdU16String());
-    ESpelled->setText(EMisspelled->text());
-    BReplace->click();
+    if (editor_) ForgetSelectedWordMark(*editor_);
+    ESpelled->clear();
+    BIgnore->click();
 }
 
 }  // namespace ov::lirna

@@ -20,6 +20,10 @@ class TWPCustomRtfEdit;
 
 namespace ov::lirna {
 
+// A word added to the dictionary is right as it stands: the document keeps it as it is, and
+// only the mark of a misspelling on the selected word goes (it is checked again when painted).
+void ForgetSelectedWordMark(TWPCustomRtfEdit& editor);
+
 class TFSpellCheckDialog : public QDialog {
 public:
     // isWordCorrect answers for each word; addWord puts one into the user dictionary.

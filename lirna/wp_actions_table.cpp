@@ -5,6 +5,7 @@
 
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_paint.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/one_style_dlg.h"
@@ -24,9 +25,12 @@ namespace {
 
 using TRun = void (*)(TWPActions& actions, TWPCustomRichText& editor);
 
-// As typed on the keyboard, and in the document at once.
+// As typed on the keyboard, and in the document at once, as an undo step of its own: the
+// command's character goes alone, not with the word typed before it.
 void TypeCharacter(TWPCustomRichText& editor, char16_t character)
 {
+    editor.FlushPendingInput();
+    if (editor.RTFData() != nullptr) editor.RTFData()->StartNewUndoStep();
     editor.KeyPress(character);
     editor.FlushPendingInput();
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -9,6 +10,7 @@
 #include "engine/model/text_obj.h"
 #include "engine/ui/editor_actions.h"
 #include "lirna/spell/spell_check.h"
+#include "lirna/spell_check_dialog.h"
 #include "lirna/spell_service.h"
 
 namespace ov::lirna {
@@ -51,7 +53,15 @@ TWPPopupMenu::TWPPopupMenu(QObject& actions) : actions_(actions)
     });
     connect(MWrapTight, &QAction::triggered, this, [this] {
         if (TWPTextObj* picture = SelectedPicture()) {
-            picture->SetPositionMode(1);
+            editor_->FlushPendingInput();
+            {
+                // One undo step, after the typing before it.
+                TOperationUndoScope undo(*editor_->RTFData(), editor_->FindActiveText(),
+                                         editor_->Memo().EditOptions & OptionBit(wpActivateUndo));
+                undo.Record(picture->ParentPar, wpundoact::ParText);
+                picture->SetPositionMode(1);
+            }
+            editor_->SetModified(true);
             editor_->ReformatAll(true, true);
         }
     });
@@ -156,7 +166,7 @@ void TWPPopupMenu::AddWordToDictionary()
     const std::u16string word = WordAtCursor(true);
     if (!editor_ || word.empty()) return;
     if (Spell != nullptr) Spell->AddWord(QString::fromStdU16String(word).toLower().toStdU16String());
-    editor_->ReplaceSelection(word);
+    ForgetSelectedWordMark(*editor_);
 }
 
 }  // namespace ov::lirna

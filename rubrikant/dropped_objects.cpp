@@ -8,6 +8,7 @@
 #include "platform/core/unicode.h"
 #include "workbook/reader/columns_rows.h"
 #include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/shape_controls.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -34,6 +35,9 @@ enum : uint16_t {
     kObjNote = 0x19,
     kObjOfficeArt = 0x1E,
 };
+
+// The option of the common-object sub-record that marks a part of the program's interface.
+constexpr uint16_t kObjUserInterface = 0x0100;
 
 // Records the reader keeps as the file had them: one AUTOFILTERINFO starts a sheet's autofilter,
 // one SXVIEW each pivot table.
@@ -83,6 +87,17 @@ void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
 
 void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
 {
+    // A button, list box or combo box gives its OBJ record to the control the reader makes of it;
+    // a drop-down a program draws for its own use (an autofilter's arrow) is none of the workbook's.
+    const xls::TShapeOutsideMso* attached = shape.Attached.get();
+    if (const auto* list = dynamic_cast<const xls::TShapeControlListBox*>(attached)) {
+        if (!(list->Options & kObjUserInterface)) ++counts.Controls;
+        return;
+    }
+    if (const auto* button = dynamic_cast<const xls::TShapeControlButton*>(attached)) {
+        if (!(button->Options & kObjUserInterface)) ++counts.Controls;
+        return;
+    }
     // A shape without an OBJ record is a part of a group's drawing, not an object of its own.
     if (!shape.HasObj) return;
     const uint16_t type = shape.ObjType();

@@ -61,10 +61,10 @@ TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader);
 const char* PolishPlural(int64_t n, const char* one, const char* few, const char* many);
 
 inline constexpr const char* kDroppedObjectsCaption = "Obiekty, których Rubrikant nie zachowa";
-// Said when the workbook opens; "%s" stands for what it holds.
+// Said when the workbook opens; "%s" stands for what it holds. Some of them show (hyperlinks'
+// texts, pivot tables' cells), none is saved.
 inline constexpr const char* kDroppedObjectsOpenMessage =
-    "Skoroszyt zawiera obiekty, których Rubrikant nie wyświetla i nie zapisuje: %s. Zapisanie skoroszytu usunie "
-    "je z pliku.";
+    "Skoroszyt zawiera elementy, których Rubrikant nie zapisuje: %s. Zapisanie skoroszytu usunie je z pliku.";
 // Asked before the first save that would write the workbook without them; "%s" as above.
 inline constexpr const char* kDroppedObjectsSaveMessage =
     "Plik, z którego otwarto skoroszyt, zawierał obiekty, których Rubrikant nie zapisuje: %s. Zapisany plik "

@@ -11,6 +11,7 @@
 #include "grid/core/grid_book.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/sys/special_folders.h"
+#include "rubrikant/ocx_translator.h"
 #include "rubrikant/workbook_window.h"
 
 namespace ov::rubrikant {
@@ -96,7 +97,8 @@ void TfFormulaEditor::Insert()
     try {
         book_.SetFormula(e_->text().toStdU16String());
     } catch (const grid::EGridError& error) {
-        Dialogs().MessageBox(this, error.what(), kAppTitle, TMsgIcon::Error);
+        // The formula engine's message, in Polish as the grid's own are.
+        Dialogs().MessageBox(this, TOcxTranslator::Message(error.what()), kAppTitle, TMsgIcon::Error);
         return;
     }
     accept();

@@ -11,7 +11,6 @@
 #include "grid/widget/grid_control.h"
 #include "grid/widget/grid_widget.h"
 #include "platform/core/unicode.h"
-#include "platform/qt/clipboard_adapter.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
 #include "rubrikant/grid_commands.h"
@@ -82,21 +81,8 @@ void TMainForm::CreateGridCommands()
                    [run](TMDIChild& child) { run(child.Grid()); });
     }
 
-    // The new sheet is part of the workbook as it is: it does not count as a change.
-    AddCommand(insert, "editInsertSheet", "Arkusz", 0, [](TMDIChild& child) {
-        grid::TGridBook& book = child.Grid();
-        auto handler = std::move(book.OnModified);
-        book.OnModified = nullptr;
-        try {
-            InsertNamedSheet(book);
-        } catch (...) {
-            book.OnModified = std::move(handler);
-            throw;
-        }
-        book.SetModified(false);
-        book.OnModified = std::move(handler);
-        child.AcceptState();
-    });
+    // A new sheet is a change of its own, undone apart from what was typed before it.
+    AddCommand(insert, "editInsertSheet", "Arkusz", 1, [](TMDIChild& child) { InsertNamedSheet(child.Grid()); });
     AddCommand(insert, "insertMetafile", "Obraz z pliku...", 1, [this](TMDIChild& child) { InsertPicture(child); });
     AddAction(Menu("Pomoc"), "AVisitSite", "Odwiedź stronę sieciową Orvella",
               [] { DesktopOpener().OpenUrl(kSiteUrl); });
@@ -163,16 +149,13 @@ void TMainForm::InsertPicture(TMDIChild& child)
     const QByteArray bytes = file.readAll();
     const QImage image = QImage::fromData(bytes);
     if (image.isNull()) throw grid::EGridError("Plik " + *name + " nie zawiera obrazu, który można odczytać");
-    // The grid keeps pictures as PNG; it pastes one it finds on the clipboard as an object.
+    // The grid keeps pictures as PNG; the picture goes in as a paste places one, and what the
+    // user copied stays on the clipboard.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    TClipboardOffer offer;
-    offer.SetData(kGridPictureMime, png);
-    offer.SetImage(image);
-    SetClipboard(offer);
-    child.Control().Grid()->Paste();
+    child.Control().Grid()->InsertPicture(png, image.size());
 }
 
 void TMainForm::DefaultFont(TMDIChild& child)

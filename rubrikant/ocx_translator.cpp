@@ -42,17 +42,27 @@ TOcxTranslator::TOcxTranslator(TOcxDict dict) : dict_(std::move(dict))
 {
     current = this;
     qApp->installEventFilter(this);
+    // What the grid's dialogs show once they are open goes through the same dictionary.
+    grid::GridDialogTranslation() = [](const std::string& text) { return Message(text); };
 }
 
 TOcxTranslator::~TOcxTranslator()
 {
     qApp->removeEventFilter(this);
-    if (current == this) current = nullptr;
+    if (current == this) {
+        current = nullptr;
+        grid::GridDialogTranslation() = nullptr;
+    }
 }
 
 TOcxTranslator* TOcxTranslator::Current()
 {
     return current;
+}
+
+std::string TOcxTranslator::Message(const std::string& message)
+{
+    return current ? current->dict_.TranslateMessage(message) : message;
 }
 
 bool TOcxTranslator::Translate(const QString& text, QString& translation, bool& keepWidth) const

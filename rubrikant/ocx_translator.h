@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 #include "rubrikant/ocx_dict.h"
 
@@ -26,6 +27,9 @@ public:
 
     // The translator of the running program; null before one is made.
     static TOcxTranslator* Current();
+    // A message of the grid or its formula engine in Polish by the running translator's
+    // dictionary; as it is without one.
+    static std::string Message(const std::string& message);
 
     // The next dialog to translate is accepted instead, as if Enter were pressed on it.
     bool AutoConfirm = false;

@@ -63,7 +63,16 @@ EImportFailed::EImportFailed(std::string cause) : ov::Exception(kImportFailedMes
 {
 }
 
+EImportFailed::EImportFailed(const std::string& message, std::string cause)
+    : ov::Exception(message), cause_(std::move(cause))
+{
+}
+
 EImportCancelled::EImportCancelled() : EImportFailed(kImportCancelled)
+{
+}
+
+EImportRefused::EImportRefused(const std::string& message) : EImportFailed(message, message)
 {
 }
 
@@ -168,7 +177,15 @@ private:
             while (inFile(spare));
             grid_.SetSheetName(g, spare);
         }
-        for (int32_t g = 1; g < int32_t(names.size()); ++g) grid_.SetSheetName(g, names[size_t(g)]);
+        for (int32_t g = 1; g < int32_t(names.size()); ++g) {
+            try {
+                grid_.SetSheetName(g, names[size_t(g)]);
+            } catch (const EGridError&) {
+                std::string text = kSheetNameRefused;
+                text.replace(text.find("%s"), 2, ov::Utf16ToUtf8(names[size_t(g)]));
+                throw EImportRefused(text);
+            }
+        }
     }
 
     // The defined names, before any formula that may use them. The names of macro functions are

@@ -32,6 +32,9 @@ public:
     explicit EImportFailed(std::string cause);
     const std::string& Cause() const { return cause_; }
 
+protected:
+    EImportFailed(const std::string& message, std::string cause);
+
 private:
     std::string cause_;
 };
@@ -42,11 +45,22 @@ public:
     EImportCancelled();
 };
 
+// The file is sound, but the grid cannot take what it holds (a sheet's name longer than the grid
+// takes): the message says what, and blames no format.
+class EImportRefused : public EImportFailed {
+public:
+    explicit EImportRefused(const std::string& message);
+};
+
 inline constexpr const char* kImportFailedMessage =
     "Nie można załadować pliku. Skonwertuj plik do formatu Microsoft Excel 5.0 (XLS) za pomocą innego arkusza "
     "kalkulacyjnego i spróbuj otworzyć plik ponownie.";
 inline constexpr const char* kImportFailedCaption = "Błąd ładowania - nieznany format pliku";
 inline constexpr const char* kImportCancelled = "Operacja anulowana na życzenie użytkownika";
+// A sheet's name the grid does not take; "%s" stands for the name.
+inline constexpr const char* kSheetNameRefused =
+    "Arkusz \"%s\" ma nazwę, której Rubrikant nie przyjmuje: nazwa arkusza może mieć najwyżej 31 znaków, nie "
+    "może zawierać znaków [ ] : \\ / ? * i musi się różnić od nazw innych arkuszy nie tylko wielkością liter.";
 // Said after an opening that left sheets out; "%s" stands for their names.
 inline constexpr const char* kSkippedSheetsMessage =
     "Arkusze, których Rubrikant nie potrafi wyświetlić (wykresy, makra, okna dialogowe), zostały pominięte "

@@ -594,6 +594,9 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     } catch (const EImportCancelled&) {
         // The user asked for it: the window goes without a word.
         return closed();
+    } catch (const EImportRefused& e) {
+        // A sound file with what the grid cannot take: said as it is, with no word of formats.
+        return close(Filled(kImportRefusedMessage, shownName, e.what()), kImportRefusedCaption);
     } catch (const EImportFailed& e) {
         // Whatever stopped the copy leaves part of a workbook: the window closes rather than
         // offer it for saving over the file.

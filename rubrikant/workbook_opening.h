@@ -31,6 +31,9 @@ inline constexpr const char* kCancelCaption = "Trwa ładowanie dokumentu...";
 inline constexpr const char* kDamagedCaption = "Błąd ładowania - uszkodzony plik";
 inline constexpr const char* kDamagedMessage =
     "Nie można otworzyć pliku \"%s\": plik jest uszkodzony albo nie jest skoroszytem.";
+// A sound workbook the grid cannot take: the first "%s" is the file's name, the second what stops it.
+inline constexpr const char* kImportRefusedCaption = "Błąd ładowania";
+inline constexpr const char* kImportRefusedMessage = "Nie można otworzyć pliku \"%s\".\n%s";
 inline constexpr const char* kEmptyFileMessage = "Nie można otworzyć pliku \"%s\": plik jest pusty (0 bajtów).";
 // The readers as the message names them.
 inline constexpr const char* kXlsReaderName = "Czytnik skoroszytów XLS";

@@ -66,8 +66,7 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     control_->SetErrorHandler([this](const std::string& message) {
         // The grid reports the formula engine's messages in English; the dictionary of its
         // dialogs puts them into Polish.
-        const TOcxTranslator* translator = TOcxTranslator::Current();
-        ShowError(translator ? translator->Dict().TranslateMessage(message) : message);
+        ShowError(TOcxTranslator::Message(message));
     });
     printer_ = std::make_unique<grid::TGridPrinter>(book_, printer, this);
     book_.SetPrintTarget(printer_.get());
@@ -168,17 +167,22 @@ TSnapshot TMDIChild::CurrentState()
     return book_.TakeState();
 }
 
+TSnapshot TMDIChild::PreparedState()
+{
+    // An edit in progress belongs to the state recorded; a selected object keeps its text box
+    // open.
+    if (book_.GetSelectedObjectCount() == 0) book_.PrepareSnapshot();
+    return CurrentState();
+}
+
 void TMDIChild::TakeSnapshot()
 {
     if (skipSnapshot_) {
         skipSnapshot_ = false;
         return;
     }
-    // An edit in progress belongs to the state recorded; a selected object keeps its text box
-    // open.
-    if (book_.GetSelectedObjectCount() == 0) book_.PrepareSnapshot();
-    commandStart_ = CurrentState();
-    history_.Push(*commandStart_);
+    // Recorded as a step once CommandDone finds that the command changed something.
+    commandStart_ = PreparedState();
     // The control reports no change while the command runs (Modified stays on): a command that
     // waits for a person in a dialog must not have the timer turn reports on meanwhile, or its
     // change would be recorded a second time as the control's own. CommandDone starts it again.
@@ -189,8 +193,11 @@ void TMDIChild::CommandDone()
 {
     before_ = CurrentState();
     // A command runs with Modified on, so the control does not report its change: the
-    // workbook's content tells whether there was one, and the mark must not miss it.
+    // workbook's content tells whether there was one. Each that changed it is one undo step and
+    // sets the mark; one that changed nothing (a dialog left with Anuluj, a refused change)
+    // leaves neither.
     if (commandStart_ && !(*commandStart_)->SameAs(**before_)) {
+        history_.Push(*commandStart_);
         SetModifiedMark(true);
         if (AfterChange) AfterChange();
     }
@@ -198,11 +205,6 @@ void TMDIChild::CommandDone()
     // A change right after the command joins it; the control reports the next one again shortly.
     modTim_.start();
     RefreshGrid();
-}
-
-void TMDIChild::AcceptState()
-{
-    before_ = CurrentState();
 }
 
 void TMDIChild::GridModified()
@@ -230,8 +232,7 @@ void TMDIChild::Undo()
     if (!history_.CanUndo()) return;
     if (!history_.CanRedo()) {
         // The present state stays for redo; the position steps over it.
-        TakeSnapshot();
-        commandStart_.reset();
+        history_.Push(PreparedState());
         history_.PopUndo();
     }
     std::optional<TSnapshot> state = history_.PopUndo();
@@ -315,8 +316,8 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         if (Dialogs().MessageBox(
                 this,
                 "Wybrany format pliku nie obsługuje zapisu obiektów. Wybierz format .vts i spróbuj ponownie "
-                "zapisać dokument.Jeśli będziesz kontynuował zapis dokumentu w obecnym formacie niektóre obiekty "
-                "zostaną utracone.\r\n\r\nCzy kontynuować operację ?",
+                "zapisać dokument. Jeśli będziesz kontynuował zapis dokumentu w obecnym formacie, niektóre "
+                "obiekty zostaną utracone.\r\n\r\nCzy kontynuować operację?",
                 kWarningCaption, TMsgIcon::None, TMsgButtons::YesNo) != TMsgResult::Yes)
             return false;
     }

@@ -93,11 +93,9 @@ public:
     // Records the workbook as it is now (the state before a command), unless the last undo or
     // redo asked to skip it.
     void TakeSnapshot();
-    // A command changed the workbook: its result is what the next change is undone to.
+    // The command ended: when it changed the workbook, the state TakeSnapshot recorded is an
+    // undo step, and the result is what the next change is undone to.
     void CommandDone();
-    // The workbook as it is now is what the next change is undone to, without a mark or a
-    // record (a change that does not count as an edit, such as a new empty sheet).
-    void AcceptState();
     void Undo();
     void Redo();
 
@@ -161,6 +159,8 @@ private:
     void GridSelChange();
     void GridTopLeftChanged();
     TSnapshot CurrentState();
+    // The state with an edit in progress committed into it, as a step records it.
+    TSnapshot PreparedState();
     // True when the workbook holds an object no file type but our own keeps.
     bool HasControlObjects() const;
 

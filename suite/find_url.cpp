@@ -69,9 +69,17 @@ constexpr std::array<uint8_t, 128> kClassOf = [] {
     return classes;
 }();
 
+// The class of code 1, a separator.
+constexpr uint8_t kSeparator = kClassOf[1];
+
 int CharClass(char16_t c)
 {
-    return c > 0x7F ? 0 : kClassOf[c];
+    if (c > 0x7F) return 0;
+    // The codes that stand for objects in a paragraph's text (a link's markers among them)
+    // separate words as code 1 does: a marker is never part of an address, so an address
+    // already in a link is found where its link begins.
+    if (c < 0x20 && kClassOf[c] == 0) return kSeparator;
+    return kClassOf[c];
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ public:
     bool AskToSave();
     bool NewDocument();
     bool Save(const std::string& initialDir = "", const std::string& filter = "");
-    bool SaveAsDialog(const std::string& initialDir = "");
+    // The dialog offers suggestedName, or the document's own name without one; the document
+    // takes the name only once it is written there.
+    bool SaveAsDialog(const std::string& initialDir = "", const std::string& suggestedName = "");
     bool OpenFileDialog(const std::string& initialDir = "", const std::string& filter = "", bool useHook = true);
     bool InsertFileDialog(const std::string& initialDir = "", const std::string& filter = "");
     // The 1-based pair of the filter whose pattern holds "*" and the name's extension; 0 none.

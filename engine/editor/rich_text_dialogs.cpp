@@ -174,14 +174,15 @@ bool TWPCustomRichText::Save(const std::string& initialDir, const std::string& /
     return ok;
 }
 
-bool TWPCustomRichText::SaveAsDialog(const std::string& initialDir)
+bool TWPCustomRichText::SaveAsDialog(const std::string& initialDir, const std::string& suggestedName)
 {
     SetWorkOnText(0);
     TFileQuestion q;
     q.Filter = VCLString(meFilter);
     q.OverwritePrompt = true;
     q.InitialDir = initialDir.empty() ? DefaultDirectory : initialDir;
-    q.FileName = DefaultDirectory.empty() ? LastFileName() : std::filesystem::path(LastFileName()).filename().string();
+    const std::string offered = suggestedName.empty() ? LastFileName() : suggestedName;
+    q.FileName = DefaultDirectory.empty() ? offered : std::filesystem::path(offered).filename().string();
     std::string format = DefaultIOFormat.empty() ? TextSaveFormat() : DefaultIOFormat;
     if (const TFormatChoice* choice = ChoiceFor(format)) {
         q.FilterIndex = FilterIndexFor(q.Filter, choice->probe);

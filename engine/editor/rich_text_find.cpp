@@ -1,9 +1,11 @@
 // The full editor's side of the find and replace dialogs: showing them, and the handlers that
 // drive the document's text finder from their options.
 
+#include <optional>
 #include <string>
 
 #include "engine/editor/find_dialog.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -235,6 +237,12 @@ void TWPCustomRichText::ReplaceHandler(QObject* sender)
         finder.MoveTo(p);
     }
     int32_t count = 0, inserted = 0;
+    // Replace all is one undo step, the match a search selected before it included.
+    std::optional<TOperationUndoScope> whole;
+    if (all) {
+        FlushPendingInput();
+        whole.emplace(*RTFData(), FindActiveText(), Memo().EditOptions & OptionBit(wpActivateUndo));
+    }
     if (l == 0 && HasSelection()) {
         p = SelStart();
         ReplaceSelection(newText);
@@ -258,6 +266,7 @@ void TWPCustomRichText::ReplaceHandler(QObject* sender)
             throw;
         }
         doc.EndUndoGroup();
+        whole.reset();
         RefreshDisplay();
         DoChange();
         if (count <= 0)

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/editor_environment.h"
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/format_filters.h"
@@ -20,6 +23,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/writing_mode_attr.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/exception.h"
 #include "platform/core/file_stream.h"
@@ -136,6 +140,13 @@ bool TWPCustomRtfEdit::LoadFromString(const std::string& bytes, const std::strin
 bool TWPCustomRtfEdit::InsertFromStream(TStream& stream, const std::string& format)
 {
     if (!CheckHasBody()) return false;
+    // The inserted text is one undo step, as a paste is, after the typing before it.
+    FlushPendingInput();
+    RTFData()->StartNewUndoStep();
+    const bool recorded = memo_->EditOptions & OptionBit(wpActivateUndo);
+    const EditUndoScope undo(*RTFData(), TextCursor().GetActiveBlock(), recorded);
+    // The text read may bring numberings and styles of its own.
+    if (recorded) RTFData()->RecordStyleSheetUndo();
     TWPRTFDataCursor& cursor = TextCursor();
     if (cursor.HasSelection(true)) {
         int32_t pos = 0;
@@ -187,6 +198,16 @@ bool TWPCustomRtfEdit::LoadFromFile(const std::string& fileName, bool clear, con
     memo_->SetLoadPath(path.parent_path().string());
     memo_->DefaultExtension = path.extension().string();
     const bool wasEmpty = memo_->IsEmpty();
+    // A file inserted into the text is one undo step, as a paste is, after the typing before it.
+    std::optional<EditUndoScope> undo;
+    if (!clear && !wasEmpty) {
+        FlushPendingInput();
+        RTFData()->StartNewUndoStep();
+        const bool recorded = memo_->EditOptions & OptionBit(wpActivateUndo);
+        undo.emplace(*RTFData(), TextCursor().GetActiveBlock(), recorded);
+        // The file may bring numberings and styles of its own.
+        if (recorded) RTFData()->RecordStyleSheetUndo();
+    }
     struct TLoadFileName {
         TWPRTFEngineBasis& engine;
         ~TLoadFileName() { engine.LoadFileName.clear(); }
@@ -450,11 +471,21 @@ std::u16string TWPCustomRtfEdit::SelText()
 void TWPCustomRtfEdit::ReplaceSelection(const std::u16string& text)
 {
     if (!CheckHasBody()) return;
+    FlushPendingInput();
+    // One undo step that gives back the replaced text as it was.
+    const TOperationUndoScope undo(*RTFData(), FindActiveText(), memo_->EditOptions & OptionBit(wpActivateUndo));
     int32_t start = CPPosition();
+    std::optional<uint32_t> look;
     if (HasSelection()) {
         start = SelStart();
+        // The new text takes the look of the text it replaces (a bold word stays bold).
+        int32_t pos = 0;
+        if (const TParagraph* par = TextCursor().GetSelStartPar(pos); par && pos < par->CharCount())
+            look = par->GetCharAttrIndexAt(pos);
         if (!DeleteSelection(false)) return;  // protected text stays, and nothing is inserted
     }
+    TParagraph* at = TextCursor().CaretPar();
+    const int32_t atPos = TextCursor().CaretPos();
     // UTF-16 with its byte-order mark: every character arrives as it was.
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text) bytes += char(c & 0xFF), bytes += char(c >> 8);
@@ -462,6 +493,10 @@ void TWPCustomRtfEdit::ReplaceSelection(const std::u16string& text)
     stream.Write(bytes.data(), int64_t(bytes.size()));
     stream.Seek(0, soBeginning);
     memo_->LoadFromStream(stream, true, "UNICODE", false, nullptr, nullptr);
+    // The text read comes plain: within one paragraph it gets the replaced text's look.
+    if (look && at != nullptr && TextCursor().CaretPar() == at)
+        for (int32_t i = std::max(0, atPos); i < std::min(TextCursor().CaretPos(), at->CharCount()); ++i)
+            at->SetCharAttrAt(i, (at->CharAttrAt(i) & ~kCharIndexMask) | *look);
     SelectRange(start, CPPosition() - start, false);
     DoChange();
 }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/editor/ruler_mark_pictures.h"
 #include "engine/editor/ruler_scale.h"
@@ -61,6 +63,22 @@ TPoint MarkOffset(const TWPRulerMark& m)
         return {-5, 2};
     }
 }
+
+// A change the ruler writes into the paragraphs is one undo step of its own, after the typing
+// before it, while the editor showing the document keeps undo.
+class TRulerChange {
+public:
+    TRulerChange(TWPRTFDataCollection& data, QWidget* editor)
+    {
+        auto* edit = dynamic_cast<TWPCustomRtfEdit*>(editor);
+        if (edit) edit->FlushPendingInput();
+        const IWPCursorEngine* engine = data.Cursor().GetEngine();
+        undo_.emplace(data, data.Cursor().GetActiveBlock(), engine && engine->HasEditOption(wpActivateUndo));
+    }
+
+private:
+    std::optional<TOperationUndoScope> undo_;
+};
 
 }  // namespace
 
@@ -574,12 +592,14 @@ void TWPRuler::ReleaseTab(int32_t y)
         const bool drop = y > height() + 3;
         if (Data() && CanWrite()) {
             TWPAbstractCharAttrInterface& attr = Attributes();
-            Data()->StartNewUndoStep();
-            if (drop) {
-                attr.DeleteTab(m.Extra);
-                if (Data()->Cursor().HasSelection(false)) attr.Clear();
-            } else {
-                attr.MoveTab(m.Extra, m.Position - CellLeft);
+            {
+                const TRulerChange change(*Data(), LinkedEditor());
+                if (drop) {
+                    attr.DeleteTab(m.Extra);
+                    if (Data()->Cursor().HasSelection(false)) attr.Clear();
+                } else {
+                    attr.MoveTab(m.Extra, m.Position - CellLeft);
+                }
             }
             selected_ = -1;
             Refresh();
@@ -608,10 +628,12 @@ void TWPRuler::ReleaseIndent()
         TWPAbstractCharAttrInterface& attr = Attributes();
         auto write = [&](int32_t element, auto&& body) {
             if (!DoChanging(element)) return;
-            Data()->StartNewUndoStep();
-            attr.BeginUpdate();
-            body();
-            attr.EndUpdate();
+            {
+                const TRulerChange change(*Data(), LinkedEditor());
+                attr.BeginUpdate();
+                body();
+                attr.EndUpdate();
+            }
             DoChanged(element);
         };
         if (m.Kind == 0 || m.Kind == 1) {
@@ -639,8 +661,10 @@ void TWPRuler::Click()
     if (t <= 0 || t >= PageWidth - RightMargin || selected_ >= 0 || marginMode_ != 0) return;
     if (Clock::now() < suppressClickUntil_ || lastPos_.y() <= 4 || lastPos_.y() > height() - 4) return;
     if ((Options & wpRulerReadOnly) || !CanWrite() || !DoChanging(wprulerTab)) return;
-    Data()->StartNewUndoStep();
-    Attributes().AddTab(t, TabKind, 0, 0);
+    {
+        const TRulerChange change(*Data(), LinkedEditor());
+        Attributes().AddTab(t, TabKind, 0, 0);
+    }
     Refresh();
     DoChanged(wprulerTab);
     update();

@@ -373,6 +373,8 @@ void TWPCSSParserAtom::Parse(std::string_view s)
         kind_ = wpcaMm;
     else if (unit == "cm")
         kind_ = wpcaCm;
+    else if (unit == "em")
+        kind_ = wpcaEm;
     else
         kind_ = wpcaNone;
 }
@@ -391,6 +393,8 @@ int32_t TWPCSSParserAtom::AsTwips() const
         return RoundToInt(value_ * 1440 / 25.4);
     case wpcaCm:
         return RoundToInt(value_ * 1440 / 2.54);
+    case wpcaEm:
+        return RoundToInt(value_ * kCSSMediumTwips);
     case wpcaInteger:
         return RoundToInt(double(AsInteger()) * 1440);
     default:
@@ -420,6 +424,7 @@ std::string TWPCSSParserAtom::AsString() const
     case wpcaIn:
     case wpcaMm:
     case wpcaCm:
+    case wpcaEm:
         return std::to_string(AsTwips());
     case wpcaPercent:
         return NumberText(value_) + "%";
@@ -447,6 +452,8 @@ std::string TWPCSSParserAtom::AsCSSText() const
     case wpcaMm:
     case wpcaCm:
         return NumberText(value_) + kUnits[kind_];
+    case wpcaEm:
+        return NumberText(value_) + "em";
     case wpcaPercent:
         return std::to_string(RoundToInt(value_)) + "%";
     case wpcaInteger:
@@ -566,6 +573,12 @@ int32_t TWPCSSParserStyleElement::FirstTwips(int32_t index, int32_t def) const
     return atoms_[size_t(index)].AsTwips();
 }
 
+int32_t TWPCSSParserStyleElement::FirstFontSizeTwips(int32_t def) const
+{
+    if (!atoms_.empty() && atoms_[0].Kind() == wpcaPercent) return RoundToInt(atoms_[0].Value() * kCSSMediumTwips / 100);
+    return FirstTwips(0, def);
+}
+
 uint32_t TWPCSSParserStyleElement::FirstColor(uint32_t def) const
 {
     if (atoms_.empty()) return def;
@@ -668,6 +681,57 @@ std::unique_ptr<TWPCSSParserStyle> MakePlainRule()
 }
 }  // namespace
 
+// The sheet without its at-rules ("@media ... { ... }", "@import ...;"): their rules hold only
+// under conditions (a narrow screen, printing) or name other files, and no style of a document
+// carries them. Left out, they change nothing; read as rules, they changed other styles.
+std::string WithoutAtRules(std::string_view sheet)
+{
+    std::string kept;
+    kept.reserve(sheet.size());
+    int32_t depth = 0;  // braces open in the kept text
+    for (size_t i = 0; i < sheet.size();) {
+        if (sheet.compare(i, 2, "/*") == 0) {
+            const size_t end = sheet.find("*/", i + 2);
+            const size_t stop = end == std::string_view::npos ? sheet.size() : end + 2;
+            kept.append(sheet.substr(i, stop - i));
+            i = stop;
+            continue;
+        }
+        const char c = sheet[i];
+        if (c != '@' || depth > 0) {
+            if (c == '{') ++depth;
+            if (c == '}' && depth > 0) --depth;
+            kept.push_back(c);
+            ++i;
+            continue;
+        }
+        // An at-rule ends at its ";" or with the block it opens; quotes and comments inside
+        // hide their braces.
+        int32_t inner = 0;
+        char quote = 0;
+        for (; i < sheet.size(); ++i) {
+            const char d = sheet[i];
+            if (quote != 0) {
+                if (d == quote || d == '\n') quote = 0;
+            } else if (d == '"' || d == '\'') {
+                quote = d;
+            } else if (sheet.compare(i, 2, "/*") == 0) {
+                const size_t end = sheet.find("*/", i + 2);
+                i = end == std::string_view::npos ? sheet.size() - 1 : end + 1;
+            } else if (d == ';' && inner == 0) {
+                ++i;
+                break;
+            } else if (d == '{') {
+                ++inner;
+            } else if (d == '}' && --inner <= 0) {
+                ++i;
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
 TWPCSSParser::TWPCSSParser(TWPCSSRuleFactory factory) : factory_(factory ? factory : &MakePlainRule)
 {
 }
@@ -675,8 +739,9 @@ TWPCSSParser::TWPCSSParser(TWPCSSRuleFactory factory) : factory_(factory ? facto
 bool TWPCSSParser::Parse(std::string_view sheet)
 {
     rules_.clear();
+    const std::string withoutAtRules = WithoutAtRules(sheet);
     return DUDAZ::ScanRules(
-        sheet, nullptr,
+        withoutAtRules, nullptr,
         [this](const std::string* selector, const std::string& text, bool isComment) {
             std::unique_ptr<TWPCSSParserStyle> rule = factory_();
             rule->RuleStarted();

@@ -12,7 +12,7 @@ namespace ov {
 
 // Kinds of a value atom.
 enum TWPCSSAtomKind : uint8_t {
-    wpcaNone = 0,  // nothing, or a number with an unknown unit ("12em")
+    wpcaNone = 0,  // nothing, or a number with an unknown unit ("12ex")
     wpcaPt = 1,
     wpcaPx = 2,
     wpcaIn = 3,
@@ -24,7 +24,12 @@ enum TWPCSSAtomKind : uint8_t {
     wpcaIdent = 9,  // also a "#" colour and an rgb() converted to one
     wpcaString = 10,  // a quoted string
     wpcaUrl = 11,
+    wpcaEm = 12,  // a length in the font's size, taken as CSS's initial one (kCSSMediumTwips)
 };
+
+// CSS's initial font size, "medium" (16 px, 12 pt), in twips: what "1em" and "100%" stand for
+// where the size of the font around is not known.
+inline constexpr int32_t kCSSMediumTwips = 240;
 
 // The property table: numbers 1 to 114, 0 for an unknown property.
 inline constexpr int32_t kCSSPropertyCount = 114;
@@ -65,7 +70,7 @@ public:
     uint8_t Kind() const { return kind_; }
     double Value() const { return value_; }
     const std::string& Text() const { return text_; }
-    bool IsLength() const { return kind_ >= wpcaPt && kind_ <= wpcaCm; }
+    bool IsLength() const { return (kind_ >= wpcaPt && kind_ <= wpcaCm) || kind_ == wpcaEm; }
     // A length or a number without unit.
     bool IsLengthOrNumber() const { return IsLength() || kind_ == wpcaInteger || kind_ == wpcaNumber; }
     // An identifier or a quoted string.
@@ -105,6 +110,8 @@ public:
     std::string AsText() const;
     std::string FirstText(const std::string& def = std::string()) const;
     int32_t FirstTwips(int32_t index, int32_t def) const;
+    // The first atom as a font size in twips: a length, or a percentage of CSS's initial size.
+    int32_t FirstFontSizeTwips(int32_t def) const;
     uint32_t FirstColor(uint32_t def) const;
     bool FirstIs(std::string_view word) const;
     bool HasIdentifier(std::string_view word) const;

@@ -136,7 +136,7 @@ public:
             break;
         }
         case FontSize:
-            target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(e.FirstTwips(0, 220)));
+            target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(e.FirstFontSizeTwips(220)));
             break;
         case FontStyle:
             Switch(e, "normal", {"italic", "oblique"}, kItalic);
@@ -149,9 +149,10 @@ public:
             break;
         case LineHeight:
             if (e.AtomCount() == 0) break;
-            if (e.Atom(0).Kind() == wpcaPercent) {
-                target_.SetAttr(WPAT::LineHeight,
-                                std::clamp<int64_t>(std::llround(e.Atom(0).Value()), 0, kAttrValueMax));
+            // A number without unit is a multiple of the font's size, as a percentage is.
+            if (e.Atom(0).Kind() == wpcaPercent || e.Atom(0).Kind() == wpcaNumber || e.Atom(0).Kind() == wpcaInteger) {
+                const double percent = e.Atom(0).Kind() == wpcaPercent ? e.Atom(0).Value() : e.Atom(0).Value() * 100;
+                target_.SetAttr(WPAT::LineHeight, std::clamp<int64_t>(std::llround(percent), 0, kAttrValueMax));
                 target_.DeleteAttr(WPAT::SpaceBetween);
             } else {
                 target_.SetAttr(WPAT::SpaceBetween, e.Atom(0).AsTwips());
@@ -526,7 +527,7 @@ void TWPCSSParserStyleWP::ApplyToCharAttrs(TWPCharAttrRecord& record, TWPRTFProp
             break;
         }
         case FontSize:
-            record.Set(WPAT::CharFontSize, RecordValue(int64_t(e.FirstTwips(0, 220)) * 5));
+            record.Set(WPAT::CharFontSize, RecordValue(int64_t(e.FirstFontSizeTwips(220)) * 5));
             break;
         case FontStyle:
             SwitchBit(record, e, "normal", "italic", "oblique", kItalic);
@@ -602,7 +603,7 @@ void TWPCSSParserStyleWP::GetValues(TStringList& lines) const
             AddLine(lines, "Font", e.FirstText());
             break;
         case FontSize:
-            AddLine(lines, "Size", std::to_string(e.FirstTwips(0, 200) / 20));
+            AddLine(lines, "Size", std::to_string(e.FirstFontSizeTwips(200) / 20));
             break;
         case FontStyle:
             if (e.FirstIs("italic") || e.FirstIs("oblique")) AddLine(lines, "Italic", "1");

@@ -81,9 +81,17 @@ std::string QuotedFontFamily(std::string_view name)
 // it would come back as another style.
 bool IsElementStyleName(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 22> kElements = {
-        "p",  "h1", "h2", "h3", "h4",    "h5",    "h6", "div", "li",   "td",         "th",
-        "tr", "ol", "ul", "pre", "table", "caption", "a", "span", "body", "blockquote", "address"};
+    // The elements of HTML a page's style sheet may name.
+    static constexpr std::array<std::string_view, 73> kElements = {
+        "p",       "h1",     "h2",     "h3",       "h4",     "h5",     "h6",         "div",     "li",
+        "td",      "th",     "tr",     "ol",       "ul",     "pre",    "table",      "caption", "a",
+        "span",    "body",   "blockquote", "address", "html", "img",  "code",       "hr",      "tbody",
+        "thead",   "tfoot",  "col",    "colgroup", "header", "footer", "nav",        "main",    "section",
+        "article", "aside",  "figure", "figcaption", "dl",   "dt",     "dd",         "em",      "strong",
+        "b",       "i",      "u",      "s",        "sub",    "sup",    "small",      "big",     "q",
+        "cite",    "abbr",   "kbd",    "samp",     "var",    "mark",   "del",        "ins",     "br",
+        "font",    "center", "label",  "form",     "input",  "button", "select",     "textarea", "details",
+        "summary"};
     const std::string lower = LowerAscii(std::string(name));
     return std::find(kElements.begin(), kElements.end(), lower) != kElements.end();
 }
@@ -748,7 +756,11 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             if (!object->GetSource().empty()) WriteString(" command="), WriteQuoted(object->GetSource());
             return WriteString(">");
         case wpobjHyperlink:
-            WriteString("<a href="), WriteQuoted(object->GetSource());
+            // A link without a target (a typed address emptied) is no link.
+            if (const std::string target = object->GetSource(); target.empty())
+                WriteString("<a");
+            else
+                WriteString("<a href="), WriteQuoted(target);
             if (!object->Name().empty()) WriteString(" title="), WriteQuoted(object->Name());
             if (!css.empty()) WriteString(" style="), WriteQuoted(css);
             return WriteString(">");

@@ -3,6 +3,8 @@
 #include "engine/model/text_obj.h"
 
 #include <atomic>
+#include <cctype>
+#include <string_view>
 
 #include "engine/model/engine_tables.h"
 #include "engine/model/model_hooks.h"
@@ -260,10 +262,29 @@ TWPRTFDataCollection* TWPTextObj::Document() const
 
 // --- names ---
 
+std::string AddressWithScheme(const std::string& address)
+{
+    if (address.find(':') != std::string::npos) return address;
+    if (address.find('@') != std::string::npos) return "mailto:" + address;
+    auto startsWith = [&](std::string_view prefix) {
+        if (address.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (startsWith("www.")) return "http://" + address;
+    if (startsWith("ftp.")) return "ftp://" + address;
+    if (startsWith("ssl.")) return "https://" + address;
+    return address;
+}
+
 std::string TWPTextObj::GetSource() const
 {
-    if (Mode & wpobjmode::SourceIsEmbeddedText) return Utf16ToUtf8(GetEmbeddedText());
-    return source_;
+    if (!(Mode & wpobjmode::SourceIsEmbeddedText)) return source_;
+    const std::string text = Utf16ToUtf8(GetEmbeddedText());
+    // A link that is its own text is a typed address: other programs follow it only with its
+    // scheme.
+    return ObjType == wpobjHyperlink ? AddressWithScheme(text) : text;
 }
 
 std::string TWPTextObj::GetSafeName() const

@@ -68,6 +68,11 @@ inline constexpr uint32_t PaintAsCell = 4194304;
 uint32_t ModeToStored(uint32_t mode);
 uint32_t StoredToMode(uint32_t stored);
 
+// A web or mail address as a link's target: one without ":" gets a scheme ("mailto:" when it
+// holds an "@", else "http://" for "www.", "ftp://" for "ftp.", "https://" for "ssl.", in any
+// case); others stay.
+std::string AddressWithScheme(const std::string& address);
+
 class TWPTextObj : public TWPTextObjBase {
 public:
     using DestroyEvent = std::function<void(TWPTextObj& object)>;
@@ -110,7 +115,8 @@ public:
     // --- names and values (UTF-8) ---
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    // The text between the pair's markers with flag SourceIsEmbeddedText, else the source.
+    // The text between the pair's markers with flag SourceIsEmbeddedText (for a link, with
+    // its scheme: AddressWithScheme), else the source.
     std::string GetSource() const;
     const std::string& Source() const { return source_; }
     void SetSource(const std::string& source) { source_ = source; }

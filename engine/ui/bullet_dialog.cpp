@@ -8,6 +8,7 @@
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/symbol_font_text.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
@@ -96,6 +97,10 @@ void TWPBulletDialogBtn::Paint(TCanvas& canvas) const
     if (style_) {
         const int32_t l = (h - 8) / 3;
         std::string font = style_->Font();
+        // A symbol font's codes ("l" of Wingdings) are drawn as the characters they stand for
+        // (●), as the document shows them: the font itself is seldom installed.
+        const TSymbolFace face = SymbolFaceOf(font);
+        if (face != TSymbolFace::None) font.clear();
         canvas.Font().Name = font.empty() ? std::string("Arial") : font;
         canvas.Font().SetSize(11);
         const uint32_t colour = style_->TextStyle().GetColorAttr(WPAT::CharColor);
@@ -107,7 +112,7 @@ void TWPBulletDialogBtn::Paint(TCanvas& canvas) const
             canvas.LineTo(w - 6, 4 + i * l + l / 2);
             std::u16string text;
             style_->GetNumberString(i + 1, text);
-            canvas.TextOut(inner.Left + 2, 4 + i * l, text);
+            canvas.TextOut(inner.Left + 2, 4 + i * l, SymbolTextToUnicode(face, text));
         }
     } else {
         canvas.Pen().Color = clBtnShadow;

@@ -25,6 +25,9 @@ TWPDialogChange::TWPDialogChange(TWPCustomRtfEdit& editor) : editor_(editor)
     if (!editor.Memo().HasData()) return;
     editor.FlushPendingInput();
     undo_.emplace(*editor.RTFData(), editor.FindActiveText(), RecordsUndo(editor));
+    // OK on a dialog whose values are those the document has writes them all again: the
+    // document as it was tells whether the step holds a change.
+    if (undo_->Active()) before_ = editor.SaveToString("WPT", false, false);
 }
 
 TWPDialogChange::~TWPDialogChange()
@@ -32,8 +35,16 @@ TWPDialogChange::~TWPDialogChange()
     // The bracket's writes are applied while the step still records them.
     if (bracketed_) bracketed_->EndUpdate();
     if (suppressed_) editor_.RTFData()->EnableUndo();
+    bool unchanged = false;
+    try {
+        unchanged = before_ && editor_.SaveToString("WPT", false, false) == *before_;
+    } catch (...) {
+        // Nothing may leave a destructor: a document that cannot be written is taken as changed.
+    }
+    // An undo of a step without a change would show nothing and take nothing back.
+    if (unchanged) undo_->Discard();
     undo_.reset();
-    editor_.SetModified(true);
+    if (!unchanged) editor_.SetModified(true);
 }
 
 void TWPDialogChange::BracketAttributes()

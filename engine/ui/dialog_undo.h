@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/editor/operation_undo_scope.h"
 
@@ -18,7 +19,7 @@ class TWPDialogChange {
 public:
     // Typing still waiting to go in goes in first, as a step of its own.
     explicit TWPDialogChange(TWPCustomRtfEdit& editor);
-    // Marks the document changed.
+    // Marks the document changed; a change that left the document as it was records no step.
     ~TWPDialogChange();
     TWPDialogChange(const TWPDialogChange&) = delete;
     TWPDialogChange& operator=(const TWPDialogChange&) = delete;
@@ -36,6 +37,9 @@ public:
 private:
     TWPCustomRtfEdit& editor_;
     std::optional<TOperationUndoScope> undo_;
+    // The document in the program's own format (which keeps every attribute as it is) before
+    // the change, while undo is recorded.
+    std::optional<std::string> before_;
     bool suppressed_ = false;
     TWPAbstractCharAttrInterface* bracketed_ = nullptr;
 };

@@ -59,12 +59,36 @@ namespace {
 
 constexpr uint32_t kNoColour = 0x1FFFFFFF;
 constexpr int32_t kAllAttributeGroups = 62;
+// The colours of the lists: each by its name in the style files and as the user reads it.
+struct TListColour {
+    const char* Ident;
+    const char* Shown;
+};
+constexpr TListColour kNoListColour {"clNone", "Brak"};
+constexpr TListColour kListColours[] = {
+    {"clBlack", "Czarny"},     {"clRed", "Czerwony"},  {"clGreen", "Zielony"},     {"clBlue", "Niebieski"},
+    {"clYellow", "Żółty"},     {"clFuchsia", "Fuksja"}, {"clPurple", "Fioletowy"},  {"clMaroon", "Bordowy"},
+    {"clLime", "Limonkowy"},   {"clAqua", "Błękitny"}, {"clTeal", "Morski"},       {"clNavy", "Granatowy"},
+    {"clWhite", "Biały"},      {"clGray", "Szary"},
+};
+// The font colours start with black, the backgrounds with white.
 constexpr const char* kFontColours[] = {"clNone", "clBlack", "clRed",  "clGreen", "clBlue",
                                         "clYellow", "clFuchsia", "clPurple", "clMaroon", "clLime",
                                         "clAqua", "clTeal",  "clNavy", "clWhite", "clGray"};
 constexpr const char* kBackgroundColours[] = {"clNone", "clWhite", "clBlack",  "clRed",  "clGreen",
                                               "clBlue", "clYellow", "clFuchsia", "clPurple", "clMaroon",
                                               "clLime", "clAqua",  "clTeal",   "clNavy", "clGray"};
+
+// The entry of a colour: its Polish name shown, its style-file name as the entry's data; a colour
+// without a name shows its value.
+void AddColourEntry(QComboBox* list, const QString& ident)
+{
+    QString shown = ident;
+    if (ident == QLatin1String(kNoListColour.Ident)) shown = QString::fromUtf8(kNoListColour.Shown);
+    for (const TListColour& c : kListColours)
+        if (ident == QLatin1String(c.Ident)) shown = QString::fromUtf8(c.Shown);
+    list->addItem(shown, ident);
+}
 constexpr const char* kSizes[] = {"6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17",
                                   "18", "20", "22", "24", "28", "32", "36", "42", "48", "56", "76"};
 
@@ -119,7 +143,7 @@ public:
         const QRect r = option.rect;
         const TRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         canvas.FillRect(rect);
-        TWPOneStyleDefinition::PaintColourEntry(canvas, rect, index.data().toString().toStdString(),
+        TWPOneStyleDefinition::PaintColourEntry(canvas, rect, index.data(Qt::UserRole).toString().toStdString(),
                                                 index.row() == 0, background_);
         painter->restore();
     }
@@ -214,10 +238,10 @@ TWPOneStyleDefinition::TWPOneStyleDefinition(TWPOneStyleDlg* dialog, QWidget* pa
     UnderCheck = NewCheck(this, "UnderCheck", "Underline");
     for (QCheckBox* box : {BoldCheck, ItalicCheck, UnderCheck}) box->setTristate(true);
     FontColor = NewList(this, "FontColor");
-    for (const char* name : kFontColours) FontColor->addItem(QString::fromLatin1(name));
+    for (const char* name : kFontColours) AddColourEntry(FontColor, QString::fromLatin1(name));
     FontColor->setItemDelegate(new TColourEntryDelegate(FontColor, false));
     BKColor = NewList(this, "BKColor");
-    for (const char* name : kBackgroundColours) BKColor->addItem(QString::fromLatin1(name));
+    for (const char* name : kBackgroundColours) AddColourEntry(BKColor, QString::fromLatin1(name));
     BKColor->setItemDelegate(new TColourEntryDelegate(BKColor, true));
     NONE_str = new QLabel(QStringLiteral("None"), this);
     NONE_str->setObjectName(QStringLiteral("NONE_str"));
@@ -365,9 +389,9 @@ void TWPOneStyleDefinition::SelectColour(QComboBox* list, int32_t id)
         list->setCurrentIndex(-1);
         return;
     }
-    const QString text = ToQString(ColourListText(p->GetColorAttr(id)));
-    if (list->findText(text) < 0) list->addItem(text);
-    list->setCurrentIndex(list->findText(text));
+    const QString ident = ToQString(ColourListText(p->GetColorAttr(id)));
+    if (list->findData(ident) < 0) AddColourEntry(list, ident);
+    list->setCurrentIndex(list->findData(ident));
 }
 
 void TWPOneStyleDefinition::Changed()
@@ -416,7 +440,7 @@ void TWPOneStyleDefinition::ColourChosen(QComboBox* list, int32_t id)
 {
     TParagraph* p = Sample();
     TemplateWP->TextCursor().MoveToParagraph(p, 0);
-    const std::string text = S(list->currentText());
+    const std::string text = S(list->currentData().toString());
     const std::optional<uint32_t> colour = ColourFromListText(text);
     if (text.empty() || !colour || *colour == kNoColour) p->DeleteAttr(id);
     else p->SetColorAttr(id, *colour);

@@ -1,6 +1,8 @@
 // The paragraph dialog: loading the selection's values, the sample, and Apply.
 #include "engine/ui/paragraph_prop_dlg.h"
 
+#include <algorithm>
+
 #include "engine/editor/rtf_edit.h"
 #include "engine/editor/value_edit.h"
 #include "engine/model/attr_table.h"
@@ -225,9 +227,19 @@ void TWPParagraphProp::Load()
         cbxOutlineLevel->setCurrentIndex(level);
     else cbxOutlineLevel->setCurrentIndex(-1);
     loading_ = false;
+    loadedWrites_ = Writes();
 
     sample_->SetCPPosition(0);
     UpdateSample();
+}
+
+TWPParagraphProp::TWrites TWPParagraphProp::Writes()
+{
+    TWrites writes;
+    WriteTo({[&writes](int32_t id, int32_t value) { writes.emplace_back(id, value); },
+             [&writes](int32_t id) { writes.emplace_back(id, std::nullopt); }},
+            false);
+    return writes;
 }
 
 void TWPParagraphProp::SpacingTypeClicked(int index)
@@ -293,14 +305,22 @@ void TWPParagraphProp::Apply()
 {
     if (!editor_) return;
     TWPCustomRtfEdit* editor = editor_;
+    // Only what the user changed is written: a value shown as the paragraphs have it stays
+    // theirs (an inherited one is not made their own), and OK without a change changes nothing.
+    const TWrites writes = Writes();
     {
         // One step: the paragraphs' values as they were come back together.
         TWPDialogChange change(*editor);
         change.BracketAttributes();
-        WriteTo({[editor](int32_t id, int32_t value) { editor->SetParAttr(id, value); },
-                 [editor](int32_t id) { editor->DeleteParAttr(id); }},
-                false);
+        for (const auto& [id, value] : writes) {
+            if (std::find(loadedWrites_.begin(), loadedWrites_.end(), std::pair(id, value)) != loadedWrites_.end())
+                continue;
+            if (value) editor->SetParAttr(id, *value);
+            else editor->DeleteParAttr(id);
+        }
     }
+    // Applied before OK: the next apply writes what changes after it.
+    loadedWrites_ = writes;
     editor->ReformatAll(true, false);
     editor->viewport()->update();
 }

@@ -3,6 +3,10 @@
 // Fields the selection does not agree on stay empty and are left alone.
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "engine/editor/custom_attr_dlg.h"
 #include "engine/ui/dialog_form.h"
 
@@ -43,6 +47,9 @@ private:
         std::function<void(int32_t id)> Delete;
     };
     void WriteTo(const Target& target, bool sample);
+    // What WriteTo would write now, in order: an attribute and its value, or none to delete it.
+    using TWrites = std::vector<std::pair<int32_t, std::optional<int32_t>>>;
+    TWrites Writes();
     void Load();
     void PrepareSample();
     void UpdateSample();
@@ -53,6 +60,8 @@ private:
     TParagraph* samplePar_ = nullptr;
     bool loaded_ = false;
     bool loading_ = false;
+    // The writes of the values as loaded: OK writes only what the user changed since.
+    TWrites loadedWrites_;
 };
 
 class TWPParagraphPropDlg : public TWPCustomAttrDlg {

@@ -380,7 +380,8 @@ void TWPStyleDefinition::DeleteClick()
         Component().OnBeforeStyleDelete(this, name, cancel);
         if (cancel) return;
     }
-    const std::string question = DelStyle->toolTip().toStdString() + " " + name;
+    // The button's hint names what it does ("Usuń styl"): asked about a style, it is a question.
+    const std::string question = DelStyle->toolTip().toStdString() + " " + name + "?";
     if (Dialogs().MessageBox(this, question, windowTitle().toStdString(), TMsgIcon::Warning, TMsgButtons::YesNo) !=
         TMsgResult::Yes)
         return;

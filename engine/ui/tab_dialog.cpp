@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -328,11 +329,15 @@ void TWPTabDialog::PaintEntry(TCanvas& canvas, const TRect& rect, const TWPTabDl
         case 4: line(x + 4, y + 1, x + 4, b - 1); return;
         default: return;
     }
-    const QString text = GlobalValueUnit() == euCm
-        ? QString::asprintf("%8.2f cm", entry.Position / kTwipsPerCm)
-        : QString::asprintf("%8.2f in", entry.Position / kTwipsPerInch);
     canvas.SetBkMode(TRANSPARENT);
-    canvas.TextOut(x + 16, y, text.toStdU16String());
+    canvas.TextOut(x + 16, y, TabPositionText(entry.Position).toStdU16String());
+}
+
+QString TabPositionText(int32_t twips)
+{
+    const bool cm = GlobalValueUnit() == euCm;
+    const QString number = QLocale().toString(twips / (cm ? kTwipsPerCm : kTwipsPerInch), 'f', 2);
+    return QStringLiteral("%1 %2").arg(number, 8).arg(cm ? QStringLiteral("cm") : QStringLiteral("in"));
 }
 
 TWPTabDlg::TWPTabDlg(QObject* parent) : TWPCustomAttrDlg(parent) { }

@@ -13,6 +13,7 @@
 #include "engine/model/edit_unit.h"
 
 class QLabel;
+class QString;
 class QListWidget;
 class QPushButton;
 
@@ -32,6 +33,10 @@ struct TWPTabDlgPrp {
     uint8_t Fill = 0;
     int32_t FillColor = 0;
 };
+
+// An entry's position as the list shows it, in the unit the user chose and with the decimal
+// separator of the user's language ("8,00 cm" in Polish).
+QString TabPositionText(int32_t twips);
 
 class TWPTabDialog : public TWPDialogForm {
 public:

@@ -224,28 +224,6 @@ std::shared_ptr<const TKeptFormula> TFormulaContext::Keep(std::u16string_view ce
     return kept;
 }
 
-bool TFormulaContext::CallsUnknownFunction(const TFormulaTokens& tokens) const
-{
-    const std::vector<uint8_t>& bytes = tokens.Bytes;
-    const size_t end = std::min<size_t>(tokens.TokenLength, bytes.size());
-    const auto& external = book_->FormulaHandler().ExternalNames();
-    for (size_t at = 0; at < end;) {
-        const size_t size = xlsrec::TokenSize(bytes.data(), at, end);
-        if (size == 0) return false;
-        const uint8_t id = bytes[at];
-        if (id >= 0x20 && (id & 0x1F) == 0x19 && at + 5 <= end) {
-            const xls::TSupBook* book = external.EntryBook(Word(bytes, at + 1));
-            const uint16_t index = Word(bytes, at + 3);
-            if (book && book->Kind == xls::sbAddIn && index >= 1 && index <= book->Names.size()) {
-                const functions::TFunctionEntry* entry = functions::FindFunction(book->Names[index - 1]->NameText());
-                if (!entry || !entry->Impl) return true;
-            }
-        }
-        at += size;
-    }
-    return false;
-}
-
 bool TFormulaContext::Reuse(const TKeptFormula& kept, std::u16string_view cellText, int32_t sheet,
                             TFormulaTokens& tokens)
 {
@@ -315,8 +293,7 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             const bool kept = change(ref);
             const size_t payload = area ? 8 : 4;
             if (!kept || ref.Row1 < 1 || ref.Row2 > kMaxRows || ref.Col1 < 1 || ref.Col2 > kMaxCols ||
-                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 ||
-                (ref.Sheet != before.Sheet && !onSheets(ref.Sheet)) ||
+                ref.Row1 > ref.Row2 || ref.Col1 > ref.Col2 || (ref.Sheet != before.Sheet && !onSheets(ref.Sheet)) ||
                 (ref.LastSheet != before.LastSheet && ref.LastSheet >= 0 &&
                  (!onSheets(ref.LastSheet) || ref.LastSheet <= ref.Sheet))) {
                 // A lost reference becomes a plain #REF! of its class, without a sheet that may be
@@ -350,7 +327,8 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
                 std::vector<uint8_t> token;
                 token.push_back(uint8_t((id & 0x60) | (needs3d ? (area ? 0x1B : 0x1A) : (area ? 0x05 : 0x04))));
                 if (needs3d)
-                    PutWord(token, ref.LastSheet >= 0 ? SheetRangeIndex(ref.Sheet, ref.LastSheet) : SheetIndex(ref.Sheet));
+                    PutWord(token,
+                            ref.LastSheet >= 0 ? SheetRangeIndex(ref.Sheet, ref.LastSheet) : SheetIndex(ref.Sheet));
                 token.insert(token.end(), tokens.begin() + std::ptrdiff_t(p),
                              tokens.begin() + std::ptrdiff_t(p + payload));
                 tokens.erase(tokens.begin() + std::ptrdiff_t(at), tokens.begin() + std::ptrdiff_t(at + size));

@@ -101,9 +101,6 @@ public:
     // While set, texts may call only the functions the library computes, as a typed formula
     // may; else any name, as a formula a file holds may (an add-in or macro function).
     void SetOnlyKnownFunctions(bool only) { onlyKnownFunctions_ = only; }
-    // Whether the tokens call a function by a name the function library does not compute (a
-    // file's add-in or macro function).
-    bool CallsUnknownFunction(const TFormulaTokens& tokens) const;
     // Whether the context still matches these sheets and names.
     bool Matches(const std::vector<std::u16string>& sheetNames, const std::vector<TGridName>& names) const
     {

@@ -65,12 +65,56 @@ bool IsVolatile(const TFormulaTokens& formula, xls::TXLSWorkbook& book)
     return false;
 }
 
+// Whether the engine's cell holds an error, for an array's cell its element.
+bool GivesError(xls::TCell& cell)
+{
+    switch (cell.CellType()) {
+    case xls::ckNumberFormula:
+    case xls::ckStringFormula:
+    case xls::ckBooleanFormula:
+        return false;
+    case xls::ckArrayFormula: {
+        const xls::TFormulaValue& value = static_cast<xls::TArrayFormulaCell&>(cell).Value;
+        return value.Kind != xls::fvFloat && value.Kind != xls::fvEmpty && value.Kind != xls::fvString &&
+            value.Kind != xls::fvBoolean;
+    }
+    default:
+        return true;
+    }
+}
+
+// The file's result of a formula's cell as the engine's value.
+xls::TFormulaValue FileValue(const TCell& cell)
+{
+    xls::TFormulaValue value;
+    switch (cell.ResultKind) {
+    case ECellKind::Text:
+        value.SetString(cell.Result());
+        break;
+    case ECellKind::Boolean:
+        value.SetBoolean(cell.Boolean);
+        break;
+    case ECellKind::Error:
+        value.SetError(ErrorNumberOfText(cell.Result()));
+        break;
+    default:
+        value.SetFloat(cell.Number);
+        break;
+    }
+    return value;
+}
+
 }  // namespace
+
+bool KeepsFileResult(bool readsChanged, bool gridGivesError)
+{
+    return !readsChanged && gridGivesError;
+}
 
 TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
                                        const std::vector<TGridName>& names, bool keepTokens, bool date1904,
-                                       EFileResults fileResults, const std::vector<TGridCellPlace>& changed)
-    : keepTokens_(keepTokens), keepUnreadFileResults_(fileResults != EFileResults::Calculate)
+                                       const TGridChanges& changes)
+    : keepTokens_(keepTokens)
 {
     std::vector<std::u16string> sheetNames;
     for (const TGridSheet* s : sheets) sheetNames.push_back(s->Name);
@@ -100,22 +144,22 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
         }
         rows.Sort();
     }
-    keepUnreadFileResults_ = false;
-    // The formulas reached from the changed cells show what they give; the file's results of
-    // the others stand as the mode says.
-    std::vector<uint8_t> seen(formulas_.size(), 0);
+    // Formulas without a result yet, and those changes reach, are calculated; one holding its
+    // file's result waits for a change that reaches it, or for every formula to be calculated.
+    std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> list;
-    if (!changed.empty()) Reach(changed, seen, list);
-    std::vector<uint8_t> unchanged(formulas_.size(), 0);
+    Reach(changes.Edited, kChanged, reach, list);
+    MarkRestored(sheets, changes.Restored, reach);
+    Reach(changes.Restored, kUnchanged, reach, list);
+    if (!changes.Edited.empty() || !changes.Restored.empty()) ReachVolatile(reach, list);
     for (uint32_t i = 0; i < formulas_.size(); ++i) {
-        if (seen[i]) continue;
+        if (reach[i] != kNotReached) continue;
         const TFormula& f = formulas_[i];
-        const bool fileResult = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1).FileResult;
-        if (fileResult && fileResults == EFileResults::Keep) continue;
-        unchanged[i] = fileResult && fileResults == EFileResults::Check;
+        if (!changes.All && sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1).FileResult) continue;
+        reach[i] = kUnchanged;
         list.push_back(i);
     }
-    Calculate(sheets, list, unchanged);
+    Calculate(sheets, list, reach);
 }
 
 TGridRecalculation::~TGridRecalculation() = default;
@@ -144,12 +188,7 @@ void TGridRecalculation::Mirror(const std::vector<TGridSheet*>& sheets, int32_t 
         mirror.AddError(c, r, ErrorNumberOfText(cell->Text), format);
         break;
     case ECellKind::Formula:
-        if (!cell->KeepsResult) {
-            AddFormula(sheetIndex, r, c, *cell);
-            break;
-        }
-        // A result from a file that nothing here calculates: formulas reading the cell read it.
-        MirrorResult(mirror, r, c, *cell);
+        AddFormula(sheetIndex, r, c, *cell);
         break;
     case ECellKind::Empty:
         break;
@@ -194,10 +233,10 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
         try {
             tokens = context_->Encode(FormulaBody(cell.Text), sheetIndex);
         } catch (const std::exception&) {
-            if (cell.FileResult && keepUnreadFileResults_) {
-                // Read when the file was (a name it used since deleted): its result stands
-                // while nothing it read changed. Never reached from a cell, it waits for a
-                // calculation that shows what it gives.
+            if (cell.FileResult) {
+                // A text the engine cannot read (a function it does not know the arguments of, a
+                // name deleted since): what it reads cannot be traced, so no change reaches it,
+                // and its file's result stands, as the value formulas reading the cell read.
                 MirrorResult(mirror, r, c, cell);
                 return;
             }
@@ -246,24 +285,9 @@ void TGridRecalculation::AddFormula(int32_t sheetIndex, int32_t r, int32_t c, TC
                                    uint8_t(tokens.TokenLength), uint8_t(tokens.TokenLength >> 8)};
     record.insert(record.end(), tokens.Bytes.begin(), tokens.Bytes.end());
     const bool member = cell.Array().Row != 0 || cell.Array().Col != 0;
+    // The file's element of the result, which formulas reading the cell read.
     xls::TFormulaValue value;
-    if (cell.FileResult) {
-        // The file's element of the result, which formulas reading the cell read.
-        switch (cell.ResultKind) {
-        case ECellKind::Text:
-            value.SetString(cell.Result());
-            break;
-        case ECellKind::Boolean:
-            value.SetBoolean(cell.Boolean);
-            break;
-        case ECellKind::Error:
-            value.SetError(ErrorNumberOfText(cell.Result()));
-            break;
-        default:
-            value.SetFloat(cell.Number);
-            break;
-        }
-    }
+    if (cell.FileResult) value = FileValue(cell);
     mirror.AddArrayFormula(c, r, member, std::move(record), std::move(value), std::move(tokens), format);
     if (cell.FileResult) static_cast<xls::TFormulaCell*>(mirror.GetCell(c, r))->Calculated = true;
 }
@@ -364,57 +388,80 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
     for (uint32_t at : wideAreas_) holding(at);
 }
 
-void TGridRecalculation::Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells)
+void TGridRecalculation::Apply(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes)
 {
     // New contents first, so that the walk below sees new formulas and their references.
-    for (const TGridCellPlace& p : cells) {
-        RemoveFormula(p.Sheet, p.Row - 1, p.Col - 1);
-        TGridSheet& sheet = *sheets[size_t(p.Sheet)];
-        auto row = sheet.Rows.find(p.Row);
-        TCell* cell = nullptr;
-        if (row != sheet.Rows.end())
-            if (auto c = row->second.find(p.Col); c != row->second.end()) cell = &c->second;
-        Mirror(sheets, p.Sheet, p.Row, p.Col, cell);
-    }
+    for (const auto* cells : {&changes.Edited, &changes.Restored})
+        for (const TGridCellPlace& p : *cells) {
+            RemoveFormula(p.Sheet, p.Row - 1, p.Col - 1);
+            TGridSheet& sheet = *sheets[size_t(p.Sheet)];
+            auto row = sheet.Rows.find(p.Row);
+            TCell* cell = nullptr;
+            if (row != sheet.Rows.end())
+                if (auto c = row->second.find(p.Col); c != row->second.end()) cell = &c->second;
+            Mirror(sheets, p.Sheet, p.Row, p.Col, cell);
+        }
     areaChecks_ = 0;
-    std::vector<uint8_t> seen(formulas_.size(), 0);
+    std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> reached;
-    Reach(cells, seen, reached);
-    Calculate(sheets, reached);
+    Reach(changes.Edited, kChanged, reach, reached);
+    MarkRestored(sheets, changes.Restored, reach);
+    Reach(changes.Restored, kUnchanged, reach, reached);
+    ReachVolatile(reach, reached);
+    Calculate(sheets, reached, reach);
 }
 
-void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& seen,
+void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, EReach how, std::vector<uint8_t>& reach,
                                std::vector<uint32_t>& reached) const
 {
     // Breadth first, from the cells, with a list of its own.
     const size_t first = reached.size();
     std::vector<uint32_t> next;
-    auto reach = [&](uint32_t index) {
-        if (seen[index] || !formulas_[index].Live) return;
-        seen[index] = 1;
+    auto add = [&](uint32_t index) {
+        if (reach[index] != kNotReached || !formulas_[index].Live) return;
+        reach[index] = how;
         reached.push_back(index);
     };
     for (const TGridCellPlace& p : cells) {
-        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end()) reach(it->second);
+        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end()) add(it->second);
         next.clear();
         Readers(p.Sheet, p.Row - 1, p.Col - 1, next);
-        for (uint32_t index : next) reach(index);
+        for (uint32_t index : next) add(index);
     }
-    for (uint32_t i = 0; i < formulas_.size(); ++i)
-        if (formulas_[i].Volatile) reach(i);
     for (size_t at = first; at < reached.size(); ++at) {
         const TFormula& f = formulas_[reached[at]];
         next.clear();
         Readers(f.Sheet, f.Row, f.Col, next);
-        for (uint32_t index : next) reach(index);
+        for (uint32_t index : next) add(index);
     }
 }
 
+void TGridRecalculation::MarkRestored(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells,
+                                      std::vector<uint8_t>& reach) const
+{
+    // A formula restored with its file's result holds it as it was, nothing it reads having
+    // changed since: only what reads it is calculated again. Other results a state holds may be
+    // older than its cells (a block shared between states is taken once), and are calculated.
+    for (const TGridCellPlace& p : cells)
+        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end())
+            if (reach[it->second] == kNotReached && sheets[size_t(p.Sheet)]->Rows.at(p.Row).at(p.Col).FileResult)
+                reach[it->second] = kRestored;
+}
+
+void TGridRecalculation::ReachVolatile(std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const
+{
+    std::vector<TGridCellPlace> cells;
+    for (uint32_t i = 0; i < formulas_.size(); ++i)
+        if (formulas_[i].Volatile && formulas_[i].Live && reach[i] == kNotReached)
+            cells.push_back({formulas_[i].Sheet, formulas_[i].Row + 1, formulas_[i].Col + 1});
+    Reach(cells, kUnchanged, reach, reached);
+}
+
 void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
-                                   const std::vector<uint8_t>& unchanged)
+                                   std::vector<uint8_t>& reach)
 {
     std::vector<uint32_t> kept;
-    CalculateOnce(sheets, formulas, unchanged, kept);
+    CalculateOnce(sheets, formulas, reach, kept);
     lastCount_ = formulas.size();
     // The kept results are what their readers read: those are calculated again, and may keep
     // theirs in turn. A formula kept is never calculated again here, so this ends.
@@ -426,17 +473,23 @@ void TGridRecalculation::Calculate(const std::vector<TGridSheet*>& sheets, const
             const TFormula& f = formulas_[index];
             cells.push_back({f.Sheet, f.Row + 1, f.Col + 1});
         }
-        std::vector<uint8_t> seen = done;
+        // Their readers, but for the kept ones, keep the mark they had; one not reached before
+        // reads nothing changed.
+        std::vector<uint8_t> marks(formulas_.size(), kNotReached);
+        for (uint32_t i = 0; i < formulas_.size(); ++i)
+            if (done[i]) marks[i] = kUnchanged;
         std::vector<uint32_t> readers;
-        Reach(cells, seen, readers);
+        Reach(cells, kUnchanged, marks, readers);
+        for (uint32_t index : readers)
+            if (reach[index] == kNotReached) reach[index] = kUnchanged;
         kept.clear();
-        CalculateOnce(sheets, readers, unchanged, kept);
+        CalculateOnce(sheets, readers, reach, kept);
         lastCount_ += readers.size();
     }
 }
 
 void TGridRecalculation::CalculateOnce(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
-                                       const std::vector<uint8_t>& unchanged, std::vector<uint32_t>& kept)
+                                       const std::vector<uint8_t>& reach, std::vector<uint32_t>& kept)
 {
     xls::TXLSWorkbook& book = context_->Book();
     const int32_t format = book.DefaultCellFormat();
@@ -466,18 +519,19 @@ void TGridRecalculation::CalculateOnce(const std::vector<TGridSheet*>& sheets, c
         }
         TCell& target = sheets[size_t(f.Sheet)]->Rows.at(f.Row + 1).at(f.Col + 1);
         if (target.FileResult) {
-            const int32_t type = cell->CellType();
-            if (index < unchanged.size() && unchanged[index] && target.ResultKind != ECellKind::Error &&
-                type != xls::ckNumberFormula && type != xls::ckStringFormula && type != xls::ckBooleanFormula &&
-                type != xls::ckArrayFormula) {
-                // Nothing it reads changed: the file's value stands, and is what its readers
-                // read. It is calculated again when what it reads changes.
+            if (KeepsFileResult(reach[index] == kChanged, GivesError(*cell))) {
+                // The file's value stands, and is what its readers read.
                 xls::TFormulaBytes tokens = cell->Formula();
-                MirrorFileResult(book.GetSheet(f.Sheet), f.Row, f.Col, target, std::move(tokens));
+                if (cell->CellType() == xls::ckArrayFormula)
+                    static_cast<xls::TArrayFormulaCell*>(cell)->Value = FileValue(target);
+                else
+                    MirrorFileResult(book.GetSheet(f.Sheet), f.Row, f.Col, target, std::move(tokens));
                 kept.push_back(index);
                 continue;
             }
+            // An ordinary formula from now on: a state for undo takes its row again.
             target.FileResult = false;
+            sheets[size_t(f.Sheet)]->Changes.Mark(f.Row + 1);
         }
         target.SetResult({});
         target.Number = 0;

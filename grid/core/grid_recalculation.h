@@ -25,18 +25,27 @@ struct TGridCellPlace {
     int32_t Sheet, Row, Col;
 };
 
-// What a calculation does with a formula still holding the result its file gave it, where
-// nothing the formula reads has changed since the file was read.
-enum class EFileResults {
-    // Calculated, and its result shown whatever it is: what it reads may have changed.
-    Calculate,
-    // Calculated; an error stands back for a value the file held, which is shown (and read by
-    // other formulas) until what the formula reads changes: the grid made the error (a
-    // function it computes short of other programs), not the workbook.
-    Check,
-    // Not calculated: the file's result stands, as the value formulas reading it read.
-    Keep,
+// What changed since the last calculation: what the one rule on the results files gave their
+// formulas (TCell::FileResult) reads.
+struct TGridChanges {
+    // Cells given new contents: what reads them, directly or through others, shows what the grid
+    // gives from then on.
+    std::vector<TGridCellPlace> Edited;
+    // Cells an undo or redo brought back as they were, with what they showed then: what reads
+    // them is calculated again, but nothing it reads changed for that.
+    std::vector<TGridCellPlace> Restored;
+    // Every formula is calculated (F9; sheets that a reference over a range of them takes in).
+    bool All = false;
+    bool Empty() const { return Edited.empty() && Restored.empty() && !All; }
 };
+
+// The one rule on a formula read from a file with its result (TCell::FileResult), where a
+// calculation reaches it: the file's value stays while nothing the formula reads has changed and
+// the grid's calculation gives an error (a function the grid does not compute, or computes short
+// of other programs; the formula calculated only because the grid cannot trace what it reads, or
+// because every formula is); otherwise it shows what the grid gives, an ordinary formula from
+// then on. A formula no calculation reaches shows the file's value.
+bool KeepsFileResult(bool readsChanged, bool gridGivesError);
 
 class TGridRecalculation {
 public:
@@ -45,21 +54,23 @@ public:
     // take that error in turn. A formula's tokens kept on its cell are used while they hold;
     // with keepTokens, the formulas read from their texts keep theirs for the next calculation
     // (worth its memory and time for a workbook calculated again, not for one just opened).
-    // Date functions count days in the 1904 system with date1904.
-    // fileResults says what a formula holding its file's result (FileResult) gets; the ones
-    // reached from changed, the cells typed over since the last calculation, are calculated
-    // and show their results whatever the mode.
+    // Date functions count days in the 1904 system with date1904. A formula holding its file's
+    // result is calculated only where changes reach it or ask for every formula (see
+    // KeepsFileResult).
     TGridRecalculation(const ov::TFormatSettings& settings, const std::vector<TGridSheet*>& sheets,
                        const std::vector<TGridName>& names, bool keepTokens = false, bool date1904 = false,
-                       EFileResults fileResults = EFileResults::Calculate,
-                       const std::vector<TGridCellPlace>& changed = {});
+                       const TGridChanges& changes = {});
     ~TGridRecalculation();
     TGridRecalculation(const TGridRecalculation&) = delete;
     TGridRecalculation& operator=(const TGridRecalculation&) = delete;
 
-    // The cells were typed over: their new contents go to the mirror, and the formulas that
+    // The cells changed (All aside): their new contents go to the mirror, and the formulas that
     // depend on them (and every volatile one) are calculated again, the rest keep their results.
-    void Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells);
+    void Apply(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes);
+    void Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells)
+    {
+        Apply(sheets, TGridChanges {cells, {}, false});
+    }
     // How many formulas the last calculation computed (for tests and measurements).
     size_t LastCount() const { return lastCount_; }
     // How many area references the last edit's walk looked at (for tests and measurements).
@@ -78,17 +89,27 @@ private:
     void MirrorResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell);
     // The formula of a file's result as the engine's cell of that result, calculated already.
     void MirrorFileResult(xls::TSheet& mirror, int32_t r, int32_t c, const TCell& cell, TFormulaTokens tokens);
-    // The formulas (indexes) reached from the cells, directly or through others: the ones in
-    // them, the ones reading them, and every volatile one; seen marks the ones listed already.
-    void Reach(const std::vector<TGridCellPlace>& cells, std::vector<uint8_t>& seen, std::vector<uint32_t>& reached) const;
-    // Calculates the formulas (indexes) and copies their results into the grid's cells. A
-    // formula still holding its file's result whose unchanged mark is set keeps that result
-    // against an error; its readers are then calculated from it.
+    // How a formula is calculated: not at all, or with nothing it reads changed, or with
+    // something it reads changed (see KeepsFileResult); or not at all because an undo brought
+    // it back with its file's result.
+    enum EReach : uint8_t { kNotReached, kUnchanged, kChanged, kRestored };
+    // Marks the formulas in the cells restored that hold their files' results.
+    void MarkRestored(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells,
+                      std::vector<uint8_t>& reach) const;
+    // Marks the formulas reached from the cells, directly or through others (the ones in them,
+    // the ones reading them), with how (a formula marked already keeps its mark), and lists them.
+    void Reach(const std::vector<TGridCellPlace>& cells, EReach how, std::vector<uint8_t>& reach,
+               std::vector<uint32_t>& reached) const;
+    // The same from every volatile formula, marked unchanged: it is calculated because the grid
+    // cannot trace what it reads, not because something it reads changed.
+    void ReachVolatile(std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const;
+    // Calculates the listed formulas (indexes; reach tells how) and copies their results into the
+    // grid's cells; a formula keeping its file's result has its readers calculated from it.
     void Calculate(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
-                   const std::vector<uint8_t>& unchanged = {});
+                   std::vector<uint8_t>& reach);
     // Calculates the formulas (indexes) once; adds to kept those whose file's results stood.
     void CalculateOnce(const std::vector<TGridSheet*>& sheets, const std::vector<uint32_t>& formulas,
-                       const std::vector<uint8_t>& unchanged, std::vector<uint32_t>& kept);
+                       const std::vector<uint8_t>& reach, std::vector<uint32_t>& kept);
     // Adds to out the formulas that read the cell.
     void Readers(int32_t sheet, int32_t row, int32_t col, std::vector<uint32_t>& out) const;
     void AddAreaReader(const TFormulaRef& ref, uint32_t formula);
@@ -136,9 +157,6 @@ private:
     std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;
     bool keepTokens_ = false;
-    // While the first calculation mirrors the cells: whether a formula whose text the engine
-    // cannot read (a name gone) may keep its file's result.
-    bool keepUnreadFileResults_ = false;
     size_t lastCount_ = 0;
     mutable size_t areaChecks_ = 0;
 };

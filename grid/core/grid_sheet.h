@@ -77,7 +77,6 @@ struct TCell {
         Kind = other.Kind;
         ResultKind = other.ResultKind;
         Boolean = other.Boolean;
-        KeepsResult = other.KeepsResult;
         FileResult = other.FileResult;
         AlwaysCalc = other.AlwaysCalc;
         formula_ = other.formula_ ? std::make_unique<TFormulaPart>(*other.formula_) : nullptr;
@@ -93,14 +92,10 @@ struct TCell {
     // calculation).
     ECellKind ResultKind = ECellKind::Empty;
     bool Boolean = false;  // a Boolean, or a formula's Boolean result
-    // A formula read from a file that the engine cannot read or that calls a function the grid
-    // does not compute: its result is the one the file gave it, never calculated.
-    bool KeepsResult = false;
-    // A formula read from a file holds the file's result until it is calculated. While nothing
-    // the formula reads has changed since the opening, an error its calculation gives for a
-    // value the file held leaves that value shown: the grid made the error (a function it
-    // computes short of other programs), not the workbook. Once what it reads changed, it shows
-    // what its calculation gives, an ordinary formula (see EFileResults).
+    // A formula read from a file holds the result the file gave it, which it shows as the one
+    // rule says (KeepsFileResult): while nothing the formula reads has changed since the
+    // opening, and where it is calculated meanwhile, while the grid's calculation gives an error.
+    // Once something it reads changed, it is an ordinary formula.
     bool FileResult = false;
     // A formula calculated at every calculation, as its file asked.
     bool AlwaysCalc = false;

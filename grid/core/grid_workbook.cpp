@@ -28,6 +28,7 @@ TGridWorkbook::TGridWorkbook()
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), palette_);
     nearest_.clear();
     ResetWorkbook();
+    opening_ = false;
     modified_ = false;
 }
 
@@ -65,8 +66,11 @@ void TGridWorkbook::ResetWorkbook()
     CancelEdit();
     mode_ = 0;
     hasFormulas_ = false;
-    resultsUnknown_ = false;
-    holdsFileResults_ = false;
+    recalculation_.reset();
+    changes_ = {};
+    uncalculated_ = false;
+    // What is written next with automatic calculation off is a file being read in.
+    opening_ = true;
     Changed();
 }
 
@@ -74,11 +78,11 @@ void TGridWorkbook::ResetWorkbook()
 
 void TGridWorkbook::Changed()
 {
-    recalcPending_ = true;
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
-    // Changes other than typed entries may move or rename what formulas read.
-    if (!typing_) onlyEdits_ = false;
+    // Changes other than typed entries may move or rename what formulas read: the next
+    // calculation mirrors the cells anew.
+    if (!typing_) recalculation_.reset();
     if (modified_) return;
     modified_ = true;
     if (OnModified) OnModified();
@@ -370,11 +374,9 @@ void TGridWorkbook::SetEntry(const std::u16string& text)
 void TGridWorkbook::SetDate1904(bool date1904)
 {
     if (date1904 == date1904_) return;
-    DropFileResults();
     date1904_ = date1904;
-    // Date functions count days anew.
-    recalcPending_ = true;
-    resultsUnknown_ = true;
+    // Date functions count days anew: every formula is calculated.
+    changes_.All = true;
     Changed();
 }
 
@@ -394,7 +396,6 @@ std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double va
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
 {
     CheckCell(row, col);
-    TrackEdits();
     auto& s = Active();
     const TCell* old = s.Find(row, col);
     TCell cell;
@@ -417,7 +418,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
         }
         if (old && *old == cell) return;
         hasFormulas_ = true;
-        formulaTyped_ = true;
+        uncalculated_ = true;
     } else {
         cell.Text = std::move(entry.Text);
     }
@@ -432,7 +433,7 @@ void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)
         s.Erase(row, col);
     else
         s.At(row, col) = std::move(cell);
-    if (recalculation_) edited_.push_back({active_, row, col});
+    RecordEdit(active_, row, col);
     typing_ = true;
     Changed();
     typing_ = false;
@@ -534,7 +535,6 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
     const int32_t row = Active().ActiveRow, col = Active().ActiveCol;
     const std::u16string_view body =
         !formula.empty() && formula[0] == u'=' ? std::u16string_view(formula).substr(1) : std::u16string_view(formula);
-    bool keepsResult = false;
     try {
         importing_ = true;
         try {
@@ -544,37 +544,18 @@ void TGridWorkbook::SetImportedFormula(const std::u16string& formula, const TCac
             throw;
         }
         importing_ = false;
-        const TCell* cell = Active().Find(row, col);
-        if (!cell || cell->Kind != ECellKind::Formula) return;
-        // Kept tokens call no function by its name: only the others need a look.
-        if (!cell->Kept()) {
-            TFormulaContext& context = Context();
-            keepsResult =
-                context.CallsUnknownFunction(context.Encode(std::u16string_view(cell->Text).substr(1), active_));
-        }
     } catch (const EGridError&) {
         if (cached.Kind == ECellKind::Empty || body.empty() || formula.size() > kMaxCellText) throw;
-        // A text the engine cannot read stays as the file wrote it.
+        // A text the engine cannot read stays as the file wrote it, with the file's result.
         TCell& cell = Active().At(row, col);
         cell.Kind = ECellKind::Formula;
         cell.Text = u"=" + std::u16string(body);
         cell.SetKept(nullptr);
         hasFormulas_ = true;
-        if (recalculation_) edited_.push_back({active_, row, col});
-        keepsResult = true;
+        RecordEdit(active_, row, col);
         Changed();
     }
-    if (cached.Kind == ECellKind::Empty) return;
-    TCell& cell = Active().At(row, col);
-    if (!keepsResult) {
-        if (cell.Array().Rows <= 0) SetFileResult(cached);
-        return;
-    }
-    cell.KeepsResult = true;
-    cell.ResultKind = cached.Kind;
-    cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
-    cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
-    cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
+    SetFileResult(cached);
 }
 
 void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16string& formula)
@@ -586,7 +567,6 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
     std::u16string_view body = formula;
     if (!body.empty() && body[0] == u'=') body.remove_prefix(1);
     if (body.empty()) throw EGridError("Błąd w formule: formuła jest pusta");
-    TrackEdits();
     importing_ = true;
     std::u16string text;
     try {
@@ -606,11 +586,11 @@ void TGridWorkbook::SetArrayFormula(int32_t row2, int32_t col2, const std::u16st
             fresh.Format = cell.Format;
             fresh.SetArray({r - row1, c - col1, row2 - row1 + 1, col2 - col1 + 1});
             cell = std::move(fresh);
-            if (recalculation_) edited_.push_back({active_, r, c});
+            RecordEdit(active_, r, c);
         }
     }
     hasFormulas_ = true;
-    formulaTyped_ = true;
+    uncalculated_ = true;
     Changed();
 }
 
@@ -1044,7 +1024,9 @@ bool TGridWorkbook::GetAutoRecalc() const
 }
 void TGridWorkbook::SetAutoRecalc(bool autoRecalc)
 {
+    // Turned on, it ends an opening; what changed meanwhile is calculated when next read.
     autoRecalc_ = autoRecalc;
+    if (autoRecalc) opening_ = false;
 }
 bool TGridWorkbook::GetModified() const
 {
@@ -1106,9 +1088,40 @@ void TGridWorkbook::ShowDialog(EGridDialog dialog)
     DialogHandler(dialog);
 }
 
+namespace {
+
+// A name a formula can use: a letter or "_" first, then letters, digits, "_" and "."; not a cell
+// address, which a formula would read as the cell. Letters beyond ASCII count as letters, as
+// the formula reader takes them into names.
+void CheckDefinedName(const std::u16string& name)
+{
+    if (name.empty()) throw EGridError("Nazwa nie może być pusta");
+    if (name.size() > 255) throw EGridError("Nazwa może mieć najwyżej 255 znaków");
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0xC0; };
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const std::string quoted = "„" + Utf16ToUtf8(name) + "”";
+    if (!letter(name[0]) && name[0] != u'_')
+        throw EGridError("Nazwa " + quoted + " musi zaczynać się literą lub podkreśleniem");
+    for (char16_t c : name)
+        if (!letter(c) && !digit(c) && c != u'_' && c != u'.')
+            throw EGridError("Nazwa " + quoted + " może zawierać tylko litery, cyfry, kropki i podkreślenia");
+    // One or two letters of a column up to IV, then a row number.
+    size_t p = 0;
+    int32_t col = 0;
+    while (p < name.size() && p < 3 && name[p] < 0x80 && letter(name[p]))
+        col = col * 26 + (((name[p++] - u'A') & 0x1F) + 1);
+    int64_t row = 0;
+    const size_t digits = p;
+    while (p < name.size() && digit(name[p]) && row <= kMaxRows) row = row * 10 + (name[p++] - u'0');
+    if (digits > 0 && digits <= 2 && p == name.size() && p > digits && col <= kMaxCols && row >= 1 && row <= kMaxRows)
+        throw EGridError("Nazwa " + quoted + " jest adresem komórki");
+}
+
+}  // namespace
+
 void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string& text, int32_t sheet)
 {
-    if (name.empty() || name.size() > 255) throw EGridError("Nieprawidłowa nazwa");
+    CheckDefinedName(name);
     if (sheet != 0) CheckSheet(sheet);
     // A plain reference names a cell of the active sheet, as a user defining the name sees it;
     // written with its sheet, it follows that sheet's cells when rows and columns move.
@@ -1127,13 +1140,13 @@ void TGridWorkbook::DefineName(const std::u16string& name, const std::u16string&
         if (n.Name == name && n.Sheet == sheet) {
             if (n.RefersTo == refersTo) return;
             n.RefersTo = refersTo;
-            DropFileResults();
+            NameChanged(name);
             Changed();
             return;
         }
     }
     names_.push_back({name, refersTo, sheet});
-    DropFileResults();
+    NameChanged(name);
     Changed();
 }
 
@@ -1141,18 +1154,30 @@ void TGridWorkbook::SetFileResult(const TCachedResult& cached)
 {
     auto& s = Active();
     const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
-    if (!found || found->Kind != ECellKind::Formula || found->KeepsResult || cached.Kind == ECellKind::Empty ||
+    if (!found || found->Kind != ECellKind::Formula || cached.Kind == ECellKind::Empty ||
         cached.Kind == ECellKind::Formula)
         return;
-    // The file's result until what the formula reads changes; an error a calculation gives a
-    // value of the file replaces it only then (see FileResult).
+    // The file's result, shown as the one rule says (KeepsFileResult).
     TCell& cell = *s.FindToChange(s.ActiveRow, s.ActiveCol);
     cell.FileResult = true;
-    holdsFileResults_ = true;
     cell.ResultKind = cached.Kind;
     cell.Number = cached.Kind == ECellKind::Number ? cached.Number : 0;
     cell.Boolean = cached.Kind == ECellKind::Boolean && cached.Boolean;
     cell.SetResult(cached.Kind == ECellKind::Text || cached.Kind == ECellKind::Error ? cached.Text : std::u16string());
+}
+
+void TGridWorkbook::NameChanged(const std::u16string& name)
+{
+    // The formulas naming it read something changed. A text that merely holds the name (a
+    // longer name, a string) is calculated too, which shows what the grid gives: no harm.
+    const std::u16string upper = ov::ToUpper(name);
+    std::vector<TGridCellPlace> naming;
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        for (const auto& [r, cells] : sheets_[i]->Rows)
+            for (const auto& [c, cell] : cells)
+                if (cell.Kind == ECellKind::Formula && ov::ToUpper(cell.Text).find(upper) != std::u16string::npos)
+                    naming.push_back({int32_t(i), r, c});
+    for (const TGridCellPlace& p : naming) RecordEdit(p.Sheet, p.Row, p.Col);
 }
 
 void TGridWorkbook::SetAlwaysCalc(bool always)
@@ -1161,7 +1186,7 @@ void TGridWorkbook::SetAlwaysCalc(bool always)
     const TCell* found = s.Find(s.ActiveRow, s.ActiveCol);
     if (!found || found->Kind != ECellKind::Formula || found->AlwaysCalc == always) return;
     s.FindToChange(s.ActiveRow, s.ActiveCol)->AlwaysCalc = always;
-    // It is volatile from the next calculation on.
+    // It is volatile from the next calculation on (Changed makes the mirror anew).
     Changed();
 }
 
@@ -1183,7 +1208,7 @@ void TGridWorkbook::DeleteName(const std::u16string& name, int32_t sheet)
                            [&](const TGridName& n) { return n.Name == name && n.Sheet == sheet; });
     if (it == names_.end()) return;
     names_.erase(it);
-    DropFileResults();
+    NameChanged(name);
     Changed();
 }
 

@@ -48,11 +48,11 @@ public:
 // The workbook model: sheets of 65,536 x 256 cells, shared formats, a 56-colour palette,
 // names, print settings and objects, with the events of TGridBook. A new workbook has one
 // empty sheet "Arkusz1". Formulas are kept as the formula engine writes them (English function
-// names, the locale's separators) and calculated by it: with AutoRecalc, every formula once
-// when a result is next read after a change; without it on Recalc (and once after a file is
-// opened). Results are a cache of the cells and never count as a change. A formula read from a
-// file with its result keeps that result until a cell it reads changes, or until Recalc, as
-// other spreadsheets do: opening a workbook changes none of its values.
+// names, the locale's separators) and calculated by it: with AutoRecalc, what changed when a
+// result is next read after a change; without it on Recalc (and once after a file is opened).
+// Results are a cache of the cells and never count as a change. A formula read from a file
+// with its result shows that result until something it reads changes, as the one rule says
+// (KeepsFileResult): opening a workbook changes none of its values.
 class TGridWorkbook : public TGridBook {
 public:
     TGridWorkbook();
@@ -416,15 +416,19 @@ private:
     TFormulaContext& Context() const;
     std::u16string NormalizeFormula(std::u16string_view text, int32_t row, int32_t col) const;
     std::u16string DisplayTextAs(const TCell& cell, const std::u16string& code, int32_t* colorIndex) const;
-    // Results up to date when they are read: after a change with AutoRecalc, or when unknown.
+    // Results up to date when they are read: after a change with AutoRecalc, or when a formula
+    // has none yet.
     void EnsureCalculated() const;
-    // A change whose effect on the cells the calculation does not follow (a paste, a sort,
-    // moved references): the results files gave their formulas are calculated at the next
-    // calculation, with every other formula.
-    void DropFileResults();
-    // Before a cell is typed over: the calculation that follows which formulas read it stands,
-    // so that it reaches the formulas still holding their file's results.
-    void TrackEdits();
+    // A file's cells are being read in (see opening_).
+    bool Reading() const { return opening_ && !autoRecalc_; }
+    // The cell of the sheet (0-based) got new contents: what reads it is calculated, and shows
+    // what the grid gives.
+    void RecordEdit(int32_t sheet, int32_t row, int32_t col);
+    // Before cells or sheets move: the changes recorded so far are calculated while their places
+    // still name their cells.
+    void CalculateChanges() const;
+    // A name was defined, changed or deleted: the formulas naming it read something changed.
+    void NameChanged(const std::u16string& name);
     void Calculate() const;
     // Every formula and name as tokens of the current context, changed by change (true: it
     // changed), then written back as text; before the texts are made, beforeDecode may rename
@@ -482,23 +486,19 @@ private:
     // Kept across undo and redo: no edit changes them.
     std::vector<TGridFileStream> fileStreams_;
     mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
-    mutable bool recalcPending_ = false;  // changed since the last calculation
-    mutable bool resultsUnknown_ = false;  // some formula has never been calculated
-    // The last calculation, kept so that typing into cells recalculates only their dependents.
+    // The last calculation, kept so that edits recalculate only their dependents; none when the
+    // next one mirrors the cells anew (a change it cannot follow).
     mutable std::unique_ptr<TGridRecalculation> recalculation_;
-    mutable std::vector<TGridCellPlace> edited_;  // typed into since the last calculation
-    mutable bool onlyEdits_ = false;  // nothing but typing changed the cells since then
+    // What changed since the last calculation, recorded from the opening on in any mode: the
+    // one rule on the files' results (KeepsFileResult) reads it.
+    mutable TGridChanges changes_;
+    // A formula waits for its first result: calculated when read, whatever the mode.
+    mutable bool uncalculated_ = false;
+    // From ResetWorkbook until automatic calculation is turned on or an edit is made with it on:
+    // with it off meanwhile, a file's cells are being read in, and they are no edits.
+    bool opening_ = true;
     bool typing_ = false;  // a typed entry is being stored
     bool importing_ = false;  // a formula read from a file is being stored
-    mutable bool formulaTyped_ = false;  // a formula was typed: calculated even without auto recalculation
-    // Some formula may hold the result its file gave it (TCell::FileResult).
-    mutable bool holdsFileResults_ = false;
-    // The next calculation calculates those too, and shows what they give: what they read may
-    // have changed.
-    mutable bool fileResultsDropped_ = false;
-    // The next calculation calculates every formula (Recalc); a file's result stands against an
-    // error where nothing the formula reads changed.
-    mutable bool calculateAll_ = false;
     // The state last taken or restored, and the sheets whose cells it holds, in its order (for
     // telling them apart only: a sheet deleted since is never looked into). What changed since
     // each sheet marks in its Changes.

@@ -87,11 +87,11 @@ void TGridWorkbook::AdoptData(TData data)
     CancelEdit();
     mode_ = 0;
     // A file keeps formulas without results: they are calculated when first read, as a new
-    // workbook's.
+    // workbook's; cells holding their file's results keep them (see KeepsFileResult).
     recalculation_.reset();
+    changes_ = {};
     hasFormulas_ = true;
-    resultsUnknown_ = true;
-    holdsFileResults_ = true;  // cells may carry them (a state of this workbook restored)
+    uncalculated_ = true;
 }
 
 void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)

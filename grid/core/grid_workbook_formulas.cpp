@@ -70,30 +70,30 @@ std::u16string TGridWorkbook::NormalizeFormula(std::u16string_view text, int32_t
 void TGridWorkbook::EnsureCalculated() const
 {
     if (!hasFormulas_) return;
-    if (resultsUnknown_ || formulaTyped_ || (autoRecalc_ && recalcPending_)) Calculate();
+    if (uncalculated_ || (autoRecalc_ && (!recalculation_ || !changes_.Empty()))) Calculate();
 }
 
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
-    // Everything again, whatever changed, the files' results too.
-    calculateAll_ = true;
-    resultsUnknown_ = true;
-    onlyEdits_ = false;
+    changes_.All = true;
     Calculate();
 }
 
-void TGridWorkbook::DropFileResults()
+void TGridWorkbook::RecordEdit(int32_t sheet, int32_t row, int32_t col)
 {
-    if (!holdsFileResults_) return;
-    fileResultsDropped_ = true;
-    resultsUnknown_ = true;
+    if (autoRecalc_) opening_ = false;
+    if (Reading()) {
+        // A file's cell: its formulas' results are the file's; the mirror is made anew.
+        recalculation_.reset();
+        return;
+    }
+    changes_.Edited.push_back({sheet, row, col});
 }
 
-void TGridWorkbook::TrackEdits()
+void TGridWorkbook::CalculateChanges() const
 {
-    // While a file is read in (no automatic recalculation), its values are the file's.
-    if (holdsFileResults_ && autoRecalc_ && !importing_ && !recalculation_) Calculate();
+    if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty())) Calculate();
 }
 
 void TGridWorkbook::Calculate() const
@@ -101,40 +101,23 @@ void TGridWorkbook::Calculate() const
     // Results are a cache of the cells: the sheets are reached through their owning pointers.
     std::vector<TGridSheet*> sheets;
     for (const auto& s : sheets_) sheets.push_back(s.get());
-    if (recalculation_ && onlyEdits_ && !resultsUnknown_) {
-        // Only typed entries since the last calculation: their dependents are calculated again.
-        recalculation_->Edited(sheets, edited_);
+    if (recalculation_ && !changes_.All) {
+        // Only cells changed since the last calculation: their dependents are calculated again.
+        recalculation_->Apply(sheets, changes_);
     } else {
         bool any = false;
         for (const auto& s : sheets_)
             for (const auto& [r, cells] : s->Rows)
                 for (const auto& [c, cell] : cells) any = any || cell.Kind == ECellKind::Formula;
-        // Formulas calculated before are likely to be again: they keep their tokens.
-        // The cells typed over since the last calculation reach the formulas that still hold
-        // their files' results.
-        const bool again = recalculation_ != nullptr;
         recalculation_.reset();
-        const bool keep = holdsFileResults_ && !fileResultsDropped_ && !calculateAll_;
-        const EFileResults mode = !holdsFileResults_ || fileResultsDropped_ ? EFileResults::Calculate
-            : calculateAll_                                                 ? EFileResults::Check
-                                                                            : EFileResults::Keep;
+        // Formulas calculated after the opening are likely to be again: they keep their tokens.
         if (any)
             recalculation_ =
-                std::make_unique<TGridRecalculation>(settings_, sheets, names_, again, date1904_, mode, edited_);
-        holdsFileResults_ = any && mode != EFileResults::Calculate;
-        fileResultsDropped_ = false;
-        calculateAll_ = false;
-        // Without automatic recalculation (a file being read in, or the user's choice) what is
-        // written next is not followed: the results the file gave stand until Recalc, and a
-        // file's cells read in after a calculation (the grid shown early) are no edits.
-        if (keep && !autoRecalc_) recalculation_.reset();
+                std::make_unique<TGridRecalculation>(settings_, sheets, names_, !opening_, date1904_, changes_);
         hasFormulas_ = any;
     }
-    edited_.clear();
-    onlyEdits_ = recalculation_ != nullptr;
-    recalcPending_ = false;
-    resultsUnknown_ = false;
-    formulaTyped_ = false;
+    changes_ = {};
+    uncalculated_ = false;
 }
 
 void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
@@ -184,21 +167,25 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             refersTo = (equals ? u"=" : u"") + text;
         }
     }
-    // New texts of the same results (a renamed sheet); the callers that move or delete the
-    // cells the formulas read drop the files' results themselves.
-    if (!changed.empty()) resultsUnknown_ = true;
+    // New texts of the same results (a renamed sheet): the mirror is made anew; the callers
+    // that move or delete the cells the formulas read record those themselves.
+    if (!changed.empty()) recalculation_.reset();
 }
 
 void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2)
 {
     const int32_t edited = active_;
-    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
-        return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+    // Formulas that read deleted cells read something changed.
+    std::vector<TGridCellPlace> lost;
+    RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+        bool loses = false;
+        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
             if (ref.Sheet != edited) return true;
             const int32_t across1 = vertical ? ref.Col1 : ref.Row1, across2 = vertical ? ref.Col2 : ref.Row2;
             if (across1 < band1 || across2 > band2) return true;
             int32_t& line1 = vertical ? ref.Row1 : ref.Col1;
             int32_t& line2 = vertical ? ref.Row2 : ref.Col2;
+            loses = loses || (count < 0 && line1 <= first - count - 1 && line2 >= first);
             if (!ref.IsArea) {
                 bool kept = MoveLines(line1, line2, false, first, count, vertical ? kMaxRows : kMaxCols);
                 line2 = line1;
@@ -206,7 +193,10 @@ void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, 
             }
             return MoveLines(line1, line2, true, first, count, vertical ? kMaxRows : kMaxCols);
         });
+        if (loses && sheet >= 0) lost.push_back({sheet, row, col});
+        return changed;
     });
+    for (const TGridCellPlace& p : lost) RecordEdit(p.Sheet, p.Row, p.Col);
 }
 
 void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet,
@@ -234,9 +224,9 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
     cell.ResultKind = ECellKind::Empty;
     cell.SetResult({});
     cell.FileResult = false;
-    cell.KeepsResult = false;
     hasFormulas_ = true;
-    resultsUnknown_ = true;
+    uncalculated_ = true;
+    recalculation_.reset();
 }
 
 std::optional<std::u16string> TGridWorkbook::WithoutMissingSheets(std::u16string_view text, int32_t row, int32_t col,

@@ -13,13 +13,23 @@ namespace {
 using TBlock = TGridState::TBlock;
 using TBlockPtr = std::shared_ptr<const TBlock>;
 
+// Rows of the same contents whose formulas hold their files' results alike: a result a file
+// gave is what the cell holds, not a result derived from its contents.
+bool SameRows(const std::pair<const int32_t, TRowCells>& a, const std::pair<const int32_t, TRowCells>& b)
+{
+    return a.first == b.first &&
+        std::equal(a.second.begin(), a.second.end(), b.second.begin(), b.second.end(), [](const auto& x, const auto& y) {
+               return x.first == y.first && x.second == y.second && x.second.FileResult == y.second.FileResult;
+           });
+}
+
 // The sheet's rows of one block, shared with prev when they are the same.
 TBlockPtr BlockFrom(const TGridSheet& sheet, int32_t block, const TBlockPtr& prev)
 {
     auto first = sheet.Rows.lower_bound(TGridState::FirstRowOf(block));
     auto last = sheet.Rows.lower_bound(TGridState::FirstRowOf(block + 1));
     if (first == last) return nullptr;
-    if (prev && size_t(std::distance(first, last)) == prev->size() && std::equal(first, last, prev->begin()))
+    if (prev && size_t(std::distance(first, last)) == prev->size() && std::equal(first, last, prev->begin(), SameRows))
         return prev;
     return std::make_shared<const TBlock>(first, last);
 }
@@ -97,6 +107,8 @@ TGridSheet TGridWorkbook::SheetWithoutCells(TGridSheet& sheet)
 
 std::shared_ptr<const TGridState> TGridWorkbook::TakeState()
 {
+    // The state holds the results as the cells read now: an undo brings back what was shown.
+    EnsureCalculated();
     auto state = std::make_shared<TGridState>();
     state->Data = ExportData(false);
     for (auto& s : sheets_) state->Data.Sheets.push_back(std::make_unique<TGridSheet>(SheetWithoutCells(*s)));
@@ -150,9 +162,9 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
     data.ActiveSheet = from.ActiveSheet;
     data.NextObjectId = from.NextObjectId;
     data.Date1904 = from.Date1904;
-    // The results files gave formulas stand where nothing they read was replaced: the cells of
-    // the replaced blocks count as typed over. Anything else the state brings back (other
-    // sheets, names, hidden rows) has every formula calculated.
+    // The replaced blocks come back with what their cells showed then, their files' results
+    // among them; what reads their cells is calculated again. Anything else the state brings
+    // back (other sheets, names, the count of days) has every formula calculated.
     std::vector<TGridCellPlace> replaced;
     bool whole = from.Sheets.size() != sheets_.size() || from.Names != names_ || from.Date1904 != date1904_;
     auto replacing = [&replaced](const TGridSheet& sheet, int32_t index, int32_t block) {
@@ -192,11 +204,16 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
         }
         data.Sheets.push_back(std::move(sheet));
     }
+    // Changes not calculated yet (automatic calculation off) stay recorded where their places
+    // still name the same sheets.
+    TGridChanges pending = std::move(changes_);
     AdoptData(std::move(data));
-    if (whole)
-        DropFileResults();
-    else
-        edited_.insert(edited_.end(), replaced.begin(), replaced.end());
+    if (whole) {
+        changes_.All = true;
+    } else {
+        changes_ = std::move(pending);
+        changes_.Restored.insert(changes_.Restored.end(), replaced.begin(), replaced.end());
+    }
     Changed();
     SelChanged();
     Adopt(state);

@@ -90,7 +90,7 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.insert(row);
     else
         Active().HiddenRows.erase(row);
-    DropFileResults();  // subtotals leave hidden rows out
+    changes_.All = true;  // subtotals leave hidden rows out
     Changed();
 }
 
@@ -131,6 +131,7 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
     auto& s = Active();
     int32_t r1 = GetSelStartRow(), r2 = GetSelEndRow(), c1 = GetSelStartCol(), c2 = GetSelEndCol();
     int32_t rows = r2 - r1 + 1, cols = c2 - c1 + 1;
+    CalculateChanges();
     // A shift along a row stays in the selected rows; the others move rows throughout the sheet.
     if (shift == gsShiftHorizontal)
         for (int32_t r = r1; r <= r2; ++r) s.Changes.Mark(r);
@@ -186,7 +187,6 @@ void TGridWorkbook::ShiftCells(int16_t shift, bool insert)
         MoveReferences(false, c1, insert ? cols : -cols, r1, r2);
     else
         MoveReferences(true, r1, insert ? rows : -rows, c1, c2);
-    DropFileResults();
     Changed();
 }
 
@@ -310,14 +310,17 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
         }
         return false;
     });
-    // Take the lines out, then put them back in the new order.
+    // Take the lines out, then put them back in the new order; the places that held a cell
+    // before or after changed.
     std::vector<std::map<int32_t, TCell>> lines(order.size());
+    std::vector<TGridCellPlace> sorted;
     for (int32_t l = first; l <= last; ++l) {
         for (int32_t a = across1; a <= across2; ++a) {
             int32_t r = byRows ? l : a, c = byRows ? a : l;
             if (const TCell* cell = s.Find(r, c)) {
                 lines[size_t(l - first)][a] = *cell;
                 s.Erase(r, c);
+                sorted.push_back({active_, r, c});
             }
         }
     }
@@ -331,10 +334,11 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
             if (cell.Kind == ECellKind::Formula && distance != 0)
                 CopyFormula(cell, byRows ? l : a, byRows ? a : l, byRows ? distance : 0, byRows ? 0 : distance);
             (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
+            sorted.push_back({active_, byRows ? l : a, byRows ? a : l});
         }
     }
     if (!moved) return;
-    DropFileResults();
+    for (const TGridCellPlace& p : sorted) RecordEdit(p.Sheet, p.Row, p.Col);
     Changed();
 }
 
@@ -431,6 +435,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
 {
     if (first < 1 || first > GetNumSheets() + 1 || count < 1 || GetNumSheets() + count > 255)
         throw EGridError("Nie można wstawić arkuszy");
+    CalculateChanges();
     for (int32_t i = 0; i < count; ++i) {
         auto sheet = std::make_unique<TGridSheet>();
         sheet->Name = NewSheetName();
@@ -440,7 +445,7 @@ void TGridWorkbook::InsertSheets(int32_t first, int32_t count)
     for (TGridName& n : names_)
         if (n.Sheet >= first) n.Sheet += count;
     ForgetCut();
-    DropFileResults();  // a reference over a range of sheets takes the new ones in
+    changes_.All = true;  // a reference over a range of sheets takes the new ones in
     Changed();
 }
 
@@ -448,11 +453,14 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
 {
     if (first < 1 || count < 1 || first + count - 1 > GetNumSheets()) throw EGridError("Nie można usunąć arkuszy");
     if (count >= GetNumSheets()) throw EGridError("Skoroszyt musi zawierać co najmniej jeden arkusz");
+    CalculateChanges();
     // A reference through a range of sheets loses the sheets that go: an end among them moves
-    // inwards to the nearest sheet that stays. A reference left with no sheet becomes #REF!.
+    // inwards to the nearest sheet that stays. A reference left with no sheet becomes #REF!. The
+    // formulas holding such references read something changed.
     const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
-    RewriteFormulas([&](int32_t sheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
-        return context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+    std::vector<TGridCellPlace> lost;
+    RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
             int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
             if (from >= gone1 && from <= gone2) from = gone2 + 1;
             if (to >= gone1 && to <= gone2) to = gone1 - 1;
@@ -461,6 +469,9 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
             ref.LastSheet = to == from ? -1 : to;
             return true;
         });
+        if (changed && sheet >= 0 && (sheet < gone1 || sheet > gone2))
+            lost.push_back({sheet < gone1 ? sheet : sheet - count, row, col});
+        return changed;
     });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     // The names of the sheets that go go with them.
@@ -474,7 +485,8 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     else if (active_ >= first - 1)
         active_ = std::min(first - 1, GetNumSheets() - 1);
     sheets_[size_t(active_)]->Selected = true;
-    DropFileResults();
+    for (const TGridCellPlace& p : lost) RecordEdit(p.Sheet, p.Row, p.Col);
+    changes_.All = true;  // a reference over a range of sheets takes fewer in
     Changed();
     SelChanged();
 }
@@ -484,6 +496,7 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
     CheckSheet(from);
     CheckSheet(to);
     if (from == to) return;
+    CalculateChanges();
     TGridSheet* activeSheet = sheets_[size_t(active_)].get();
     auto sheet = std::move(sheets_[size_t(from - 1)]);
     sheets_.erase(sheets_.begin() + (from - 1));
@@ -500,7 +513,7 @@ void TGridWorkbook::MoveSheet(int32_t from, int32_t to)
             ++n.Sheet;
     }
     ForgetCut();
-    DropFileResults();  // a reference over a range of sheets takes others in
+    changes_.All = true;  // a reference over a range of sheets takes others in
     Changed();
 }
 
@@ -554,9 +567,15 @@ void TGridWorkbook::CutToClipboard()
     Clipboard().CutFrom = this;
     Clipboard().CutSheet = active_;
     auto& s = Active();
-    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
-        for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) s.Erase(r, c);
-    DropFileResults();
+    std::vector<TGridCellPlace> cut;
+    for (auto row = s.Rows.lower_bound(GetSelStartRow()); row != s.Rows.end() && row->first <= GetSelEndRow(); ++row)
+        for (auto it = row->second.lower_bound(GetSelStartCol());
+             it != row->second.end() && it->first <= GetSelEndCol(); ++it)
+            cut.push_back({active_, row->first, it->first});
+    for (const TGridCellPlace& p : cut) {
+        s.Erase(p.Row, p.Col);
+        RecordEdit(p.Sheet, p.Row, p.Col);
+    }
     Changed();
 }
 
@@ -570,7 +589,6 @@ void TGridWorkbook::Paste(bool withPicture)
         return;
     }
     if (clip.Rows <= 0 || clip.Cols <= 0) return;
-    DropFileResults();
     int32_t r0 = GetRow(), c0 = GetCol();
     if (r0 + clip.Rows - 1 > kMaxRows || c0 + clip.Cols - 1 > kMaxCols)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
@@ -594,6 +612,7 @@ void TGridWorkbook::Paste(bool withPicture)
                 s.Erase(r0 + r, c0 + c);
             else
                 s.At(r0 + r, c0 + c) = std::move(cell);
+            RecordEdit(active_, r0 + r, c0 + c);
         }
     }
     if (move) {
@@ -603,8 +622,9 @@ void TGridWorkbook::Paste(bool withPicture)
             [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
                 return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
                     // A reference through a range of sheets stays on its sheets.
-                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row || ref.Row2 > clip.Row + clip.Rows - 1 ||
-                        ref.Col1 < clip.Col || ref.Col2 > clip.Col + clip.Cols - 1)
+                    if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row ||
+                        ref.Row2 > clip.Row + clip.Rows - 1 || ref.Col1 < clip.Col ||
+                        ref.Col2 > clip.Col + clip.Cols - 1)
                         return true;
                     ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
@@ -649,6 +669,7 @@ void TGridWorkbook::ClearSelection()
                 TCell empty;
                 empty.Format = it->second.Format;
                 it->second = std::move(empty);
+                RecordEdit(active_, row->first, it->first);
                 any = true;
             }
         }
@@ -657,7 +678,6 @@ void TGridWorkbook::ClearSelection()
         row = row->second.empty() ? s.Rows.erase(row) : std::next(row);
     }
     if (!any) return;
-    DropFileResults();
     Changed();
 }
 

@@ -210,12 +210,12 @@ std::string WriteArrays(const TGridSheet& s)
     return o.Bytes();
 }
 
-// The formulas of a sheet that keep the result their file gave them (chunk KEPT).
+// The formulas of a sheet that hold the result their file gave them (chunk KEPT).
 bool HasKeptResults(const TGridSheet& s)
 {
     for (const auto& [r, cells] : s.Rows)
         for (const auto& [c, cell] : cells)
-            if (cell.Kind == ECellKind::Formula && cell.KeepsResult) return true;
+            if (cell.Kind == ECellKind::Formula && cell.FileResult) return true;
     return false;
 }
 
@@ -224,11 +224,11 @@ std::string WriteKeptResults(const TGridSheet& s)
     TOut o;
     uint32_t count = 0;
     for (const auto& [r, cells] : s.Rows)
-        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.KeepsResult;
+        for (const auto& [c, cell] : cells) count += cell.Kind == ECellKind::Formula && cell.FileResult;
     o.U32(count);
     for (const auto& [r, cells] : s.Rows) {
         for (const auto& [c, cell] : cells) {
-            if (cell.Kind != ECellKind::Formula || !cell.KeepsResult) continue;
+            if (cell.Kind != ECellKind::Formula || !cell.FileResult) continue;
             o.I32(r);
             o.I32(c);
             o.U8(uint8_t(cell.ResultKind));
@@ -507,7 +507,7 @@ void ReadKeptResults(TIn& in, TGridSheet& s)
         if (cell == row->second.end() || cell->second.Kind != ECellKind::Formula)
             in.Fail("a kept result of a cell that holds no formula");
         TCell& f = cell->second;
-        f.KeepsResult = true;
+        f.FileResult = true;
         f.ResultKind = ECellKind(kind);
         f.Number = number;
         f.Boolean = boolean;

@@ -23,6 +23,11 @@ namespace ov::grid {
 
 namespace {
 
+std::string Translated(const std::string& text)
+{
+    return GridDialogTranslation() ? GridDialogTranslation()(text) : text;
+}
+
 // Colours are edited as "#RRGGBB"; the workbook keeps RGB values with red in the low byte.
 QString ColourText(int32_t rgb)
 {
@@ -34,7 +39,7 @@ int32_t ColourValue(const QString& text)
     const QString hex = text.trimmed().startsWith(u'#') ? text.trimmed().mid(1) : text.trimmed();
     bool ok = false;
     const uint32_t v = hex.toUInt(&ok, 16);
-    if (!ok || hex.size() != 6) throw EGridError("Invalid colour: " + text.toStdString());
+    if (!ok || hex.size() != 6) throw EGridError("Invalid colour, not #RRGGBB: " + text.toStdString());
     return int32_t(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
 }
 
@@ -379,7 +384,7 @@ private:
         try {
             preview_->setText(ToQString(book_.PreviewNumberFormat(FromQString(format_->text()), &color)));
         } catch (const std::exception&) {
-            preview_->setText("(invalid code)");
+            preview_->setText(QString::fromStdString(Translated("(invalid code)")));
         }
         // In the colour the code gives, as the cell shows it.
         QPalette shown = palette();
@@ -521,7 +526,8 @@ void TGridDialog::accept()
     try {
         Apply();
     } catch (const EGridError& e) {
-        Dialogs().MessageBox(this, e.what(), windowTitle().toStdString(), TMsgIcon::Warning, TMsgButtons::Ok);
+        Dialogs().MessageBox(this, Translated(e.what()), windowTitle().toStdString(), TMsgIcon::Warning,
+                             TMsgButtons::Ok);
         return;
     }
     QDialog::accept();
@@ -556,6 +562,12 @@ std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& b
         return std::make_unique<ObjectOptionsDialog>(book, parent);
     }
     return nullptr;
+}
+
+std::function<std::string(const std::string&)>& GridDialogTranslation()
+{
+    static std::function<std::string(const std::string&)> translation;
+    return translation;
 }
 
 void RunGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent)

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "grid/core/grid_book.h"
 #include "grid/core/grid_workbook.h"
@@ -36,5 +38,10 @@ std::unique_ptr<TGridDialog> MakeGridDialog(EGridDialog dialog, TGridWorkbook& b
 
 // Runs the dialog modally; what the widget installs as the workbook's DialogHandler.
 void RunGridDialog(EGridDialog dialog, TGridWorkbook& book, QWidget* parent);
+
+// How the program puts the English texts the dialogs show once they are open (a refused value's
+// message, a preview) into its language, as its translator puts the rest; without one they are
+// shown as they are.
+std::function<std::string(const std::string&)>& GridDialogTranslation();
 
 }  // namespace ov::grid

@@ -1122,6 +1122,14 @@ void TGridWidget::keyPressEvent(QKeyEvent* event)
     case VK_F1 + 1:  // F2
         EditSelection();
         return;
+    case VK_F1 + 8:  // F9: the workbook calculated now, whether or not it calculates by itself
+        try {
+            book_.Recalc();
+        } catch (const EGridError& e) {
+            Report(e.what());
+        }
+        viewport()->update();
+        return;
     case VK_ESCAPE:
         // Esc leaves a drawing mode and lets go of the selected objects.
         drawing_ = false;

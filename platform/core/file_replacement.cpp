@@ -41,7 +41,12 @@ std::string CreateTempFile(const std::string& path)
         // 0666: the umask takes off what the user's new files lack.
         const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            if (exists) (void)::fchmod(fd, info.st_mode & 07777);  // best effort: keep the old rights
+            if (exists) {
+                // Best effort: keep the old group (a user may give a file only a group of their
+                // own), then the old rights, which a change of group may have cut.
+                if (info.st_gid != ::getegid()) (void)::fchown(fd, uid_t(-1), info.st_gid);
+                (void)::fchmod(fd, info.st_mode & 07777);
+            }
             ::close(fd);
             return temp;
         }
@@ -74,6 +79,14 @@ TFileReplacement::TFileReplacement(const std::string& pathUtf8)
 TFileReplacement::~TFileReplacement()
 {
     if (!committed_) ::unlink(tempName_.c_str());
+}
+
+void TFileReplacement::SyncWritten()
+{
+    const int fd = ::open(tempName_.c_str(), O_RDONLY | O_CLOEXEC);
+    const int error = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) throw EWriteError("Cannot write file \"" + fileName_ + "\": " + std::strerror(error));
 }
 
 void TFileReplacement::Commit()

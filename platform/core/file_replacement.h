@@ -8,9 +8,10 @@ namespace ov {
 
 // Creates an empty temporary file in the target's folder for a writer to fill by its name;
 // Commit() renames it over the target. Destroyed without Commit, the temporary file is removed
-// and the target is untouched. The new file has the old one's permission bits, or, with no old
-// one, those of any new file of the user (0666 less the umask). A target that is a symbolic
-// link stays one: the file it points to is replaced.
+// and the target is untouched. The new file has the old one's permission bits and, where the
+// system lets the user give it, its group (a file shared through its group stays shared), or,
+// with no old one, those of any new file of the user (0666 less the umask). A target that is a
+// symbolic link stays one: the file it points to is replaced.
 class TFileReplacement {
 public:
     // EFOpenError when the temporary file cannot be created.
@@ -27,6 +28,9 @@ public:
     // the rename fails (the old file is then untouched) or when it was already done. What the
     // writer wrote must be on the disk before: the rename does not flush it.
     void Commit();
+    // Puts on the disk what a writer that wrote the temporary file by its name wrote (a writer
+    // with a stream of its own flushes that). EWriteError when the system cannot.
+    void SyncWritten();
 
 private:
     std::string fileName_;

@@ -354,6 +354,8 @@ void TQtPrinterService::FinishPdf()
                         "Poprzedni plik pozostał bez zmian.");
     }
     try {
+        // The printer wrote the file by its name: its bytes reach the disk before the old file goes.
+        pdfReplacement_->SyncWritten();
         pdfReplacement_->Commit();
     } catch (const Exception& error) {
         DropPdf();

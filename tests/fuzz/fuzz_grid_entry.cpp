@@ -1,10 +1,12 @@
-// Fuzz target: any text typed into a cell, and any text as a number format code applied to values.
+// Fuzz target: any text typed into a cell, any text as a number format code applied to values,
+// and any text as a header or footer code expanded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "grid/core/cell_entry.h"
 #include "grid/core/grid_book.h"
+#include "grid/core/grid_painter.h"
 #include "grid/core/number_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)ov::grid::NumberFormatFromLocal(ov::grid::NumberFormatToLocal(text, settings), settings);
     } catch (const ov::grid::EGridError&) {
     }
+    const ov::grid::THeaderParts parts =
+        ov::grid::ExpandHeader(text, 3, 12, u"Arkusz1", {u"plik.xls", u"31.12.2024", u"09:05:07"});
+    // Codes only take characters away, but for the fields they put in.
+    if (parts.Left.size() + parts.Center.size() + parts.Right.size() > text.size() * 10) __builtin_trap();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was
-// read: shown, painted with its objects, paginated and written again, as .vts and as .xls.
+// read: shown, painted with its objects, paginated, printed and written again, as .vts and as .xls.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const auto& sheet = book.SheetAt(s);
                 for (const auto& [r, cells] : sheet.Rows)
                     for (const auto& [c, cell] : cells) (void)book.DisplayText(sheet, r, c);
-                (void)ov::grid::PaginateSheet(book, sheet).Pages.size();
+                // The first and the last page printed, with their headers and footers.
+                const ov::grid::TPagination pages = ov::grid::PaginateSheet(book, sheet);
+                ov::TRecordingCanvas paper(100, 100, {827, 1169});
+                for (size_t page : {size_t(0), pages.Pages.size() - 1})
+                    ov::grid::PaintPage(paper, book, sheet, pages, page, ov::grid::PrintFieldsAt(u"plik.vts", 0));
             }
             // The first screen of the active sheet with its objects, as the widget paints it, and
             // zoomed, with the text measure the widget gives the workbook.

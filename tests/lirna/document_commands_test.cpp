@@ -11,17 +11,23 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <utility>
 #include <vector>
 
 #include "engine/editor/editor_environment.h"
+#include "engine/editor/ruler.h"
 #include "engine/editor/ruler_state.h"
 #include "engine/editor/set_mode_control.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/paint_view.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
+#include "engine/model/undo_stack.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/doc_properties.h"
@@ -34,7 +40,10 @@
 #include "engine/ui/symbol_dialog.h"
 #include "engine/ui/tab_dialog.h"
 #include "engine/ui/table_dlg.h"
+#include "lirna/mdi_child.h"
 #include "lirna/wp_actions.h"
+#include "lirna/wp_popup_menu.h"
+#include "suite/store.h"
 #include "platform/qt/fake_printer_service.h"
 #include "tests/engine/model/document_dump.h"
 #include "tests/lirna/document_test_support.h"
@@ -243,6 +252,131 @@ TEST_F(DocumentCommandsTest, CommandsChangeTheDocumentAndRtfKeepsTheChange)
         QTest::qWait(20);
     }
     EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+// Each command that changes the document, from the command table, the menus, the context menu,
+// the ruler and the autotext entries: typed text is followed by the command, which adds exactly
+// one undo step, and one Ctrl+Z gives back the document as it was before the command, the
+// typing kept.
+struct TStepCase {
+    const char* name;
+    const char* document;  // a file of tests/data, copied
+    // Runs the command on the window's editor as a person would.
+    std::function<void(TWPMDIChild& child)> run;
+};
+
+TEST_F(DocumentCommandsTest, EveryCommandThatChangesTheDocumentIsOneUndoStepAfterTheTyping)
+{
+    const char* letter = "rtf/corpus/formatting.rtf";
+    const char* table = "rtf/corpus/table_simple.rtf";
+    const char* image = "rtf/corpus/image.rtf";
+    const std::string data = OV_TEST_DATA;
+    auto menu = [this](std::vector<const char*> menus, const char* action) {
+        return [this, menus, action](TWPMDIChild&) { Choose(menus, form_->Action(action)); };
+    };
+    auto keys = [](Qt::Key key) {
+        return [key](TWPMDIChild& child) {
+            QTest::keyClick(&child.WPRichText1(), key, Qt::ControlModifier | Qt::AltModifier);
+        };
+    };
+    const TStepCase cases[] = {
+        {"AInsertPageNumber", letter, menu({"MInsert", "MFields"}, "AInsertPageNumber")},
+        {"AInsertPageCount", letter, menu({"MInsert", "MFields"}, "AInsertPageCount")},
+        {"AInsertDate", letter, menu({"MInsert", "MFields"}, "AInsertDate")},
+        {"AInsertTime", letter, menu({"MInsert", "MFields"}, "AInsertTime")},
+        {"AInsertFilename", letter, menu({"MInsert", "MFields"}, "AInsertFilename")},
+        {"AInsertFilenameFull", letter, menu({"MInsert", "MFields"}, "AInsertFilenameFull")},
+        {"AInsertCharsCount", letter, menu({"MInsert", "MFields"}, "AInsertCharsCount")},
+        {"AInsertSymbolPause", letter, menu({"MInsert"}, "AInsertSymbolPause")},
+        {"AInsertSymbolHalfPause", letter, keys(Qt::Key_2)},
+        {"AInsertSymbolParagraph", letter, keys(Qt::Key_3)},
+        {"AInsertFile", letter,
+         [this, data](TWPMDIChild&) {
+             dialogs_.AnswerFiles({data + "/rtf/corpus/formatting.rtf"});
+             Choose({"MInsert"}, form_->Action("AInsertFile"));
+         }},
+        {"AInsertBookmark", letter,
+         [this](TWPMDIChild&) {
+             dialogs_.AnswerText("Rozdział");
+             Choose({"MInsert"}, form_->Action("AInsertBookmark"));
+         }},
+        {"AInsertEmbeddedGraphic", letter,
+         [this, data](TWPMDIChild&) {
+             dialogs_.AnswerFiles({data + "/editor/alpha.png"});
+             Choose({"MInsert", "MPictures"}, form_->Action("AInsertEmbeddedGraphic"));
+         }},
+        {"AInsertLinkedGraphic", letter,
+         [this, data](TWPMDIChild&) {
+             dialogs_.AnswerFiles({data + "/editor/alpha.png"});
+             Choose({"MInsert", "MPictures"}, form_->Action("AInsertLinkedGraphic"));
+         }},
+        {"ACellTop", table, menu({"MTable"}, "ACellTop")},
+        {"ACellCenter", table, menu({"MTable"}, "ACellCenter")},
+        {"ACellBottom", table, menu({"MTable"}, "ACellBottom")},
+        {"aCreateLegalOutline", letter, menu({"MFormat", "MOutline"}, "aCreateLegalOutline")},
+        {"aCreateStandardOutline", letter, menu({"MFormat", "MOutline"}, "aCreateStandardOutline")},
+        {"autotext", letter,
+         [this](TWPMDIChild&) {
+             const std::string entry = "{\\rtf1\\ansi {\\b Wstawka} autotekstu}";
+             StoreWriteStruct(entry.data(), int32_t(entry.size()), "Wstawka", "AUTOTEKST");
+             StoreWriteInteger(int32_t(entry.size()), "LEN_Wstawka", "AUTOTEKST");
+             form_->InsertAutotext("Wstawka");
+         }},
+        {"MWrapTight", image,
+         [this](TWPMDIChild& child) {
+             TWPRichText& editor = child.WPRichText1();
+             for (TParagraph* p = editor.BodyText()->PeekFirstPar(); p != nullptr; p = p->NextInTree())
+                 for (int32_t i = 0; i < p->CharCount(); ++i)
+                     if (auto* o = dynamic_cast<TWPTextObj*>(p->ObjectAt(i)); o && o->ObjType == wpobjImage)
+                         editor.TextCursor().SelectedObject = o;
+             ASSERT_NE(editor.TextCursor().SelectedObject, nullptr);
+             // The menu as shown on the picture; no word there asks for the dictionary.
+             TSpellService* spell = std::exchange(Actions().PM->Spell, nullptr);
+             Actions().PM->Prepare(editor);
+             Actions().PM->Spell = spell;
+             Actions().PM->MWrapTight->trigger();
+         }},
+        {"a tab stop set on the ruler", letter,
+         [](TWPMDIChild& child) {
+             TWPRuler* ruler = child.WPRuler1;
+             ASSERT_NE(ruler, nullptr);
+             QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->width() / 3, ruler->height() / 2));
+         }},
+    };
+    for (const TStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWPMDIChild* child = OpenCopy(c.document, std::string("kroki.") + (c.document == table ? "tab.rtf" : "rtf"));
+        ASSERT_NE(child, nullptr);
+        TWPRichText& editor = child->WPRichText1();
+        if (c.document == table) {
+            QTest::keyClick(&editor, Qt::Key_Down);
+            ASSERT_NE(editor.ActiveCell(), nullptr);
+        }
+        QTest::keyClick(&editor, Qt::Key_End);
+        QTest::keyClicks(&editor, QStringLiteral(" Dopisane"));
+        QTest::qWait(20);
+        const std::string before = ov::test::DumpDocumentComplete(*editor.RTFData());
+        ASSERT_NE(before.find(" Dopisane"), std::string::npos);
+        const int32_t steps = editor.RTFData()->GetUndoStack().StepCount();
+
+        c.run(*child);
+        QTest::qWait(20);
+        EXPECT_NE(ov::test::DumpDocumentComplete(*editor.RTFData()), before) << "the command changed nothing";
+        EXPECT_TRUE(editor.GetModified());
+        EXPECT_EQ(editor.RTFData()->GetUndoStack().StepCount(), steps + 1);
+
+        // Ctrl+Z in the editor, once the main window is active again after a menu.
+        form_->activateWindow();
+        QApplication::setActiveWindow(form_.get());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form_.get(); }));
+        editor.setFocus();
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_EQ(ov::test::DumpDocumentComplete(*editor.RTFData()), before);
+        editor.SetModified(false);
+        form_->MDIArea()->closeAllSubWindows();
+        QTest::qWait(20);
+    }
 }
 
 TEST_F(DocumentCommandsTest, BookmarkAskedForByNameReachesTheSavedFile)

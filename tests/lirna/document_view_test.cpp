@@ -390,6 +390,29 @@ TEST_F(LirnaDocumentViewTest, TypedAddressesBecomeLinksThatOpenOnAClick)
     EXPECT_TRUE(dialogs_.Questions().empty());
 }
 
+// Each word typed after an address runs the detection again: the address stays one link, and
+// the link's target carries its scheme, which is what the writers save.
+TEST_F(LirnaDocumentViewTest, WordsTypedAfterAnAddressLeaveItOneLinkWithItsScheme)
+{
+    form_->DetectHyperlinks = true;
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "jan@example.pl a b c");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "Strona www.example.pl a b c");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(CountLinkMarkers(editor), 4);
+    std::vector<std::string> targets;
+    for (TParagraph* par = editor.BodyText()->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        for (int32_t pos = 0; pos < par->CharCount(); ++pos)
+            if (const auto* object = dynamic_cast<const TWPTextObj*>(par->ObjectAt(pos)))
+                if (object->ObjType == wpobjHyperlink && (object->Mode & wpobjmode::OpeningTag))
+                    targets.push_back(object->GetSource());
+    EXPECT_EQ(targets, (std::vector<std::string> {"mailto:jan@example.pl", "http://www.example.pl"}));
+}
+
 // A paragraph's text with "#" for each object in it.
 std::string MarkedText(TParagraph& par)
 {

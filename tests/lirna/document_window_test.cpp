@@ -24,6 +24,7 @@
 #include "lirna/mdi_child.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
+#include "platform/core/memory_stream.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/sys/special_folders.h"
@@ -182,6 +183,61 @@ TEST_F(DocumentWindowTest, NativeDocumentsNeverGoThroughTheFallbacks)
     EXPECT_NE(BodyText(child->WPRichText1()).find("Zażółć gęślą jaźń\n"), std::string::npos);
     EXPECT_TRUE(soffice_.Calls().empty());
     EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+// A file is read by what it holds where its name's type does not match: RTF saved under a
+// .wpt name (Save as with the name typed and the type left at RTF) opens with its text, as does
+// text named .rtf; an empty file opens as an empty document. None is handed to the converters.
+TEST_F(DocumentWindowTest, AFileIsReadByWhatItHoldsWhereItsNameSaysOtherwise)
+{
+    const std::string rtf = ReadBytes(LirnaData("lirna/letter.rtf"));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* expected;  // a line the document holds; "" for an empty document
+    } cases[] = {
+        {"raport.wpt", rtf, "Zażółć gęślą jaźń"},
+        {"raport2.WPT", rtf, "Zażółć gęślą jaźń"},
+        {"notatka.rtf", "Zwykły tekst\r\nDruga linia\r\n", "Druga linia"},
+        {"pusty.wpt", "", ""},
+        {"pusty.rtf", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder_ / c.name;
+        WriteBytes(file, c.bytes);
+        TWPMDIChild* child = form_->OpenDocument(file, true, false);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), c.name);
+        EXPECT_EQ(child->FileName(), file);
+        const std::string text = BodyText(child->WPRichText1());
+        if (*c.expected == '\0') {
+            EXPECT_EQ(text.find_first_not_of("\n"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(std::string(c.expected) + "\n"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(child->WPRichText1().GetModified());
+    }
+    EXPECT_TRUE(soffice_.Calls().empty());
+    EXPECT_TRUE(dialogs_.Questions().empty());
+}
+
+// The native reader finds nothing it knows in another format's bytes: it reports a failure,
+// never an empty document that a save would write over the file.
+TEST_F(DocumentWindowTest, TheNativeReaderRefusesAnotherFormat)
+{
+    TWPRichText editor;
+    TMemoryStream stream;
+    const std::string rtf = ReadBytes(LirnaData("lirna/letter.rtf"));
+    stream.Write(rtf.data(), int64_t(rtf.size()));
+    stream.Seek(0, soBeginning);
+    bool failed = false;
+    try {
+        failed = !editor.LoadFromStream(stream, "WPT", true);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(DocumentWindowTest, AFileWithoutConvertersAsksToFetchThem)
@@ -486,12 +542,18 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_TRUE(form_->Action("MSave")->isEnabled());
     EXPECT_EQ(form_->Action("MSave"), form_->WPActions().ASaveFile);
 
-    // Ctrl+S writes a named RTF in place without a question.
+    // Ctrl+S writes a named RTF in place without a question, and removes the backup written
+    // before it, which holds less than the file: a crash then brings back nothing older.
     Type(child, QString::fromUtf8("Gżegżółka "));
+    ASSERT_TRUE(child->AutoSave());
+    const std::string firstBackup = child->BackupFileName();
+    ASSERT_TRUE(std::filesystem::exists(firstBackup));
+    Type(child, QString::fromUtf8("Dudek "));
     QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
     QTest::qWait(10);
     EXPECT_TRUE(dialogs_.Questions().empty());
     EXPECT_FALSE(child->WPRichText1().GetModified());
+    EXPECT_FALSE(std::filesystem::exists(firstBackup));
     {
         TWPRichText reader;
         ASSERT_TRUE(reader.LoadFromFile(file));
@@ -514,7 +576,11 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
     EXPECT_EQ(child->windowTitle().toStdString(), "strona.html");
     EXPECT_EQ(child->FileName(), folder_ / "strona.html");
     EXPECT_EQ(form_->Recent().Files()[0], folder_ / "strona.html");
+    // The save leaves no backup older than the file; the next change's is named after it.
     EXPECT_FALSE(std::filesystem::exists(oldBackup));
+    EXPECT_TRUE(child->BackupFileName().empty());
+    Type(child, QString::fromUtf8("Sikorka "));
+    ASSERT_TRUE(child->AutoSave());
     EXPECT_EQ(std::filesystem::path(child->BackupFileName()).filename().string().rfind("strona.html.", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(child->BackupFileName()));
 
@@ -539,40 +605,51 @@ TEST_F(DocumentWindowTest, SavingByKeysAndByTheCloseQuestion)
 
 // Save as to a type no converter here writes: No to fetching converters and Escape in the
 // second dialog wrote nothing, so the window keeps its name and its change, and Ctrl+S then
-// writes the file it names without a question.
+// writes the file it names without a question. A new document keeps its "Bez nazwy N" and
+// names no file that was never written.
 TEST_F(DocumentWindowTest, ASaveAsThatWroteNothingLeavesTheWindowAsItWas)
 {
-    const std::string file = Copy("lirna/letter.rtf", "proba-word.rtf");
-    TWPMDIChild* child = form_->OpenDocument(file, true, false);
-    ASSERT_NE(child, nullptr);
-    Type(child, QString::fromUtf8("Dopisek "));
-    const std::string title = child->windowTitle().toStdString();
-    EXPECT_EQ(title, "proba-word.rtf");
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "a named document" : "a new document");
+        const std::string file = named ? Copy("lirna/letter.rtf", "proba-word.rtf") : std::string();
+        TWPMDIChild* child = form_->OpenDocument(file, true, false);
+        ASSERT_NE(child, nullptr);
+        Type(child, QString::fromUtf8("Dopisek "));
+        const std::string title = child->windowTitle().toStdString();
+        EXPECT_EQ(title, named ? "proba-word.rtf" : "Bez nazwy 1");
 
-    TDialogAnswer word;
-    word.Files = {folder_ / "proba-word"};
-    word.FilterIndex = 3;
-    dialogs_.Answer(word);
-    dialogs_.AnswerMessage(TMsgResult::No);
-    dialogs_.AnswerCancel();
-    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
-    ASSERT_EQ(dialogs_.Questions().size(), 3u);
-    EXPECT_EQ(dialogs_.Questions()[1].Caption, "Brak konwertera");
-    EXPECT_EQ(dialogs_.Questions()[2].Kind, "SaveFile");
-    EXPECT_EQ(child->windowTitle().toStdString(), title);
-    EXPECT_EQ(child->FileName(), file);
-    EXPECT_TRUE(child->WPRichText1().GetModified());
-    for (const char* name : {"proba-word.doc", "proba-word.RTF"})
-        EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+        const size_t asked = dialogs_.Questions().size();
+        TDialogAnswer word;
+        word.Files = {folder_ / "proba-word"};
+        word.FilterIndex = 3;
+        dialogs_.Answer(word);
+        dialogs_.AnswerMessage(TMsgResult::No);
+        dialogs_.AnswerCancel();
+        QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
+        ASSERT_EQ(dialogs_.Questions().size(), asked + 3);
+        EXPECT_EQ(dialogs_.Questions()[asked + 1].Caption, "Brak konwertera");
+        EXPECT_EQ(dialogs_.Questions()[asked + 2].Kind, "SaveFile");
+        // The second dialog offers the name typed in the first.
+        EXPECT_EQ(std::filesystem::path(dialogs_.Questions()[asked + 2].FileName).filename(), "proba-word.RTF");
+        EXPECT_EQ(child->windowTitle().toStdString(), title);
+        EXPECT_EQ(child->FileName(), file);
+        EXPECT_TRUE(child->WPRichText1().GetModified());
+        for (const char* name : {"proba-word.doc", "proba-word.RTF"})
+            EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+        if (!named) {
+            child->WPRichText1().SetModified(false);
+            continue;
+        }
 
-    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([child] { return !child->WPRichText1().GetModified(); }));
-    EXPECT_EQ(dialogs_.Questions().size(), 3u);
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "proba-word.RTF"));
-    TWPRichText reader;
-    ASSERT_TRUE(reader.LoadFromFile(file));
-    EXPECT_NE(BodyText(reader).find("Dopisek "), std::string::npos) << BodyText(reader);
+        QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([child] { return !child->WPRichText1().GetModified(); }));
+        EXPECT_EQ(dialogs_.Questions().size(), asked + 3);
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "proba-word.RTF"));
+        TWPRichText reader;
+        ASSERT_TRUE(reader.LoadFromFile(file));
+        EXPECT_NE(BodyText(reader).find("Dopisek "), std::string::npos) << BodyText(reader);
+    }
 }
 
 TEST_F(DocumentWindowTest, QuittingWhenASaveFailsKeepsTheProgramAndEveryChange)

@@ -22,6 +22,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
+#include "engine/model/undo_stack.h"
 #include "lirna/spell/spell_check.h"
 #include "lirna/spell_check_dialog.h"
 #include "lirna/spell_service.h"
@@ -29,6 +30,7 @@
 #include "lirna/wp_actions.h"
 #include "lirna/wp_popup_menu.h"
 #include "platform/sys/special_folders.h"
+#include "tests/engine/model/document_dump.h"
 #include "tests/lirna/lirna_window_fixture.h"
 #include "tests/lirna/spelling_dictionary.h"
 #include "tests/platform/core/temp_folder.h"
@@ -282,6 +284,45 @@ TEST_F(SpellingTest, DialogReplacesIgnoresAddsAndAsksAtTheEnd)
     EXPECT_EQ(dialogs_.Questions().size(), 2u);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Text(editor), "Ala ma kota i psaa.");
+}
+
+// A bold misspelt word replaced in the dialog stays bold, and one undo gives it back as it
+// was; a word added to the dictionary is left in the document as it stands.
+TEST_F(SpellingTest, DialogReplacesAWordWithItsLookAsOneStepAndAddingChangesNothing)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    ASSERT_TRUE(editor.LoadFromString("{\\rtf1\\ansi Ala ma {\\b kotta} i {\\i psaa}.\\par}", "RTF", true));
+    editor.SetCPPosition(0);
+    editor.SetModified(false);
+    const std::string before = ov::test::DumpDocument(*editor.RTFData());
+    ASSERT_NE(before.find("{B}kotta{}"), std::string::npos) << before;
+    form_->Action("wpaSpellcheck")->trigger();
+    TFSpellCheckDialog* dialog = form_->SpellCheck().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->EMisspelled->text() == "kotta"; }, 2000));
+
+    const int32_t steps = editor.RTFData()->GetUndoStack().StepCount();
+    dialog->ESpelled->setFocus();
+    dialog->ESpelled->selectAll();
+    QTest::keyClicks(dialog->ESpelled, "kota");
+    QTest::mouseClick(dialog->BReplace, Qt::LeftButton);
+    const std::string replaced = ov::test::DumpDocument(*editor.RTFData());
+    EXPECT_NE(replaced.find("{B}kota{}"), std::string::npos) << replaced;
+    EXPECT_EQ(editor.RTFData()->GetUndoStack().StepCount(), steps + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->EMisspelled->text() == "psaa"; }, 2000));
+
+    // Dodaj do słownika: the italic word stays as it is, and the check ends.
+    const std::string beforeAdding = ov::test::DumpDocument(*editor.RTFData());
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::mouseClick(dialog->BAdd, Qt::LeftButton);
+    EXPECT_EQ(UserFileWords(), std::vector<std::string> {"psaa"});
+    EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), beforeAdding);
+    EXPECT_EQ(editor.RTFData()->GetUndoStack().StepCount(), steps + 1);
+
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
 }
 
 TEST_F(SpellingTest, VisibleDialogFollowsTheActiveWindow)

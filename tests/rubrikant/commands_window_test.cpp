@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,7 +191,9 @@ TEST_F(CommandsWindowTest, ABlockIsSummedNamesSortedAndATitleMergedAndCentred)
     KeepShot(*form_, "rubrikant_commands_sum_sort_merge.png");
 }
 
-TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
+// A new sheet is a change of its own: Ctrl+Z takes it back apart from what was typed before and
+// after it.
+TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetIsAStepOfItsOwn)
 {
     Enter(2, 2, "7");
     Click(2, 2);
@@ -203,20 +207,23 @@ TEST_F(CommandsWindowTest, NumberingFromSevenAndANewSheetThatIsNoChange)
     EXPECT_EQ(Book().GetNumSheets(), 2);
     EXPECT_EQ(Book().GetSheet(), 1);
     EXPECT_EQ(Book().GetSheetName(1), u"Arkusz2");
-    EXPECT_FALSE(child_->ModifiedMark());
-    // Typing into the new sheet is a change again.
-    Enter(1, 1, "nowy");
     EXPECT_TRUE(child_->ModifiedMark());
+    dialog_test::WaitForChangesReported(*child_);
+    Enter(1, 1, "nowy");
     EXPECT_EQ(Book().GetCellText(1, 1), u"nowy");
     KeepShot(*form_, "rubrikant_commands_new_sheet.png");
-    // Undoing the typing keeps the new sheet.
+    // Undoing the typing keeps the new sheet; undoing the sheet keeps the numbering.
     Run("Undo");
     EXPECT_EQ(Book().GetNumSheets(), 2);
     EXPECT_EQ(Book().GetSheetName(1), u"Arkusz2");
     EXPECT_EQ(Book().GetCellText(1, 1), u"");
+    Run("Undo");
+    EXPECT_EQ(Book().GetNumSheets(), 1);
+    EXPECT_EQ(Book().GetCellNumber(5, 2), 10);
 }
 
-TEST_F(CommandsWindowTest, APictureFileBecomesAnObjectThroughTheClipboard)
+// The picture goes in without the clipboard: what the user copied before stays there.
+TEST_F(CommandsWindowTest, APictureFileBecomesAnObjectAndTheClipboardStays)
 {
     test::TempFolder folder("rubrikant-picture");
     const std::string png = (folder.Path() / "obraz.png").string();
@@ -224,10 +231,13 @@ TEST_F(CommandsWindowTest, APictureFileBecomesAnObjectThroughTheClipboard)
     image.fill(QColor(200, 40, 40));
     ASSERT_TRUE(image.save(QString::fromStdString(png)));
     Click(3, 2);
+    QApplication::clipboard()->setText("skopiowane wcześniej");
     dialogs_.AnswerFiles({png});
     Run("insertMetafile");
     const int32_t id = Book().GetFirstObject();
     ASSERT_NE(id, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("skopiowane wcześniej"));
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasImage());
     EXPECT_EQ(Book().GetObjectType(id), grid::goPicture);
     EXPECT_EQ(Book().GetNextObject(id), 0);
     // A file that holds no picture is an error, and nothing is added.

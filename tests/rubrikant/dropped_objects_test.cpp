@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/grid_workbook.h"
 #include "grid/widget/grid_control.h"
 #include "grid/widget/grid_widget.h"
 #include "platform/core/unicode.h"
@@ -74,6 +75,49 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
     }
 }
 
+// Buttons, list boxes and combo boxes are counted with the other controls: the reader's control
+// takes their OBJ record, and they went uncounted. The workbook the grid writes holds one object
+// of each kind it draws; the picture it shows.
+TEST(DroppedObjectsTest, CountsEveryControl)
+{
+    const ov::test::TempFolder folder("rubrikant_controls");
+    grid::TGridWorkbook book;
+    for (int32_t r = 1; r <= 4; ++r) book.SetCellNumber(r, 1, r);
+    struct TObject {
+        int16_t Type;
+        const char16_t* Source;
+    };
+    for (const TObject& o : {TObject {grid::goChart, u"A1:A4"}, TObject {grid::goButton, nullptr},
+                             TObject {grid::goCheckBox, nullptr}, TObject {grid::goComboBox, u"A1:A4"},
+                             TObject {grid::goRectangle, nullptr}, TObject {grid::goEllipse, nullptr},
+                             TObject {grid::goLine, nullptr}}) {
+        const float x = 3 + 2 * float(o.Type);
+        const int32_t id = book.CreateObject(o.Type, x, 2, x + 1.5f, 5);
+        if (!o.Source) continue;
+        auto options = book.GetObjectOptions(id);
+        options.SourceRange = o.Source;
+        book.SetObjectOptions(id, options);
+    }
+    int32_t picture = 0;
+    const std::string png = ov::test::ReadWholeFile(ObjectsData("xls/picture.png"));
+    book.CreatePictureObject(2, 8, 4, 12, picture, std::vector<uint8_t>(png.begin(), png.end()), 0, 0, 0);
+    const std::string path = folder / "obiekty.xls";
+    book.SaveFile(path, grid::kFileExcel5);
+
+    const std::vector<TObjectsCase> cases = {
+        {path.c_str(), "1 wykres, 3 kształty, 3 formanty"},
+        // A list box, a combo box, a button and a chart.
+        {"controls_gnumeric.xls", "1 wykres, 3 formanty"},
+    };
+    for (const TObjectsCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        xls::TXLSWorkbook reader;
+        reader.Filename = Utf8ToUtf16(c.File[0] == '/' ? c.File : ObjectsData(std::string("xls/") + c.File));
+        reader.Read();
+        EXPECT_EQ(CountDroppedObjects(reader).Text(), c.Named);
+    }
+}
+
 TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
 {
     struct TCount {
@@ -133,8 +177,8 @@ protected:
         const TDialogQuestion& told = dialogs_.Questions()[0];
         EXPECT_EQ(told.Kind, "MessageBox");
         EXPECT_EQ(told.Caption, "Obiekty, których Rubrikant nie zachowa");
-        EXPECT_EQ(told.Text, "Skoroszyt zawiera obiekty, których Rubrikant nie wyświetla i nie zapisuje: 3 komentarze, "
-                             "1 pole tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
+        EXPECT_EQ(told.Text, "Skoroszyt zawiera elementy, których Rubrikant nie zapisuje: 3 komentarze, 1 pole "
+                             "tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
         EXPECT_EQ(told.Icon, TMsgIcon::Warning);
     }
     void TearDown() override

@@ -2,13 +2,20 @@
 // common dialogs and Qt's Polish texts, shows no English word; pictures in OV_TEST_OUTPUT.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QMenuBar>
 
 #include <map>
 
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_translation.h"
+#include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
 #include "suite/paths.h"
 #include "tests/platform/qt/dialog_sweep.h"
@@ -64,6 +71,61 @@ TEST_F(PolishDialogsTest, EveryDialogOfTheCommandsIsPolish)
     EXPECT_EQ(asked.Windows, 1);
     for (const std::string& english : asked.English) report.push_back("close: " + english);
     EXPECT_TRUE(report.empty()) << ov::test::ReportLines(report);
+}
+
+// What the dialogs say about a value they refuse, and what they show once open, is Polish too:
+// a wrong colour, a number format that cannot be read, a wrong formula in the picker.
+TEST_F(PolishDialogsTest, TheMessagesOfRefusedValuesArePolish)
+{
+    TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
+    struct Case {
+        const char* Command;
+        const char* Field;
+        const char* Typed;
+        const char* OkButton;  // empty: the dialog's button box
+        const char* Message;   // what the message box says
+    };
+    const Case cases[] = {
+        {"formatFont", "color", "czerwony", "", "Kolor nie ma postaci #RRGGBB: czerwony"},
+        {"formatBorderDlg", "color", "czerwony", "", "Kolor nie ma postaci #RRGGBB: czerwony"},
+        {"formatPatternDlg", "foreColor", "czerwony", "", "Kolor nie ma postaci #RRGGBB: czerwony"},
+        {"formatCellNumberDlg", "format", "0.0\"", "", "Nieprawidłowy format liczbowy"},
+        {"insertFormula", "e", "=SUM(A1", "BInsert", "Błąd w formule: Brak nawiasu zamykającego w funkcji"},
+        {"insertFormula", "e", "=SUMA(A1)", "BInsert", "Błąd w formule: Nieznana nazwa funkcji SUMA"},
+    };
+    for (const Case& c : cases) {
+        dialogs_.AnswerMessage(TMsgResult::Ok);
+        QString preview;
+        RunCommand(c.Command, [&](QWidget* dialog) {
+            auto* field = Named<QLineEdit>(dialog, c.Field);
+            ASSERT_NE(field, nullptr);
+            field->setText(QString::fromUtf8(c.Typed));
+            if (auto* shown = dialog->findChild<QLabel*>("preview")) preview = shown->text();
+            if (*c.OkButton)
+                Named<QAbstractButton>(dialog, c.OkButton)->click();
+            else
+                Named<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
+            // The dialog stays open with what was typed; Cancel leaves it.
+            ASSERT_TRUE(dialog->isVisible()) << c.Command;
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        ASSERT_FALSE(dialogs_.Questions().empty()) << c.Command;
+        EXPECT_EQ(dialogs_.Questions().back().Kind, "MessageBox") << c.Command;
+        EXPECT_EQ(dialogs_.Questions().back().Text, c.Message) << c.Command;
+        if (std::string(c.Command) == "formatCellNumberDlg") {
+            EXPECT_EQ(preview, QString::fromUtf8("(nieprawidłowy kod)"));
+        }
+    }
+    // The question before a save that loses a workbook's controls reads as Polish is written.
+    ov::test::TempFolder folder("rubrikant_objects_question");
+    Book().CreateObject(grid::goCheckBox, 2, 2, 4, 3);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_FALSE(child_->SaveAs(folder / "zeszyt.xls", ftExcel5));
+    const std::string question = dialogs_.Questions().back().Text;
+    EXPECT_NE(question.find("dokument. Jeśli będziesz kontynuował zapis dokumentu w obecnym formacie, niektóre"),
+              std::string::npos)
+        << question;
+    EXPECT_TRUE(question.ends_with("Czy kontynuować operację?")) << question;
 }
 
 // Open starts in the folder of the workbook in front; an untitled one has none.

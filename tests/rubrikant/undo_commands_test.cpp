@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -179,7 +182,8 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
              Run("EditPaste1");
          },
          2},
-        {"delete sheet", [&] { Run("editDeleteSheet"); }, 1, [&] { Run("editInsertSheet"); }},
+        {"insert sheet", [&] { Run("editInsertSheet"); }},
+        {"delete sheet", [&] { Run("editDeleteSheet"); }},
     };
     std::vector<test::TWorkbookDump> befores, afters;
     for (const Case& c : cases) {
@@ -212,6 +216,74 @@ TEST_F(UndoCommandsTest, EveryKindOfChangeUndoesAndRedoesToTheSameWorkbook)
         EXPECT_EQ(Differences(Dump(), expected), "") << "redoing " << cases[i].name;
     }
     EXPECT_FALSE(child_->History().CanRedo());
+}
+
+// A command that changed nothing (its dialog left with Anuluj, its change refused, nothing to do)
+// leaves no undo step and no mark: the next Ctrl+Z takes back the change before it. A new sheet
+// is a step of its own.
+TEST_F(UndoCommandsTest, ACommandThatChangedNothingLeavesNoStep)
+{
+    Fill();
+    auto cancel = [this](const char* action) {
+        RunCommand(action, [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    const std::vector<Case> cases = {
+        {"font", [&] { cancel("formatFont"); }},
+        {"border", [&] { cancel("formatBorderDlg"); }},
+        {"number format", [&] { cancel("formatCellNumberDlg"); }},
+        {"cell format", [&] { cancel("formatCellsDlg"); }},
+        {"inserted cells", [&] { cancel("editInsertCells"); }},
+        {"define name", [&] { cancel("NameDefineDlg"); }},
+        {"formula picker", [&] { cancel("insertFormula"); }},
+        {"column width", [&] { cancel("formatColDlg"); }},
+        {"picture",
+         [&] {
+             dialogs_.AnswerCancel();
+             Run("insertMetafile");
+         }},
+        {"default font",
+         [&] {
+             dialogs_.AnswerCancel();
+             Run("formatFontDef");
+         }},
+        {"refused colour",
+         [&] {
+             dialogs_.AnswerMessage(TMsgResult::Ok);
+             RunCommand("formatFont", [](QWidget* dialog) {
+                 dialog->findChild<QLineEdit*>("color")->setText("czerwony");
+                 dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+                 static_cast<QDialog*>(dialog)->reject();
+             });
+         }},
+        {"the only sheet deleted", [&] { Run("editDeleteSheet"); }},
+    };
+    Book().SetActiveCell(160, 1);
+    Grid()->SyncFromBook();
+    ov::test::TypeText(Grid(), QStringLiteral("wpis"));
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    dialog_test::WaitForChangesReported(*child_);
+    const test::TWorkbookDump typed = Dump();
+    const int32_t steps = child_->History().Index();
+    for (const Case& c : cases) {
+        child_->SetModifiedMark(false);
+        c.Run();
+        EXPECT_EQ(child_->History().Index(), steps) << c.Name;
+        EXPECT_FALSE(child_->History().CanRedo()) << c.Name;
+        EXPECT_FALSE(child_->ModifiedMark()) << c.Name;
+        EXPECT_EQ(Differences(Dump(), typed), "") << c.Name;
+    }
+    Run("editInsertSheet");
+    EXPECT_EQ(Book().GetNumSheets(), 2);
+    EXPECT_TRUE(child_->ModifiedMark());
+    Run("Undo");
+    EXPECT_EQ(Book().GetNumSheets(), 1);
+    EXPECT_EQ(Differences(Dump(), typed), "") << "the sheet taken back, the entry kept";
+    Run("Undo");
+    EXPECT_EQ(Book().GetCellText(160, 1), u"");
 }
 
 // A person takes a while in a command's dialog, longer than the window groups the control's

@@ -297,6 +297,24 @@ TEST(WorkbookImport, SheetsOpenByTheirNamesInTheFilesOrder)
     }
 }
 
+// A sheet's name the grid does not take (LibreOffice writes one of 44 characters) stops the
+// copy with a message that names it and blames no format.
+TEST(WorkbookImport, ASheetNameTheGridRefusesIsSaidAsSuch)
+{
+    const std::string path = Xls("sheet_name_long_lo.xls");
+    grid::TGridWorkbook imported;
+    TImportProgress quiet;
+    TImportRun run(path);
+    try {
+        run.Into(imported, quiet, path);
+        FAIL() << "a sheet name of 44 characters was taken";
+    } catch (const EImportRefused& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Arkusz \"Zestawienie kosztów za pierwszy kwartał roku\" ma nazwę"));
+        EXPECT_THAT(e.what(), HasSubstr("najwyżej 31 znaków"));
+        EXPECT_EQ(std::string(e.what()).find("Skonwertuj"), std::string::npos);
+    }
+}
+
 // Error values a file holds stay error values in the grid: shown by their text, read by a
 // formula as that error (a text would give #VALUE!), and saved back as errors.
 TEST(WorkbookImport, ErrorValuesStayErrors)

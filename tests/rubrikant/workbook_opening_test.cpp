@@ -409,6 +409,26 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
     }
 }
 
+// A sound workbook with a sheet name the grid does not take closes the window with a message
+// that says so, not that the file's format is unknown and wants converting.
+TEST_F(Opening, ASheetNameTheGridRefusesIsNoFaultOfTheFormat)
+{
+    dialogs->AnswerMessage(TMsgResult::Ok);
+    const TOpeningResult result = Open(Copy(Data("xls/sheet_name_long_lo.xls"), "koszty.xls"));
+    EXPECT_TRUE(result.Close);
+    ASSERT_EQ(dialogs->Questions().size(), 1u);
+    const auto& message = dialogs->Questions()[0];
+    EXPECT_EQ(message.Caption, kImportRefusedCaption);
+    EXPECT_EQ(message.Icon, TMsgIcon::Error);
+    EXPECT_EQ(message.Text.rfind("Nie można otworzyć pliku \"koszty.xls\".\nArkusz \"Zestawienie kosztów za pierwszy "
+                                 "kwartał roku\" ma nazwę, której Rubrikant nie przyjmuje",
+                                 0),
+              0u)
+        << message.Text;
+    EXPECT_EQ(message.Text.find("Skonwertuj"), std::string::npos);
+    EXPECT_EQ(window->shown, 0);
+}
+
 // An .xls the reader refuses but the suite can still read opens, after a warning that names
 // the file and what the reader said; it is saved only under a new name.
 TEST_F(Opening, ADamagedXlsTheSuiteRecoversOpensWithAWarning)

@@ -40,6 +40,9 @@ TEST(FindURLTest, FindsAddressesInSentences)
         {"Adres: Jan.Nowak@Firma.PL) koniec", {"Jan.Nowak@Firma.PL"}},
         {"ftp.talvo.pl, www.talvo.pl. Koniec", {"ftp.talvo.pl", "www.talvo.pl"}},
         {"Kropka i tabulator: www.talvo.pl.\tKoniec", {}},  // only a blank ends after a dot
+        // A link's markers (codes 2 and 3 in a paragraph's text) are no part of an address.
+        {"\x02jan@example.pl\x03 a b c ", {"jan@example.pl"}},
+        {"Strona \x02www.example.pl\x03 a b c ", {"www.example.pl"}},
     };
     for (const auto& c : cases) EXPECT_EQ(AllAddresses(c.sentence), c.addresses) << c.sentence;
 }

@@ -255,6 +255,10 @@ TWPRTFDataBlock* TVOZADEZReader::Parse(TStream& stream)
     RTFProps()->AttrCache().GetRecord(CurrentAttrIndex & kCharIndexMask, startRecord_);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     try {
+        // Bytes without the format's header are another format's (RTF in a file named .wpt):
+        // read as this one they would give an empty document that a save then writes over the file.
+        if (!data_.empty() && data_.find(native::kMagicStart) == std::string_view::npos)
+            throw EReadError("The data is not in the program's own format: its header is missing");
         Run();
     } catch (...) {
         data_ = {};

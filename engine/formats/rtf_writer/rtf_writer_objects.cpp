@@ -173,19 +173,24 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
         delimiterPending_ = false;
         openFields_.push_back(wpobjMergeField);
         return true;
-    case wpobjHyperlink:
+    case wpobjHyperlink: {
+        // A link without a target (a typed address emptied) is no link: its text is written
+        // alone, and its closing marker closes nothing.
         if (IsClosing(*o)) {
-            CloseField(wpobjHyperlink);
+            const TWPTextObj* opening = o->GetOpeningPartner();
+            if (!opening || !opening->GetSource().empty()) CloseField(wpobjHyperlink);
             return true;
         }
         if (!IsOpening(*o)) return true;
+        const std::string target = o->GetSource();
+        if (target.empty()) return true;
         out = "{\\field{\\*\\fldinst{HYPERLINK ";
         if (o->CParam >= 1097 && o->CParam <= 1122) {
             out += "\\\\";
             out += char('a' + (o->CParam - 1097));
             out += ' ';
         }
-        AppendArgument(out, o->Source());
+        AppendArgument(out, target);
         out += "}}";
         if (!o->Source().empty()) {
             out += "{\\*\\fldtitle{";
@@ -197,6 +202,7 @@ bool TWPRTFWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& /*par*/, in
         delimiterPending_ = false;
         openFields_.push_back(wpobjHyperlink);
         return true;
+    }
     case wpobjBookmark:
         out = IsOpening(*o) ? "{\\*\\bkmkstart " : IsClosing(*o) ? "{\\*\\bkmkend " : "{\\*\\bkmksingle ";
         AppendRTFTextUtf8(out, o->Name());

@@ -399,7 +399,9 @@ void TWPRTFWriter::WriteParProps(TWPTextStyle& x, bool compare, bool cell, bool 
     if (n != nullptr && NoNumStyles) n = nullptr;
     TWPRTFNumberingStyle* own = NoNumStyles ? nullptr : OwnNumbering(x);
     const int32_t ownLevel = x.GetOwnAttrDef(WPAT::NumberLevel, 0);
-    if (par == nullptr || own != currentList_ || ownLevel != currentLevel_) {
+    // Every paragraph of a list names its list and level, also when the one before named the
+    // same: other readers number a paragraph that only inherits them as one of another list.
+    if (par == nullptr || own != nullptr || ownLevel >= 1 || own != currentList_ || ownLevel != currentLevel_) {
         if (own != nullptr)
             WriteListReference(x, *own);
         else if (ownLevel >= 1 && !NoNumberProps && !(SaveOptions & kNoLists))

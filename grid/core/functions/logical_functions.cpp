@@ -90,10 +90,12 @@ TFormulaValue ErrorType(TArgs& a)
 TFormulaValue Cell(TArgs& a)
 {
     const std::u16string info = ov::ToUpper(a.Text(0));
-    if (a.Count() < 2 || !(IsReference(a.Raw(1)) || IsArea(a.Raw(1)))) {
-        if (a.OwnRow() < 0) Fail(xls::errValue);
+    const bool given = a.Count() > 1;
+    if (given && !(IsReference(a.Raw(1)) || IsArea(a.Raw(1)))) {
+        // A reference that lost its cells (#REF!) is that error, anything else no reference.
+        Fail(a.Raw(1).Kind == xls::fvError ? a.Raw(1).Error : uint8_t(xls::errValue));
     }
-    const bool given = a.Count() > 1 && (IsReference(a.Raw(1)) || IsArea(a.Raw(1)));
+    if (!given && a.OwnRow() < 0) Fail(xls::errValue);
     const int32_t sheet = given ? a.Raw(1).Sheet : a.OwnSheet();
     const int32_t col = given ? a.Raw(1).Col1 : a.OwnCol(), row = given ? a.Raw(1).Row1 : a.OwnRow();
     if (info == u"ROW") return NumberResult(row + 1);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Has LibreOffice read the files the grid saves and compares what it shows with what the grid
-# shows. Not run by the tests or CI. It runs test_grid_core with OV_GRID_WRITTEN_DIR set, so that
+# shows; has Gnumeric read its shapes, and xlrd its fonts and column widths. Not run by the tests
+# or CI. It runs test_grid_core with OV_GRID_WRITTEN_DIR set, so that
 # GridXls.SavedFilesComeWithWhatTheGridShows keeps type 4 (every sheet), type 2 (the active
-# sheet), type 3 (the first sheet as text) and the grid's shown text of each sheet; then LibreOffice
-# Calc under a pl-PL profile converts each file to tab-separated CSV, values as shown, and each
-# sheet must equal the grid's.
+# sheet), type 3 (the first sheet as text) and the grid's shown text of each sheet (and the
+# shapes, charts, fonts and widths tests their files); then LibreOffice Calc under a pl-PL profile
+# converts each file to tab-separated CSV, values as shown, and each sheet must equal the grid's.
 #
 # Three differences are LibreOffice's reading, not the files': it turns an .xls Boolean (a
 # BOOLERR record, or a formula's cached Boolean) into a number shown through the general format as
@@ -14,7 +15,7 @@
 #
 # Its output of the last run is kept in check-saved.out.
 #
-# Debian packages: libreoffice-calc-nogui (or libreoffice-calc). Usage:
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), gnumeric, python3-xlrd. Usage:
 #   tests/data/grid/check-saved.sh <build dir>   (e.g. build/test)
 set -uo pipefail
 
@@ -33,7 +34,7 @@ cat > "$work/prof/user/registrymodifications.xcu" <<'XCU'
 XCU
 
 OV_GRID_WRITTEN_DIR="$work/written" "$build/tests/grid/core/test_grid_core" \
-    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows:GridXls.ShapesAndPicturesOfEveryStoredKindAreWritten' \
+    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows:GridXls.ShapesAndPicturesOfEveryStoredKindAreWritten:GridXls.ChartsScaleTheirAxesAndNameTheirCategories:GridXls.BoldFontsAndDefaultWidthsReadBackAsWritten' \
     > "$work/test.log" 2>&1 || fail "test_grid_core (see its log)"
 
 # Every sheet as tab-separated UTF-8 text, values as shown; text files are read tab-separated.
@@ -95,6 +96,53 @@ for element in '<draw:line' 'draw:type="rectangle"' 'draw:type="ellipse"' 'fill-
 done
 images=$(grep -o '<draw:image' "$shapes" 2> /dev/null | wc -l)
 [ "$images" -ge 3 ] && echo "ok: shapes file has $images pictures" || fail "shapes file: $images pictures, not 3"
+
+# Gnumeric reads the shapes file whole: it calls a file with a shape's properties out of order
+# corrupted ("Pids not monotonic") and drops every control and shape then.
+ssconvert --export-type=Gnumeric_XmlIO:sax "$w/grid-shapes.xls" "$work/shapes.gnumeric" > "$work/ssconvert.log" 2>&1
+if grep -qiE 'corrupt|monotonic' "$work/ssconvert.log"; then
+    fail "Gnumeric: $(head -3 "$work/ssconvert.log")"
+else
+    echo "ok: Gnumeric reads the shapes file without a complaint"
+fi
+for element in SheetWidgetCheckbox SheetWidgetButton SheetWidgetCombo SheetObjectGraph SheetObjectFilled; do
+    if zcat -f "$work/shapes.gnumeric" 2> /dev/null | grep -q "<gnm:$element"; then
+        echo "ok: Gnumeric shows the shapes file's $element"
+    else
+        fail "Gnumeric: the shapes file has no $element"
+    fi
+done
+
+# The charts file: A1:A4 month names, B1:B4 and C1:C4 numbers; charts over A1:B4, A1:C4, B1:C4 and
+# A1:A4. The value axes scale themselves (no fixed bounds), and the month names are the
+# categories of the first two.
+soffice -env:UserInstallation="file://$work/prof" --headless --convert-to fods --outdir "$work/fods" \
+    "$w/grid-charts.xls" > /dev/null 2>&1
+charts=$work/fods/grid-charts.fods
+categories=$(grep -o '<chart:categories table:cell-range-address="Arkusz1.A1:Arkusz1.A4"' "$charts" 2> /dev/null | wc -l)
+[ "$categories" = 2 ] && echo "ok: charts file has the month names as categories twice" ||
+    fail "charts file: the month names are categories $categories times, not 2"
+if grep -qE 'chart:(minimum|maximum)="0"' "$charts" 2> /dev/null || ! grep -q 'chart:class="chart:bar"' "$charts"; then
+    fail "charts file: an axis fixed at 0 (or no chart)"
+else
+    echo "ok: charts file's value axes scale themselves"
+fi
+for element in 'chart:values-cell-range-address="Arkusz1.B1:Arkusz1.B4"' \
+    'chart:values-cell-range-address="Arkusz1.C1:Arkusz1.C4"' 'chart:values-cell-range-address="Arkusz1.A1:Arkusz1.A4"'; do
+    if grep -q "$element" "$charts" 2> /dev/null; then echo "ok: charts file has $element"; else fail "charts file: no $element"; fi
+done
+
+# xlrd reads the bold font of B2 of "Dane" by its flag, and the default width of the columns.
+/usr/bin/python3 - "$w/grid-fonts-widths.xls" <<'PY' || fail "xlrd: fonts or widths"
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+bad = [f.name for f in book.font_list if (f.weight >= 700) != bool(f.bold)]
+bold = book.font_list[book.xf_list[book.sheet_by_name("Dane").cell_xf_index(1, 1)].font_index]
+print("ok: xlrd reads B2 of Dane bold" if bold.bold else "FAIL: xlrd reads B2 of Dane plain")
+for sheet in book.sheets():
+    print("ok: xlrd reads the default width of %s: %s, %s characters" % (sheet.name, sheet.standardwidth, sheet.defcolwidth))
+sys.exit(1 if bad or not bold.bold or any(s.standardwidth != 2340 for s in book.sheets()) else 0)
+PY
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -8,6 +8,9 @@
 # document a round trip writes as <case>.rtf with the model's text as <case>.txt; LibreOffice's
 # text of each <case>.rtf must equal <case>.txt. That result goes to
 # expected/writer-check-built.txt, also committed.
+# Last, the typed addresses the writer tests save as RTF and as HTML: LibreOffice reads each file
+# and writes it as HTML, whose links (target and text) go to expected/writer-check-links.txt,
+# committed: each address must be one link that LibreOffice follows, with its scheme.
 # Lines are compared without their leading blanks: LibreOffice's text export indents list
 # paragraphs by their level, which is its own way of showing them.
 # Needs: libreoffice-writer (headless) and a test build:
@@ -93,5 +96,28 @@ result="expected/writer-check-built.txt"
     fi
   done
   echo "# $same of ${#built[@]} the same"
+} > "$result"
+cat "$result"
+
+# The typed addresses: LibreOffice's links of our RTF and of our HTML, each read by its own filter.
+links="$work/built/links"
+(cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/rtf" typed-addresses.rtf >/dev/null 2>&1) || true
+(cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/html" typed-addresses.html >/dev/null 2>&1) || true
+result="expected/writer-check-links.txt"
+{
+  echo "# The links LibreOffice reads in the typed addresses our writers save: target, then text"
+  for kind in rtf html; do
+    echo "typed-addresses.$kind:"
+    out="$links/$kind/typed-addresses.html"
+    if [ ! -f "$out" ]; then
+      echo "    LibreOffice cannot read it"
+      continue
+    fi
+    # A link's text may stand in spans of its own: the tags inside the link go.
+    grep -o '<a [^>]*>.*</a>' "$out" | sed -E 's/<\/a>/&\n/g' | sed -E 's/<span[^>]*>|<\/span>//g' |
+      sed -nE 's/.*<a [^>]*href="([^"]*)"[^>]*>([^<]*)<\/a>/    \1 \2/p' || true
+  done
 } > "$result"
 cat "$result"

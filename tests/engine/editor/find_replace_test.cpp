@@ -25,7 +25,9 @@
 #include "engine/model/char_attr_record.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/undo_stack.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
@@ -401,6 +403,41 @@ TEST_F(TSearchFixture, ReplaceAllCountsAndOneUndoRestores)
     Click(dialog->ReplaceAllButton());
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages()[1], VCLString(meTextNotFound));
+}
+
+// Each replacement keeps the look of the word it replaces and is one undo step that gives the
+// word back as it was: the single "Zamień" after "Znajdź następny", and "Zamień wszystko" after it.
+TEST_F(TSearchFixture, EachReplacementKeepsTheWordsLookAndIsOneUndoStep)
+{
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi Ala ma {\\b kotta} i {\\i kotta} psa.\\par}", "RTF", true));
+    Settle();
+    ed->SetCPPosition(0);
+    const std::string before = test::DumpDocument(*ed->RTFData());
+    ASSERT_NE(before.find("{B}kotta{}"), std::string::npos) << before;
+    ed->ShowReplaceDialog();
+    TWPReplaceDialog* dialog = ReplaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    Type(dialog->FindEdit(), "kotta");
+    Type(dialog->ReplaceEdit(), "kota");
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Zamień wszystko" : "Zamień");
+        ed->SetCPPosition(0);
+        Click(dialog->FindNextButton());
+        ASSERT_TRUE(ed->TextFound);
+        const int32_t steps = ed->RTFData()->GetUndoStack().StepCount();
+        // Replace all says how many it replaced; the single replace selects the next match.
+        if (all) dialogs.AnswerMessage(TMsgResult::Ok);
+        Click(all ? dialog->ReplaceAllButton() : dialog->ReplaceButton());
+        const std::string after = test::DumpDocument(*ed->RTFData());
+        EXPECT_NE(after.find("{B}kota{}"), std::string::npos) << after;
+        if (all) {
+            EXPECT_NE(after.find("{I}kota{}"), std::string::npos) << after;
+        }
+        EXPECT_EQ(ed->RTFData()->GetUndoStack().StepCount(), steps + 1);
+        EXPECT_TRUE(ed->CanUndo());
+        ASSERT_TRUE(ed->Undo());
+        EXPECT_EQ(test::DumpDocument(*ed->RTFData()), before);
+    }
 }
 
 TEST_F(TSearchFixture, ASelectionLimitsReplaceAll)

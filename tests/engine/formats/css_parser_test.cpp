@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/exception.h"
 
@@ -31,7 +32,8 @@ TEST(CSSAtomTest, KindsValuesAndTexts)
         {"-3pt", wpcaPt, -3, ""},
         {"3-pt", wpcaPt, -3, ""},  // a "-" anywhere in the number toggles its sign
         {"--4", wpcaInteger, 4, ""},
-        {"12em", wpcaNone, 12, ""},
+        {"12em", wpcaEm, 12, ""},
+        {"12ex", wpcaNone, 12, ""},
         {"12PT", wpcaNone, 12, ""},  // units in lower case only
         {"12p", wpcaInteger, 12, ""},  // a single character after the number is no unit
         {"  7pt", wpcaPt, 7, ""},
@@ -59,6 +61,30 @@ TEST(CSSAtomTest, KindsValuesAndTexts)
     }
 }
 
+TEST(CSSParserTest, AtRulesAreLeftOut)
+{
+    struct TCase {
+        const char* Sheet;
+        std::vector<std::string> Selectors;
+    };
+    const TCase cases[] = {
+        {"@media (max-width:600px){h1{font-size:1.8em}} p{color:red}", {"p"}},
+        {"@media print { body { color: black } p, h2 { orphans: 3 } } h2{color:blue}", {"h2"}},
+        {"@import url(\"a.css\"); @charset \"utf-8\"; em{color:red}", {"em"}},
+        {"@font-face{font-family:\"a}\";src:url(x)}td{color:red}", {"td"}},
+        {"/* @media */ a{color:red}", {"a"}},
+        {"@media screen{", {}},
+    };
+    for (const TCase& c : cases) {
+        TWPCSSParser parser;
+        parser.Parse(c.Sheet);
+        std::vector<std::string> selectors;
+        for (int32_t i = 0; i < parser.Count(); ++i)
+            if (!parser.GetStyle(i).IsComment) selectors.push_back(parser.GetStyle(i).Selector);
+        EXPECT_EQ(selectors, c.Selectors) << c.Sheet;
+    }
+}
+
 TEST(CSSAtomTest, Conversions)
 {
     struct Case {
@@ -82,7 +108,8 @@ TEST(CSSAtomTest, Conversions)
         {"red", 0, "red", "red"},
         {"\"a\"\"b\"", 0, "a\"b", "\"a\"\"b\""},
         {"url(a.png)", 0, "url(\"a.png\")", "url(\"a.png\")"},
-        {"12em", 0, "", ""},
+        {"12em", 2880, "2880", "12em"},  // in CSS's initial font size, 12 pt
+        {"12ex", 0, "", ""},
         {"99999999999999pt", 2147483647, "2147483647", "1000000000000pt"},
         {"-99999999999999pt", -2147483647 - 1, "-2147483648", "-1000000000000pt"},
     };

@@ -270,6 +270,23 @@ TEST(HTMLWriterTest, DashesAndBulletsOfAnRtfComeBackThroughHTML)
     WPEngineShutdown();
 }
 
+// A pandoc page's style sheet through Lirna's reading and saving: rules under a condition
+// (@media) are left out instead of becoming global rules or classes, "em", "%" and unitless
+// values are read as CSS defines them, and element selectors stay elements.
+TEST(HTMLWriterTest, APandocPagesStyleSheetComesBackWithoutOtherRules)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadInto(doc, test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/pandoc.html"));
+    const std::string html = Write(doc, *block);
+    const std::string sheet = html.substr(0, html.find("</style>"));
+    for (const char* absent : {"media", "1.50in", "-1.80pt", ".html", ".img", ".code", ".hr", ".tbody", ".header"})
+        EXPECT_EQ(sheet.find(absent), std::string::npos) << absent << "\n" << sheet;
+    // The page's h1 rule (2em of the 12 pt CSS starts from) is the heading's, not 11 pt.
+    const size_t h1 = sheet.find("\nh1");
+    ASSERT_NE(h1, std::string::npos) << sheet;
+    EXPECT_EQ(sheet.substr(h1, sheet.find('}', h1) - h1).find("font-size:11.00pt"), std::string::npos) << sheet;
+}
+
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report
 // of tests/data/html/html5lib_reading.py.
 std::string ReadLikeABrowser(const std::string& html)

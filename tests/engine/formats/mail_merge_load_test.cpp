@@ -92,42 +92,39 @@ TEST_F(MergeLoadTest, TheEnvironmentsEventRunsFirst)
     EXPECT_EQ(order, (std::vector<std::string> {"environment Miasto", "caller Miasto z otoczenia"}));
 }
 
-// Loaded contents of one or several paragraphs leave the caret behind them, as a plain text
-// does: at the closing marker, or where it stood once the markers are removed.
-TEST_F(MergeLoadTest, TheCaretStandsBehindLoadedContents)
+// Loaded contents of one or several paragraphs leave the user's caret at the text it stood
+// at: here the end of the paragraph, behind the field, wherever the contents end.
+TEST_F(MergeLoadTest, TheCaretStaysAtItsTextAroundLoadedContents)
 {
     struct Case {
         const char* name;
         std::string contents;
         uint32_t options;
         std::vector<std::string> lines;
-        int32_t caretLine, caretPos;
     };
     const std::vector<Case> cases = {
-        {"one paragraph", "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w}", 0, {"Adres: \uFFFCKraków\uFFFC."}, 0, 14},
+        {"one paragraph", "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w}", 0, {"Adres: \uFFFCKraków\uFFFC."}},
         {"two paragraphs",
          "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w\\par Gda\\'f1sk}",
          0,
-         {"Adres: \uFFFCKraków", "Gdańsk\uFFFC."},
-         1,
-         6},
+         {"Adres: \uFFFCKraków", "Gdańsk\uFFFC."}},
         {"two paragraphs without markers",
          "{\\rtf1\\ansi\\ansicpg1250 Krak\\'f3w\\par Gda\\'f1sk}",
          wpmm::RemoveMarkers,
-         {"Adres: Kraków", "Gdańsk."},
-         1,
-         6},
-        {"plain text", "Krak\xF3w", 0, {"Adres: \uFFFCKraków\uFFFC."}, 0, 14},
+         {"Adres: Kraków", "Gdańsk."}},
+        {"plain text", "Krak\xF3w", 0, {"Adres: \uFFFCKraków\uFFFC."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Build();
+        TParagraph* first = Body()->PeekFirstPar();
+        doc_.Cursor().MoveToParagraph(first, first->CharCount());
         EXPECT_TRUE(Merge(c.contents, c.options));
         EXPECT_EQ(BodyLines(), c.lines);
-        TParagraph* line = Body()->PeekFirstPar();
-        for (int32_t i = 0; i < c.caretLine && line; ++i) line = line->Next();
-        EXPECT_EQ(doc_.Cursor().CaretPar(), line);
-        EXPECT_EQ(doc_.Cursor().CaretPos(), c.caretPos);
+        TParagraph* last = Body()->PeekFirstPar();
+        while (last->Next()) last = last->Next();
+        EXPECT_EQ(doc_.Cursor().CaretPar(), last);
+        EXPECT_EQ(doc_.Cursor().CaretPos(), last->CharCount());
     }
 }
 

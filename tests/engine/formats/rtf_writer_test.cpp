@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,6 +20,7 @@
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/environment.h"
 #include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
@@ -990,8 +992,9 @@ TEST(RTFWriterTest, EveryNumberingHasAListTableEntryOtherProgramsRead)
     const std::string rtf = WriteListedParagraphs(doc);
     // Level texts: the length, the number as its level's placeholder, the text around it.
     const std::map<std::string, std::string> expected = {
-        {"Pierwszy", "\\'03\\'00.)"}, {"Drugi", ""},   {"Trzeci", "\\'02\\'00:"}, {"Koniec", "\\'01\\u380?"},
-        {"Jabłka", "\\'02\\'00."},    {"Gruszki", ""}, {"Zwykły akapit", ""},
+        {"Pierwszy", "\\'03\\'00.)"}, {"Drugi", "\\'03\\'00.)"}, {"Trzeci", "\\'02\\'00:"},
+        {"Koniec", "\\'01\\u380?"},   {"Jabłka", "\\'02\\'00."},    {"Gruszki", "\\'02\\'00."},
+        {"Zwykły akapit", ""},
     };
     EXPECT_EQ(ReferencedLevelTexts(rtf), expected) << rtf;
     // The bullet is a bullet in its own font; every list level made from a text-around-number
@@ -1031,6 +1034,65 @@ TEST(RTFWriterTest, AnotherProgramShowsTheNumberingTextsSet)
         EXPECT_NE(text.find(line), std::string::npos) << p.text << "\n" << text;
     }
     EXPECT_EQ(ReadFile(folder + "numbering.lo-bullets.txt"), "ż\n");
+}
+
+// A list on the third level of an outline (I., A., 1.) at the end of a document, as the
+// numbering button makes it: every item names its list and level itself, so that a reader that
+// takes a paragraph's list from its own words (and not from the one before) numbers it as we do.
+// LibreOffice's reading of it is in tests/data/rtf/expected/writer-check-built.txt.
+TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
+{
+    const std::string items[] = {"pierwszy", "drugi", "trzeci"};
+    for (const size_t count : {size_t(3), size_t(1)}) {
+        SCOPED_TRACE(count);
+        TWPRTFDataCollection doc;
+        std::string source = "{\\rtf1\\ansi\\pard Wst\\u281?p";
+        for (size_t i = 0; i < count; ++i) source += "\\par " + items[i];
+        TWPRTFDataBlock* block = ReadRtfInto(doc, source + "}");
+        ASSERT_NE(block, nullptr);
+        TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+        const TWPNumberStyle kinds[] = {wp_lg_i, wp_lg_a, wp_1};
+        TWPRTFNumberingStyle* third = nullptr;
+        for (int32_t level = 1; level <= 3; ++level) {
+            TWPRTFNumberingStyle* style = numbers.GetOrAddOutline(1, level);
+            ASSERT_NE(style, nullptr);
+            style->SetStyle(kinds[level - 1]);
+            style->SetTextA(u".");
+            style->SetIndent(level * 360);
+            third = style;
+        }
+        for (TParagraph* p = block->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree()) {
+            p->SetAttr(WPAT::NumberStyle, third->Number());
+            p->SetAttr(WPAT::NumberLevel, 3);
+        }
+        const std::string rtf = WriteRtf(doc, *block, 48);
+        KeepForCheck(rtf, *block, count == 1 ? "one_item" : "");
+        const size_t body = rtf.find("Wst");
+        ASSERT_NE(body, std::string::npos) << rtf;
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(items[i]);
+            const size_t at = rtf.find(items[i], body);
+            ASSERT_NE(at, std::string::npos) << rtf;
+            const std::string own = rtf.substr(rtf.rfind("\\par", at), at - rtf.rfind("\\par", at));
+            EXPECT_NE(own.find("\\ls1"), std::string::npos) << own;
+            EXPECT_NE(own.find("\\ilvl2"), std::string::npos) << own;
+        }
+        // Read back, the items are one list on the third level, after a paragraph outside it.
+        TWPRTFDataCollection again;
+        TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+        ASSERT_NE(read, nullptr);
+        TParagraph* p = read->PeekFirstPar();
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->HasOwnAttr(WPAT::NumberStyle));
+        const int32_t list = p->NextInTree() != nullptr ? p->NextInTree()->GetOwnAttrDef(WPAT::NumberStyle, 0) : 0;
+        EXPECT_NE(list, 0);
+        size_t items = 0;
+        for (p = p->NextInTree(); p != nullptr; p = p->NextInTree(), ++items) {
+            EXPECT_EQ(p->GetOwnAttrDef(WPAT::NumberStyle, 0), list);
+            EXPECT_EQ(p->GetOwnAttrDef(WPAT::NumberLevel, 0), 3);
+        }
+        EXPECT_EQ(items, count);
+    }
 }
 
 TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
@@ -2079,6 +2141,58 @@ TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
         EXPECT_EQ(c->GetAttrDef(WPAT::ParIsOutline, 0), 0);
         for (TParagraph* p : {a, b, c}) EXPECT_EQ(p->GetAttrDef(WPAT::NumberLevel, 0), 0);
     }
+}
+
+
+// Addresses typed in a document window become links without a target of their own, whose text
+// is the address: every writer gives them their scheme, and a link whose text was emptied is
+// written as no link.
+TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
+    ASSERT_NE(block, nullptr);
+    const uint32_t look = Look(*doc.Props(), {});
+    TParagraph* p = block->PeekFirstPar();
+    p->SetText(u"");
+    for (const char16_t* address : {u"jan@example.pl", u"www.example.pl", u""}) {
+        TWPTextObj* open = AddObject(p, wpobjHyperlink, "", "", 1, look);
+        open->NewNumber();
+        open->SetMode(open->Mode | wpobjmode::SourceIsEmbeddedText);
+        p->AppendText(address, look);
+        AddObject(p, wpobjHyperlink, "", "", 2, look)->SetNumber(open->Number);
+        p->AppendText(u" a b c ", look);
+    }
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string rtf = WriteRtf(doc, *block);
+    EXPECT_TRUE(Balanced(rtf)) << rtf;
+    EXPECT_EQ(count(rtf, "HYPERLINK"), 2u) << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK mailto:jan@example.pl}}{\\fldrslt{jan@example.pl}}}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK http://www.example.pl}}{\\fldrslt{www.example.pl}}}"),
+              std::string::npos)
+        << rtf;
+
+    TWPHTMLWriter html(&doc, doc.Props());
+    TMemoryStream stream;
+    ASSERT_TRUE(html.WriteText(stream, *block, nullptr, nullptr, 0, 0));
+    const auto bytes = stream.Bytes();
+    const std::string written(bytes.begin(), bytes.end());
+    // For the check script, which asks LibreOffice for the links of both files.
+    if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
+        const std::filesystem::path links = std::filesystem::path(dir) / "links";
+        std::filesystem::create_directories(links);
+        std::ofstream(links / "typed-addresses.rtf", std::ios::binary) << rtf;
+        std::ofstream(links / "typed-addresses.html", std::ios::binary) << written;
+    }
+    EXPECT_EQ(count(written, "href="), 2u) << written;
+    EXPECT_NE(written.find("<a href=\"mailto:jan@example.pl\">jan@example.pl</a>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<a href=\"http://www.example.pl\">www.example.pl</a>"), std::string::npos) << written;
 }
 
 }  // namespace

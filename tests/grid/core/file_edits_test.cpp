@@ -12,76 +12,17 @@
 #include <vector>
 
 #include "platform/core/unicode.h"
+#include "tests/grid/core/xls_opening.h"
 #include "tests/platform/core/temp_folder.h"
-#include "workbook/reader/cell.h"
-#include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::grid {
 namespace {
 
-const std::string kWorkbook = std::string(OV_TEST_DATA) + "/grid/edits_lo.xls";
+using fixture::OpenXls;
 
-// Reads the .xls into the grid as the program's opening does: the names first (built-in ones
-// too, by the names formulas write them with), then each sheet's values and its formulas with
-// the results the file holds, automatic recalculation off meanwhile.
-void OpenXls(TGridWorkbook& grid, const std::string& path)
-{
-    xls::TXLSWorkbook file;
-    file.Filename = Utf8ToUtf16(path);
-    file.Read();
-    file.FormulaHandler().SetFormatSettings(grid.FormatSettings());
-    grid.SetAutoRecalc(false);
-    const int32_t sheets = file.Sheets().Count();
-    grid.SetNumSheets(sheets);
-    for (int32_t s = 0; s < sheets; ++s) grid.SetSheetName(s + 1, file.GetSheet(s).Name());
-    const xls::TInternalNames& names = file.FormulaHandler().InternalNames();
-    for (int32_t i = 0; i < names.Count(); ++i) {
-        const xls::TInternalName& name = names.Item(i);
-        const std::u16string text = file.FormulaHandler().DecodeFormula(name.Formula, name.TokenLength);
-        grid.DefineName(name.FormulaText(), u"=" + text, name.SheetIndex);
-    }
-    for (int32_t s = 0; s < sheets; ++s) {
-        grid.SetSheet(s + 1);
-        xls::TSheet& sheet = file.GetSheet(s);
-        std::vector<xls::TCell*> cells;
-        sheet.Cells().ForEach([&](xls::TCell& cell) { cells.push_back(&cell); });
-        for (xls::TCell* cell : cells) {
-            const int32_t row = cell->Row() + 1, col = cell->Col() + 1;
-            const xls::TFormulaValue value = sheet.GetCellValue(cell->Col(), cell->Row());
-            TGridWorkbook::TCachedResult cached;
-            switch (value.Kind) {
-            case xls::fvFloat:
-                cached.Kind = ECellKind::Number;
-                cached.Number = value.Float;
-                break;
-            case xls::fvString:
-                cached.Kind = ECellKind::Text;
-                cached.Text = value.String;
-                break;
-            case xls::fvError:
-                cached.Kind = ECellKind::Error;
-                cached.Text = xls::ErrorNumberToText(value.Error);
-                break;
-            default:
-                FAIL() << "a value the fixture does not hold at " << row << "," << col;
-            }
-            const int32_t type = cell->CellType();
-            if (type == xls::ckNumberFormula || type == xls::ckStringFormula || type == xls::ckErrorFormula) {
-                grid.SetActiveCell(row, col);
-                grid.SetImportedFormula(u"=" + sheet.GetFormulaText(cell->Col(), cell->Row()), cached);
-            } else if (cached.Kind == ECellKind::Number) {
-                grid.SetCellNumber(row, col, cached.Number);
-            } else {
-                ASSERT_EQ(cached.Kind, ECellKind::Text) << row << "," << col;
-                grid.SetCellText(row, col, cached.Text);
-            }
-        }
-    }
-    grid.SetSheet(1);
-    grid.SetAutoRecalc(true);
-}
+const std::string kWorkbook = std::string(OV_TEST_DATA) + "/grid/edits_lo.xls";
 
 // Every cell of every sheet as it shows, by sheet name and place.
 using TShown = std::map<std::string, std::u16string>;

@@ -38,6 +38,7 @@ TGridWorkbook::TCachedResult FileError(const char16_t* text)
 // the results the file gives them and values, the grid shown (and so calculated) in between.
 void ReadIn(TGridWorkbook& book, const std::vector<std::pair<const char16_t*, TGridWorkbook::TCachedResult>>& b)
 {
+    book.ResetWorkbook();
     book.SetAutoRecalc(false);
     book.SetCellNumber(1, 1, 1);
     for (size_t i = 0; i < b.size(); ++i) {
@@ -114,33 +115,46 @@ TEST(FileResults, TheFilesResultsStandUntilWhatTheyReadChanges)
     EXPECT_EQ(book.GetCellText(3, 2), u"2");
 }
 
-TEST(FileResults, ChangesTheCalculationDoesNotFollowCalculateEveryFormula)
+// Changes other than typing: what reads the cells they change shows what the grid gives; B3,
+// which reads nothing, keeps the file's 5, but where every formula is calculated (hidden rows
+// for the subtotals, sheets a reference over a range of them takes in), which gives 2.
+TEST(FileResults, OtherChangesReachWhatReadsTheCellsTheyChange)
 {
     struct TChange {
         const char* Name;
         void (*Apply)(TGridWorkbook&);
+        int32_t Row, Col;  // a formula reading what changed, where it is after the change
+        const char16_t* Shown;
+        const char16_t* B3;  // =1+1, where it is after the change
+        int32_t B3Row;
     };
     const TChange changes[] = {
-        {"clear", [](TGridWorkbook& b) { b.SetActiveCell(3, 1); b.ClearSelection(); }},
-        {"insert row", [](TGridWorkbook& b) { b.SetActiveCell(8, 1); b.InsertCells(3); }},
-        {"sort", [](TGridWorkbook& b) { b.SortRange(1, 1, 3, 1, true, -1, 0, 0); }},
-        {"hide row", [](TGridWorkbook& b) { b.SetRowHidden(2, true); }},
-        {"name", [](TGridWorkbook& b) { b.DefineName(u"Nowa", u"=A1"); }},
-        {"paste", [](TGridWorkbook& b) { b.SetActiveCell(1, 1); b.CopyToClipboard(); b.SetActiveCell(9, 9); b.PasteFromClipboard(); }},
-        {"insert sheet", [](TGridWorkbook& b) { b.InsertSheets(2, 1); }},
+        {"clear", [](TGridWorkbook& b) { b.SetActiveCell(3, 1); b.ClearSelection(); }, 5, 2, u"20", u"5", 3},
+        {"cut", [](TGridWorkbook& b) { b.SetActiveCell(3, 1); b.CutToClipboard(); }, 5, 2, u"20", u"5", 3},
+        {"insert row", [](TGridWorkbook& b) { b.SetActiveCell(8, 1); b.InsertCells(gsRows); }, 5, 2, u"49", u"5", 3},
+        {"delete row", [](TGridWorkbook& b) { b.SetActiveCell(2, 1); b.DeleteCells(gsRows); }, 4, 2, u"30", u"5", 2},
+        {"sort", [](TGridWorkbook& b) { b.SortRange(1, 1, 3, 1, true, -1, 0, 0); }, 1, 2, u"60", u"5", 3},
+        {"paste", [](TGridWorkbook& b) { b.SetActiveCell(3, 1); b.CopyToClipboard(); b.SetActiveCell(2, 1); b.PasteFromClipboard(); }, 5, 2, u"60", u"5", 3},
+        {"name", [](TGridWorkbook& b) { b.DefineName(u"Nowa", u"=A1"); }, 1, 2, u"7", u"5", 3},
+        {"hide row", [](TGridWorkbook& b) { b.SetRowHidden(2, true); }, 5, 2, u"50", u"2", 3},
+        {"insert sheet", [](TGridWorkbook& b) { b.InsertSheets(2, 1); }, 5, 2, u"50", u"2", 3},
     };
     for (const TChange& change : changes) {
         TGridWorkbook book;
         ReadIn(book, kColumnB);
         EXPECT_EQ(book.GetCellText(3, 2), u"5") << change.Name;
         change.Apply(book);
-        EXPECT_EQ(book.GetCellText(3, 2), u"2") << change.Name;
+        EXPECT_EQ(book.GetCellText(change.Row, change.Col), change.Shown) << change.Name;
+        EXPECT_EQ(book.GetCellText(change.B3Row, 2), change.B3) << change.Name;
     }
-    // Typed over before anything was read: what reads the cell is calculated all the same.
+    // A name changed: the formulas naming it read something changed.
     TGridWorkbook book;
-    ReadIn(book, kColumnB);
-    book.SetCellNumber(1, 1, 4);
-    EXPECT_EQ(book.GetCellText(1, 2), u"8");
+    ReadIn(book, {{u"=A1*2", FileNumber(7)}, {u"=B1+1", FileNumber(9)}, {u"=1+1", FileNumber(5)},
+                  {u"=A1/0", FileError(u"#VALUE!")}, {u"=SUM(A2:A3)", FileNumber(49)}, {u"=Stawka*2", FileNumber(8)}});
+    book.DefineName(u"Stawka", u"=4");
+    EXPECT_EQ(book.GetCellText(6, 2), u"8");
+    book.DefineName(u"Stawka", u"=5");
+    EXPECT_EQ(book.GetCellText(6, 2), u"10");
     EXPECT_EQ(book.GetCellText(3, 2), u"5");
 }
 
@@ -164,6 +178,7 @@ TEST(FileResults, AnErrorTheCalculationMakesReplacesTheFilesValueOnceWhatItReads
         {u"=A5&\"\"", text, u""},
     };
     TGridWorkbook book;
+    book.ResetWorkbook();
     book.SetAutoRecalc(false);
     book.SetCellNumber(1, 1, 1);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -201,6 +216,7 @@ TEST(FileResults, AnErrorTheCalculationMakesReplacesTheFilesValueOnceWhatItReads
 TEST(FileResults, AFormulaMovedOrPastedIsCalculatedWhereItLands)
 {
     TGridWorkbook book;
+    book.ResetWorkbook();
     book.SetAutoRecalc(false);
     book.SetCellNumber(1, 1, 1);
     book.SetCellNumber(2, 1, 5);
@@ -227,26 +243,43 @@ TEST(FileResults, AFormulaMovedOrPastedIsCalculatedWhereItLands)
     EXPECT_EQ(book.GetCellText(1, 2), u"#REF!");
 }
 
-// An undo brings back blocks of rows: the formulas in them and those reading their cells are
-// calculated, the others keep the file's results.
-TEST(FileResults, AnUndoCalculatesWhatReadsTheRowsItBringsBack)
+// An undo brings back blocks of rows with what their cells showed: the files' results too, also
+// of formulas the edit reached in other blocks; formulas outside them that read their cells are
+// calculated.
+TEST(FileResults, AnUndoBringsBackWhatWasShown)
 {
     TGridWorkbook book;
-    ReadIn(book, kColumnB);
+    book.ResetWorkbook();
     book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 1);
     book.SetActiveCell(200, 2);
     book.SetImportedFormula(u"=1+1", FileNumber(5));
     book.SetActiveCell(201, 2);
     book.SetImportedFormula(u"=A1*3", FileNumber(11));
+    book.SetActiveCell(202, 2);
+    book.SetImportedFormula(u"=MOJAFUNKCJA(A1)", FileNumber(7));
     book.SetAutoRecalc(true);
+    book.SetCellFormula(300, 2, u"=A1*5");
     const auto opened = book.TakeState();
+    const std::vector<std::u16string> before = {u"1", u"5", u"11", u"7", u"5"};
+    auto shown = [&] {
+        return std::vector<std::u16string> {book.GetCellText(1, 1), book.GetCellText(200, 2), book.GetCellText(201, 2),
+                                            book.GetCellText(202, 2), book.GetCellText(300, 2)};
+    };
+    EXPECT_EQ(shown(), before);
     book.SetCellNumber(1, 1, 2);
-    EXPECT_EQ(book.GetCellText(201, 2), u"6");
+    const std::vector<std::u16string> edited = {u"2", u"5", u"6", u"#NAME?", u"10"};
+    EXPECT_EQ(shown(), edited);
+    const auto after = book.TakeState();
     book.RestoreState(opened);
-    EXPECT_EQ(book.GetCellText(1, 1), u"1");
-    EXPECT_EQ(book.GetCellText(1, 2), u"2");
-    EXPECT_EQ(book.GetCellText(201, 2), u"3");
-    EXPECT_EQ(book.GetCellText(200, 2), u"5");
+    EXPECT_EQ(shown(), before);
+    book.RestoreState(after);
+    EXPECT_EQ(shown(), edited);
+    book.RestoreState(opened);
+    EXPECT_EQ(shown(), before);
+    // And what is typed after the undo follows as after the opening.
+    book.SetCellNumber(1, 1, 3);
+    EXPECT_EQ(shown(), (std::vector<std::u16string> {u"3", u"5", u"9", u"#NAME?", u"15"}));
 }
 
 TEST(FileResults, DatesBeforeMarch1900CountTheFilesLeapDay)

@@ -244,7 +244,8 @@ TEST(GridFormulas, DeletingSheetsOfA3DRangeShrinksIt)
         book.SetNumSheets(4);
         const double values[] = {1000, 100, 20, 3};
         // The names in reverse order, through others first (each name is taken once).
-        for (int32_t sheet = 1; sheet <= 4; ++sheet) book.SetSheetName(sheet, u"x" + std::u16string(1, char16_t(u'0' + sheet)));
+        for (int32_t sheet = 1; sheet <= 4; ++sheet)
+            book.SetSheetName(sheet, u"x" + std::u16string(1, char16_t(u'0' + sheet)));
         for (int32_t sheet = 1; sheet <= 4; ++sheet) {
             book.SetSheetName(sheet, u"Arkusz" + std::u16string(1, char16_t(u'0' + 5 - sheet)));
             book.SetSheet(sheet);
@@ -673,6 +674,33 @@ TEST(GridFormulas, TruthValuesInAFormulaTextReadAgain)
     }
     EXPECT_EQ(book.GetCellText(2, 1), u"PRAWDA");
     EXPECT_EQ(book.GetCellText(2, 2), u"2");
+}
+
+// CELL of a reference that lost its cells gives #REF!, of what is no reference #VALUE!; without
+// a reference it tells of its own cell (C5 here).
+TEST(GridFormulas, CellOfALostReferenceIsThatError)
+{
+    struct TCase {
+        const char16_t* Formula;
+        const char16_t* Shown;
+    };
+    const TCase cases[] = {
+        {u"=CELL(\"address\";#REF!)", u"#REF!"}, {u"=CELL(\"row\";#REF!)", u"#REF!"},
+        {u"=CELL(\"col\";#REF!)", u"#REF!"},     {u"=CELL(\"address\";B3)", u"$B$3"},
+        {u"=CELL(\"row\";B3)", u"3"},            {u"=CELL(\"row\")", u"5"},
+        {u"=CELL(\"row\";5)", u"#VALUE!"},
+    };
+    TGridWorkbook book;
+    for (const TCase& c : cases) {
+        book.SetCellFormula(5, 3, c.Formula);
+        EXPECT_EQ(book.GetCellText(5, 3), c.Shown) << ov::Utf16ToUtf8(c.Formula);
+    }
+    // A row deleted under the reference.
+    book.SetCellFormula(5, 3, u"=CELL(\"address\";A2)");
+    book.SetActiveCell(2, 1);
+    book.DeleteCells(gsRows);
+    EXPECT_EQ(book.GetCellFormula(4, 3), u"=CELL(\"address\";#REF!)");
+    EXPECT_EQ(book.GetCellText(4, 3), u"#REF!");
 }
 
 }  // namespace ov::grid

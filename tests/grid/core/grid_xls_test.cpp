@@ -537,6 +537,10 @@ TEST(GridXls, ChartsScaleTheirAxesAndNameTheirCategories)
     }
     const std::string path = folder / "charts.xls";
     book.SaveFile(path, kFileExcel5);
+    // The check script has LibreOffice read this file too.
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(kept) / "grid-charts.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
 
     xls::TXLSWorkbook reader;
     reader.Filename = ov::Utf8ToUtf16(path);
@@ -605,6 +609,10 @@ TEST(GridXls, BoldFontsAndDefaultWidthsReadBackAsWritten)
     FillWorkbook(book);
     const std::string path = folder / "a.xls";
     book.SaveFile(path, kFileExcel5);
+    // The check script has xlrd read this file too.
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(kept) / "grid-fonts-widths.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
 
     int32_t bold = 0;
     for (const auto& [id, font] : WorkbookRecords(path, 0x0031)) {

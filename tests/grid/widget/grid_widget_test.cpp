@@ -139,6 +139,20 @@ TEST_F(GridWidgetTest, FormulasTypedKeyByKeyWithShiftAreEnteredAndCalculated)
     KeepShot(Shot(), "grid_widget_typed_formulas.png");
 }
 
+// F9 calculates the workbook now, also with automatic calculation off.
+TEST_F(GridWidgetTest, F9CalculatesTheWorkbookWhateverTheMode)
+{
+    book.SetCellNumber(1, 1, 2);
+    book.SetCellFormula(1, 2, u"=A1*10");
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 3);
+    EXPECT_EQ(book.GetCellText(1, 2), u"20");
+    QTest::keyClick(widget.get(), Qt::Key_F9);
+    EXPECT_EQ(book.GetCellText(1, 2), u"30");
+    EXPECT_FALSE(widget->IsEditing());
+}
+
 TEST_F(GridWidgetTest, F2EditsTheContentEscCancelsDeleteClears)
 {
     book.SetCellText(1, 1, u"ala");
@@ -615,7 +629,8 @@ TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
     EXPECT_DOUBLE_EQ(other.GetCellNumber(6, 4), 45000);
     EXPECT_EQ(other.DisplayText(other.ActiveSheet(), 6, 4), date);
     // A reference to a sheet the target lacks cannot point anywhere there.
-    EXPECT_NE(other.GetCellFormula(7, 4).find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(other.GetCellFormula(7, 4));
+    const std::u16string lost = other.GetCellFormula(7, 4);
+    EXPECT_NE(lost.find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(lost);
 }
 
 TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)

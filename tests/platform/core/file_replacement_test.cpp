@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +30,7 @@ void WriteByName(const std::string& path, const std::string& bytes)
 {
     TFileReplacement file(path);
     std::ofstream(file.TempFileName(), std::ios::binary) << bytes;
+    file.SyncWritten();
     file.Commit();
 }
 
@@ -60,6 +65,52 @@ TEST(FileReplacement, ANewFileHasTheRightsOfTheUmaskAndAnOldOneKeepsItsOwn)
                 << writer << std::oct << ", umask " << c.umask << (c.oldMode < 0 ? ", no old file" : ", old file ")
                 << c.oldMode;
         }
+}
+
+// A file shared through its group (owner and group may write, others nothing) stays shared:
+// the new file has the old one's group, not the writer's.
+TEST(FileReplacement, AnOldFileKeepsItsGroup)
+{
+    // A group the old file may be given and the new one too: any group for the superuser, else
+    // one of the user's other groups.
+    gid_t group = 0;
+    if (::geteuid() == 0) {
+        group = 100;
+    } else {
+        std::vector<gid_t> groups(size_t(std::max(0, ::getgroups(0, nullptr))));
+        groups.resize(size_t(std::max(0, ::getgroups(int(groups.size()), groups.data()))));
+        for (gid_t g : groups)
+            if (g != ::getegid()) group = g;
+        if (group == 0) GTEST_SKIP() << "the user belongs to no second group to give the file";
+    }
+    ASSERT_NE(group, ::getegid());
+    const std::vector<std::pair<std::string, std::function<void(const std::string&, const std::string&)>>> writers {
+        {"by name", WriteByName},
+        {"stream", [](const std::string& path, const std::string& bytes) { WriteFileAtomically(path, bytes); }},
+    };
+    for (const auto& [writer, write] : writers) {
+        SCOPED_TRACE(writer);
+        TempFolder folder;
+        const std::string path = folder.File("wspolny.rtf");
+        WriteWholeFile(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), uid_t(-1), group), 0);
+        std::filesystem::permissions(path, std::filesystem::perms(0660));
+        write(path, "new");
+        struct stat info { };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(ReadWholeFile(path), "new");
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(test::FileMode(path), 0660);
+    }
+}
+
+// What was written by name is put on the disk; a temporary file gone makes that a failure.
+TEST(FileReplacement, SyncingWhatWasWrittenByNameFailsWithoutTheFile)
+{
+    TempFolder folder;
+    TFileReplacement file(folder.File("a.pdf"));
+    std::filesystem::remove(file.TempFileName());
+    EXPECT_THROW(file.SyncWritten(), EWriteError);
 }
 
 TEST(FileReplacement, OnlyACommitReplacesTheTargetAndALinkStaysALink)

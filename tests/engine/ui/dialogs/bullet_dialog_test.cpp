@@ -22,6 +22,7 @@
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
+#include "engine/model/symbol_font_text.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/bullet_style_dialog.h"
 #include "engine/ui/font_name_lists.h"
@@ -210,6 +211,23 @@ TEST_F(BulletDialog, TilesPaintTheirNumbersOrACross)
     for (const char* line : {"MoveTo 3,3", "Pen clBtnShadow 1 psSolid", "LineTo 57,77", "MoveTo 57,3", "LineTo 3,77"})
         EXPECT_NE(cross.LogText().find(line), std::string::npos) << line << "\n" << cross.LogText();
     EXPECT_EQ(cross.LogText().find("TextOut"), std::string::npos);
+    // Each bullet of a symbol font shows as the character the document gets, not its code
+    // letter ("l p n v" of Wingdings) in another font.
+    size_t symbols = 0;
+    for (TWPBulletDialogBtn* tile : f.TilesOf(f.Bullets)) {
+        if (!tile->Style() || SymbolFaceOf(tile->Style()->Font()) == TSymbolFace::None) continue;
+        ++symbols;
+        std::u16string code;
+        tile->Style()->GetNumberString(1, code);
+        const std::u16string shown = SymbolTextToUnicode(SymbolFaceOf(tile->Style()->Font()), code);
+        ASSERT_NE(shown, code) << tile->Style()->Font();
+        TRecordingCanvas bullet;
+        tile->Paint(bullet);
+        EXPECT_NE(bullet.LogText().find("TextOut 5,4 \"" + Utf16ToUtf8(shown) + "\""), std::string::npos)
+            << bullet.LogText();
+        EXPECT_EQ(bullet.LogText().find("TextOut 5,4 \"" + Utf16ToUtf8(code) + "\""), std::string::npos);
+    }
+    EXPECT_GE(symbols, 3u);
 }
 
 TEST_F(BulletDialog, NoNumberingChosenWritesZerosAndOkWithoutAChoiceKeepsTheList)

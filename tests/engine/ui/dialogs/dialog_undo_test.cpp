@@ -21,6 +21,7 @@
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
 #include "engine/model/text_header.h"
+#include "engine/model/undo_stack.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/dialog_undo.h"
 #include "engine/ui/one_style_dlg.h"
@@ -180,7 +181,7 @@ TEST_F(DialogUndo, EachDialogsChangeIsOneStepThatKeepsTheTypingBeforeIt)
              TWPBulletDlg dialog;
              dialog.SetEditBox(&ed);
              return test::RunModal<TWPBulletDialog>([&] { return dialog.Execute(); }, [](TWPBulletDialog& f) {
-                 QTest::mouseClick(f.TilesOf(f.Numbers).at(0), Qt::LeftButton);
+                 QTest::mouseClick(f.TilesOf(f.Numbers).at(1), Qt::LeftButton);
                  QTest::mouseClick(f.btnOk, Qt::LeftButton);
              });
          },
@@ -259,6 +260,77 @@ TEST_F(DialogUndo, EachDialogsChangeIsOneStepThatKeepsTheTypingBeforeIt)
         EXPECT_EQ(c.format(*ed), after);
         EXPECT_TRUE(HasTyped(*ed, c.typeAt));
         EXPECT_TRUE(ed->GetModified());
+    }
+}
+
+// OK in a dialog without a change records no step: the first undo takes back the typing
+// before it, as it would had the dialog not been opened.
+TEST_F(DialogUndo, OkWithoutAChangeRecordsNoStep)
+{
+    struct TUnchangedCase {
+        const char* name;
+        const char* fixture;
+        std::function<bool(TWPRichText& ed)> run;
+    };
+    const TUnchangedCase cases[] = {
+        {"paragraph", "dialogs/dialogs.rtf",
+         [](TWPRichText& ed) {
+             TWPParagraphPropDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPParagraphProp>([&] { return dialog.Execute(); },
+                                                     [](TWPParagraphProp& f) { QTest::mouseClick(f.ButOK, Qt::LeftButton); });
+         }},
+        {"page setup", "dialogs/dialogs.rtf",
+         [](TWPRichText& ed) {
+             TWPPagePropDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPPageProp>([&] { return dialog.Execute(); },
+                                                [](TWPPageProp& f) { QTest::mouseClick(f.btnOK, Qt::LeftButton); });
+         }},
+        {"tab stops", "dialogs/dialogs.rtf",
+         [](TWPRichText& ed) {
+             TWPTabDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPTabDialog>([&] { return dialog.Execute(); },
+                                                 [](TWPTabDialog& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
+         }},
+        {"paragraph style", "styles/styles.rtf",
+         [](TWPRichText& ed) {
+             TWPOneStyleDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPOneStyleDefinition>(
+                 [&] { return dialog.Execute(); },
+                 [](TWPOneStyleDefinition& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
+         }},
+        {"style sheet", "styles/styles.rtf",
+         [](TWPRichText& ed) {
+             TWPStyleDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPStyleDefinition>([&] { return dialog.Execute(); },
+                                                       [](TWPStyleDefinition& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
+         }},
+    };
+    for (const TUnchangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = test::UndoableRichText(700, 500);
+        ASSERT_TRUE(ed->LoadFromFile(std::string(OV_TEST_DATA) + "/ui/" + c.fixture));
+        test::Settle();
+        TParagraph* first = ed->BodyText()->PeekFirstPar();
+        ASSERT_NE(first, nullptr);
+        ed->TextCursor().MoveToParagraph(first, first->CharCount());
+        const std::u16string text(first->Text());
+        QTest::keyClicks(ed.get(), QString::fromLatin1(kTyped));
+        test::Settle();
+        ASSERT_EQ(first->Text(), text + Utf8ToUtf16(kTyped));
+        const int32_t steps = ed->RTFData()->GetUndoStack().StepCount();
+
+        c.run(*ed);
+        test::Settle();
+        EXPECT_EQ(ed->RTFData()->GetUndoStack().StepCount(), steps);
+        ASSERT_TRUE(ed->Undo());
+        test::Settle();
+        EXPECT_EQ(Utf16ToUtf8(ed->BodyText()->PeekFirstPar()->Text()).find("Dopisane"), std::string::npos)
+            << "the first undo took back nothing the user sees";
     }
 }
 

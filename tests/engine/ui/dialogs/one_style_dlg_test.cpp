@@ -125,7 +125,11 @@ TEST_F(OneStyleDialog, ShowsTheStyleUnderThePolishCaptionAndCancelChangesNothing
         EXPECT_EQ(f.SizeCombo->currentText().toInt() * 100, test::OracleInt(oracle, "Podtytuł.size"));
         EXPECT_EQ(f.ItalicCheck->checkState(), Qt::Checked);
         EXPECT_EQ(f.BoldCheck->checkState(), Qt::Unchecked);
-        EXPECT_EQ(f.FontColor->currentText(), QStringLiteral("clBlue"));  // #0000ff
+        EXPECT_EQ(f.FontColor->currentText(), QString::fromUtf8("Niebieski"));  // #0000ff
+        // Every colour by its Polish name, none by its name in the style files.
+        for (QComboBox* list : {f.FontColor, f.BKColor})
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_FALSE(list->itemText(i).startsWith(QLatin1String("cl"))) << list->itemText(i).toStdString();
         EXPECT_EQ(f.BKColor->currentIndex(), -1);
         // The file's outline level arrives as the style's outline level.
         EXPECT_EQ(f.LevelSel->currentText().toStdString(), oracle.find("Podtytuł.outline_level")->second);
@@ -134,7 +138,7 @@ TEST_F(OneStyleDialog, ShowsTheStyleUnderThePolishCaptionAndCancelChangesNothing
         EXPECT_FALSE(f.TemplateWP->isEnabled());
         test::Shot(f, "one_style_dialog");
         // A change on the sample, then Cancel.
-        ChooseEntry(f.FontColor, QStringLiteral("clRed"));
+        ChooseEntry(f.FontColor, QString::fromUtf8("Czerwony"));
         QTest::mouseClick(f.btnCancel, Qt::LeftButton);
     }));
     EXPECT_EQ(ed_->SaveToString("RTF"), before);
@@ -154,8 +158,8 @@ TEST_F(OneStyleDialog, ValuesSetThroughTheControlsAreSavedIntoTheDocumentsStyle)
         QTest::mouseClick(f.ItalicCheck, Qt::LeftButton);
         EXPECT_EQ(f.BoldCheck->checkState(), Qt::Checked);
         EXPECT_EQ(f.ItalicCheck->checkState(), Qt::PartiallyChecked);
-        ChooseEntry(f.FontColor, QStringLiteral("clRed"));
-        ChooseEntry(f.BKColor, QStringLiteral("clYellow"));
+        ChooseEntry(f.FontColor, QString::fromUtf8("Czerwony"));
+        ChooseEntry(f.BKColor, QString::fromUtf8("Żółty"));
         ChooseEntry(f.LevelSel, QStringLiteral("3"));
         ChooseEntry(f.NextSel, QString::fromUtf8(kMinor));
         // The sample shows each change at once.
@@ -193,7 +197,7 @@ TEST_F(OneStyleDialog, EscapeCancelsAndEnterSavesUnchangedWithoutAsking)
     const TDialogsOverride installed(dialogs);
     dialog_.StyleName = kBody;
     EXPECT_FALSE(Run([](TWPOneStyleDefinition& f) {
-        ChooseEntry(f.FontColor, QStringLiteral("clRed"));
+        ChooseEntry(f.FontColor, QString::fromUtf8("Czerwony"));
         QTest::keyClick(&f, Qt::Key_Escape);
     }));
     EXPECT_FALSE(ed_->GetModified());
@@ -245,7 +249,7 @@ TEST_F(OneStyleDialog, RenamingOntoAnotherStyleAsksAndYesWritesIntoIt)
     EXPECT_TRUE(Run([&](TWPOneStyleDefinition& f) {
         ++shown;
         TypeName(f.NameEdit, kSubtitle);
-        ChooseEntry(f.FontColor, QStringLiteral("clTeal"));
+        ChooseEntry(f.FontColor, QString::fromUtf8("Morski"));
         // "No" shows the form again; the second OK is answered "Yes".
         QTimer::singleShot(0, [&f, &shown] {
             EXPECT_TRUE(f.isVisible());

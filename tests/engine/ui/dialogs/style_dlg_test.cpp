@@ -295,7 +295,7 @@ TEST_F(StyleManager, DeleteAsksUnlessTheHandlerCancels)
     }));
     EXPECT_EQ(asked.size(), 2u);
     ASSERT_EQ(dialogs.Questions().size(), 1u);
-    EXPECT_EQ(dialogs.Questions()[0].Text, "Usuń styl Śródtytuł");
+    EXPECT_EQ(dialogs.Questions()[0].Text, "Usuń styl Śródtytuł?");
     EXPECT_EQ(dialogs.Questions()[0].Icon, TMsgIcon::Warning);
     EXPECT_EQ(Style(*ed_, kMinor), nullptr);
     // Its paragraph has no style now; the others keep theirs.

@@ -3,6 +3,7 @@
 // Escape and Enter leave in the document, also after saving RTF and reading it back.
 #include <QApplication>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -251,8 +252,15 @@ TEST_F(TabDialog, DeletedStopsDoNotComeBackWhenTheFormIsShownAgain)
     EXPECT_EQ(form.Entries()[0].Position, 2835);
 }
 
+// The positions are written as the user's language writes numbers: a decimal comma in Polish.
 TEST_F(TabDialog, TheUnitFollowsAndEntriesAreDrawnByKind)
 {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    struct RestoreLocale {
+        QLocale locale;
+        ~RestoreLocale() { QLocale::setDefault(locale); }
+    } restore {before};
     test::MoveTo(*ed_, "Z tab");
     TWPTabDialog form(&dlg_, ed_.get());
     form.show();
@@ -276,13 +284,13 @@ TEST_F(TabDialog, TheUnitFollowsAndEntriesAreDrawnByKind)
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         EXPECT_EQ(log.find("TextOut") == std::string::npos, c.entry.Kind == 4) << log;
         if (c.entry.Kind != 4) {
-            EXPECT_NE(log.find("TextOut 16,10 \"    1.00 in\""), std::string::npos) << log;
+            EXPECT_NE(log.find("TextOut 16,10 \"    1,00 in\""), std::string::npos) << log;
         }
     }
     form.veInsertTab->SetUnitType(euCm);
     TRecordingCanvas canvas;
     form.PaintEntry(canvas, TRect{0, 0, 100, 13}, {2835, 2, 0, 0});
-    EXPECT_NE(canvas.LogText().find("TextOut 16,0 \"    5.00 cm\""), std::string::npos) << canvas.LogText();
+    EXPECT_NE(canvas.LogText().find("TextOut 16,0 \"    5,00 cm\""), std::string::npos) << canvas.LogText();
 }
 
 // The fixture's tab paragraph, made by another program: the list shows the stops its script

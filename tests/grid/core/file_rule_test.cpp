@@ -1,0 +1,134 @@
+// The one rule on the results a file gives its formulas, over a workbook LibreOffice calculated
+// and saved (rule_lo.xls, see make-rule-workbook.sh): a formula shows the file's value while
+// nothing it reads has changed (and, calculated meanwhile, while the grid's calculation gives an
+// error: a function the grid does not compute, a lookup over its own row, what the grid cannot
+// trace), and otherwise what the grid gives. Each step of the table is checked after the edit,
+// in the .xls and .vts copies read back, after its undo and after its redo.
+#include "grid/core/grid_workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/unicode.h"
+#include "tests/grid/core/xls_opening.h"
+#include "tests/platform/core/temp_folder.h"
+
+namespace ov::grid {
+namespace {
+
+const std::string kRuleWorkbook = std::string(OV_TEST_DATA) + "/grid/rule_lo.xls";
+
+// The cells of the active sheet as they show, by their names ("B1").
+using TRuleShown = std::map<std::string, std::u16string>;
+
+TRuleShown RuleShown(TGridWorkbook& book)
+{
+    TRuleShown shown;
+    for (const auto& [row, cells] : book.ActiveSheet().Rows)
+        for (const auto& [col, cell] : cells)
+            if (cell.Kind != ECellKind::Empty)
+                shown[Utf16ToUtf8(book.FormatCellRef(row, col, false))] = book.GetCellText(row, col);
+    return shown;
+}
+
+std::string RuleDifferences(const TRuleShown& shown, const TRuleShown& expected)
+{
+    std::string out;
+    for (const auto& [cell, text] : expected)
+        if (!shown.count(cell) || shown.at(cell) != text)
+            out += " " + cell + " shows " + (shown.count(cell) ? Utf16ToUtf8(shown.at(cell)) : "nothing") + ", not " +
+                Utf16ToUtf8(text) + ";";
+    for (const auto& [cell, text] : shown)
+        if (!expected.count(cell)) out += " " + cell + " shows " + Utf16ToUtf8(text) + ", not nothing;";
+    return out;
+}
+
+struct TRuleStep {
+    const char* Name;
+    std::function<void(TGridWorkbook&)> Apply;
+    // The cells that show something else than the file held after it.
+    TRuleShown Changed;
+};
+
+const std::vector<TRuleStep>& RuleSteps()
+{
+    static const std::vector<TRuleStep> steps = {
+        {"an unrelated cell typed", [](TGridWorkbook& b) { b.SetCellNumber(20, 8, 5); }, {{"H20", u"5"}}},
+        {"A1 typed",
+         [](TGridWorkbook& b) { b.SetCellNumber(1, 1, 50); },
+         {{"A1", u"50"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"0,02"}, {"E1", u"0,2"}, {"B10", u"500"},
+          {"A12", u"150"}}},
+        {"A3 typed", [](TGridWorkbook& b) { b.SetCellNumber(3, 1, 10); },
+         {{"A3", u"10"}, {"C3", u"#NAME?"}, {"C4", u"#NAME?"}}},
+        {"F9", [](TGridWorkbook& b) { b.Recalc(); }, {}},
+        {"A1 typed, then F9",
+         [](TGridWorkbook& b) {
+             b.SetCellNumber(1, 1, 50);
+             b.Recalc();
+         },
+         {{"A1", u"50"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"0,02"}, {"E1", u"0,2"}, {"B10", u"500"},
+          {"A12", u"150"}}},
+        {"automatic calculation off, A1 typed, on again, A2 typed",
+         [](TGridWorkbook& b) {
+             b.SetAutoRecalc(false);
+             b.SetCellNumber(1, 1, 0);
+             EXPECT_EQ(b.GetCellText(1, 4), u"0,5");  // not calculated yet
+             b.SetAutoRecalc(true);
+             b.SetCellNumber(2, 1, 5);
+         },
+         {{"A1", u"0"}, {"A2", u"5"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"#DIV/0!"}, {"E1", u"#DIV/0!"},
+          {"B10", u"0"}, {"A12", u"0"}}},
+        {"automatic calculation off, A1 typed, F9",
+         [](TGridWorkbook& b) {
+             b.SetAutoRecalc(false);
+             b.SetCellNumber(1, 1, 0);
+             EXPECT_EQ(b.GetCellText(1, 4), u"0,5");
+             b.Recalc();
+             b.SetAutoRecalc(true);
+         },
+         {{"A1", u"0"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"#DIV/0!"}, {"E1", u"#DIV/0!"}, {"B10", u"0"},
+          {"A12", u"0"}}},
+    };
+    return steps;
+}
+
+TEST(FileRule, EachFormulaShowsTheFilesValueUntilWhatItReadsChanges)
+{
+    ov::test::TempFolder folder("grid");
+    for (const TRuleStep& step : RuleSteps()) {
+        TGridWorkbook book;
+        fixture::OpenXls(book, kRuleWorkbook);
+        const TRuleShown opened = RuleShown(book);
+        TRuleShown expected = opened;
+        for (const auto& [cell, text] : step.Changed) expected[cell] = text;
+        const auto before = book.TakeState();
+        step.Apply(book);
+        EXPECT_EQ(RuleDifferences(RuleShown(book), expected), "") << step.Name;
+        const auto after = book.TakeState();
+        // Saved, each kind of file holds what the window shows, and opened again shows it.
+        for (const int16_t type : {kFileExcel5, kFileVts}) {
+            const std::string path = folder / (type == kFileVts ? "copy.vts" : "copy.xls");
+            book.SaveFile(path, type);
+            TGridWorkbook copy;
+            if (type == kFileVts) {
+                int16_t read = 0;
+                copy.LoadFile(path, read);
+            } else {
+                fixture::OpenXls(copy, path);
+            }
+            EXPECT_EQ(RuleDifferences(RuleShown(copy), expected), "") << step.Name << ", saved as " << type;
+        }
+        // Undo and redo bring back what was shown.
+        book.RestoreState(before);
+        EXPECT_EQ(RuleDifferences(RuleShown(book), opened), "") << step.Name << ", undo";
+        book.RestoreState(after);
+        EXPECT_EQ(RuleDifferences(RuleShown(book), expected), "") << step.Name << ", redo";
+    }
+}
+
+}  // namespace
+}  // namespace ov::grid
