@@ -3,8 +3,9 @@
 statistics counted here from the text written (not run by the tests or CI).
 
 The rules counted by:
-  words                  a word starts at a character of code 33 or above that is none of . , ! ?
-                         and follows such a separator (or starts the paragraph)
+  words                  pieces between separators (codes below 33 and . , ! ?) that hold more
+                         than dashes, as LibreOffice counts them; a dot or comma between two
+                         digits is no separator ("3,14" is one word, a lone "—" none)
   characters             characters of code above 32
   characters_with_spaces characters of code 32 or above, and tabs
   paragraphs             every paragraph, empty ones too
@@ -30,24 +31,30 @@ PARAGRAPHS = [
 ]
 
 
-def is_separator(c):
-    return ord(c) < 33 or c in ".,!?"
+DASHES = "-\u2010\u2011\u2012\u2013\u2014\u2015"
+
+
+def is_separator(text, i):
+    c = text[i]
+    in_number = c in ".," and 0 < i < len(text) - 1 and text[i - 1].isdigit() and text[i + 1].isdigit()
+    return ord(c) < 33 or (c in ".,!?" and not in_number)
 
 
 def counts():
     words = chars = spaced = 0
     for text in PARAGRAPHS:
-        in_word = False
-        for c in text:
-            if is_separator(c):
-                in_word = False
-            elif not in_word:
-                in_word = True
-                words += 1
+        word = False
+        for i, c in enumerate(text):
+            if is_separator(text, i):
+                words += word
+                word = False
+            elif c not in DASHES:
+                word = True
             if ord(c) > 32:
                 chars += 1
             if ord(c) >= 32 or c == "\t":
                 spaced += 1
+        words += word
     return {"words": words, "characters": chars, "characters_with_spaces": spaced,
             "paragraphs": len(PARAGRAPHS)}
 
