@@ -143,7 +143,14 @@ void TWPCustomRichText::SetWorkOnText(int32_t kind)
 {
     // Only the kinds of text a user can work in: the others name no block to make.
     if (!Memo().HasData() || kind < wpIsBody || kind > wpIsFootnote) return;
-    TWPRTFDataBlock* block = RTFData()->GetOrAddBlock(TWPPagePropertyKind(kind), wpraOnAllPages, "");
+    // A header or footer is the one printed on the page the user is on (a first page may have
+    // its own); a page without one gets the header or footer of all pages.
+    const bool headerOrFooter = kind == wpIsHeader || kind == wpIsFooter;
+    const int32_t page = headerOrFooter ? CPPageIndex() : -1;
+    TWPRTFDataBlock* block = page >= 0 ? Memo().GetPageBlock(uint8_t(kind), page) : nullptr;
+    if (!block) block = RTFData()->GetOrAddBlock(TWPPagePropertyKind(kind), wpraOnAllPages, "");
+    // The caret shows in it on that page, not on the first page that prints it.
+    if (page >= 0) Memo().MousePageIndex = page;
     TextCursor().SetActiveBlock(block);
     if (LayoutMode() < wplayLayout) Memo().SetActiveText(block);
 }

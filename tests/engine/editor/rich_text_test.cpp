@@ -259,6 +259,61 @@ TEST_F(RichTextState, TypingInAHeaderJustEnteredTakesTheHeadersLook)
     EXPECT_EQ(test::DumpCharAttrs(props, header->CharAttrAt(0)), test::DumpCharAttrs(props, header->CharAttrAt(1)));
 }
 
+// In a document with a different first page, "Edycja nagłówka" edits the header of the page the
+// caret is on: page 1's own header there, the other pages' header further on.
+TEST_F(RichTextState, EditingAHeaderEditsTheOneOfTheCaretsPage)
+{
+    ASSERT_TRUE(ed->LoadFromString("{\\rtf1\\ansi\\sectd\\titlepg{\\headerf\\pard Pierwsza\\par}"
+                                   "{\\header\\pard Dalsze\\par}{\\footerf\\pard Stopka pierwsza\\par}"
+                                   "{\\footer\\pard Stopka dalsza\\par}"
+                                   "\\pard Strona jeden\\par\\page\\pard Strona dwa\\par}",
+                                   "RTF", true));
+    Settle();
+    const struct {
+        const char* body;
+        TWPPagePropertyKind kind;
+        const char* typed;
+    } cases[] = {
+        {"Strona jeden", wpIsHeader, "QPierwsza"}, {"Strona dwa", wpIsHeader, "QDalsze"},
+        {"Strona jeden", wpIsFooter, "QStopka pierwsza"}, {"Strona dwa", wpIsFooter, "QStopka dalsza"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ed->SetWorkOnText(wpIsBody);
+        TParagraph* par = FindPar(*ed, c.body);
+        ASSERT_NE(par, nullptr);
+        ed->TextCursor().MoveToParagraph(par, 0);
+        Settle();
+        const int32_t page = ed->CPPageIndex();
+        ed->SetWorkOnText(c.kind);
+        ed->InputText(u"Q");
+        Settle();
+        TParagraph* edited = ed->TextCursor().CaretPar();
+        ASSERT_NE(edited, nullptr);
+        EXPECT_EQ(Utf16ToUtf8(edited->Text()), c.typed);
+        EXPECT_EQ(ed->WorkOnText(), int32_t(c.kind));
+        // The caret shows on the page the user was on, not on the first page printing it.
+        EXPECT_EQ(ed->CPPageIndex(), page);
+    }
+    // A double click on page 1's header goes into page 1's header as well.
+    ed->SetWorkOnText(wpIsBody);
+    ed->resize(700, 1300);
+    Settle();
+    int32_t bottom = 0, right = 0, top = 0, left = 0;
+    ASSERT_TRUE(ed->Memo().GetPositionPageRect(FindPar(*ed, "Strona jeden"), 0, -1, bottom, right, top, left));
+    uint32_t now = 1000;
+    ed->Memo().TickCount = [&] { return now; };
+    const QPoint header(left + 120, top + 20);
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, header);
+    now += 100;
+    QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, header);
+    ed->Memo().TickCount = nullptr;
+    Settle();
+    EXPECT_EQ(ed->WorkOnText(), int32_t(wpIsHeader));
+    ASSERT_NE(ed->TextCursor().CaretPar(), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(ed->TextCursor().CaretPar()->Text()), "QPierwsza");
+}
+
 TEST_F(RichTextState, AlignmentShadingListsAndTables)
 {
     const std::vector<std::pair<std::string, int32_t>> alignments = {
