@@ -285,6 +285,13 @@ int32_t CaretPage(TWPRichText& editor)
     const TWPRTFDataBlock* active = editor.Memo().ActiveText();
     TParagraph* par = editor.TextCursor().CaretPar();
     if (active == nullptr || active->Kind() != wpIsBody || par == nullptr || par->LineCount() == 0) return shown;
+    // A header or footer is laid out once and placed on many pages: the caret is on the page
+    // the user edits it on.
+    if (editor.TextCursor().GetActiveBlock() != active) {
+        const int32_t displayed = editor.CPPageIndex();
+        if (displayed < 0 || displayed >= editor.Memo().DisplayedPageCount()) return shown;
+        return std::max(0, editor.Memo().DisplayedPages[size_t(displayed)].PageNr - 1);
+    }
     const int32_t page = par->GetPageIndexOfLine(par->LineOfPos(editor.TextCursor().CaretPos(), false));
     return page >= 0 ? page : shown;
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -357,6 +358,19 @@ TEST_F(EverydayUseTest, PageNumberFieldsShowOnTheScreenRightAfterOpening)
     QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form_->PagePanel()->text() == QString::fromUtf8("Strona: 2/2"); }, 3000))
         << form_->PagePanel()->text().toStdString();
+    // Also while page 2's header is edited: the header is on page 2 as well. The panel's next
+    // tick (the main window's timer of a second) says so.
+    child->AEditHeader->trigger();
+    ASSERT_EQ(editor.WorkOnText(), 1);
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTimer* tick = nullptr;
+    for (QTimer* timer : form_->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (timer->interval() == 1000 && timer->isActive()) tick = timer;
+    ASSERT_NE(tick, nullptr) << "no page panel timer";
+    QSignalSpy ticked(tick, &QTimer::timeout);
+    ASSERT_TRUE(ticked.wait(3000));
+    EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 2/2");
+    child->AEditBody->trigger();
     QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form_->PagePanel()->text() == QString::fromUtf8("Strona: 1/2"); }, 3000))
         << form_->PagePanel()->text().toStdString();
