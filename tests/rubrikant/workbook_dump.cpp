@@ -213,12 +213,15 @@ void DumpSheet(xls::TXLSWorkbook& book, int32_t s, const TDumpOptions& options, 
             "height=" + points(row ? row->Height & 0x7FFF : defaultHeight) + (hidden ? " hidden" : "");
     }
     xls::TPrintSettings& p = sheet.PrintSettings();
+    // Without printer data the scale, paper and orientation fields hold nothing: the page prints
+    // portrait at 100%. The options show the orientation the page prints in.
+    const bool noPrinterData = (sheet.Store().GetWord(xls::BIFF_SETUP, 10) & 0x04) != 0;
+    const xls::TPrintSetupOptions printOptions =
+        noPrinterData ? xls::TPrintSetupOptions(p.GetOptions() | xls::psoPortrait) : p.GetOptions();
     std::string print = "header=\"" + Utf8(p.Header) + "\" footer=\"" + Utf8(p.Footer) + "\" margins=" +
                         Number(Margin(p.MarginLeft, 0.75)) + "," + Number(Margin(p.MarginRight, 0.75)) + "," +
                         Number(Margin(p.MarginTop, 1)) + "," + Number(Margin(p.MarginBottom, 1)) +
-                        " options=" + std::to_string(p.GetOptions());
-    // Without printer data the scale and paper fields hold nothing: the page prints at 100%.
-    const bool noPrinterData = (sheet.Store().GetWord(xls::BIFF_SETUP, 10) & 0x04) != 0;
+                        " options=" + std::to_string(printOptions);
     if (options.PaperSize && !noPrinterData) print += " paper=" + std::to_string(p.GetPaperSize());
     if (sheet.GetWorkspaceOptions() & xls::woFitToPage)
         print += " fit=" + std::to_string(sheet.Store().GetWord(xls::BIFF_SETUP, 6)) + "x" +

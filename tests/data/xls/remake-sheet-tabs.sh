@@ -36,3 +36,9 @@ XML
 soffice -env:UserInstallation="file://$work/profile" --headless --convert-to "xls:MS Excel 97" --outdir "$work" \
     "$work/sheet_tabs_lo.fods" >/dev/null 2>&1
 cp "$work/sheet_tabs_lo.xls" "$here/sheet_tabs_lo.xls"
+# LibreOffice's reading of every sheet, which the reader's tests compare cell by cell.
+mkdir -p "$work/out-csv" "$here/csv"
+soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+    --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+    --outdir "$work/out-csv" "$here/sheet_tabs_lo.xls" >/dev/null 2>&1
+cp "$work/out-csv/"sheet_tabs_lo-*.csv "$here/csv/"
