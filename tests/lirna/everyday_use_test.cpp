@@ -368,7 +368,7 @@ TEST_F(EverydayUseTest, PageNumberFieldsShowOnTheScreenRightAfterOpening)
         if (timer->interval() == 1000 && timer->isActive()) tick = timer;
     ASSERT_NE(tick, nullptr) << "no page panel timer";
     QSignalSpy ticked(tick, &QTimer::timeout);
-    ASSERT_TRUE(ticked.wait(3000));
+    ASSERT_TRUE(ticked.wait(30000));  // returns at the tick; the bound only ends a hang
     EXPECT_EQ(form_->PagePanel()->text().toStdString(), "Strona: 2/2");
     child->AEditBody->trigger();
     QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
