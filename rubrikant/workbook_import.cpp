@@ -345,9 +345,10 @@ private:
     void CopySheetLook(xls::TSheet& sheet)
     {
         const int32_t g = grid_.GetSheet();
-        grid_.SetSheetVisibility(g, sheet.Hidden == xls::hsHidden       ? grid::ESheetVisibility::Hidden
-                                     : sheet.Hidden == xls::hsVeryHidden ? grid::ESheetVisibility::VeryHidden
-                                                                         : grid::ESheetVisibility::Visible);
+        // The grid counts the states as the file does: visible 0, hidden 1, very hidden 2.
+        grid_.SetSheetVisibility(g,
+                                 sheet.Hidden <= xls::hsVeryHidden ? grid::ESheetVisibility(sheet.Hidden)
+                                                                   : grid::ESheetVisibility::Visible);
         grid_.SetSheetTabColor(g, TabColor(sheet));
         grid_.SetPrintFileOptions(SetupOptions(sheet));
     }

@@ -959,7 +959,9 @@ public:
         for (size_t i = 0; i < written.size(); ++i) fileIndex[size_t(written[i])] = int32_t(i);
         // The file opens at a sheet it shows: the active one, unless its file hides it (the
         // grid shows every sheet), then the first the file shows.
-        const auto shown = [&](size_t i) { return sheets_[size_t(written[i])]->Visibility == ESheetVisibility::Visible; };
+        const auto shown = [&](size_t i) {
+            return sheets_[size_t(written[i])]->Visibility == ESheetVisibility::Visible;
+        };
         fileActive = activeSheetOnly ? 0 : active_;
         for (size_t i = 0; i < written.size() && !shown(size_t(fileActive)); ++i)
             if (shown(i)) fileActive = int32_t(i);
