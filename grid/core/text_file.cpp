@@ -15,20 +15,21 @@ namespace ov::grid {
 
 namespace {
 
-// The separator of comma-separated values: ";" where the first line holds one outside quotes
-// (what Polish banks and programs write, the comma being the decimal separator), else a tab
-// where it holds one, else ",".
+// The separator of comma-separated values: ";" where the first line that is not empty holds one
+// outside quotes (what Polish banks and programs write, the comma being the decimal separator),
+// else a tab where it holds one, else ",".
 char16_t SeparatorOf(std::u16string_view text)
 {
-    bool quoted = false, tab = false;
+    bool quoted = false, tab = false, started = false;
     for (char16_t ch : text) {
         if (ch == u'"') {
             quoted = !quoted;
         } else if (!quoted) {
-            if (ch == u'\r' || ch == u'\n') break;
+            if ((ch == u'\r' || ch == u'\n') && started) break;
             if (ch == u';') return u';';
             tab = tab || ch == u'\t';
         }
+        started = started || (ch != u'\r' && ch != u'\n');
     }
     return tab ? u'\t' : u',';
 }

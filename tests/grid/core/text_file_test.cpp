@@ -98,6 +98,9 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
          text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 3, 12.5)}, {u';', false, 0, 0, 0}},
         {"przecinki.csv", "Nazwa,Cena\r\n\"Rower, górski\",\"1 299,99\"\r\n", {text(2, 1, u"Rower, górski"),
          number(2, 2, 1299.99)}, {u',', false, 0, 0, 0}},
+        // The separator of the first line that is not empty.
+        {"odstep.csv", "\r\n\nKwota;Opis\n12,5;a,b\n", {text(3, 1, u"Kwota"), number(4, 1, 12.5), text(4, 2, u"a,b")},
+         {u';', false, 0, 0, 0}},
         // Not UTF-8: Windows-1250.
         {"wyciag-1250.txt", Data("wyciag-1250.txt"), {text(2, 2, u"Czynsz; grudzień"), number(3, 3, -499.99),
          text(4, 2, u"Wpłata: zwrot, nadpłata")}, {u'\t', true, 0, 0, 0}},
