@@ -58,7 +58,7 @@ TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
 // and what did not fit.
 TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
 {
-    struct TCell {
+    struct TExpected {
         int32_t Row, Col;
         ECellKind Kind;
         std::u16string Text;  // of a text
@@ -67,17 +67,17 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
     struct TCase {
         const char* Name;
         std::string Bytes;
-        std::vector<TCell> Cells;
+        std::vector<TExpected> Cells;
         TTextReading Reading;
     };
     std::string tall;
     for (int32_t row = 1; row <= kMaxRows; ++row) tall += "a\n";
     const std::string wide = std::string(kMaxCols, '\t') + "x\r\n" + std::string(kMaxCols - 1, '\t') + "y\tz";
     const auto text = [](int32_t row, int32_t col, std::u16string value) {
-        return TCell {row, col, ECellKind::Text, std::move(value), 0};
+        return TExpected {row, col, ECellKind::Text, std::move(value), 0};
     };
     const auto number = [](int32_t row, int32_t col, double value) {
-        return TCell {row, col, ECellKind::Number, u"", value};
+        return TExpected {row, col, ECellKind::Number, u"", value};
     };
     const TCase cases[] = {
         // A field that only starts with a quote is text as written.
@@ -115,7 +115,7 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         int16_t type = 0;
         ASSERT_NO_THROW(book.LoadFile(folder / c.Name, type));
         EXPECT_EQ(type, kFileText);
-        for (const TCell& cell : c.Cells) {
+        for (const TExpected& cell : c.Cells) {
             SCOPED_TRACE(std::to_string(cell.Row) + "," + std::to_string(cell.Col));
             const auto* found = book.ActiveSheet().Find(cell.Row, cell.Col);
             ASSERT_NE(found, nullptr);
