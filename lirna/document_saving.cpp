@@ -117,11 +117,11 @@ void OfferConverterPack(bool& opened)
 bool TextLossAccepted(TWPCustomRichText& editor, const std::string& fileName, const std::string& kind)
 {
     if (!SameTextUtf8(kind, ".txt") || editor.RTFData() == nullptr || !TextFileLoses(*editor.RTFData())) return true;
-    const TMsgResult answer = Dialogs().MessageBox(
-        &editor,
-        "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" + fileName +
-            "\".\r\nCzy zapisać dokument jako zwykły tekst?",
-        kAppTitle, TMsgIcon::Warning, TMsgButtons::YesNo);
+    const TMsgResult answer =
+        Dialogs().MessageBox(&editor,
+                             "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" +
+                                 fileName + "\".\r\nCzy zapisać dokument jako zwykły tekst?",
+                             kAppTitle, TMsgIcon::Warning, TMsgButtons::YesNo);
     return answer == TMsgResult::Yes;
 }
 

@@ -19,17 +19,16 @@ namespace {
 // The character attributes the eye sees. The charset, the language and an underline's colour
 // without an underline change nothing on the page.
 constexpr uint8_t kLookIds[] = {
-    WPAT::CharFont,    WPAT::CharFontSize, WPAT::CharWidth,     WPAT::CharEffect,
-    WPAT::CharColor,   WPAT::CharBGColor,  WPAT::CharSpacing,   WPAT::CharLevel,
+    WPAT::CharFont,      WPAT::CharFontSize,  WPAT::CharWidth,      WPAT::CharEffect,
+    WPAT::CharColor,     WPAT::CharBGColor,   WPAT::CharSpacing,    WPAT::CharLevel,
     WPAT::CharHighlight, WPAT::UnderlineMode, WPAT::CharStyleSheet,
 };
 
 // The styles that show: bold to lower case and the double strike; not the marks for proofing,
 // protection, buttons or the program's own use.
 constexpr uint32_t kShownStyles = StyleBit(afsBold) | StyleBit(afsItalic) | StyleBit(afsUnderline) |
-    StyleBit(afsStrikeOut) | StyleBit(afsSuper) | StyleBit(afsSub) | StyleBit(afsHidden) |
-    StyleBit(afsUppercaseStyle) | StyleBit(afsSmallCaps) | StyleBit(afsLowercaseStyle) |
-    StyleBit(afsDoubleStrikeOut);
+    StyleBit(afsStrikeOut) | StyleBit(afsSuper) | StyleBit(afsSub) | StyleBit(afsHidden) | StyleBit(afsUppercaseStyle) |
+    StyleBit(afsSmallCaps) | StyleBit(afsLowercaseStyle) | StyleBit(afsDoubleStrikeOut);
 
 // Whether a look differs from the document's own: an attribute it names with another value
 // than the document's (0 where the document names none), or a style switched otherwise.
@@ -78,7 +77,8 @@ bool TextFileLoses(const TWPRTFDataCollection& document)
     for (TWPRTFDataBlock* block : document.Blocks()) {
         if (block->Kind() == wpIsDeleted) continue;
         // Only the body goes into the file: whatever a header, a footer or a footnote holds is lost.
-        const bool outside = block->Kind() == wpIsHeader || block->Kind() == wpIsFooter || block->Kind() == wpIsFootnote;
+        const bool outside =
+            block->Kind() == wpIsHeader || block->Kind() == wpIsFooter || block->Kind() == wpIsFootnote;
         for (TParagraph* par = block->PeekFirstPar(); par != nullptr; par = par->NextInTree()) {
             if (outside && (par->CharCount() > 0 || par->HasChildren())) return true;
             if (ParagraphLoses(*par, props->AttrCache(), own)) return true;

@@ -304,8 +304,9 @@ TEST_F(Saving, TextIsWrittenOverALossOnlyAfterYes)
     dialogs.AnswerMessage(TMsgResult::No);
     EXPECT_FALSE(SaveDocument(*editor, file, {false}, services));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
-    EXPECT_EQ(dialogs.Questions()[0].Text, "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" +
-                                               file + "\".\r\nCzy zapisać dokument jako zwykły tekst?");
+    EXPECT_EQ(dialogs.Questions()[0].Text,
+              "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" + file +
+                  "\".\r\nCzy zapisać dokument jako zwykły tekst?");
     EXPECT_EQ(dialogs.Questions()[0].Caption, "Orvella LIRNA");
     EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNo);
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -332,7 +333,9 @@ TEST_F(Saving, TextIsWrittenOverALossOnlyAfterYes)
     editor->LoadFromString("{\\rtf1\\pard Same s\\u322?owa\\par\\pard i nic wi\\u281?cej\\par}", "AUTO", true);
     ASSERT_TRUE(SaveDocument(*editor, folder.File("slowa.txt"), {false}, services));
     EXPECT_EQ(dialogs.Questions().size(), 4u);
-    EXPECT_EQ(ReadBytes(folder.File("slowa.txt")), "Same s\xB3owa\r\ni nic wi\xEA" "cej");
+    EXPECT_EQ(ReadBytes(folder.File("slowa.txt")),
+              "Same s\xB3owa\r\ni nic wi\xEA"
+              "cej");
 }
 
 TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)

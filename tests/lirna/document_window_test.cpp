@@ -668,7 +668,9 @@ TEST_F(DocumentWindowTest, SaveAsTextAsksBeforeTheLookIsLost)
     QTest::keyClick(&plain->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
-    EXPECT_EQ(ReadAll(folder_ / "slowa.txt"), "Zwyk\xB3" "e s\xB3owa");
+    EXPECT_EQ(ReadAll(folder_ / "slowa.txt"),
+              "Zwyk\xB3"
+              "e s\xB3owa");
     EXPECT_EQ(plain->windowTitle().toStdString(), "slowa.txt");
 
     TWPMDIChild* child = form_->OpenDocument("", true, false);
@@ -692,7 +694,9 @@ TEST_F(DocumentWindowTest, SaveAsTextAsksBeforeTheLookIsLost)
         EXPECT_NE(dialogs_.Questions()[asked + 1].Text.find("zostaną utracone"), std::string::npos);
         EXPECT_EQ(dialogs_.Questions()[asked + 1].Buttons, TMsgButtons::YesNo);
     }
-    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"), "Zwyk\xB3" "e pogrubione");
+    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"),
+              "Zwyk\xB3"
+              "e pogrubione");
     EXPECT_EQ(child->windowTitle().toStdString(), "pogrubione.txt");
     EXPECT_FALSE(child->WPRichText1().GetModified());
 
@@ -702,7 +706,9 @@ TEST_F(DocumentWindowTest, SaveAsTextAsksBeforeTheLookIsLost)
     QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
     EXPECT_NE(dialogs_.Questions().back().Text.find("zostaną utracone"), std::string::npos);
-    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"), "Zwyk\xB3" "e pogrubione");
+    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"),
+              "Zwyk\xB3"
+              "e pogrubione");
     EXPECT_TRUE(child->WPRichText1().GetModified());
 }
 

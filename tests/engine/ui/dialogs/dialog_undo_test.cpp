@@ -298,8 +298,9 @@ TEST_F(DialogUndo, OkWithoutAChangeRecordsNoStep)
          [](TWPRichText& ed) {
              TWPParagraphBorderDlg dialog;
              dialog.SetEditBox(&ed);
-             return test::RunModal<TWPParagraphBord>([&] { return dialog.Execute(); },
-                                                     [](TWPParagraphBord& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
+             return test::RunModal<TWPParagraphBord>(
+                 [&] { return dialog.Execute(); },
+                 [](TWPParagraphBord& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
          }},
         {"paragraph style", "styles/styles.rtf",
          [](TWPRichText& ed) {
