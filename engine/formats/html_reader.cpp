@@ -1354,7 +1354,9 @@ void TWPHTMLReader::ApplyStyleSheet(std::string_view sheet)
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     for (int32_t i = 0; i < parser.Count(); ++i) {
         auto& rule = static_cast<TWPCSSParserStyleWP&>(parser.GetStyle(i));
-        if (rule.IsComment || rule.Selector.empty()) continue;
+        // A rule for the page's structure or an element's state ("nav ul li", "a:hover") is
+        // left out: as a style it would be saved as another rule, a class of its letters.
+        if (rule.IsComment || !IsStyleSelector(rule.Selector)) continue;
         std::string name = rule.Selector;
         while (name.size() > 2 && name.rfind("..", 0) == 0) name.erase(0, 1);
         TWPTextStyle* style = styles.FindTextStyle(name, "", kUsedByAll);

@@ -229,6 +229,10 @@ bool TWPHTMLWriter::WriteHeader()
             if (name.find_first_of(".#") == std::string::npos && !IsElementStyleName(name)) name = "." + name;
             std::string css;
             style->TextStyle().WriteHTMLCSS(true, false, true, css);
+            // A rule of nothing the program carries ("img{max-width:100%}") is left out: written
+            // empty it says nothing, and the next reading would drop it, a sheet changing with
+            // every save.
+            if (css.empty()) continue;
             WriteString(name + "{" + SafeCSS(css) + "}\r\n");
         }
         WriteString("\r\n--></style>");

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/formats/css_parser.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
@@ -293,6 +295,53 @@ TEST(HTMLWriterTest, APandocPagesStyleSheetComesBackWithoutOtherRules)
     const size_t h1 = sheet.find("\nh1");
     ASSERT_NE(h1, std::string::npos) << sheet;
     EXPECT_EQ(sheet.substr(h1, sheet.find('}', h1) - h1).find("font-size:11.00pt"), std::string::npos) << sheet;
+}
+
+// The selectors of a style sheet's rules, each of a list on its own.
+std::set<std::string> Selectors(std::string_view sheet)
+{
+    TWPCSSParser parser;
+    parser.Parse(sheet);
+    std::set<std::string> selectors;
+    for (int32_t i = 0; i < parser.Count(); ++i)
+        if (!parser.GetStyle(i).IsComment) selectors.insert(parser.GetStyle(i).Selector);
+    return selectors;
+}
+
+// The text of a page's style elements.
+std::string StyleSheetOf(const std::string& html)
+{
+    std::string sheet;
+    for (size_t at = html.find("<style>"); at != std::string::npos; at = html.find("<style>", at + 1))
+        sheet += html.substr(at + 7, html.find("</style>", at) - at - 7) + "\n";
+    return sheet;
+}
+
+// Pandoc pages whose sheets hold rules for descendants, children and states ("nav ul li",
+// ".lead strong", "li > ol", "a:hover", "#TOC a:not(:hover)") and numbers without unit: each
+// rule of the saved sheet is one of the page's, by the selector it had, and a number without
+// unit ("margin-left: 3", "text-indent: 2") is no length, as in a browser.
+TEST(HTMLWriterTest, APandocPagesRulesComeBackAsTheyWereOrNotAtAll)
+{
+    for (const std::string name : {"pandoc.html", "pandoc-sheet.html"}) {
+        const std::string page = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
+        const std::set<std::string> selectors = Selectors(StyleSheetOf(page));
+        ASSERT_FALSE(selectors.empty()) << name;
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* block = ReadInto(doc, page);
+        const std::string html = Write(doc, *block);
+        const std::string sheet = StyleSheetOf(html);
+        ASSERT_FALSE(sheet.empty()) << name << "\n" << html;
+        for (const std::string& selector : Selectors(sheet))
+            EXPECT_EQ(selectors.count(selector), 1u) << name << ": " << selector << "\n" << sheet;
+        for (const char* length : {"2.00in", "3.00in", "2880", "4320"}) {
+            EXPECT_EQ(html.find(length), std::string::npos) << name << ": " << length << "\n" << html;
+            EXPECT_EQ(test::DumpBlock(*block, *doc.Props()).find(length), std::string::npos) << name << ": " << length;
+        }
+        // Saved once more, the sheet stays as it is.
+        TWPRTFDataCollection again;
+        EXPECT_EQ(StyleSheetOf(Write(again, *ReadInto(again, html))), sheet) << name;
+    }
 }
 
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report
