@@ -1403,8 +1403,9 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
         const int64_t value = tag.GetIntAttr(attr, 16);
         return int32_t(std::clamp<int64_t>(value * 1440 / kScreenResolution, 0, kAttrValueMax));
     };
-    image->SetWidth(tag.HasAttr("width") ? pixels("width") : picture ? picture->GraphicWidthTW() : 180);
-    image->SetHeight(tag.HasAttr("height") ? pixels("height") : picture ? picture->GraphicHeightTW() : 180);
+    const int32_t standIn = kPictureStandInTwips;
+    image->SetWidth(tag.HasAttr("width") ? pixels("width") : picture ? picture->GraphicWidthTW() : standIn);
+    image->SetHeight(tag.HasAttr("height") ? pixels("height") : picture ? picture->GraphicHeightTW() : standIn);
     const std::string align = LowerAscii(tag.GetAttr("align"));
     uint32_t mode = image->Mode;
     if (align == "right") mode |= kImagePositioned | kImageRight;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/formats/html_reader.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_output.h"
 #include "engine/model/data_collection.h"
@@ -820,8 +821,13 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             WriteString(" align=\"center\"");
         else if (object->Mode & 64)
             WriteString(" align=\"left\"");
-        const bool written = WriteString(" style=\"width:" + Points(object->Width()) + ";height:" +
-                                         Points(object->Height()) + ";\"/>");
+        // A picture no file gave has no size of its own: the stand-in's is not written.
+        const bool loaded = object->IsImageWithObject();
+        std::string size;
+        if (loaded || object->Width() != kPictureStandInTwips) size += "width:" + Points(object->Width()) + ";";
+        if (loaded || object->Height() != kPictureStandInTwips) size += "height:" + Points(object->Height()) + ";";
+        if (!size.empty()) WriteString(" style=\"" + size + "\"");
+        const bool written = WriteString("/>");
         DataCollection()->FireAfterImageSaving(this, *object);
         return written;
     }

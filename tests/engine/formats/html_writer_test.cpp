@@ -179,12 +179,37 @@ TEST(HTMLWriterTest, CharactersSpacesAndSizes)
         {"<i>a<b>b</b>c</i>", "<i>a<b>b</b>c</i>"},
         {"<b>a<i>b</i>c</b>", "<b>a<i>b</i>c</b>"},
         // 150 twips is no hundredth of an inch: written in points, it reads back as 150.
-        {"<p></p>", "<p style=\"font-size:9.00pt;margin:0.00in 0.00in 7.50pt 0.00in;\">&nbsp;</p>"},
+        {"<p></p>", "<p style=\"margin:0.00in 0.00in 7.50pt 0.00in;\">&nbsp;</p>"},
     };
     for (const Case& c : cases) {
         TWPRTFDataCollection d;
         html = Write(d, *ReadInto(d, c.html), TWPHTMLWriter::kNoHeadAndBody);
         EXPECT_NE(html.find(c.written), std::string::npos) << c.html << "\n" << html;
+    }
+}
+
+// A page without a style sheet comes back without one and without a size on its paragraphs; a
+// picture whose file is not there keeps its source and the size the page gave it, no other.
+TEST(HTMLWriterTest, APageComesBackWithoutLooksItDidNotHave)
+{
+    TWPRTFDataCollection doc;
+    const std::string html = Write(doc, *ReadInto(doc, "<p>Pierwszy akapit.</p><p>Drugi akapit.</p>"));
+    EXPECT_EQ(html.find("font-size"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<style>"), std::string::npos) << html;
+    struct Case {
+        std::string html;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"<p><img src=\"brak.png\" alt=Brak></p>", "<img src=\"brak.png\" alt=\"Brak\"/>"},
+        {"<p><img src=\"brak.png\" width=96 height=48></p>", "<img src=\"brak.png\" style=\"width:72pt;height:36pt;\"/>"},
+        {"<p><img src=\"brak.png\" width=96></p>", "<img src=\"brak.png\" style=\"width:72pt;\"/>"},
+        {"<p><img src=\"brak.png\" height=48></p>", "<img src=\"brak.png\" style=\"height:36pt;\"/>"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection d;
+        const std::string written = Write(d, *ReadInto(d, c.html), TWPHTMLWriter::kNoHeadAndBody);
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.html << "\n" << written;
     }
 }
 
