@@ -268,9 +268,10 @@ void TWPHTMLWriter::OpenList(const TWPTextStyle& numbering, int32_t level, int32
         closingLists_.push_back("</ul>");
         return;
     }
-    std::string open = "<ol type=\"" + std::string(ListTypeOfMode(mode)) + "\"";
+    // The start before the type: an office suite reading them in order counts <ol type="1" start="5"> from 1.
+    std::string open = "<ol";
     if (start > 1) open += " start=\"" + std::to_string(start) + "\"";
-    WriteString(open + ">");
+    WriteString(open + " type=\"" + std::string(ListTypeOfMode(mode)) + "\">");
     closingLists_.push_back("</ol>");
 }
 

@@ -260,7 +260,8 @@ TEST(HTMLWriterTest, EachListCountsFromItsOwnStartAndANestedListStaysNested)
     EXPECT_EQ(std::vector<int32_t>(numbers.begin(), numbers.begin() + 7), (std::vector<int32_t> {1, 2, 0, 1, 2, 5, 6}));
     const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
     EXPECT_EQ(html.find("start=\"3\""), std::string::npos) << html;
-    EXPECT_NE(html.find("start=\"5\""), std::string::npos) << html;
+    // The start comes first: LibreOffice reads a type="1" before it as counting from 1.
+    EXPECT_NE(html.find("<ol start=\"5\" type=\"1\">"), std::string::npos) << html;
     // The inner bullet list opens inside the outer one.
     const size_t outer = html.find("<ul");
     ASSERT_NE(outer, std::string::npos) << html;
