@@ -202,7 +202,8 @@ TEST(HTMLWriterTest, APageComesBackWithoutLooksItDidNotHave)
     };
     const Case cases[] = {
         {"<p><img src=\"brak.png\" alt=Brak></p>", "<img src=\"brak.png\" alt=\"Brak\"/>"},
-        {"<p><img src=\"brak.png\" width=96 height=48></p>", "<img src=\"brak.png\" style=\"width:72pt;height:36pt;\"/>"},
+        {"<p><img src=\"brak.png\" width=96 height=48></p>",
+         "<img src=\"brak.png\" style=\"width:72pt;height:36pt;\"/>"},
         {"<p><img src=\"brak.png\" width=96></p>", "<img src=\"brak.png\" style=\"width:72pt;\"/>"},
         {"<p><img src=\"brak.png\" height=48></p>", "<img src=\"brak.png\" style=\"height:36pt;\"/>"},
     };
