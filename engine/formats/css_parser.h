@@ -75,7 +75,7 @@ public:
     {
         return (kind_ >= wpcaPt && kind_ <= wpcaCm) || kind_ == wpcaEm || (IsNumber() && value_ == 0);
     }
-    // A number without unit: a length only when 0, otherwise a length that is no length.
+    // A number without unit; as a length it stands only for 0.
     bool IsNumber() const { return kind_ == wpcaInteger || kind_ == wpcaNumber; }
     // An identifier or a quoted string.
     bool HasWord() const { return kind_ == wpcaIdent || kind_ == wpcaString; }
