@@ -448,12 +448,14 @@ bool TWPOImage::WriteRTF(IWPRTFOutput& out, const TWPTextObj* textObject, bool b
         out.WriteString("\\shpbottom");
         out.WriteInteger(textObject->RelY() + height);
         out.WriteString(positionMode == 1 ? "\\shpbypara\\shpbxpage" : "\\shpbxpage\\shpbypage");
-        if (textObject->Frame() == 0) out.WriteString("{\\sp{\\sn shapeType}{\\sv 75}}");
-        out.WriteString("{\\sp{\\sn pib}{\\sv{");
+        // The wrapping belongs to the shape itself: other programs read none inside the picture's
+        // property and put the text below the picture.
         static const char* const kWrap[] = {"\\shpwr2\\shpwrk3", "\\shpwr2\\shpwrk1", "\\shpwr2\\shpwrk2",
                                             "\\shpwr3",          "\\shpwr2\\shpwrk0", nullptr,
                                             "\\shpwr1"};
         if (textObject->Wrap() < 7 && kWrap[textObject->Wrap()]) out.WriteString(kWrap[textObject->Wrap()]);
+        if (textObject->Frame() == 0) out.WriteString("{\\sp{\\sn shapeType}{\\sv 75}}");
+        out.WriteString("{\\sp{\\sn pib}{\\sv{");
         if (textObject->Mode & wpobjmode::ShapePos1)
             out.WriteString("\\wpshppos1");
         else if (textObject->Mode & wpobjmode::ShapePos2)
