@@ -105,8 +105,8 @@ const PictureCase kPictures[] = {
     {"picture_1.bmp", "BMP", "BMP", true},
     {"picture_8.bmp", "BMP", "BMP", true},
     {"picture_24.bmp", "BMP", "BMP", true},
-    {"picture_transparent.gif", "GIF", "BMP", false},
-    {"picture_interlaced.gif", "GIF", "BMP", false},
+    {"picture_transparent.gif", "GIF", "GIF", true},
+    {"picture_interlaced.gif", "GIF", "GIF", true},
 };
 
 TEST(ImageObjectTest, EveryPictureSurvivesAnObjectStream)
