@@ -298,6 +298,20 @@ public:
     virtual void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
                                      const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
                                      int32_t extentY) = 0;
+    // The other kinds as a file holds them, each over the box from (x1, y1) to (x2, y2): a line
+    // or arc runs that way. A shape (goLine, goRectangle, goEllipse, goArc) with its line and
+    // fill colours (RGB; fill -1 for none) and a rectangle's text.
+    virtual void CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                   int32_t lineColor, int32_t fillColor, const std::u16string& text) = 0;
+    // A control (goButton, goCheckBox, goComboBox): its caption, the cell it sets ("B2"; empty
+    // for none), a combo box's list ("A1:A5") and its state (a check box 1 when checked, a combo
+    // box the chosen item from 1).
+    virtual void CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                     const std::u16string& text, const std::u16string& linkedCell,
+                                     const std::u16string& listRange, int32_t value) = 0;
+    // A chart of a kind (gcColumn .. gcArea) over a range of its sheet ("A1:B4"; empty for none).
+    virtual void CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                   const std::u16string& sourceRange, int32_t chartType) = 0;
 
     // ---- View ----
     virtual void Refresh() = 0;

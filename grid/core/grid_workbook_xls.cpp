@@ -647,7 +647,10 @@ std::vector<uint8_t> ObjRecord(const TGridObject& o, uint16_t objType, uint16_t 
         xls::TShapeControlComboBox box;
         box.SetDefaults();
         box.ObjectId = id;
-        if (o.Link.Row1 > 0) box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
+        if (o.Link.Row1 > 0)
+            box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
+        else
+            box.LinkedCell.clear();
         if (o.Source.Row1 > 0)
             box.SetSourceArea(CellName(o.Source.Row1, o.Source.Col1) + u":" + CellName(o.Source.Row2, o.Source.Col2));
         // The count of lines and the chosen one (words after a pad byte).

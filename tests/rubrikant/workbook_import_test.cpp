@@ -17,6 +17,7 @@
 #include "grid/core/grid_recalculation.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/import_progress.h"
 #include "tests/grid/core/grid_book_fake.h"
 #include "tests/platform/core/temp_folder.h"
@@ -241,6 +242,80 @@ TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
     EXPECT_EQ(imported.GetPrintHeader(), u"Nagłówek – żółty");
     EXPECT_TRUE(imported.GetPrintLandscape());
     EXPECT_NE(imported.GetFirstObject(), 0);
+}
+
+// The objects of each kind the grid draws, saved into an .xls, come back as the grid drew them
+// (kind, box, direction, colours, text, linked cell, list, state and chart data), in their order;
+// the opening names none of them, and the next save keeps them again.
+TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
+{
+    const ov::test::TempFolder folder("rubrikant_objects");
+    grid::TGridWorkbook book;
+    const char16_t* months[] = {u"Styczeń", u"Luty", u"Marzec", u"Kwiecień"};
+    for (int32_t r = 1; r <= 4; ++r) {
+        book.SetCellText(r, 1, months[r - 1]);
+        book.SetCellNumber(r, 2, 10 * r);
+    }
+    auto options = [&](int32_t id, auto change) {
+        grid::TGridWorkbook::TObjectOptions o = book.GetObjectOptions(id);
+        change(o);
+        book.SetObjectOptions(id, o);
+    };
+    const int32_t chart = book.CreateObject(grid::goChart, 4, 2, 8.5f, 10.25f);
+    options(chart, [](auto& o) {
+        o.SourceRange = u"A1:B4";
+        o.ChartType = grid::gcLine;
+    });
+    const int32_t button = book.CreateObject(grid::goButton, 10, 2, 11.5f, 3.5f);
+    options(button, [](auto& o) { o.Text = u"Przelicz wydatki"; });
+    const int32_t check = book.CreateObject(grid::goCheckBox, 10, 5, 12, 6);
+    options(check, [](auto& o) { o.LinkedCell = u"D1"; });
+    book.ClickObject(check);
+    const int32_t combo = book.CreateObject(grid::goComboBox, 10, 8, 12.25f, 9);
+    options(combo, [](auto& o) { o.SourceRange = u"A1:A4"; });
+    book.ChooseObjectItem(combo, 3);
+    const int32_t rectangle = book.CreateObject(grid::goRectangle, 2, 12, 4, 15.5f);
+    options(rectangle, [](auto& o) {
+        o.Text = u"Uwaga: zażółć";
+        o.LineColor = 0x0000FF;
+        o.FillColor = 0x00FFFF;
+    });
+    const int32_t ellipse = book.CreateObject(grid::goEllipse, 5, 12, 7.75f, 16);
+    options(ellipse, [](auto& o) { o.FillColor = -1; });
+    // Drawn up to the right: it runs from its bottom-left corner.
+    book.CreateObject(grid::goLine, 8, 16, 10.5f, 12.5f);
+    int32_t picture = 0;
+    book.CreatePictureObject(2, 18, 4, 22, picture, ReadBytes(Xls("picture.png")), 8, 24, 16);
+
+    // The objects as the grid holds them, without their ids.
+    auto objects = [](const grid::TGridWorkbook& grid) {
+        std::vector<grid::TGridObject> all = grid.ActiveSheet().Objects;
+        for (grid::TGridObject& o : all) o.Id = 0;
+        return all;
+    };
+    const std::vector<grid::TGridObject> drawn = objects(book);
+    ASSERT_EQ(drawn.size(), 8u);
+    ASSERT_TRUE(drawn[6].Flip);
+    std::string path = folder / "obiekty.xls";
+    book.SaveFile(path, grid::kFileExcel5);
+    for (const char* save : {"first", "second"}) {
+        SCOPED_TRACE(save);
+        grid::TGridBookFake imported;
+        TScriptedProgress progress;
+        TImportRun run(path);
+        run.Into(imported, progress, path);
+        EXPECT_EQ(CountDroppedObjects(run.reader).Text(), "");
+        const std::vector<grid::TGridObject> read = objects(imported);
+        ASSERT_EQ(read.size(), drawn.size());
+        for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(read[i] == drawn[i]) << "object " << i;
+        // One call for each, in the drawing's order.
+        EXPECT_THAT(imported.Calls(), Contains("CreateChartObject(4, 2, 8.5, 10.25, &, \"A1:B4\", 2)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateControlObject(10, 5, 12, 6, &, 9, \"Pole wyboru 3\", \"D1\", "
+                                               "\"\", 1)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(8, 16, 10.5, 12.5, &, 1, 0, -1, \"\")"));
+        path = folder / "ponownie.xls";
+        imported.SaveFile(path, grid::kFileExcel5);
+    }
 }
 
 // Any set of distinct sheet names opens in the file's order, the grid's own names in another

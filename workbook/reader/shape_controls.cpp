@@ -138,11 +138,14 @@ bool TShapeControlListBox::WriteObj(std::vector<uint8_t>& obj) const
     PutSubRecord(obj, 0x0C, ScrollBar);
     if (!Macro.empty()) PutSubRecord(obj, 0x04, Macro);
     if (Changed) {
-        std::vector<uint8_t> cell;
-        PutWord(cell, uint16_t(LinkedCell.size()));
-        cell.resize(6, 0);
-        cell.insert(cell.end(), LinkedCell.begin(), LinkedCell.end());
-        PutSubRecord(obj, 0x0E, cell);
+        // A box that sets no cell has no link sub-record.
+        if (!LinkedCell.empty()) {
+            std::vector<uint8_t> cell;
+            PutWord(cell, uint16_t(LinkedCell.size()));
+            cell.resize(6, 0);
+            cell.insert(cell.end(), LinkedCell.begin(), LinkedCell.end());
+            PutSubRecord(obj, 0x0E, cell);
+        }
         std::vector<uint8_t> list;
         PutWord(list, ListFormulaSize);
         PutWord(list, uint16_t(SourceRange.size()));
