@@ -19,8 +19,9 @@ namespace {
 
 using xls::Word;
 
-// Shape types of the drawn shapes, in the order of the object types above.
+// Shape types of the drawn shapes.
 enum : uint16_t {
+    kShapeFreeForm = 0,
     kShapeRectangle = 1,
     kShapeEllipse = 3,
     kShapeArc = 19,
@@ -34,6 +35,11 @@ constexpr uint16_t kLineColor = 0x01C0;
 constexpr uint16_t kFillColor = 0x0181;
 constexpr uint16_t kFillSwitches = 0x01BF;
 constexpr uint32_t kFilledSet = 0x00100000, kFilled = 0x00000010;
+// A free form's geometry: its box (21,600 units a side unless it says), corners and segments.
+constexpr uint16_t kGeoLeft = 0x0140, kGeoTop = 0x0141, kGeoRight = 0x0142, kGeoBottom = 0x0143, kVertices = 0x0145,
+                   kSegments = 0x0146;
+constexpr int64_t kGeoSize = 21600;
+constexpr uint16_t kLineTo = 0x0000, kMoveTo = 0x4000, kCloseSegment = 0x6001, kEndSegment = 0x8000;
 
 // OBJ sub-records of a check box: its state, and the formula of its linked cell.
 constexpr uint16_t kCheckBoxState = 0x0A;
@@ -132,6 +138,65 @@ const std::vector<uint8_t>* SubRecord(const xls::TShape& shape, uint16_t ft)
     return nullptr;
 }
 
+// The complex property's elements of two coordinates: its count, the size of each, then the
+// elements; false where they are not that (or are of a size no corner has).
+bool Pairs(const xls::TShape& shape, uint16_t id, std::vector<std::pair<int32_t, int32_t>>& pairs)
+{
+    const int32_t at = shape.Opt.IndexOfId(id);
+    if (at < 0) return false;
+    const std::vector<uint8_t>& d = shape.Opt.Items(at).Data;
+    if (d.size() < 6) return false;
+    const size_t count = Word(d, 0), size = Word(d, 4) == 0xFFF0 ? 4 : Word(d, 4);
+    if ((size != 4 && size != 8) || d.size() < 6 + count * size) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t e = 6 + i * size;
+        const auto dword = [&](size_t a) { return int32_t(uint32_t(Word(d, a)) | uint32_t(Word(d, a + 2)) << 16); };
+        if (size == 8)
+            pairs.emplace_back(dword(e), dword(e + 4));
+        else
+            pairs.emplace_back(Word(d, e), Word(d, e + 2));
+    }
+    return true;
+}
+
+// A free form of straight lines that closes, as the grid draws its polygons: its corners as
+// fractions of its geometry's box.
+bool PolygonPoints(const xls::TShape& shape, std::vector<grid::TObjectPoint>& points)
+{
+    std::vector<std::pair<int32_t, int32_t>> corners;
+    if (!Pairs(shape, kVertices, corners) || corners.size() < 2 || corners.size() > 4096) return false;
+    const int32_t at = shape.Opt.IndexOfId(kSegments);
+    if (at < 0) return false;
+    const std::vector<uint8_t>& d = shape.Opt.Items(at).Data;
+    if (d.size() < 6 || Word(d, 4) != 2 || d.size() < 6 + size_t(Word(d, 0)) * 2) return false;
+    // A move to the first corner, lines to the others, the close and the end.
+    std::vector<uint16_t> segments;
+    for (size_t i = 0; i < Word(d, 0); ++i) segments.push_back(Word(d, 6 + 2 * i));
+    if (segments.size() < 4 || segments[0] != kMoveTo || segments[segments.size() - 2] != kCloseSegment ||
+        segments.back() != kEndSegment)
+        return false;
+    size_t lines = 0;
+    for (size_t i = 1; i + 2 < segments.size(); ++i) {
+        if ((segments[i] & 0xE000) != kLineTo) return false;
+        lines += segments[i] & 0x1FFF;
+    }
+    if (lines + 1 != corners.size()) return false;
+    auto value = [&](uint16_t id, int64_t fallback) {
+        const int64_t v = shape.Opt.GetValue(id);
+        return v < 0 ? fallback : int64_t(int32_t(uint32_t(v)));
+    };
+    const int64_t left = value(kGeoLeft, 0), top = value(kGeoTop, 0), right = value(kGeoRight, kGeoSize),
+                  bottom = value(kGeoBottom, kGeoSize);
+    if (right <= left || bottom <= top) return false;
+    for (const auto& [x, y] : corners) {
+        const grid::TObjectPoint p {float(double(x - left) / double(right - left)),
+                                    float(double(y - top) / double(bottom - top))};
+        if (!(p.X >= 0 && p.X <= 1 && p.Y >= 0 && p.Y <= 1)) return false;
+        points.push_back(p);
+    }
+    return true;
+}
+
 bool DrawnShape(const xls::TShape& shape, uint16_t ot, TFileObject& o)
 {
     const std::u16string text = TextOf(shape);
@@ -155,6 +220,10 @@ bool DrawnShape(const xls::TShape& shape, uint16_t ot, TFileObject& o)
     case kObjArc:
         if (shape.ShapeType != kShapeArc) return false;
         o.Type = grid::goArc;
+        break;
+    case kObjPolygon:
+        if (shape.ShapeType != kShapeFreeForm || !PolygonPoints(shape, o.Points)) return false;
+        o.Type = grid::goPolygon;
         break;
     default:
         return false;
@@ -352,7 +421,7 @@ void CreateFileObject(grid::TGridBook& grid, const TFileObject& o)
         grid.CreateControlObject(o.X1, o.Y1, o.X2, o.Y2, id, o.Type, o.Text, o.LinkedCell, o.Range, o.Value);
         return;
     default:
-        grid.CreateShapeObject(o.X1, o.Y1, o.X2, o.Y2, id, o.Type, o.LineColor, o.FillColor, o.Text);
+        grid.CreateShapeObject(o.X1, o.Y1, o.X2, o.Y2, id, o.Type, o.LineColor, o.FillColor, o.Text, o.Points);
         return;
     }
 }

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-namespace ov::grid {
-class TGridBook;
-}
+#include "grid/core/grid_book.h"
 
 namespace ov::xls {
 class TShape;
@@ -52,6 +51,7 @@ struct TFileObject {
     std::u16string LinkedCell;  // "B2", empty for none
     std::u16string Range;  // a combo box's list, a chart's data: "A1:B4", empty for none
     int32_t Value = 0;  // a check box 1 when checked, a combo box its chosen item, a chart its kind
+    std::vector<grid::TObjectPoint> Points;  // a polygon's corners
 };
 
 // The object of a shape on the sheet with this 0-based index (a reference to another sheet, which

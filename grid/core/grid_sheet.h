@@ -12,6 +12,7 @@
 
 #include "grid/core/cell_allocator.h"
 #include "grid/core/cell_entry.h"
+#include "grid/core/grid_book.h"
 
 namespace ov::grid {
 
@@ -182,12 +183,6 @@ struct TPrintSetup {
     std::set<int32_t> ColBreaks;
 
     bool operator==(const TPrintSetup&) const = default;
-};
-
-// A point of a polygon: fractions of its object's box, 0..1 from the left and top.
-struct TObjectPoint {
-    float X = 0, Y = 0;
-    bool operator==(const TObjectPoint&) const = default;
 };
 
 // The kinds of chart (a chart object's Value); other values draw columns.

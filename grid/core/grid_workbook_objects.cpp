@@ -150,10 +150,12 @@ int32_t TGridWorkbook::AddFileObject(TGridObject o, float x1, float y1, float x2
 }
 
 void TGridWorkbook::CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
-                                      int32_t lineColor, int32_t fillColor, const std::u16string& text)
+                                      int32_t lineColor, int32_t fillColor, const std::u16string& text,
+                                      const std::vector<TObjectPoint>& points)
 {
-    if (type != goLine && type != goRectangle && type != goEllipse && type != goArc)
+    if (type != goLine && type != goRectangle && type != goEllipse && type != goArc && type != goPolygon)
         throw EGridError("Nieprawidłowy rodzaj kształtu");
+    if (type == goPolygon) CheckPoints(points);
     if (lineColor < 0 || lineColor > 0xFFFFFF || fillColor < -1 || fillColor > 0xFFFFFF)
         throw EGridError("Nieprawidłowy kolor");
     if (text.size() > kMaxCellText) throw EGridError(kStringTooLong);
@@ -162,6 +164,7 @@ void TGridWorkbook::CreateShapeObject(float x1, float y1, float x2, float y2, in
     o.LineColor = lineColor;
     o.FillColor = fillColor;
     if (type == goRectangle) o.Text = text;
+    if (type == goPolygon) o.Points = points;
     id = AddFileObject(std::move(o), x1, y1, x2, y2);
 }
 
@@ -349,11 +352,16 @@ void TGridWorkbook::SetObjectOptions(int32_t id, const TObjectOptions& options)
     Changed();
 }
 
-void TGridWorkbook::SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points)
+void TGridWorkbook::CheckPoints(const std::vector<TObjectPoint>& points)
 {
     if (points.size() < 2 || points.size() > 4096) throw EGridError("Wielokąt musi mieć od 2 do 4096 wierzchołków");
     for (const auto& p : points)
         if (!(p.X >= 0 && p.X <= 1 && p.Y >= 0 && p.Y <= 1)) throw EGridError("Wierzchołek poza obiektem");
+}
+
+void TGridWorkbook::SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points)
+{
+    CheckPoints(points);
     TGridObject& o = ObjectRef(id);
     if (o.Points == points) return;
     o.Points = points;

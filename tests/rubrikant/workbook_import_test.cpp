@@ -286,6 +286,9 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
     book.CreateObject(grid::goLine, 8, 16, 10.5f, 12.5f);
     int32_t picture = 0;
     book.CreatePictureObject(2, 18, 4, 22, picture, ReadBytes(Xls("picture.png")), 8, 24, 16);
+    // The grid's polygon too, the corners in units of its 21,600-unit box.
+    const int32_t polygon = book.CreateObject(grid::goPolygon, 6, 18, 8, 21);
+    book.SetObjectPoints(polygon, {{0, 0}, {0.5f, 1}, {1, 0.25f}, {0.75f, 0}});
 
     // The objects as the grid holds them, without their ids.
     auto objects = [](const grid::TGridWorkbook& grid) {
@@ -294,7 +297,7 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
         return all;
     };
     const std::vector<grid::TGridObject> drawn = objects(book);
-    ASSERT_EQ(drawn.size(), 8u);
+    ASSERT_EQ(drawn.size(), 9u);
     ASSERT_TRUE(drawn[6].Flip);
     std::string path = folder / "obiekty.xls";
     book.SaveFile(path, grid::kFileExcel5);
@@ -312,7 +315,8 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
         EXPECT_THAT(imported.Calls(), Contains("CreateChartObject(4, 2, 8.5, 10.25, &, \"A1:B4\", 2)"));
         EXPECT_THAT(imported.Calls(), Contains("CreateControlObject(10, 5, 12, 6, &, 9, \"Pole wyboru 3\", \"D1\", "
                                                "\"\", 1)"));
-        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(8, 16, 10.5, 12.5, &, 1, 0, -1, \"\")"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(8, 16, 10.5, 12.5, &, 1, 0, -1, \"\", 0 points)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(6, 18, 8, 21, &, 8, 0, 16777215, \"\", 4 points)"));
         path = folder / "ponownie.xls";
         imported.SaveFile(path, grid::kFileExcel5);
     }

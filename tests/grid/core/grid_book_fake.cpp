@@ -751,12 +751,14 @@ void TGridBookFake::CreatePictureObject(float x1, float y1, float x2, float y2, 
 }
 
 void TGridBookFake::CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
-                                      int32_t lineColor, int32_t fillColor, const std::u16string& text)
+                                      int32_t lineColor, int32_t fillColor, const std::u16string& text,
+                                      const std::vector<TObjectPoint>& points)
 {
     TCallScope scope(*this, "CreateShapeObject",
                      Arg(x1) + ", " + Arg(y1) + ", " + Arg(x2) + ", " + Arg(y2) + ", &, " + Arg(type) + ", " +
-                         Arg(lineColor) + ", " + Arg(fillColor) + ", " + Arg(text));
-    TGridWorkbook::CreateShapeObject(x1, y1, x2, y2, id, type, lineColor, fillColor, text);
+                         Arg(lineColor) + ", " + Arg(fillColor) + ", " + Arg(text) + ", " +
+                         std::to_string(points.size()) + " points");
+    TGridWorkbook::CreateShapeObject(x1, y1, x2, y2, id, type, lineColor, fillColor, text, points);
 }
 
 void TGridBookFake::CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
