@@ -653,6 +653,8 @@ std::vector<uint8_t> ObjRecord(const TGridObject& o, uint16_t objType, uint16_t 
             box.LinkedCell.clear();
         if (o.Source.Row1 > 0)
             box.SetSourceArea(CellName(o.Source.Row1, o.Source.Col1) + u":" + CellName(o.Source.Row2, o.Source.Col2));
+        else
+            box.SourceRange.clear();
         // The count of lines and the chosen one (words after a pad byte).
         const auto lines = uint16_t(o.Source.Row1 > 0 ? std::clamp(o.Source.Row2 - o.Source.Row1 + 1, 1, 65535) : 1);
         const auto chosen = uint16_t(std::clamp(o.Value, 0, 65535));

@@ -3,9 +3,9 @@
 // tests to act while it loads.
 // ov_e2e_book VTS objects PICTURE: writes a workbook in the grid's own format (.xls where the
 // name ends so) with one object of each kind the grid draws over its cells (A1:A4 month names,
-// B1:B4 sums): a chart of A1:B4, a button, a check box that sets D1, a combo box of A1:A4, a
-// rectangle with a text, an ellipse, a line drawn up to the right and the picture of the file
-// PICTURE.
+// B1:B4 sums): a chart of A1:B4, a button, a check box that sets D1, a combo box of A1:A4 and
+// one of no list, a rectangle with a text, an ellipse, a line drawn up to the right and the
+// picture of the file PICTURE.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +40,7 @@ void WriteObjects(const char* path, const char* picturePath)
     const int32_t combo = book.CreateObject(goComboBox, 9, 7, 11, 8);
     options(combo, [](auto& o) { o.SourceRange = u"A1:A4"; });
     book.ChooseObjectItem(combo, 2);
+    book.CreateObject(goComboBox, 12, 7, 14, 8);  // of no list yet
     options(book.CreateObject(goRectangle, 1, 14, 3, 18), [](auto& o) {
         o.Text = u"Zażółć gęślą jaźń";
         o.FillColor = 0x00FFFF;

@@ -274,6 +274,8 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
     const int32_t combo = book.CreateObject(grid::goComboBox, 10, 8, 12.25f, 9);
     options(combo, [](auto& o) { o.SourceRange = u"A1:A4"; });
     book.ChooseObjectItem(combo, 3);
+    // A combo box of no list that sets no cell has neither in the file.
+    book.CreateObject(grid::goComboBox, 13, 8, 15, 9);
     const int32_t rectangle = book.CreateObject(grid::goRectangle, 2, 12, 4, 15.5f);
     options(rectangle, [](auto& o) {
         o.Text = u"Uwaga: zażółć";
@@ -297,8 +299,8 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
         return all;
     };
     const std::vector<grid::TGridObject> drawn = objects(book);
-    ASSERT_EQ(drawn.size(), 9u);
-    ASSERT_TRUE(drawn[6].Flip);
+    ASSERT_EQ(drawn.size(), 10u);
+    ASSERT_TRUE(drawn[7].Flip);
     std::string path = folder / "obiekty.xls";
     book.SaveFile(path, grid::kFileExcel5);
     for (const char* save : {"first", "second"}) {
