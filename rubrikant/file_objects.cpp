@@ -401,7 +401,8 @@ std::optional<TFileObject> FileObject(const xls::TShape& shape, int32_t sheet, c
             return DrawnShape(shape, ot, o);
         }
     }();
-    if (!found) return std::nullopt;
+    // A text longer than any the grid holds would be cut.
+    if (!found || o.Text.size() > grid::kMaxCellText) return std::nullopt;
     // A line flipped one way runs up to the right.
     const bool flipped = bool(shape.Flags & xls::spFlipH) != bool(shape.Flags & xls::spFlipV);
     if ((o.Type == grid::goLine || o.Type == grid::goArc) && flipped) std::swap(o.Y1, o.Y2);

@@ -324,6 +324,40 @@ TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
     }
 }
 
+// The same kinds from other programs' files: Gnumeric's combo box with its list, linked cell and
+// the line its file chooses, and its button with its caption (its list box and its chart of a
+// named series the grid has not); LibreOffice's text box in the blue line and fill LibreOffice
+// gives a shape (#3465A4 and #729FCF), its rectangle and its line (its comments the grid has not).
+TEST(WorkbookImport, ObjectsOtherProgramsWroteShowAsTheGridsKinds)
+{
+    struct TCase {
+        const char* File;
+        std::vector<std::string> Kinds;  // each call's name and what follows its box
+    };
+    const std::vector<TCase> cases = {
+        {"controls_gnumeric.xls",
+         {"CreateControlObject 10, \"\", \"C2\", \"B1:B4\", 1)", "CreateControlObject 7, \"Przycisk źdźbła\", "}},
+        {"drawing_lo.xls",
+         {"CreateShapeObject 2, 10773812, 13606770, \"Pole tekstowe 0001 – źdźbło.", "CreateShapeObject 2, ",
+          "CreateShapeObject 1, "}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        grid::TGridBookFake grid;
+        TScriptedProgress progress;
+        std::vector<std::string> made;
+        for (const std::string& call : Import(grid, Xls(c.File), progress)) {
+            if (call.rfind("CreateShapeObject", 0) != 0 && call.rfind("CreateControlObject", 0) != 0 &&
+                call.rfind("CreateChartObject", 0) != 0)
+                continue;
+            // The name, then what follows the box and the id.
+            made.push_back(call.substr(0, call.find('(')) + " " + call.substr(call.find("&, ") + 3));
+        }
+        ASSERT_EQ(made.size(), c.Kinds.size());
+        for (size_t i = 0; i < made.size(); ++i) EXPECT_THAT(made[i], ::testing::StartsWith(c.Kinds[i]));
+    }
+}
+
 // Any set of distinct sheet names opens in the file's order, the grid's own names in another
 // order among them (a sheet inserted before the first one is Arkusz2, Arkusz1), and formulas
 // across the sheets read the sheets they named. On every sheet A1 holds its name, A2 its place,
