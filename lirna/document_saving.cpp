@@ -7,6 +7,7 @@
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rich_text.h"
 #include "engine/formats/picture_files.h"
+#include "engine/formats/text_losses.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "lirna/start_up.h"
@@ -111,6 +112,19 @@ void OfferConverterPack(bool& opened)
     if (!opened) ShowConverterPageUnreachable();
 }
 
+// A text file keeps the words only: where the document holds more, the user says whether to
+// write it all the same. No writes nothing.
+bool TextLossAccepted(TWPCustomRichText& editor, const std::string& fileName, const std::string& kind)
+{
+    if (!SameTextUtf8(kind, ".txt") || editor.RTFData() == nullptr || !TextFileLoses(*editor.RTFData())) return true;
+    const TMsgResult answer =
+        Dialogs().MessageBox(&editor,
+                             "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" +
+                                 fileName + "\".\r\nCzy zapisać dokument jako zwykły tekst?",
+                             kAppTitle, TMsgIcon::Warning, TMsgButtons::YesNo);
+    return answer == TMsgResult::Yes;
+}
+
 }  // namespace
 
 bool IsNativeSaveExtension(std::string_view extension)
@@ -183,6 +197,7 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
                   const TSaveServices& services, const std::string& type)
 {
     const std::string kind = type.empty() ? Extension(fileName) : type;
+    if (!TextLossAccepted(editor, fileName, kind)) return false;
     bool saved = false;
     bool runSaveAs = false;
     // A write that failed: the document stays modified and the user reads why.

@@ -66,7 +66,8 @@ void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag
 // the document modified; nothing is raised. Tags put in for the save are taken out again also
 // when saving fails.
 // The type, an extension with its dot (".html"), chooses the writer when given; by default the
-// file name's own extension does.
+// file name's own extension does. Text of a document that holds more than words (a look,
+// a table, a picture) is written only after the user says yes to losing it; no writes nothing.
 bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
                   const TSaveServices& services, const std::string& type = "");
 // Save: a document with a folder and a directly saved extension is written in place; any

@@ -24,16 +24,25 @@ bool IsOtherFormatExt(const std::string& ext)
     static constexpr const char* kOther[] = {".xlsx", ".xlsm", ".xlsb", ".xltx", ".xltm", ".xlt", ".xlam",
                                              ".xla",  ".ods",  ".ots",  ".fods", ".sxc",  ".gnumeric",
                                              ".numbers", ".wk1", ".wks", ".wb2", ".dbf", ".doc", ".docx",
-                                             ".odt",  ".rtf",  ".pdf",  ".html", ".htm",  ".xml"};
+                                             ".odt",  ".rtf",  ".pdf",  ".html", ".htm",  ".xml", ".csv"};
     const std::string lower = Lower(ext);
     return std::any_of(std::begin(kOther), std::end(kOther), [&](const char* other) { return lower == other; });
 }
 
 std::string SavedNameForType(const std::string& typed, int32_t fileType)
 {
-    const std::string ext = ExtractExt(typed);
-    if (ext.empty() || IsOtherFormatExt(ext)) return typed + FileTypeExt(fileType);
+    const std::string ext = Lower(ExtractExt(typed));
+    const int32_t named = FileTypeFromExt(typed);
+    const bool another = ext == FileTypeExt(named) && ext != FileTypeExt(fileType);
+    if (ext.empty() || IsOtherFormatExt(ext) || another) return typed + FileTypeExt(fileType);
     return typed;
+}
+
+bool SavesUnderItsName(const std::string& fileName, int16_t typeRead, const grid::TTextReading& text)
+{
+    const int32_t type = FileTypeFromExt(fileName);
+    if (Lower(ExtractExt(fileName)) != FileTypeExt(type) || GridFileCode(type) != typeRead) return false;
+    return typeRead != grid::kFileText || text.WrittenBackAsRead();
 }
 
 std::string ExtractExt(const std::string& fileName)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "grid/core/grid_book.h"
+
 namespace ov::rubrikant {
 
 enum : int32_t { ftVts = 1, ftExcel4 = 2, ftText = 3, ftExcel5 = 4 };
@@ -24,13 +26,19 @@ int16_t GridFileCode(int32_t fileType);
 // (letter case ignored), so "a.xls" saved as text becomes "a.xls.txt".
 std::string NameForType(const std::string& fileName, int32_t fileType);
 // Whether an extension (with its dot, letter case ignored) is that of another program's
-// workbook or document (".xlsx", ".ods", ".pdf"...), which a file of ours must not carry.
+// workbook or document (".xlsx", ".ods", ".csv", ".pdf"...), which a file of ours must not carry.
 bool IsOtherFormatExt(const std::string& ext);
 // The name Save As writes for a name typed in its dialog with a type chosen there: the type's
-// extension is added to a name without one and to one ending in another format's extension
-// ("plan.xlsx" as Excel 5.0 is "plan.xlsx.xls"); any other name stays as typed (the dialog gave
-// a name ending in one of ours its type).
+// extension is added to a name without one, to one ending in another format's extension
+// ("plan.xlsx" as Excel 5.0 is "plan.xlsx.xls", "wyciag.csv" "wyciag.csv.xls") and to one ending
+// in another of our types' ("a.txt" as Excel 5.0 is "a.txt.xls": no binary file under a text
+// name); any other name stays as typed.
 std::string SavedNameForType(const std::string& typed, int32_t fileType);
+// Whether Save may write a workbook read from fileName (typeRead the grid's code of what was
+// read) under that name: its extension is that of the type read, and a text was read as the
+// text a save writes. Otherwise a save under the name would turn the file into another type (a
+// bank's ".csv" into a binary workbook): Save asks for a name instead.
+bool SavesUnderItsName(const std::string& fileName, int16_t typeRead, const grid::TTextReading& text = {});
 // The extension of a name with its dot ("" when none), as written.
 std::string ExtractExt(const std::string& fileName);
 

@@ -676,6 +676,7 @@ TMDIChild* TMainForm::CreateMDIChild(const std::string& fileName)
         return nullptr;
     }
     child->FileName = result.FileName;
+    child->SaveAsksName = result.SaveAsksName;
     child->SetCaption(result.Caption);
     child->OpenedWithPassword = result.OpenedWithPassword;
     child->DroppedObjects = result.DroppedObjects;

@@ -20,6 +20,7 @@
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
 #include "rubrikant/dropped_objects.h"
+#include "rubrikant/file_types.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/workbook_import.h"
 #include "suite/office_convert.h"
@@ -324,6 +325,24 @@ private:
     std::string details_;
 };
 
+// What a text larger than a sheet left out, in sentences: the lines below the last row and the
+// fields right of the last column, then the fields cut to what a cell holds.
+std::string LeftOutText(const grid::TTextReading& text)
+{
+    std::string omitted;
+    if (text.RowsLeftOut > 0)
+        omitted = std::to_string(text.RowsLeftOut) + " " +
+            PolishPlural(text.RowsLeftOut, "wiersz", "wiersze", "wierszy") + " poniżej wiersza 65 536";
+    if (text.FieldsLeftOut > 0)
+        omitted += (omitted.empty() ? "" : " i ") + std::to_string(text.FieldsLeftOut) + " " +
+            PolishPlural(text.FieldsLeftOut, "pole", "pola", "pól") + " na prawo od kolumny IV";
+    std::string said = omitted.empty() ? "" : "Pominięto " + omitted + ".";
+    if (text.FieldsCut > 0)
+        said += std::string(said.empty() ? "" : " ") + "Skrócono do 32 767 znaków " + std::to_string(text.FieldsCut) +
+            " " + PolishPlural(text.FieldsCut, "pole", "pola", "pól") + ".";
+    return said;
+}
+
 // The document's properties of a file (title, author, ...), which the saves write back as they
 // were read: the grid keeps nothing of them itself.
 std::vector<grid::TGridFileStream> PropertyStreams(xls::TXLSWorkbook& reader)
@@ -480,9 +499,20 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     const uintmax_t size = FileSize(path);
     if (size == 0 && !IsTextFileName(path)) return close(Filled(kEmptyFileMessage, shownName), kDamagedCaption);
 
-    if (ReadDirectly(path, result.FileType)) {
-        AfterLoad();
-        return result;
+    try {
+        if (ReadDirectly(path, result.FileType)) {
+            const grid::TTextReading& text = grid_.LastTextReading();
+            result.SaveAsksName = !SavesUnderItsName(path, result.FileType, text);
+            AfterLoad();
+            if (!text.Whole())
+                Dialogs().MessageBox(parent, Filled(kTextLeftOutMessage, shownName, LeftOutText(text)),
+                                     kTextLeftOutCaption, TMsgIcon::Warning, TMsgButtons::Ok);
+            return result;
+        }
+    } catch (const grid::EGridTextRefused& e) {
+        // A text: no workbook reader knows it better, and the user learns what is wrong with it.
+        verdicts.Add(kTextReaderName, e.what(), "");
+        return damaged();
     }
 
     grid_.ResetWorkbook();
@@ -607,6 +637,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         return close(verdicts.Message(kImportFailedMessage, shownName), kImportFailedCaption, verdicts.Details());
     }
     result.FileType = grid::kFileExcel5;
+    result.SaveAsksName = result.SaveAsksName || !SavesUnderItsName(path, result.FileType);
     // A file the suite converted keeps the properties the user's file had, where the reader
     // read that one too.
     grid_.SetFileStreams(PropertyStreams(original ? *original : *reader));
@@ -630,7 +661,8 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
 }
 
 // The grid reads its own format and text; "Unsupported sheet type!" in A1 is its way of saying
-// it could not, as is an exception.
+// it could not, as is an exception, except its refusal of a text (EGridTextRefused), which
+// passes on.
 bool TWorkbookOpening::ReadDirectly(const std::string& path, int16_t& fileType)
 {
     try {
@@ -642,6 +674,8 @@ bool TWorkbookOpening::ReadDirectly(const std::string& path, int16_t& fileType)
         if (SameIgnoringAsciiCase(grid_.GetText(), kUnsupportedSheet)) return false;
         fileType = type;
         return true;
+    } catch (const grid::EGridTextRefused&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

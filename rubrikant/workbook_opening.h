@@ -40,6 +40,7 @@ inline constexpr const char* kXlsReaderName = "Czytnik skoroszytów XLS";
 inline constexpr const char* kImportReaderName = "Moduł importu XLS";
 inline constexpr const char* kSuiteName = "Pakiet biurowy";
 inline constexpr const char* kConvertedReaderName = "Czytnik skoroszytów XLS (plik przekonwertowany)";
+inline constexpr const char* kTextReaderName = "Czytnik tekstu";
 inline constexpr const char* kSuiteGaveNoCells = "zwrócił skoroszyt bez żadnej komórki";
 // What each reader's line says when it failed; the technical text it gave goes to the message's
 // details, hidden until the user opens them.
@@ -47,6 +48,10 @@ inline constexpr const char* kXlsReaderVerdict = "plik nie jest skoroszytem, kt�
 inline constexpr const char* kSuiteVerdict = "nie potrafił przekonwertować pliku";
 inline constexpr const char* kConvertedReaderVerdict = "nie odczytał skoroszytu, który zwrócił pakiet biurowy";
 inline constexpr const char* kImportReaderVerdict = "nie potrafił skopiować skoroszytu";
+// A text larger than a sheet opens with what fits; "%s" is the file's name, then what was left out.
+inline constexpr const char* kTextLeftOutCaption = "Tekst nie mieści się w arkuszu";
+inline constexpr const char* kTextLeftOutMessage =
+    "Plik \"%s\" nie mieści się w całości w arkuszu: otwarto to, co się zmieściło. %s";
 // An .xls the reader refused that the suite could still read: it opens, with a warning first.
 inline constexpr const char* kRecoveredCaption = "Uszkodzony plik";
 inline constexpr const char* kRecoveredMessage =
@@ -129,7 +134,9 @@ struct TOpeningResult {
     // What the workbook was read as: grid::kFileVts or kFileText for files the grid read itself,
     // kFileExcel5 for an imported or converted workbook, 0 when nothing was read.
     int16_t FileType = 0;
-    // Save must go through Save As: untitled, missing or converted.
+    // Save must go through Save As: untitled, missing, converted, or read from a type Rubrikant
+    // does not write under that name (a ".csv", a text in Windows-1250 or one larger than a
+    // sheet), which a save under the name would turn into another.
     bool SaveAsksName = false;
     // The file was encrypted with a password the user typed (not the one of a workbook
     // protected only against changes): the window warns before it saves without one.

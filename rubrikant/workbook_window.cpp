@@ -334,6 +334,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
         Dialogs().MessageBox(this, message, kWarningCaption, TMsgIcon::Warning, TMsgButtons::Ok);
     }
     OpenedWithPassword = false;
+    SaveAsksName = false;
     droppedAsked_ = true;
     // The file that held them holds them no more: nothing is left to lose.
     if (SameFile(name, DroppedObjectsFile)) DroppedObjects.clear();
@@ -350,7 +351,7 @@ bool TMDIChild::Save()
 {
     std::error_code error;
     const bool exists = !FileName.empty() && std::filesystem::is_regular_file(FileName, error);
-    if (exists && FileName.find('/') != std::string::npos && ExtractExt(FileName) != ".converted")
+    if (!SaveAsksName && exists && FileName.find('/') != std::string::npos)
         return SaveAs(FileName, FileTypeFromExt(FileName));
     return SaveAsDialog();
 }

@@ -56,6 +56,8 @@ public:
 
     // The workbook's path, or its untitled name.
     std::string FileName;
+    // Save asks for a name (the opening's SaveAsksName) until a save has written the workbook.
+    bool SaveAsksName = false;
     // The workbook came from a file encrypted with a password the user typed. Every save writes
     // it without encryption, so the first one asks before it writes; once a save has written
     // it, the workbook is an ordinary unprotected one.
@@ -103,8 +105,8 @@ public:
     // type's extension added as NameForType says, after the warnings; true when written. A
     // failed save shows the error and changes nothing.
     bool SaveAs(const std::string& fileName, int32_t fileType);
-    // Saves under the present name and type; a workbook that has no file of its own yet, or was
-    // converted, asks for a name.
+    // Saves under the present name and type; a workbook whose file is gone, or that SaveAsksName
+    // says must not be saved under it, asks for a name.
     bool Save();
     // The save dialog, then saving in the type chosen there (or named by the extension typed),
     // under the name as typed, the type's extension added to a name without any; false when

@@ -148,6 +148,9 @@ bool TWPRTFEnginePaint::MoveCursor(uint8_t code, bool selecting)
     case 4:
         c.AtLineEnd = false;
         result = c.MoveToParagraph(block->GetFirstPar(), 0, false, true);
+        // The start of the text shows the top of its page, margin and header, as the document
+        // opens: scrolled just far enough, the first line would sit at the window's top edge.
+        if (IsBodyLikeBlock(block)) SetTopOffset(0);
         ShowCursor();
         break;
     case 5: {

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/editor/value_edit.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/color_selector.h"
 #include "engine/ui/combo_box.h"
 #include "engine/ui/dialog_execute.h"
+#include "engine/ui/dialog_undo.h"
 #include "platform/qt/qt_canvas.h"
 
 namespace ov {
@@ -538,8 +538,9 @@ void TWPParagraphBord::Update()
         const bool selection = editor->HasSelection();
         TWPAbstractCharAttrInterface& target =
             selection ? static_cast<TWPAbstractCharAttrInterface&>(cursor.SelectedAttr()) : cursor.CursorAttr();
-        TOperationUndoScope undo(*editor->RTFData(), editor->FindActiveText(),
-                                 editor->Memo().EditOptions & OptionBit(wpActivateUndo));
+        // One step, none when the values written are those the document had; the change
+        // marks the document changed.
+        TWPDialogChange change(*editor);
         // The cursor's interface works on the cell that holds the caret; the cell's attributes
         // are recorded for undo once, as the interface records only the caret's paragraph.
         TCellTarget cellTarget(cursor.CursorAttr());
@@ -556,7 +557,6 @@ void TWPParagraphBord::Update()
         cellTarget.Clear();
         target.EndUpdate();
     }
-    editor->SetModified(true);
 
     if (fullReformat) {
         // A distance in a cell changes the heights of its row and the table below it.

@@ -33,6 +33,13 @@ private:
     std::string details_;
 };
 
+// LoadFile's refusal of a file whose first bytes are text but whose text it cannot read: the
+// message says why, in Polish, for the user (no other reader takes such a file).
+class EGridTextRefused : public EGridError {
+public:
+    using EGridError::EGridError;
+};
+
 // An element of the compound document a workbook was read from, kept as it was read: the
 // document's properties (title, author), which the .xls saves write back beside the workbook.
 struct TGridFileStream {
@@ -56,6 +63,19 @@ inline constexpr int16_t kFileExcel4 = 2;
 inline constexpr int16_t kFileText = 3;
 inline constexpr int16_t kFileExcel5 = 4;
 inline constexpr int16_t kFileVts = 5;
+
+// How LoadFile read a text file: its separator and code page, and what of it the sheet could not
+// hold. A save as text writes UTF-8 text at tabs: only a text read whole as such is written back
+// as it was.
+struct TTextReading {
+    char16_t Separator = u'\t';
+    bool Windows1250 = false;  // not UTF-8: read in the suite's code page
+    int64_t RowsLeftOut = 0;  // lines with fields below the sheet's last row
+    int64_t FieldsLeftOut = 0;  // fields right of its last column, in the lines it holds
+    int64_t FieldsCut = 0;  // fields longer than a cell holds, cut to kMaxCellText
+    bool Whole() const { return RowsLeftOut == 0 && FieldsLeftOut == 0 && FieldsCut == 0; }
+    bool WrittenBackAsRead() const { return Separator == u'\t' && !Windows1250 && Whole(); }
+};
 
 // The most the print settings hold: a margin in inches, a header or footer in characters.
 inline constexpr double kMaxPrintMargin = 10;
@@ -406,8 +426,13 @@ public:
     virtual void DrawPrintPage(ov::TCanvas& canvas, const TPagination& pages, size_t index) const = 0;
 
     // ---- Files and snapshots ----
-    // Reads a workbook of our own format or tab-separated text; fileType answers which.
+    // Reads a workbook of our own format or text (a ".csv" at its separator, any other at tabs;
+    // UTF-8, or Windows-1250 where it is not); fileType answers which. A text larger than a sheet
+    // is read as far as it fits. Raises EGridTextRefused for a text it cannot read, and another
+    // EGridError for a file that is neither.
     virtual void LoadFile(const std::string& path, int16_t& fileType) = 0;
+    // How the last LoadFile read a text file; an empty reading after any other file.
+    virtual const TTextReading& LastTextReading() const = 0;
     // Type 5 our own format; 3 the active sheet's shown values as UTF-8 tab-separated text;
     // 4 a version-8 .xls workbook, 2 the same of the active sheet alone (references to other
     // sheets become #REF!). A failed save raises and leaves the old file whole.

@@ -237,6 +237,7 @@ public:
     TPagination GetPrintPages() const override;
     void DrawPrintPage(ov::TCanvas& canvas, const TPagination& pages, size_t index) const override;
     void LoadFile(const std::string& path, int16_t& fileType) override;
+    const TTextReading& LastTextReading() const override { return textReading_; }
     void SaveFile(const std::string& path, int16_t fileType) override;
     const std::vector<std::u16string>& FormulasSavedAsValues() const override { return savedAsValues_; }
     void SetFileStreams(std::vector<TGridFileStream> streams) override { fileStreams_ = std::move(streams); }
@@ -500,6 +501,7 @@ private:
     mutable std::vector<std::u16string> savedAsValues_;  // of the last save
     // Kept across undo and redo: no edit changes them.
     std::vector<TGridFileStream> fileStreams_;
+    TTextReading textReading_;  // of the last LoadFile
     mutable bool hasFormulas_ = false;  // false only when the workbook surely holds no formula
     // The last calculation, kept so that edits recalculate only their dependents; none when the
     // next one mirrors the cells anew (a change it cannot follow).

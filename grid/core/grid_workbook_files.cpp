@@ -2,8 +2,10 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
+#include "grid/core/text_file.h"
 #include "grid/core/vts_file.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_stream.h"
@@ -30,6 +32,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, std::streamoff limit
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
         throw EGridError("Nie można odczytać pliku " + path);
     return bytes;
+}
+
+// Comma-separated values are read at their separator; any other text at tabs.
+ETextFields TextFieldsOf(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return extension == ".csv" ? ETextFields::Separated : ETextFields::Tabs;
 }
 
 }  // namespace
@@ -98,17 +109,18 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
 {
     // Most files offered to the grid are workbooks the program's import reads: their first
     // bytes refuse them, without reading megabytes first.
-    if (CannotBeOwnFile(ReadWholeFile(path, kHeadBytes))) throw EGridError(kNotTabText);
+    if (CannotBeOwnFile(ReadWholeFile(path, kHeadBytes))) throw EGridError(kNotOwnFile);
     std::vector<uint8_t> bytes = ReadWholeFile(path);
+    TTextReading reading;
     if (IsVts(bytes)) {
         ImportData(ReadVts(bytes));
         fileType = kFileVts;
     } else {
-        // Anything else that is UTF-8 text reads as tab-separated values; the rest raises, and
-        // the program's import takes over.
-        ImportData(ReadTabText(bytes, settings_));
+        // Anything else is text, or raises with the reason.
+        ImportData(ReadText(bytes, settings_, TextFieldsOf(path), reading));
         fileType = kFileText;
     }
+    textReading_ = reading;
     fileStreams_.clear();
     modified_ = false;
     SelChanged();

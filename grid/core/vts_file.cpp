@@ -1,4 +1,4 @@
-// .vts writing and reading through zlib-compressed chunks, and tab-separated text.
+// .vts writing and reading through zlib-compressed chunks.
 #include "grid/core/vts_file.h"
 
 #include <zlib.h>
@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grid/core/cell_entry.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/byte_reader.h"
 
@@ -546,11 +545,6 @@ bool IsVts(std::span<const uint8_t> bytes)
     return bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0;
 }
 
-bool CannotBeOwnFile(std::span<const uint8_t> head)
-{
-    return !IsVts(head) && std::find(head.begin(), head.end(), uint8_t(0)) != head.end();
-}
-
 std::string WriteVts(const TGridWorkbook::TData& data)
 {
     std::vector<const TGridSheet*> sheets;
@@ -708,116 +702,6 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
         throw EGridError("Uszkodzony plik skoroszytu: brak wymaganych części");
     if (data.ActiveSheet > int32_t(data.Sheets.size()))
         throw EGridError("Uszkodzony plik skoroszytu: aktywny arkusz nie istnieje");
-    return data;
-}
-
-// ---- Tab-separated text ----
-
-std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet)
-{
-    std::u16string out;
-    int32_t lastRow = sheet.Rows.empty() ? 0 : sheet.Rows.rbegin()->first;
-    for (int32_t r = 1; r <= lastRow; ++r) {
-        auto it = sheet.Rows.find(r);
-        if (it != sheet.Rows.end()) {
-            int32_t lastCol = it->second.rbegin()->first;
-            for (int32_t c = 1; c <= lastCol; ++c) {
-                if (c > 1) out += u'\t';
-                std::u16string field = book.DisplayText(sheet, r, c);
-                // A tab or line break inside a field would split it; such fields are quoted.
-                if (field.find_first_of(u"\t\r\n\"") != std::u16string::npos) {
-                    std::u16string q = u"\"";
-                    for (char16_t ch : field) {
-                        if (ch == u'"') q += u'"';
-                        q += ch;
-                    }
-                    field = q + u"\"";
-                }
-                out += field;
-            }
-        }
-        out += u"\r\n";
-    }
-    return ov::Utf16ToUtf8(out);
-}
-
-TGridWorkbook::TData ReadTabText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings)
-{
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (text.find('\0') != std::string_view::npos || !ov::IsValidUtf8(text))
-        throw EGridError(kNotTabText);
-    std::u16string t = ov::Utf8ToUtf16(text);
-    TGridWorkbook::TData data;
-    data.Formats.push_back(TCellFormat {});
-    std::map<TCellFormat, uint32_t> formatIndex {{data.Formats[0], 0}};
-    auto sheet = std::make_unique<TGridSheet>();
-    sheet->Name = u"Arkusz1";
-    sheet->Selected = true;
-    int32_t row = 1, col = 1;
-    size_t i = 0;
-    while (i < t.size()) {
-        std::u16string field;
-        if (t[i] == u'"') {
-            // A quoted field: "" stands for a quote; tabs and line breaks inside stay.
-            size_t j = i + 1;
-            for (;; ++j) {
-                if (j >= t.size()) throw EGridError("Niezamknięty cudzysłów w wierszu " + std::to_string(row));
-                if (t[j] == u'"') {
-                    if (j + 1 < t.size() && t[j + 1] == u'"')
-                        field += u'"', ++j;
-                    else
-                        break;
-                } else {
-                    field += t[j];
-                }
-            }
-            i = j + 1;
-        } else {
-            size_t j = t.find_first_of(u"\t\r\n", i);
-            if (j == std::u16string::npos) j = t.size();
-            field = t.substr(i, j - i);
-            i = j;
-        }
-        if (!field.empty()) {
-            if (row > kMaxRows || col > kMaxCols)
-                throw EGridError("Tekst nie mieści się w arkuszu (65 536 wierszy, 256 kolumn)");
-            TCellEntry e = ParseCellEntry(field, settings);
-            // A formula from a text file stays text: opening a file runs nothing.
-            if (e.Kind == ECellKind::Formula) e.Kind = ECellKind::Text;
-            TCell cell;
-            cell.Kind = e.Kind;
-            cell.Number = e.Number;
-            cell.Boolean = e.Boolean;
-            cell.Text = e.Text;
-            if (!e.Format.empty()) {
-                TCellFormat f;
-                f.NumberFormat = e.Format;
-                auto it = formatIndex.find(f);
-                if (it == formatIndex.end()) {
-                    it = formatIndex.emplace(f, uint32_t(data.Formats.size())).first;
-                    data.Formats.push_back(f);
-                }
-                cell.Format = it->second;
-            }
-            if (cell.Kind != ECellKind::Empty) sheet->At(row, col) = std::move(cell);
-        }
-        if (i >= t.size()) break;
-        if (t[i] == u'\t') {
-            ++col;
-            ++i;
-        } else if (t[i] == u'\r' || t[i] == u'\n') {
-            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
-            ++i;
-            ++row;
-            col = 1;
-        } else {
-            throw EGridError("Po polu w cudzysłowie oczekiwano tabulatora lub końca wiersza (wiersz " +
-                             std::to_string(row) + ")");
-        }
-    }
-    data.Sheets.push_back(std::move(sheet));
-    std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), data.Palette);
     return data;
 }
 

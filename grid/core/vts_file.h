@@ -1,4 +1,4 @@
-// The workbook file format of our own (.vts) and tab-separated text.
+// The workbook file format of our own (.vts).
 #pragma once
 
 #include <cstdint>
@@ -20,16 +20,5 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
 TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes);
 // True when the bytes start with the .vts magic.
 bool IsVts(std::span<const uint8_t> bytes);
-
-// Said of bytes that are not UTF-8 tab-separated text.
-inline constexpr const char* kNotTabText = "Plik nie jest tekstem rozdzielanym tabulatorami w UTF-8";
-// True when a file starting with these bytes can be neither .vts nor text (a NUL among them).
-bool CannotBeOwnFile(std::span<const uint8_t> head);
-
-// The shown values of a sheet's used range as UTF-8 lines of tab-separated fields.
-std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet);
-// A workbook of one sheet from UTF-8 tab-separated text, each field entered as typed. Raises
-// EGridError for bytes that are not UTF-8 text and for text beyond the sheet.
-TGridWorkbook::TData ReadTabText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings);
 
 }  // namespace ov::grid

@@ -1,5 +1,6 @@
-// Fuzz target: reading any bytes as a .vts workbook and as tab-separated text, then using what was
-// read: shown, painted with its objects, paginated, printed and written again, as .vts and as .xls.
+// Fuzz target: reading any bytes as a .vts workbook, as tab-separated text and as comma-separated
+// values, then using what was read: shown, painted with its objects, paginated, printed and
+// written again, as .vts and as .xls.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,19 +9,24 @@
 #include <unistd.h>
 
 #include "grid/core/grid_painter.h"
+#include "grid/core/text_file.h"
 #include "grid/core/vts_file.h"
 #include "platform/gfx/recording_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::span<const uint8_t> bytes(data, size);
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
         try {
             ov::grid::TGridWorkbook book;
-            if (kind == 0)
+            if (kind == 0) {
                 book.ImportData(ov::grid::ReadVts(bytes));
-            else
-                book.ImportData(ov::grid::ReadTabText(bytes, ov::TFormatSettings {}));
+            } else {
+                ov::grid::TTextReading reading;
+                book.ImportData(ov::grid::ReadText(
+                    bytes, ov::TFormatSettings {},
+                    kind == 1 ? ov::grid::ETextFields::Tabs : ov::grid::ETextFields::Separated, reading));
+            }
             // What was read must be usable: shown, paginated and written again.
             for (int32_t s = 1; s <= book.GetNumSheets(); ++s) {
                 const auto& sheet = book.SheetAt(s);

@@ -2,6 +2,9 @@
 // path and Save as with its questions.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTest>
+
 #include "engine/editor/converter_hooks.h"
 #include "engine/model/text_obj.h"
 #include "lirna/document_saving.h"
@@ -227,11 +230,22 @@ TEST_F(Saving, SaveAsWritesTheTypeChosenInTheRealDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         editor->SetLastFileName(folder.File("dokument.rtf"));
+        // Text loses the table: the question before it is answered with Enter, its yes.
+        const bool asText = std::string(c.format) != "RTF" && std::string(c.format) != "HTML";
+        QString question;
         ov::test::WhenModal([&](QWidget* w) {
+            if (asText) {
+                ov::test::WhenModal([&](QWidget* box) {
+                    if (auto* message = qobject_cast<QMessageBox*>(box)) question = message->text();
+                    ov::test::KeepShot(box, "lirna_save_as_text_question.png");
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+            }
             ov::test::ChooseFileTypeAndName(w, c.type, QString::fromUtf8(c.typed),
                                             QStringLiteral("lirna_save_as_%1.png").arg(c.type));
         });
         ASSERT_TRUE(SaveFileAs(*editor, {true}, services));
+        EXPECT_EQ(question.contains(QStringLiteral("zostaną utracone")), asText) << question.toStdString();
         const std::string file = folder.File(c.written);
         EXPECT_EQ(editor->LastFileName(), file);
         EXPECT_EQ(ReadBytes(file).substr(0, c.head.size()), c.head);
@@ -277,6 +291,51 @@ TEST_F(Saving, AnHtmlPagesPicturesAreFilesBesideIt)
             if (const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)); o != nullptr && o->ObjType == wpobjImage)
                 picture = picture || o->GetEmbeddedObject() != nullptr;
     EXPECT_TRUE(picture);
+}
+
+// Text keeps the words only: a document with more (here a style and a table) is written as
+// text after a yes to the question, and No writes nothing and leaves the document as it was. A
+// document of words alone is written without a question.
+TEST_F(Saving, TextIsWrittenOverALossOnlyAfterYes)
+{
+    const std::string file = folder.File("list.txt");
+    editor->SetLastFileName(folder.File("list.rtf"));
+    editor->SetModified(true);
+    dialogs.AnswerMessage(TMsgResult::No);
+    EXPECT_FALSE(SaveDocument(*editor, file, {false}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Text,
+              "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" + file +
+                  "\".\r\nCzy zapisać dokument jako zwykły tekst?");
+    EXPECT_EQ(dialogs.Questions()[0].Caption, "Orvella LIRNA");
+    EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(editor->LastFileName(), folder.File("list.rtf"));
+    EXPECT_TRUE(editor->GetModified());
+    EXPECT_TRUE(recent.empty());
+
+    // Save as to text, No: no file, the window keeps its name.
+    dialogs.Answer(FileAnswer(folder.File("jako-tekst"), 2));
+    dialogs.AnswerMessage(TMsgResult::No);
+    EXPECT_FALSE(SaveFileAs(*editor, {false}, services));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("jako-tekst.txt")));
+    EXPECT_EQ(editor->LastFileName(), folder.File("list.rtf"));
+    EXPECT_TRUE(editor->GetModified());
+
+    dialogs.AnswerMessage(TMsgResult::Yes);
+    ASSERT_TRUE(SaveDocument(*editor, file, {false}, services));
+    EXPECT_EQ(dialogs.Questions().size(), 4u);
+    EXPECT_EQ(ReadBytes(file).substr(0, 19), "Tytu\xB3\r\n<x>zostaje\r\n");
+    EXPECT_FALSE(editor->GetModified());
+
+    // Other types keep it all and ask nothing; nor does text of a document of words alone.
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("list.html"), {false}, services));
+    editor->LoadFromString("{\\rtf1\\pard Same s\\u322?owa\\par\\pard i nic wi\\u281?cej\\par}", "AUTO", true);
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("slowa.txt"), {false}, services));
+    EXPECT_EQ(dialogs.Questions().size(), 4u);
+    EXPECT_EQ(ReadBytes(folder.File("slowa.txt")),
+              "Same s\xB3owa\r\ni nic wi\xEA"
+              "cej");
 }
 
 TEST_F(Saving, SaveWritesInPlaceOnlyANamedDocumentOfADirectFormat)

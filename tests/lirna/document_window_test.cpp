@@ -652,6 +652,66 @@ TEST_F(DocumentWindowTest, ASaveAsThatWroteNothingLeavesTheWindowAsItWas)
     }
 }
 
+// Save as text by keys: a new document of typed words is written without a question; one with
+// a bold word asks whether to lose its look, No writes nothing and leaves the window as it was,
+// Yes writes the words. Each later Ctrl+S of the text file asks again, while the window still
+// shows what the file does not hold.
+TEST_F(DocumentWindowTest, SaveAsTextAsksBeforeTheLookIsLost)
+{
+    TWPMDIChild* plain = form_->OpenDocument("", true, false);
+    ASSERT_NE(plain, nullptr);
+    Type(plain, QString::fromUtf8("Zwykłe słowa"));
+    TDialogAnswer text;
+    text.Files = {folder_ / "slowa"};
+    text.FilterIndex = 2;
+    dialogs_.Answer(text);
+    QTest::keyClick(&plain->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(ReadAll(folder_ / "slowa.txt"),
+              "Zwyk\xB3"
+              "e s\xB3owa");
+    EXPECT_EQ(plain->windowTitle().toStdString(), "slowa.txt");
+
+    TWPMDIChild* child = form_->OpenDocument("", true, false);
+    ASSERT_NE(child, nullptr);
+    Type(child, QString::fromUtf8("Zwykłe "));
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_B, Qt::ControlModifier);
+    Type(child, QString::fromUtf8("pogrubione"));
+    ov::test::KeepShot(form_.get(), "lirna_text_bold.png");
+    const std::string title = child->windowTitle().toStdString();
+    EXPECT_EQ(title, "Bez nazwy 2");
+
+    text.Files = {folder_ / "pogrubione"};
+    for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+        SCOPED_TRACE(answer == TMsgResult::No ? "No" : "Yes");
+        const size_t asked = dialogs_.Questions().size();
+        dialogs_.Answer(text);
+        dialogs_.AnswerMessage(answer);
+        QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
+        ASSERT_EQ(dialogs_.Questions().size(), asked + 2);
+        EXPECT_NE(dialogs_.Questions()[asked + 1].Text.find("zostaną utracone"), std::string::npos);
+        EXPECT_EQ(dialogs_.Questions()[asked + 1].Buttons, TMsgButtons::YesNo);
+    }
+    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"),
+              "Zwyk\xB3"
+              "e pogrubione");
+    EXPECT_EQ(child->windowTitle().toStdString(), "pogrubione.txt");
+    EXPECT_FALSE(child->WPRichText1().GetModified());
+
+    // Ctrl+S asks again; No leaves the file and the change.
+    Type(child, QString::fromUtf8(" dalej"));
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::keyClick(&child->WPRichText1(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs_.AnswersLeft() == 0; }));
+    EXPECT_NE(dialogs_.Questions().back().Text.find("zostaną utracone"), std::string::npos);
+    EXPECT_EQ(ReadAll(folder_ / "pogrubione.txt"),
+              "Zwyk\xB3"
+              "e pogrubione");
+    EXPECT_TRUE(child->WPRichText1().GetModified());
+}
+
 TEST_F(DocumentWindowTest, QuittingWhenASaveFailsKeepsTheProgramAndEveryChange)
 {
     std::filesystem::create_directory(folder_ / "teczka");

@@ -376,6 +376,31 @@ TEST_F(EverydayUseTest, PageNumberFieldsShowOnTheScreenRightAfterOpening)
         << form_->PagePanel()->text().toStdString();
 }
 
+// Ctrl+Home after typing on a later page shows the first page as the document opened: its top
+// margin and header above the first line, not the first line at the window's top edge.
+TEST_F(EverydayUseTest, CtrlHomeShowsTheTopOfTheFirstPage)
+{
+    TWPMDIChild* child = form_->CreateMDIChild(test::LirnaData("lirna/page-fields.rtf"));
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    editor.setFocus();
+    QTest::qWait(50);
+    const int32_t opened = editor.TopOffset();
+    ov::test::KeepShot(form_.get(), "lirna-ctrl-home-opened.png");
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&editor, " Dopisek");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "Jeszcze");
+    QTest::qWait(50);
+    ASSERT_GT(editor.TopOffset(), opened);
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::qWait(50);
+    ov::test::KeepShot(form_.get(), "lirna-ctrl-home.png");
+    EXPECT_EQ(editor.TopOffset(), opened);
+    EXPECT_EQ(editor.TextCursor().CaretPar(), editor.BodyText()->PeekFirstPar());
+    EXPECT_EQ(editor.TextCursor().CaretPos(), 0);
+}
+
 TEST_F(EverydayUseTest, ANewBackupIntervalHoldsForTheOpenDocuments)
 {
     TWPMDIChild* first = NewDocument();

@@ -76,5 +76,41 @@ TEST(FileTypesTest, ExtensionsAndNames)
     EXPECT_EQ(GridFileCode(ftExcel5), 4);
 }
 
+// Save As never writes a binary workbook under a text name, nor a file of ours under another
+// program's extension; Save writes under a file's own name only what was read from it as it is.
+TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
+{
+    struct Case {
+        const char* typed;
+        int32_t type;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/a/wyciag.csv", ftExcel5, "/a/wyciag.csv.xls"}, {"/a/wyciag.CSV", ftText, "/a/wyciag.CSV.txt"},
+        {"/a/wyciag.txt", ftExcel5, "/a/wyciag.txt.xls"}, {"/a/wyciag.txt", ftVts, "/a/wyciag.txt.vts"},
+        {"/a/wyciag.TXT", ftText, "/a/wyciag.TXT"},       {"/a/book.xls", ftExcel4, "/a/book.xls"},
+        {"/a/book.xls", ftText, "/a/book.xls.txt"},       {"/a/book.abc", ftText, "/a/book.abc"},
+        {"/a/book", ftVts, "/a/book.vts"},                {"/a/plan.xlsx", ftExcel5, "/a/plan.xlsx.xls"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SavedNameForType(c.typed, c.type), c.written) << c.typed << " " << c.type;
+
+    grid::TTextReading csv;
+    csv.Separator = u';';
+    grid::TTextReading windows;
+    windows.Windows1250 = true;
+    grid::TTextReading tall;
+    tall.RowsLeftOut = 1;
+    EXPECT_TRUE(SavesUnderItsName("/a/b.txt", grid::kFileText));
+    EXPECT_TRUE(SavesUnderItsName("/a/b.XLS", grid::kFileExcel5));
+    EXPECT_TRUE(SavesUnderItsName("/a/b.vts", grid::kFileVts));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.csv", grid::kFileText, csv));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.csv", grid::kFileText));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, windows));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, tall));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.xls", grid::kFileText));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.dat", grid::kFileExcel5));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileVts));
+}
+
 }  // namespace
 }  // namespace ov::rubrikant

@@ -228,6 +228,49 @@ TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDial
     EXPECT_EQ(reread.GetNumSheets(), 2);
 }
 
+// A bank's statement opened from a ".csv": Ctrl+S does not write a binary workbook under its name
+// but asks for one, as for a converted workbook, and the ".csv" is left as it was; a ".csv" or
+// ".txt" typed with a binary type gets the type's extension. Once saved, Save writes without asking.
+TEST_F(RubrikantWindowTest, AWorkbookFromACsvAsksForANameOnSave)
+{
+    const ov::test::TempFolder folder("rubrikant_csv");
+    const std::string csv = folder / "wyciag.csv";
+    std::filesystem::copy_file(std::string(OV_TEST_DATA) + "/grid/wyciag.csv", csv);
+    const std::string before = ov::test::ReadWholeFile(csv);
+    TMDIChild* child = form_->CreateMDIChild(csv);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Czynsz; grudzień"));
+    EXPECT_DOUBLE_EQ(child->Grid().GetCellNumber(2, 3), -1234.56);
+    Enter(child, 6, 1, "nowy");
+    const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const auto head = [&](const std::string& file) { return ov::test::ReadWholeFile(file).substr(0, 8); };
+
+    TDialogAnswer answer;
+    answer.Files = {folder / "wyciag.csv"};
+    answer.FilterIndex = ftExcel5;
+    dialogs_.Answer(answer);
+    QTest::keySequence(GridOf(child), QKeySequence::Save);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "SaveFile");
+    EXPECT_EQ(dialogs_.Questions().back().FileName, folder / "wyciag");
+    EXPECT_EQ(ov::test::ReadWholeFile(csv), before);
+    EXPECT_EQ(head(folder / "wyciag.csv.xls"), compound);
+    EXPECT_EQ(child->FileName, folder / "wyciag.csv.xls");
+
+    answer.Files = {folder / "wyciag.txt"};
+    answer.FilterIndex = ftExcel4;
+    dialogs_.Answer(answer);
+    form_->Action("FileSaveAs")->trigger();
+    EXPECT_EQ(head(folder / "wyciag.txt.xls"), compound);
+    EXPECT_FALSE(std::filesystem::exists(folder / "wyciag.txt"));
+
+    Enter(child, 7, 1, "dalej");
+    QTest::keySequence(GridOf(child), QKeySequence::Save);
+    EXPECT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_FALSE(child->ModifiedMark());
+    EXPECT_EQ(ov::test::ReadWholeFile(csv), before);
+}
+
 // Formulas typed key by key into the workbook window (Shift pressed on its own before + ( : *)
 // are entered and their results shown; one the grid refuses is reported in Polish and the
 // edit stays open with what was typed.

@@ -64,6 +64,8 @@ TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
         // Another program's extension: the file does not pretend to be of its format.
         {ftExcel5, "plan.xlsx", "plan.xlsx.xls", false, compound, 2},
         {ftText, "plan.ODS", "plan.ODS.txt", true, "Łódź", 1},
+        // No binary workbook under a text name: values separated otherwise are no type of ours.
+        {ftExcel5, "wyciag.csv", "wyciag.csv.xls", false, compound, 2},
     };
     TQtCommonDialogs qt;
     TDialogsOverride real(qt);

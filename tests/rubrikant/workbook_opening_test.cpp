@@ -192,6 +192,49 @@ TEST_F(Opening, OwnFormatAndTextAreReadByTheGridItself)
     EXPECT_TRUE(dialogs->Questions().empty());
 }
 
+// Texts as other programs write them open in the grid, in columns; the window saves one under
+// its name only where the save writes the file as it was read: a ".csv", a text in Windows-1250
+// and one larger than a sheet ask for a name. What a text larger than a sheet left out is said.
+TEST_F(Opening, TextsOfOtherProgramsOpenInColumnsAndSaveAsksForTheirName)
+{
+    std::string tall;
+    for (int32_t row = 0; row < grid::kMaxRows; ++row) tall += "wiersz\t1\n";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* B2;
+        bool SaveAsksName;
+        std::string Said;  // the warning's text, none when empty
+    } cases[] = {
+        {"wyciag.csv", ov::test::ReadWholeFile(Data("grid/wyciag.csv")), "Czynsz; grudzień", true, ""},
+        {"wyciag.txt", ov::test::ReadWholeFile(Data("grid/wyciag-1250.txt")), "Czynsz; grudzień", true, ""},
+        {"utf8.txt", "a\tb\nc\tZażółć\n", "Zażółć", false, ""},
+        {"wysoki.txt", "a\tb\nc\td\n" + tall, "d", true,
+         "Plik \"wysoki.txt\" nie mieści się w całości w arkuszu: otwarto to, co się zmieściło. Pominięto 2 wiersze "
+         "poniżej wiersza 65 536."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        const std::string file = Write(c.Name, c.Bytes);
+        if (!c.Said.empty()) dialogs->AnswerMessage(TMsgResult::Ok);
+        const TOpeningResult result = Open(file);
+        EXPECT_FALSE(result.Close);
+        EXPECT_EQ(result.FileType, grid::kFileText);
+        EXPECT_EQ(result.FileName, file);
+        EXPECT_EQ(result.SaveAsksName, c.SaveAsksName);
+        EXPECT_EQ(Text(1, 2, 2), c.B2);
+        ExpectReady();
+        ASSERT_EQ(dialogs->Questions().size(), c.Said.empty() ? 0u : 1u);
+        if (!c.Said.empty()) {
+            EXPECT_EQ(dialogs->Questions()[0].Text, c.Said);
+            EXPECT_EQ(dialogs->Questions()[0].Caption, kTextLeftOutCaption);
+            EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Warning);
+        }
+    }
+    EXPECT_TRUE(suite->Calls().empty());
+}
+
 TEST_F(Opening, XlsIsImportedWithoutTheSuite)
 {
     const std::string file = Copy(Data("xls/number_format.xls"), "liczby.xls");
@@ -345,6 +388,11 @@ TEST_F(Opening, DamagedWorkbooksCloseTheWindowWithAMessage)
         {"stary.xls", xls.substr(0, xls.size() / 3), Mode::Write, "xls/biff5_merge_cells.xls", kImportFailedCaption,
          kImportFailedMessage, {xlsLine, std::string(kImportReaderName) + ": " + kImportReaderVerdict},
          {xlsReader, std::string(kImportReaderName) + ": "}, true},
+        // A text (its first 4 KB say so) that the text reader refuses: its reason, and no other
+        // reader's.
+        {"zero.txt", std::string(5000, 'a') + "\nb\tc\n" + std::string(1, '\0'), Mode::FailInput, nullptr,
+         kDamagedCaption, kDamagedMessage,
+         {std::string(kTextReaderName) + ": Plik nie jest tekstem: wiersz 3 zawiera bajt zerowy."}, {}, false},
     };
     for (const TCase& c : cases) {
         suite->SetMode(c.Suite);

@@ -1,4 +1,4 @@
-// Files: .vts and snapshots round trips, damaged files, tab-separated text, atomic saves.
+// Files: .vts and snapshots round trips, damaged files, atomic saves.
 #include "grid/core/vts_file.h"
 
 #include <gtest/gtest.h>
@@ -185,50 +185,6 @@ TEST(VtsFile, DamagedFilesEndInAClearError)
     EXPECT_THROW(read("OVTS\x09\x00\x00\x00"), EGridError);  // a later version
 }
 
-TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
-{
-    ov::test::TempFolder folder("grid");
-    TGridWorkbook book;
-    book.SetEntry(u"1 234,5");
-    book.SetActiveCell(1, 3);
-    book.SetEntry(u"15%");
-    book.SetActiveCell(2, 2);
-    book.SetText(u"a\tb \"c\"");
-    book.SetActiveCell(3, 1);
-    book.SetEntry(u"=A1");
-    book.SetActiveCell(4, 1);
-    book.SetText(u"=A1");
-    book.SaveFile(folder / "a.txt", kFileText);
-    // A formula is saved as the value it shows, in its own (general) format.
-    EXPECT_EQ(ov::test::ReadWholeFile(folder / "a.txt"),
-              "1\xC2\xA0"
-              "234,5\t\t15%\r\n\t\"a\tb \"\"c\"\"\"\r\n1234,5\r\n=A1\r\n");
-    TGridWorkbook back;
-    int16_t type = 0;
-    back.LoadFile(folder / "a.txt", type);
-    EXPECT_EQ(type, kFileText);
-    EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 1), 1234.5);
-    EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 3), 0.15);
-    EXPECT_EQ(back.GetCellText(2, 2), u"a\tb \"c\"");
-    EXPECT_DOUBLE_EQ(back.GetCellNumber(3, 1), 1234.5);
-    EXPECT_EQ(back.GetCellFormula(4, 1), u"=A1");
-    EXPECT_EQ(back.ActiveSheet().Find(4, 1)->Kind, ECellKind::Text);  // opening a file runs nothing
-}
-
-TEST(TextFile, NonTextAndOversizedTextRaise)
-{
-    ov::TFormatSettings fs;
-    auto read = [&](const std::string& s) {
-        return ReadTabText({reinterpret_cast<const uint8_t*>(s.data()), s.size()}, fs);
-    };
-    EXPECT_THROW(read(std::string("a\0b", 3)), EGridError);
-    EXPECT_THROW(read("\xFF\xFE"), EGridError);
-    EXPECT_THROW(read("\"open"), EGridError);
-    EXPECT_THROW(read(std::string(256, '\t') + "x"), EGridError);
-    EXPECT_NO_THROW(read(std::string(255, '\t') + "x"));
-    EXPECT_THROW(read("\"a\"b"), EGridError);
-}
-
 TEST(Files, SaveFailuresLeaveTheOldFileAndUnknownTypesRaise)
 {
     ov::test::TempFolder folder("grid");
@@ -255,42 +211,6 @@ TEST(Files, SaveFailuresLeaveTheOldFileAndUnknownTypesRaise)
     ov::test::WriteWholeFile(folder / "b.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
     EXPECT_THROW(other.LoadFile(folder / "b.xls", type), EGridError);
     EXPECT_EQ(other.GetCellText(1, 1), u"");  // a failed load changes nothing
-}
-
-// The grid refuses a file by its first bytes where they show it is no text (a workbook the
-// program's import reads), and reads a text past them whole.
-TEST(TextFile, FilesAreRefusedByTheirHeadAndTextIsReadWhole)
-{
-    ov::test::TempFolder folder("grid");
-    const std::string line = "Ala\tma\tkota\n";
-    std::string longText;
-    while (longText.size() < 10000) longText += "Ala\tma\tkota\n";
-    struct TCase {
-        const char* Name;
-        std::string Bytes;
-        bool Read;
-    };
-    for (const TCase& c : {TCase {"compound.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) + longText, false},
-                           TCase {"nul_late.txt", longText + std::string(1, '\0'), false},
-                           TCase {"long.txt", longText + "koniec", true}}) {
-        ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
-        TGridWorkbook book;
-        int16_t type = -1;
-        if (!c.Read) {
-            try {
-                book.LoadFile(folder / c.Name, type);
-                ADD_FAILURE() << c.Name;
-            } catch (const EGridError& e) {
-                EXPECT_STREQ(e.what(), kNotTabText) << c.Name;
-            }
-            continue;
-        }
-        book.LoadFile(folder / c.Name, type);
-        EXPECT_EQ(type, kFileText);
-        const int32_t last = int32_t(longText.size() / line.size()) + 1;
-        EXPECT_EQ(book.GetCellText(last, 1), u"koniec");
-        EXPECT_EQ(book.GetCellText(last - 1, 3), u"kota");
-    }
 }
 
 }  // namespace

@@ -294,6 +294,14 @@ TEST_F(DialogUndo, OkWithoutAChangeRecordsNoStep)
              return test::RunModal<TWPTabDialog>([&] { return dialog.Execute(); },
                                                  [](TWPTabDialog& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
          }},
+        {"borders", "dialogs/dialogs.rtf",
+         [](TWPRichText& ed) {
+             TWPParagraphBorderDlg dialog;
+             dialog.SetEditBox(&ed);
+             return test::RunModal<TWPParagraphBord>(
+                 [&] { return dialog.Execute(); },
+                 [](TWPParagraphBord& f) { QTest::mouseClick(f.btnOk, Qt::LeftButton); });
+         }},
         {"paragraph style", "styles/styles.rtf",
          [](TWPRichText& ed) {
              TWPOneStyleDlg dialog;

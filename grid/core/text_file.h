@@ -1,0 +1,35 @@
+// Text files: a sheet's shown values written as tab-separated text, and text of other programs
+// (tab-separated, or comma- or semicolon-separated) read into a workbook of one sheet.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "grid/core/grid_workbook.h"
+
+namespace ov::grid {
+
+// Said of a file that is neither .vts nor text: another reader's.
+inline constexpr const char* kNotOwnFile = "Plik nie jest ani skoroszytem .vts, ani tekstem";
+// True when a file starting with these bytes (its first few kilobytes, or all of it) can be
+// neither .vts nor text: a NUL among them, or control codes in bytes that are not UTF-8 (any
+// bytes would read as Windows-1250).
+bool CannotBeOwnFile(std::span<const uint8_t> head);
+
+// The shown values of a sheet's used range as UTF-8 lines of tab-separated fields.
+std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet);
+
+// Where fields of a text end: at tabs, or (comma-separated values) at the separator its first
+// line shows.
+enum class ETextFields : uint8_t { Tabs, Separated };
+
+// A workbook of one sheet from text, each field entered as typed; reading says how it was read
+// and what the sheet could not hold (read as far as it fits). The text is UTF-8 (a byte-order
+// mark skipped), or Windows-1250 where it is not valid UTF-8. A field wholly in quotes may hold
+// separators, line breaks and "" for a quote; one that only starts with a quote is text as
+// written. Raises EGridTextRefused for bytes that are no text (a NUL among them).
+TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings, ETextFields fields,
+                              TTextReading& reading);
+
+}  // namespace ov::grid

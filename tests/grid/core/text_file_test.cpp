@@ -1,0 +1,190 @@
+// Text files: the shown values saved as tab-separated text and read back, and texts as other
+// programs write them (tab-, semicolon- or comma-separated, UTF-8 or Windows-1250, larger than a
+// sheet) read as far as a sheet holds them.
+#include "grid/core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grid/core/vts_file.h"
+#include "platform/core/unicode.h"
+#include "tests/platform/core/temp_folder.h"
+
+namespace ov::grid {
+namespace {
+
+std::string Data(const std::string& name)
+{
+    return ov::test::ReadWholeFile(std::string(OV_TEST_DATA) + "/grid/" + name);
+}
+
+TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.SetEntry(u"1 234,5");
+    book.SetActiveCell(1, 3);
+    book.SetEntry(u"15%");
+    book.SetActiveCell(2, 2);
+    book.SetText(u"a\tb \"c\"");
+    book.SetActiveCell(3, 1);
+    book.SetEntry(u"=A1");
+    book.SetActiveCell(4, 1);
+    book.SetText(u"=A1");
+    book.SaveFile(folder / "a.txt", kFileText);
+    // A formula is saved as the value it shows, in its own (general) format.
+    EXPECT_EQ(ov::test::ReadWholeFile(folder / "a.txt"),
+              "1\xC2\xA0"
+              "234,5\t\t15%\r\n\t\"a\tb \"\"c\"\"\"\r\n1234,5\r\n=A1\r\n");
+    TGridWorkbook back;
+    int16_t type = 0;
+    back.LoadFile(folder / "a.txt", type);
+    EXPECT_EQ(type, kFileText);
+    EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 1), 1234.5);
+    EXPECT_DOUBLE_EQ(back.GetCellNumber(1, 3), 0.15);
+    EXPECT_EQ(back.GetCellText(2, 2), u"a\tb \"c\"");
+    EXPECT_DOUBLE_EQ(back.GetCellNumber(3, 1), 1234.5);
+    EXPECT_EQ(back.GetCellFormula(4, 1), u"=A1");
+    EXPECT_EQ(back.ActiveSheet().Find(4, 1)->Kind, ECellKind::Text);  // opening a file runs nothing
+    // What the grid writes it reads back as it was: a save under the name writes the same.
+    EXPECT_TRUE(back.LastTextReading().WrittenBackAsRead());
+}
+
+// Texts as other programs write them, each read as a file of its name (a ".csv" at its
+// separator, any other at tabs) under the Polish settings: the cells it gives, how it was read
+// and what did not fit.
+TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
+{
+    struct TExpected {
+        int32_t Row, Col;
+        ECellKind Kind;
+        std::u16string Text;  // of a text
+        double Number;  // of a number
+    };
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<TExpected> Cells;
+        TTextReading Reading;
+    };
+    std::string tall;
+    for (int32_t row = 1; row <= kMaxRows; ++row) tall += "a\n";
+    const std::string wide = std::string(kMaxCols, '\t') + "x\r\n" + std::string(kMaxCols - 1, '\t') + "y\tz";
+    const auto text = [](int32_t row, int32_t col, std::u16string value) {
+        return TExpected {row, col, ECellKind::Text, std::move(value), 0};
+    };
+    const auto number = [](int32_t row, int32_t col, double value) {
+        return TExpected {row, col, ECellKind::Number, u"", value};
+    };
+    const TCase cases[] = {
+        // A field that only starts with a quote is text as written.
+        {"rower.txt", "\"Mały\" rower\t5\r\n\"otwarty\tb\r\n\"a\"b", {text(1, 1, u"\"Mały\" rower"), number(1, 2, 5),
+         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, {}},
+        // Wholly quoted: tabs, line breaks and doubled quotes inside.
+        {"cytaty.txt", "\"a\tb \"\"c\"\"\"\t1\r\n\"x\ny\"\tz\n", {text(1, 1, u"a\tb \"c\""), number(1, 2, 1),
+         text(2, 1, u"x\ny"), text(2, 2, u"z")}, {}},
+        // 257 fields: the last is left out; 256 fit.
+        {"szeroki.txt", wide, {text(2, kMaxCols, u"y")}, {u'\t', false, 0, 2, 0}},
+        // 65,536 lines fit; two more with fields are left out, the empty one between them is none.
+        {"dlugi.txt", tall + "b\n\nc\td\n", {text(kMaxRows, 1, u"a")}, {u'\t', false, 2, 0, 0}},
+        {"komorka.txt", std::string(kMaxCellText + 10, 'x'), {text(1, 1, std::u16string(kMaxCellText, u'x'))},
+         {u'\t', false, 0, 0, 1}},
+        // As Polish banks write statements: ";", quoted texts, decimal commas.
+        {"wyciag.csv", Data("wyciag.csv"), {text(1, 1, u"Data"), text(1, 4, u"Saldo"), text(2, 2, u"Czynsz; grudzień"),
+         number(2, 3, -1234.56), text(3, 2, u"Zakup \"Mały\" rower"), number(3, 4, 2265.45),
+         text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 3, 12.5)}, {u';', false, 0, 0, 0}},
+        {"przecinki.csv", "Nazwa,Cena\r\n\"Rower, górski\",\"1 299,99\"\r\n", {text(2, 1, u"Rower, górski"),
+         number(2, 2, 1299.99)}, {u',', false, 0, 0, 0}},
+        // The separator of the first line that is not empty.
+        {"odstep.csv", "\r\n\nKwota;Opis\n12,5;a,b\n", {text(3, 1, u"Kwota"), number(4, 1, 12.5), text(4, 2, u"a,b")},
+         {u';', false, 0, 0, 0}},
+        // Not UTF-8: Windows-1250.
+        {"wyciag-1250.txt", Data("wyciag-1250.txt"), {text(2, 2, u"Czynsz; grudzień"), number(3, 3, -499.99),
+         text(4, 2, u"Wpłata: zwrot, nadpłata")}, {u'\t', true, 0, 0, 0}},
+        // Text at tabs keeps its semicolons.
+        {"srednik.txt", "a;b\t1,5", {text(1, 1, u"a;b"), number(1, 2, 1.5)}, {}},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
+        TGridWorkbook book;
+        int16_t type = 0;
+        ASSERT_NO_THROW(book.LoadFile(folder / c.Name, type));
+        EXPECT_EQ(type, kFileText);
+        for (const TExpected& cell : c.Cells) {
+            SCOPED_TRACE(std::to_string(cell.Row) + "," + std::to_string(cell.Col));
+            const auto* found = book.ActiveSheet().Find(cell.Row, cell.Col);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->Kind, cell.Kind);
+            if (cell.Kind == ECellKind::Text)
+                EXPECT_EQ(ov::Utf16ToUtf8(found->Text), ov::Utf16ToUtf8(cell.Text));
+            else
+                EXPECT_DOUBLE_EQ(found->Number, cell.Number);
+        }
+        const TTextReading& reading = book.LastTextReading();
+        EXPECT_EQ(int(reading.Separator), int(c.Reading.Separator));
+        EXPECT_EQ(reading.Windows1250, c.Reading.Windows1250);
+        EXPECT_EQ(reading.RowsLeftOut, c.Reading.RowsLeftOut);
+        EXPECT_EQ(reading.FieldsLeftOut, c.Reading.FieldsLeftOut);
+        EXPECT_EQ(reading.FieldsCut, c.Reading.FieldsCut);
+    }
+}
+
+// The grid refuses a file by its first bytes where they show it is no text (a workbook the
+// program's import reads), reads a text past them whole, and says why it refuses a text that
+// holds a NUL further on.
+TEST(TextFile, FilesAreRefusedByTheirHeadAndTextIsReadWhole)
+{
+    ov::test::TempFolder folder("grid");
+    const std::string line = "Ala\tma\tkota\n";
+    std::string longText;
+    while (longText.size() < 10000) longText += line;
+    const int32_t lines = int32_t(longText.size() / line.size());
+    TGridWorkbook book;
+    int16_t type = -1;
+
+    // A NUL; control codes in bytes that are not UTF-8 (which would read as Windows-1250).
+    const std::string signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (const auto& [name, bytes] : {std::pair {"compound.xls", signature + std::string(2, '\0') + longText},
+                                      std::pair {"signature.xls", signature}}) {
+        ov::test::WriteWholeFile(folder / name, bytes);
+        try {
+            book.LoadFile(folder / name, type);
+            ADD_FAILURE() << name;
+        } catch (const EGridTextRefused& e) {
+            ADD_FAILURE() << name << ": " << e.what();
+        } catch (const EGridError& e) {
+            EXPECT_STREQ(e.what(), kNotOwnFile) << name;
+        }
+    }
+    // UTF-8 with a control code is text still, as is Windows-1250 with a form feed.
+    ov::test::WriteWholeFile(folder / "sterujace.txt", "a\x1B\tb\r\n");
+    book.LoadFile(folder / "sterujace.txt", type);
+    EXPECT_EQ(book.GetCellText(1, 1), u"a\x1B");
+    ov::test::WriteWholeFile(folder / "strona.txt", "\xB3\f\tb\r\n");
+    book.LoadFile(folder / "strona.txt", type);
+    EXPECT_EQ(book.GetCellText(1, 1), u"ł\f");
+
+    ov::test::WriteWholeFile(folder / "nul_late.txt", longText + "x" + std::string(1, '\0'));
+    try {
+        book.LoadFile(folder / "nul_late.txt", type);
+        ADD_FAILURE() << "nul_late.txt";
+    } catch (const EGridTextRefused& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Plik nie jest tekstem: wiersz " + std::to_string(lines + 1) + " zawiera bajt zerowy.");
+    }
+    EXPECT_EQ(book.GetCellText(1, 1), u"ł\f");  // a failed load changes nothing
+
+    ov::test::WriteWholeFile(folder / "long.txt", longText + "koniec");
+    book.LoadFile(folder / "long.txt", type);
+    EXPECT_EQ(type, kFileText);
+    EXPECT_EQ(book.GetCellText(lines + 1, 1), u"koniec");
+    EXPECT_EQ(book.GetCellText(lines, 3), u"kota");
+}
+
+}  // namespace
+}  // namespace ov::grid
