@@ -41,6 +41,8 @@ constexpr uint16_t kGeoLeft = 0x0140, kGeoTop = 0x0141, kGeoRight = 0x0142, kGeo
 constexpr int64_t kGeoSize = 21600;
 constexpr uint16_t kLineTo = 0x0000, kMoveTo = 0x4000, kCloseSegment = 0x6001, kEndSegment = 0x8000;
 
+// The OBJ sub-record of the macro a control runs: the grid's controls run none.
+constexpr uint16_t kObjMacro = 0x04;
 // OBJ sub-records of a check box: its state, and the formula of its linked cell.
 constexpr uint16_t kCheckBoxState = 0x0A;
 constexpr uint16_t kCheckBoxLink = 0x14;
@@ -240,7 +242,7 @@ bool DrawnShape(const xls::TShape& shape, uint16_t ot, TFileObject& o)
 
 bool CheckBox(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames& names, TFileObject& o)
 {
-    if (!shape.ObjParsed) return false;
+    if (!shape.ObjParsed || SubRecord(shape, kObjMacro)) return false;
     o.Type = grid::goCheckBox;
     o.Text = TextOf(shape);
     if (const auto* state = SubRecord(shape, kCheckBoxState); state && state->size() >= 2)
@@ -258,7 +260,7 @@ bool ComboBox(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames
     const auto* box = dynamic_cast<const xls::TShapeControlListBox*>(shape.Attached.get());
     // A list box the grid has not; a drop-down a program draws for its own use (an autofilter's
     // arrow) is none of the sheet's objects.
-    if (!box || !box->DropDown || (box->Options & kObjUserInterface)) return false;
+    if (!box || !box->DropDown || (box->Options & kObjUserInterface) || !box->Macro.empty()) return false;
     o.Type = grid::goComboBox;
     if (!box->LinkedCell.empty()) {
         const auto cell = RefOnSheet(ReadRef(box->LinkedCell), sheet, names);
@@ -384,7 +386,7 @@ std::optional<TFileObject> FileObject(const xls::TShape& shape, int32_t sheet, c
     // A button or combo box gives its OBJ record to the control the reader makes of it.
     const bool found = [&] {
         if (const auto* button = dynamic_cast<const xls::TShapeControlButton*>(shape.Attached.get())) {
-            if (button->Options & kObjUserInterface) return false;
+            if ((button->Options & kObjUserInterface) || !button->Macro.empty()) return false;
             o.Type = grid::goButton;
             o.Text = TextOf(shape);
             return true;

@@ -57,7 +57,8 @@ struct TFileObject {
 // The object of a shape on the sheet with this 0-based index (a reference to another sheet, which
 // a grid object cannot hold, makes none); names resolve the sheets of the file's references.
 // Groups and their shapes, pictures (the import copies them from the picture store), comments,
-// list boxes, charts of other kinds or data and shapes of other types make none.
+// list boxes, controls that run a macro, charts of other kinds or data and shapes of other types
+// make none.
 std::optional<TFileObject> FileObject(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames& names);
 
 // Adds the object to the grid's active sheet.

@@ -18,12 +18,15 @@
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/dropped_objects.h"
+#include "rubrikant/file_objects.h"
 #include "rubrikant/import_progress.h"
 #include "tests/grid/core/grid_book_fake.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/rubrikant/import_test_support.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
+#include "workbook/reader/external_names.h"
+#include "workbook/reader/shape_controls.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -356,6 +359,28 @@ TEST(WorkbookImport, ObjectsOtherProgramsWroteShowAsTheGridsKinds)
         ASSERT_EQ(made.size(), c.Kinds.size());
         for (size_t i = 0; i < made.size(); ++i) EXPECT_THAT(made[i], ::testing::StartsWith(c.Kinds[i]));
     }
+}
+
+// A button the grid holds as it is; one that runs a macro stays out (the grid's buttons run none,
+// and a save would drop it), and the opening names it.
+TEST(WorkbookImport, AButtonThatRunsAMacroStaysNamed)
+{
+    xls::TShapeClientAnchor shape;
+    shape.HasAnchor = true;
+    shape.Anchor[2] = 1, shape.Anchor[6] = 1, shape.Anchor[8] = 128;  // from B2, half a row down
+    shape.Anchor[10] = 3, shape.Anchor[14] = 4;  // to D5
+    auto button = std::make_unique<xls::TShapeControlButton>();
+    button->Text = u"Przelicz";
+    xls::TShapeControlButton& attached = *button;
+    shape.Attached = std::move(button);
+    const xls::TExternalNames names;
+    const std::optional<TFileObject> shown = FileObject(shape, 0, names);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->Type, grid::goButton);
+    EXPECT_EQ(shown->Text, u"Przelicz");
+    EXPECT_EQ(std::vector<float>({shown->X1, shown->Y1, shown->X2, shown->Y2}), std::vector<float>({2, 2.5f, 4, 5}));
+    attached.Macro = xls::MakeMacroFormula(1);
+    EXPECT_FALSE(FileObject(shape, 0, names).has_value());
 }
 
 // Any set of distinct sheet names opens in the file's order, the grid's own names in another
