@@ -312,7 +312,9 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
                                  kWarningCaption, TMsgIcon::None, TMsgButtons::OkCancel) != TMsgResult::Ok)
             return false;
     }
-    if (fileType != ftVts && HasControlObjects()) {
+    // The grid's own format and both .xls types keep every object of the sheets they write (the
+    // one-sheet type's lost sheets are warned of above); only text keeps none.
+    if (fileType == ftText && HasControlObjects()) {
         if (Dialogs().MessageBox(
                 this,
                 "Wybrany format pliku nie obsługuje zapisu obiektów. Wybierz format .vts i spróbuj ponownie "

@@ -1,9 +1,10 @@
 # Rubrikant opens the objects it saved into an .xls as it saved them: a workbook of its own format
 # with one object of each kind it draws (a chart of A1:B4, a button, a check box, a combo box, a
 # rectangle with a text, an ellipse, a line and a picture; ov_e2e_book) is saved as Excel 5.0
-# (Plik > Zapisz jako, the fourth type; the warning that some objects may be lost answered Tak).
+# (Plik > Zapisz jako, the fourth type), with no warning that objects may be lost, since .xls keeps
+# them.
 # Opened again, the .xls names nothing left out and shows the sheet as the .vts did, pixel for
-# pixel. A typed cell far below and Ctrl+S (Tak to the warning) save over it, and opened once
+# pixel. A typed cell far below and Ctrl+S save over it, and opened once
 # more the sheet shows the objects still.
 source "$(dirname "$0")/driver.sh"
 
@@ -34,16 +35,6 @@ no_question() {
   fi
 }
 
-# keep_objects: the warning every save in another format than the grid's own gives of a workbook
-# with charts or controls is answered Tak.
-keep_objects() {
-  local warned
-  warned=$(e2e_next_box '^Ostrzeżenie - możliwa utrata danych')
-  e2e_shot warned
-  e2e_answer "$warned" alt+t
-  e2e_focus "$main"
-}
-
 e2e_start rubrikant "$docs/obiekty.vts"
 main=$(e2e_wait_window 'RUBRIKANT.*obiekty\.vts' 60)
 sheet vts
@@ -56,7 +47,6 @@ e2e_type obiekty
 e2e_shot save-as
 e2e_key Return
 e2e_wait_gone '^Zapisz jako' 30
-keep_objects
 e2e_wait_file "$docs/obiekty.xls"
 e2e_wait_window 'RUBRIKANT.*obiekty\.xls' 30 >/dev/null
 e2e_quit ctrl+q
@@ -75,7 +65,6 @@ e2e_key Return
 e2e_wait_window 'RUBRIKANT.*obiekty\.xls \(\*\)' 30 >/dev/null
 e2e_key ctrl+Home
 e2e_key ctrl+s
-keep_objects
 e2e_wait_dump "$docs/obiekty.xls" '^0!A30: number 7'
 no_question
 e2e_expect "$(e2e_dump_cell A30)" 'number 7' "the saved workbook lacks the typed 7"

@@ -189,12 +189,13 @@ TEST_F(RubrikantWindowTest, SavingWarnsForOneSheetTypesAndObjectsAndTakesTheDial
     EXPECT_EQ(child->windowTitle().toStdString(), "a.xls.txt");
     EXPECT_FALSE(child->ModifiedMark());
 
-    // A button is lost in every type but our own: No keeps the file unwritten.
+    // A button is lost in text (after the one-sheet warning): No keeps the file unwritten.
     child->Grid().CreateObject(grid::goButton, 2, 2, 3, 3);
+    dialogs_.AnswerMessage(TMsgResult::Ok);
     dialogs_.AnswerMessage(TMsgResult::No);
-    EXPECT_FALSE(child->SaveAs(folder / "b.xls", ftExcel5));
+    EXPECT_FALSE(child->SaveAs(folder / "b.txt", ftText));
     EXPECT_EQ(dialogs_.Questions().back().Buttons, TMsgButtons::YesNo);
-    EXPECT_FALSE(std::filesystem::exists(folder / "b.xls"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.txt"));
 
     // Save As from the menu: the dialog proposes the name without extension and the type of
     // its extension; the chosen type is written.

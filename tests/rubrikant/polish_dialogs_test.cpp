@@ -116,11 +116,12 @@ TEST_F(PolishDialogsTest, TheMessagesOfRefusedValuesArePolish)
             EXPECT_EQ(preview, QString::fromUtf8("(nieprawidłowy kod)"));
         }
     }
-    // The question before a save that loses a workbook's controls reads as Polish is written.
+    // The question before a save as text, which loses a workbook's controls, reads as Polish is
+    // written.
     ov::test::TempFolder folder("rubrikant_objects_question");
     Book().CreateObject(grid::goCheckBox, 2, 2, 4, 3);
     dialogs_.AnswerMessage(TMsgResult::No);
-    EXPECT_FALSE(child_->SaveAs(folder / "zeszyt.xls", ftExcel5));
+    EXPECT_FALSE(child_->SaveAs(folder / "zeszyt.txt", ftText));
     const std::string question = dialogs_.Questions().back().Text;
     EXPECT_NE(question.find("dokument. Jeśli będziesz kontynuował zapis dokumentu w obecnym formacie, niektóre"),
               std::string::npos)

@@ -35,6 +35,41 @@ std::string Head(const std::string& file, size_t count)
 
 using SaveTypesTest = DialogWindowTest;
 
+// Charts and controls are kept by the grid's own format and by .xls: only a save as text, which
+// keeps no object, warns that they will be lost, and No writes nothing.
+TEST_F(SaveTypesTest, OnlyATypeThatDropsObjectsWarnsOfThem)
+{
+    const ov::test::TempFolder folder("rubrikant_object_types");
+    Book().SetCellText(1, 1, u"10");
+    int32_t id = 0;
+    Book().CreateControlObject(2, 2, 3.5F, 3, id, grid::goButton, u"Przycisk", u"", u"", 0);
+    Book().CreateChartObject(4, 2, 8, 12, id, u"A1:A1", grid::gcColumn);
+    struct Case {
+        int32_t type;
+        const char* name;
+        bool warned;
+    } cases[] = {
+        {ftVts, "obiekty.vts", false},
+        {ftExcel5, "obiekty.xls", false},
+        {ftExcel4, "obiekty4.xls", false},
+        {ftText, "obiekty.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder / c.name;
+        const size_t asked = dialogs_.Questions().size();
+        if (c.warned) dialogs_.AnswerMessage(TMsgResult::No);
+        EXPECT_EQ(child_->SaveAs(file, c.type), !c.warned);
+        ASSERT_EQ(dialogs_.Questions().size(), asked + (c.warned ? 1 : 0));
+        if (c.warned) {
+            EXPECT_EQ(dialogs_.Questions()[asked].Caption, "Ostrzeżenie - możliwa utrata danych");
+            EXPECT_FALSE(std::filesystem::exists(file));
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(file));
+        }
+    }
+}
+
 TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
 {
     ASSERT_TRUE(InstallQtTranslation());
