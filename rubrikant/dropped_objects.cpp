@@ -48,11 +48,6 @@ constexpr uint16_t kPivotTableView = 0x00B0;
 constexpr uint16_t kProtect = 0x0012;
 constexpr uint16_t kWindow2 = 0x023E;
 constexpr uint16_t kFrozenPanes = 0x0008;
-// A sheet's SHEETEXT record: after its 12-byte future-record header and its size, the tab's
-// colour (a palette index; 0x7F none) in the low 7 bits.
-constexpr uint16_t kSheetExt = 0x0862;
-constexpr size_t kSheetExtColour = 16;
-constexpr uint8_t kNoTabColour = 0x7F;
 // The outline level of a row, in the options of its ROW record.
 constexpr uint16_t kRowOutlineLevel = 0x0007;
 
@@ -77,21 +72,16 @@ void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
     counts.ConditionalFormats += sheet.ConditionalFormats().Count();
     counts.Validations += sheet.Validations().Count();
     const xls::TRecordStorageSheet& store = sheet.Store();
-    bool isProtected = false, frozen = false, coloured = false;
+    bool isProtected = false, frozen = false;
     for (int32_t i = 0; i < store.Count(); ++i) {
         const xls::TRecordBlock& record = store.Items(i);
         if (record.RecId == kAutoFilterInfo) ++counts.AutoFilters;
         if (record.RecId == kPivotTableView) ++counts.PivotTables;
         if (record.RecId == kProtect && FirstWord(record) != 0) isProtected = true;
         if (record.RecId == kWindow2 && (FirstWord(record) & kFrozenPanes)) frozen = true;
-        if (record.RecId == kSheetExt && record.Data.size() > kSheetExtColour &&
-            (record.Data[kSheetExtColour] & 0x7F) != kNoTabColour)
-            coloured = true;
     }
     counts.ProtectedSheets += isProtected;
     counts.FrozenSheets += frozen;
-    counts.TabColours += coloured;
-    counts.HiddenSheets += sheet.Hidden != xls::hsVisible;
     counts.OutlinedSheets += HasOutline(sheet);
 }
 
@@ -180,7 +170,7 @@ void TDroppedObjects::TakeLarger(const TDroppedObjects& other)
           &TDroppedObjects::Controls, &TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
           &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters, &TDroppedObjects::PivotTables,
           &TDroppedObjects::Validations, &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
-          &TDroppedObjects::OutlinedSheets, &TDroppedObjects::HiddenSheets, &TDroppedObjects::TabColours})
+          &TDroppedObjects::OutlinedSheets})
         this->*kind = std::max(this->*kind, other.*kind);
     Macros = Macros || other.Macros;
 }
@@ -204,8 +194,6 @@ std::string TDroppedObjects::Text() const
                 "arkuszy z zablokowanymi okienkami");
     AppendCount(text, OutlinedSheets, "arkusz z grupami wierszy lub kolumn", "arkusze z grupami wierszy lub kolumn",
                 "arkuszy z grupami wierszy lub kolumn");
-    AppendCount(text, HiddenSheets, "arkusz ukryty", "arkusze ukryte", "arkuszy ukrytych");
-    AppendCount(text, TabColours, "kolor karty arkusza", "kolory kart arkuszy", "kolorów kart arkuszy");
     if (Macros) text += text.empty() ? "makra VBA" : ", makra VBA";
     return text;
 }

@@ -1,7 +1,7 @@
 // What a workbook holds that the grid does not carry: drawing objects (charts, comments, text
 // boxes, drawn shapes, controls), merged cells, hyperlinks, conditional formats, autofilters,
-// pivot tables, data validations, sheet protection, frozen panes, groups of rows and columns,
-// hidden sheets, sheet tab colours and macros. The opening names them and a save asks before it writes the file
+// pivot tables, data validations, sheet protection, frozen panes, groups of rows and columns, and
+// macros. The opening names them and a save asks before it writes the file
 // without them.
 #pragma once
 
@@ -31,10 +31,6 @@ struct TDroppedObjects {
     int32_t ProtectedSheets = 0;
     int32_t FrozenSheets = 0;
     int32_t OutlinedSheets = 0;
-    // Hidden and very hidden sheets (the grid shows them; a copy would show them to everyone),
-    // and sheets whose tab has a colour of its own.
-    int32_t HiddenSheets = 0;
-    int32_t TabColours = 0;
     // The file holds a VBA project: the grid does not save it, and without it other programs
     // read the cells that call its functions as calls of missing macros.
     bool Macros = false;
@@ -42,8 +38,7 @@ struct TDroppedObjects {
     bool Empty() const
     {
         return Charts + Comments + TextBoxes + Shapes + Controls + MergedAreas + Hyperlinks + ConditionalFormats +
-                AutoFilters + PivotTables + Validations + ProtectedSheets + FrozenSheets + OutlinedSheets +
-                HiddenSheets + TabColours ==
+                AutoFilters + PivotTables + Validations + ProtectedSheets + FrozenSheets + OutlinedSheets ==
             0 &&
             !Macros;
     }

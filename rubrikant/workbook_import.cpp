@@ -24,6 +24,7 @@
 #include "workbook/reader/formula_handler.h"
 #include "workbook/reader/formula_value.h"
 #include "workbook/reader/internal_names.h"
+#include "workbook/reader/record_ids.h"
 #include "workbook/reader/xls_workbook.h"
 
 namespace ov::rubrikant {
@@ -48,6 +49,33 @@ int16_t ToInt16(int64_t v)
 bool EqualNoCase(const std::u16string& a, const std::u16string& b)
 {
     return ov::ToLower(a) == ov::ToLower(b);
+}
+
+// The colour of a sheet's tab from its SHEETEXT record, a future record: after its 12-byte
+// header and its size, a colour index in the low 7 bits (0x7F none). The grid's palette
+// positions are the indexes 8-63; 0-7, fixed colours, are the default palette's first eight.
+int32_t TabColor(xls::TSheet& sheet)
+{
+    constexpr uint16_t kSheetExt = 0x0862;
+    constexpr size_t kColourAt = 16;
+    const xls::TRecordStorageSheet& store = sheet.Store();
+    for (int32_t i = 0; i < store.Count(); ++i) {
+        const xls::TRecordBlock& record = store.Items(i);
+        if (record.RecId != kSheetExt || record.Data.size() <= kColourAt) continue;
+        const int32_t index = record.Data[kColourAt] & 0x7F;
+        if (index < 8) return index + 1;
+        return index < 8 + grid::kPaletteSize ? index - 7 : 0;
+    }
+    return 0;
+}
+
+// The options of a sheet's page setup as its file holds them; 0 without one.
+uint16_t SetupOptions(xls::TSheet& sheet)
+{
+    constexpr size_t kOptionsAt = 10;
+    const xls::TRecordBlock* setup = sheet.Store().DefaultRecord(xls::BIFF_SETUP);
+    if (!sheet.Store().IsPlaced(xls::BIFF_SETUP) || !setup || setup->Data.size() < kOptionsAt + 2) return 0;
+    return uint16_t(setup->Data[kOptionsAt] | setup->Data[kOptionsAt + 1] << 8);
 }
 
 std::string ProgressText(int32_t percent)
@@ -257,6 +285,7 @@ private:
         arrays_.clear();
         CopySheetSettings();
         xls::TSheet* sheet = s - 1 < reader_.Sheets().Count() ? &reader_.GetSheet(s - 1) : nullptr;
+        if (sheet) CopySheetLook(*sheet);
         const int32_t maxRow = std::min(fci_.GetMaxRow(), grid::kMaxRows);
         const int32_t maxCol = std::min(fci_.GetMaxCol(), grid::kMaxCols);
         // The cells decide how far a row goes: a file may declare fewer columns than it holds.
@@ -309,6 +338,19 @@ private:
                 // A scale the grid does not take leaves its own; the cells matter more.
             }
         }
+    }
+
+    // How the file shows the sheet, the tab's colour, and the options of its page setup, kept
+    // for the save.
+    void CopySheetLook(xls::TSheet& sheet)
+    {
+        const int32_t g = grid_.GetSheet();
+        // The grid counts the states as the file does: visible 0, hidden 1, very hidden 2.
+        grid_.SetSheetVisibility(g,
+                                 sheet.Hidden <= xls::hsVeryHidden ? grid::ESheetVisibility(sheet.Hidden)
+                                                                   : grid::ESheetVisibility::Visible);
+        grid_.SetSheetTabColor(g, TabColor(sheet));
+        grid_.SetPrintFileOptions(SetupOptions(sheet));
     }
 
     void ShowGrid()

@@ -387,7 +387,6 @@ int32_t TWPCSSParserAtom::AsTwips() const
     case wpcaPx:
         return RoundToInt(value_ * 1440 / 96);
     case wpcaIn:
-    case wpcaNumber:
         return RoundToInt(value_ * 1440);
     case wpcaMm:
         return RoundToInt(value_ * 1440 / 25.4);
@@ -395,8 +394,6 @@ int32_t TWPCSSParserAtom::AsTwips() const
         return RoundToInt(value_ * 1440 / 2.54);
     case wpcaEm:
         return RoundToInt(value_ * kCSSMediumTwips);
-    case wpcaInteger:
-        return RoundToInt(double(AsInteger()) * 1440);
     default:
         return 0;
     }
@@ -569,7 +566,7 @@ std::string TWPCSSParserStyleElement::FirstText(const std::string& def) const
 
 int32_t TWPCSSParserStyleElement::FirstTwips(int32_t index, int32_t def) const
 {
-    if (index < 0 || size_t(index) >= atoms_.size() || !atoms_[size_t(index)].IsLengthOrNumber()) return def;
+    if (index < 0 || size_t(index) >= atoms_.size() || !atoms_[size_t(index)].IsLength()) return def;
     return atoms_[size_t(index)].AsTwips();
 }
 
@@ -673,6 +670,14 @@ void TWPCSSParserStyle::ParseDeclarations(std::string_view d)
 }
 
 // --- TWPCSSParser ---
+
+bool IsStyleSelector(std::string_view selector)
+{
+    if (selector.empty()) return false;
+    for (const char c : selector)
+        if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '#' && c != '-' && c != '_') return false;
+    return true;
+}
 
 namespace {
 std::unique_ptr<TWPCSSParserStyle> MakePlainRule()

@@ -70,13 +70,17 @@ public:
     uint8_t Kind() const { return kind_; }
     double Value() const { return value_; }
     const std::string& Text() const { return text_; }
-    bool IsLength() const { return (kind_ >= wpcaPt && kind_ <= wpcaCm) || kind_ == wpcaEm; }
-    // A length or a number without unit.
-    bool IsLengthOrNumber() const { return IsLength() || kind_ == wpcaInteger || kind_ == wpcaNumber; }
+    // A number with a unit of length, or 0, the one length CSS lets go without a unit.
+    bool IsLength() const
+    {
+        return (kind_ >= wpcaPt && kind_ <= wpcaCm) || kind_ == wpcaEm || (IsNumber() && value_ == 0);
+    }
+    // A number without unit; as a length it stands only for 0.
+    bool IsNumber() const { return kind_ == wpcaInteger || kind_ == wpcaNumber; }
     // An identifier or a quoted string.
     bool HasWord() const { return kind_ == wpcaIdent || kind_ == wpcaString; }
 
-    // Lengths in twips, numbers without unit as inches; 0 for anything else. Saturates.
+    // Lengths in twips; 0 for anything else (a number without unit too). Saturates.
     int32_t AsTwips() const;
     // The rounded number of points, pixels, inches and numbers without unit; Exception
     // "Wrong value type " and the kind for any other kind.
@@ -152,6 +156,11 @@ public:
 protected:
     std::vector<TWPCSSParserStyleElement> elements_;
 };
+
+// A selector a document's style can stand for: an element, classes and an id ("p", ".note",
+// "h1.title", "p#first"). Others ("nav ul li", ".a b", "li > ol", "a:hover", "*") select by the
+// page's structure or state, which no style carries.
+bool IsStyleSelector(std::string_view selector);
 
 // What the parser makes for each rule (the "rule class").
 using TWPCSSRuleFactory = std::unique_ptr<TWPCSSParserStyle> (*)();

@@ -112,6 +112,18 @@ uint32_t FirstColourAtom(const TWPCSSParserStyleElement& element)
     return kCSSUndefinedColor;
 }
 
+// A declaration that gives a number without unit where a length is due: CSS reads only 0 so,
+// and drops the whole declaration ("margin: 0 2", "text-indent: 1") for any other number.
+// Of the properties read here only these take plain numbers.
+bool IsInvalidLengthDeclaration(const TWPCSSParserStyleElement& e)
+{
+    using namespace wpcss;
+    if (e.Property() == Font || e.Property() == FontWeight || e.Property() == LineHeight) return false;
+    for (int32_t i = 0; i < e.AtomCount(); ++i)
+        if (e.Atom(i).IsNumber() && !e.Atom(i).IsLength()) return true;
+    return false;
+}
+
 class StyleApplier {
 public:
     StyleApplier(TWPTextStyle& target, TWPRTFProps& props, bool characterRule)
@@ -122,6 +134,7 @@ public:
     void Apply(const TWPCSSParserStyleElement& e)
     {
         using namespace wpcss;
+        if (IsInvalidLengthDeclaration(e)) return;
         switch (e.Property()) {
         case Font:
             for (int32_t i = 0; i < e.AtomCount(); ++i) {
@@ -150,7 +163,7 @@ public:
         case LineHeight:
             if (e.AtomCount() == 0) break;
             // A number without unit is a multiple of the font's size, as a percentage is.
-            if (e.Atom(0).Kind() == wpcaPercent || e.Atom(0).Kind() == wpcaNumber || e.Atom(0).Kind() == wpcaInteger) {
+            if (e.Atom(0).Kind() == wpcaPercent || e.Atom(0).IsNumber()) {
                 const double percent = e.Atom(0).Kind() == wpcaPercent ? e.Atom(0).Value() : e.Atom(0).Value() * 100;
                 target_.SetAttr(WPAT::LineHeight, std::clamp<int64_t>(std::llround(percent), 0, kAttrValueMax));
                 target_.DeleteAttr(WPAT::SpaceBetween);
@@ -285,7 +298,7 @@ public:
             if (e.Atom(0).Kind() == wpcaPercent)
                 target_.SetAttr(WPAT::COLWIDTH_PC,
                                 std::clamp<int64_t>(std::llround(e.Atom(0).Value() * 100), 0, 10000));
-            else if (e.Atom(0).IsLengthOrNumber())
+            else if (e.Atom(0).IsLength())
                 target_.SetAttr(WPAT::COLWIDTH, std::max(0, e.Atom(0).AsTwips()));
             break;
         case Tabstop:
@@ -349,7 +362,7 @@ private:
 
     void ApplyLength(const TWPCSSParserStyleElement& e, uint8_t attr)
     {
-        if (e.AtomCount() > 0 && e.Atom(0).IsLengthOrNumber()) target_.SetAttr(attr, e.FirstTwips(0, 0));
+        if (e.AtomCount() > 0 && e.Atom(0).IsLength()) target_.SetAttr(attr, e.FirstTwips(0, 0));
     }
 
     void BorderStyle(const TWPCSSParserStyleElement& e, uint8_t typeAttr, int32_t bits)
@@ -440,7 +453,7 @@ private:
         const int32_t count = std::min(e.AtomCount(), kMaxTabsPerDeclaration);
         for (int32_t i = 0; i < count; ++i) {
             const TWPCSSParserAtom& atom = e.Atom(i);
-            if (!atom.IsLengthOrNumber()) continue;
+            if (!atom.IsLength()) continue;
             target_.AddTab(std::clamp(atom.AsTwips(), kTabPositionMin, kTabPositionMax), kind, 0, 0);
         }
     }
@@ -513,6 +526,7 @@ void TWPCSSParserStyleWP::ApplyToCharAttrs(TWPCharAttrRecord& record, TWPRTFProp
 {
     using namespace wpcss;
     for (const TWPCSSParserStyleElement& e : elements_) {
+        if (IsInvalidLengthDeclaration(e)) continue;
         switch (e.Property()) {
         case Font:
             for (int32_t i = 0; i < e.AtomCount(); ++i) {

@@ -1354,7 +1354,9 @@ void TWPHTMLReader::ApplyStyleSheet(std::string_view sheet)
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     for (int32_t i = 0; i < parser.Count(); ++i) {
         auto& rule = static_cast<TWPCSSParserStyleWP&>(parser.GetStyle(i));
-        if (rule.IsComment || rule.Selector.empty()) continue;
+        // A rule for the page's structure or an element's state ("nav ul li", "a:hover") is
+        // left out: as a style it would be saved as another rule, a class of its letters.
+        if (rule.IsComment || !IsStyleSelector(rule.Selector)) continue;
         std::string name = rule.Selector;
         while (name.size() > 2 && name.rfind("..", 0) == 0) name.erase(0, 1);
         TWPTextStyle* style = styles.FindTextStyle(name, "", kUsedByAll);
@@ -1401,8 +1403,9 @@ void TWPHTMLReader::HandleImage(const TWPCustomHTMLTag& tag)
         const int64_t value = tag.GetIntAttr(attr, 16);
         return int32_t(std::clamp<int64_t>(value * 1440 / kScreenResolution, 0, kAttrValueMax));
     };
-    image->SetWidth(tag.HasAttr("width") ? pixels("width") : picture ? picture->GraphicWidthTW() : 180);
-    image->SetHeight(tag.HasAttr("height") ? pixels("height") : picture ? picture->GraphicHeightTW() : 180);
+    const int32_t standIn = kPictureStandInTwips;
+    image->SetWidth(tag.HasAttr("width") ? pixels("width") : picture ? picture->GraphicWidthTW() : standIn);
+    image->SetHeight(tag.HasAttr("height") ? pixels("height") : picture ? picture->GraphicHeightTW() : standIn);
     const std::string align = LowerAscii(tag.GetAttr("align"));
     uint32_t mode = image->Mode;
     if (align == "right") mode |= kImagePositioned | kImageRight;

@@ -26,6 +26,11 @@ class TWPTextStyle;
 // An element the HTML reader tells apart by its name.
 enum class THTMLElement : uint8_t;
 
+// Each side, in twips, of a picture the page names without a size when no file gave its own:
+// the reader shows it so, and the writer leaves such a side out, so that the page keeps
+// showing the picture in its own size once its file is there.
+inline constexpr int32_t kPictureStandInTwips = 180;
+
 // Whether a sample of the input (its first bytes) looks like HTML: a short tag of letters.
 bool CanReadHTML(std::string_view sample);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/formats/html_reader.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_output.h"
 #include "engine/model/data_collection.h"
@@ -229,6 +230,10 @@ bool TWPHTMLWriter::WriteHeader()
             if (name.find_first_of(".#") == std::string::npos && !IsElementStyleName(name)) name = "." + name;
             std::string css;
             style->TextStyle().WriteHTMLCSS(true, false, true, css);
+            // A rule of nothing the program carries ("img{max-width:100%}") is left out: written
+            // empty it says nothing, and the next reading would drop it, a sheet changing with
+            // every save.
+            if (css.empty()) continue;
             WriteString(name + "{" + SafeCSS(css) + "}\r\n");
         }
         WriteString("\r\n--></style>");
@@ -263,9 +268,10 @@ void TWPHTMLWriter::OpenList(const TWPTextStyle& numbering, int32_t level, int32
         closingLists_.push_back("</ul>");
         return;
     }
-    std::string open = "<ol type=\"" + std::string(ListTypeOfMode(mode)) + "\"";
+    // The start before the type: an office suite reading them in order counts <ol type="1" start="5"> from 1.
+    std::string open = "<ol";
     if (start > 1) open += " start=\"" + std::to_string(start) + "\"";
-    WriteString(open + ">");
+    WriteString(open + " type=\"" + std::string(ListTypeOfMode(mode)) + "\">");
     closingLists_.push_back("</ol>");
 }
 
@@ -816,8 +822,13 @@ bool TWPHTMLWriter::WriteTextObject(TWPTextObjBase& base, TParagraph& par, int32
             WriteString(" align=\"center\"");
         else if (object->Mode & 64)
             WriteString(" align=\"left\"");
-        const bool written = WriteString(" style=\"width:" + Points(object->Width()) + ";height:" +
-                                         Points(object->Height()) + ";\"/>");
+        // A picture no file gave has no size of its own: the stand-in's is not written.
+        const bool loaded = object->IsImageWithObject();
+        std::string size;
+        if (loaded || object->Width() != kPictureStandInTwips) size += "width:" + Points(object->Width()) + ";";
+        if (loaded || object->Height() != kPictureStandInTwips) size += "height:" + Points(object->Height()) + ";";
+        if (!size.empty()) WriteString(" style=\"" + size + "\"");
+        const bool written = WriteString("/>");
         DataCollection()->FireAfterImageSaving(this, *object);
         return written;
     }

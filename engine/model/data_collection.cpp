@@ -595,8 +595,10 @@ std::unique_ptr<TWPTextStyle> TWPRTFDataCollection::CreateHTMLTagStyle(const std
         int32_t spaceBefore, indentLeft, spaceAfter, fontSize, numberMode;
         bool bold;
     };
+    // A paragraph has no size of its own: it shows in the document's size, as a browser shows
+    // it in the page's, and a page saved again carries no size on every paragraph.
     static constexpr TagDefaults kTable[] = {
-        {"p", 0, 0, 150, 900, -1, false},  {"h1", 75, 0, 0, 2400, -1, true}, {"h2", 75, 0, 75, 1800, -1, true},
+        {"p", 0, 0, 150, -1, -1, false},  {"h1", 75, 0, 0, 2400, -1, true}, {"h2", 75, 0, 75, 1800, -1, true},
         {"h3", 75, 0, 75, 1800, -1, true}, {"h4", 75, 0, 0, 1200, -1, true}, {"h5", 75, 0, 0, 1000, -1, true},
         {"h6", 75, 0, 0, 1000, -1, true},  {"ul", 0, 495, 0, -1, 24, false}, {"ol", 0, 495, 0, -1, 1, false},
     };

@@ -58,6 +58,9 @@ inline constexpr int32_t kMaxCols = 256;
 inline constexpr size_t kMaxCellText = 32767;
 inline constexpr int32_t kPaletteSize = 56;
 
+// Whether a workbook's file shows a sheet: the grid shows every sheet, and saves each as it was.
+enum class ESheetVisibility : uint8_t { Visible = 0, Hidden = 1, VeryHidden = 2 };
+
 // File types of LoadFile and SaveFile.
 inline constexpr int16_t kFileExcel4 = 2;
 inline constexpr int16_t kFileText = 3;
@@ -288,6 +291,11 @@ public:
     virtual void SetSheetName(int32_t sheet, const std::u16string& name) = 0;
     virtual bool GetSheetSelected(int32_t sheet) const = 0;
     virtual void SetSheetSelected(int32_t sheet, bool selected) = 0;
+    virtual ESheetVisibility GetSheetVisibility(int32_t sheet) const = 0;
+    virtual void SetSheetVisibility(int32_t sheet, ESheetVisibility visibility) = 0;
+    // The colour of a sheet's tab: a palette position 1..56, 0 for none.
+    virtual int32_t GetSheetTabColor(int32_t sheet) const = 0;
+    virtual void SetSheetTabColor(int32_t sheet, int32_t position) = 0;
     virtual void InsertSheet() = 0;  // before the active sheet
     virtual void InsertSheets(int32_t first, int32_t count) = 0;
     virtual void DeleteSheets(int32_t first, int32_t count) = 0;
@@ -362,6 +370,9 @@ public:
     virtual void SetPrintNoColor(bool value) = 0;
     virtual bool GetPrintLandscape() const = 0;
     virtual void SetPrintLandscape(bool value) = 0;
+    // The option bits of the page setup as the sheet's file held them (see TPrintSetup).
+    virtual uint16_t GetPrintFileOptions() const = 0;
+    virtual void SetPrintFileOptions(uint16_t options) = 0;
     virtual std::u16string GetPrintHeader() const = 0;
     virtual void SetPrintHeader(const std::u16string& value) = 0;
     virtual std::u16string GetPrintFooter() const = 0;

@@ -1,4 +1,4 @@
-// TGridSheet: cell lookup in the sparse row map.
+// TGridSheet: cell lookup in the sparse row map; the options a page setup is written with.
 #include "grid/core/grid_sheet.h"
 
 #include <iterator>
@@ -33,6 +33,17 @@ auto& KeyAt(Map& map, Key key)
 }
 
 }  // namespace
+
+uint16_t TPrintSetup::Options() const
+{
+    // A setup without printer settings or without an orientation says nothing of it: its
+    // portrait bit stays the file's (other programs read such a sheet portrait whatever it holds).
+    const uint16_t portrait = FileOptions & (kSetupNoPrinter | kSetupNoOrientation) ? FileOptions & kSetupPortrait
+        : Landscape                                                                 ? 0
+                                                                                    : kSetupPortrait;
+    return uint16_t((FileOptions & ~(kSetupLeftToRight | kSetupPortrait | kSetupNoColor)) |
+                    (LeftToRight ? kSetupLeftToRight : 0) | portrait | (NoColor ? kSetupNoColor : 0));
+}
 
 const TCell* TGridSheet::Find(int32_t row, int32_t col) const
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/core/cell_allocator.h"
+#include "grid/core/grid_book.h"
 #include "grid/core/cell_entry.h"
 
 namespace ov::grid {
@@ -158,6 +159,13 @@ struct TCellRange {
     bool operator==(const TCellRange&) const = default;
 };
 
+// Bits of a page setup's options as files hold them.
+inline constexpr uint16_t kSetupLeftToRight = 0x0001;
+inline constexpr uint16_t kSetupPortrait = 0x0002;
+inline constexpr uint16_t kSetupNoPrinter = 0x0004;  // holds no printer settings: never printed
+inline constexpr uint16_t kSetupNoColor = 0x0008;
+inline constexpr uint16_t kSetupNoOrientation = 0x0040;
+
 struct TPrintSetup {
     bool GridLines = false;
     bool RowHeading = false;
@@ -180,6 +188,15 @@ struct TPrintSetup {
     TCellRange Area;
     std::set<int32_t> RowBreaks;  // a break before each of these rows
     std::set<int32_t> ColBreaks;
+    // The options as the sheet's file held them, 0 for a sheet of none. Those the grid has no
+    // setting of go back into the file as they were: a sheet never printed stays one, and
+    // prints portrait, until its orientation or scale is set here.
+    uint16_t FileOptions = 0;
+
+    // The options a file is written with: the file's, with the grid's settings of them.
+    uint16_t Options() const;
+    // The orientation or scale was set: the setup holds printer settings from now.
+    void PrinterSet() { FileOptions &= uint16_t(~(kSetupNoPrinter | kSetupNoOrientation)); }
 
     bool operator==(const TPrintSetup&) const = default;
 };
@@ -293,6 +310,8 @@ struct TGridSheet {
     std::set<int32_t> HiddenCols;
     TPrintSetup Print;
     std::vector<TGridObject> Objects;
+    ESheetVisibility Visibility = ESheetVisibility::Visible;
+    int32_t TabColor = 0;  // a palette position, 0 for none
     bool ShowGridLines = true;
     bool Selected = false;
     int32_t ActiveRow = 1, ActiveCol = 1;

@@ -144,6 +144,10 @@ public:
     void SetSheetName(int32_t sheet, const std::u16string& name) override;
     bool GetSheetSelected(int32_t sheet) const override;
     void SetSheetSelected(int32_t sheet, bool selected) override;
+    ESheetVisibility GetSheetVisibility(int32_t sheet) const override;
+    void SetSheetVisibility(int32_t sheet, ESheetVisibility visibility) override;
+    int32_t GetSheetTabColor(int32_t sheet) const override;
+    void SetSheetTabColor(int32_t sheet, int32_t position) override;
     void InsertSheet() override;
     void InsertSheets(int32_t first, int32_t count) override;
     void DeleteSheets(int32_t first, int32_t count) override;
@@ -201,6 +205,8 @@ public:
     void SetPrintNoColor(bool value) override;
     bool GetPrintLandscape() const override;
     void SetPrintLandscape(bool value) override;
+    uint16_t GetPrintFileOptions() const override;
+    void SetPrintFileOptions(uint16_t options) override;
     std::u16string GetPrintHeader() const override;
     void SetPrintHeader(const std::u16string& value) override;
     std::u16string GetPrintFooter() const override;

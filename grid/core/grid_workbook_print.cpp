@@ -44,13 +44,35 @@ OV_GRID_PRINT_PROPERTY(HCenter, HCenter, bool, OV_GRID_SAME)
 OV_GRID_PRINT_PROPERTY(VCenter, VCenter, bool, OV_GRID_SAME)
 OV_GRID_PRINT_PROPERTY(LeftToRight, LeftToRight, bool, OV_GRID_SAME)
 OV_GRID_PRINT_PROPERTY(NoColor, NoColor, bool, OV_GRID_SAME)
-OV_GRID_PRINT_PROPERTY(Landscape, Landscape, bool, OV_GRID_SAME)
 OV_GRID_PRINT_PROPERTY(LeftMargin, LeftMargin, double, CheckMargin)
 OV_GRID_PRINT_PROPERTY(TopMargin, TopMargin, double, CheckMargin)
 OV_GRID_PRINT_PROPERTY(RightMargin, RightMargin, double, CheckMargin)
 OV_GRID_PRINT_PROPERTY(BottomMargin, BottomMargin, double, CheckMargin)
 #undef OV_GRID_SAME
 #undef OV_GRID_PRINT_PROPERTY
+
+bool TGridWorkbook::GetPrintLandscape() const
+{
+    return Active().Print.Landscape;
+}
+
+void TGridWorkbook::SetPrintLandscape(bool value)
+{
+    TPrintSetup& p = Active().Print;
+    if (!Assign(p.Landscape, value)) return;
+    p.PrinterSet();
+    Changed();
+}
+
+uint16_t TGridWorkbook::GetPrintFileOptions() const
+{
+    return Active().Print.FileOptions;
+}
+
+void TGridWorkbook::SetPrintFileOptions(uint16_t options)
+{
+    if (Assign(Active().Print.FileOptions, options)) Changed();
+}
 
 std::u16string TGridWorkbook::GetPrintHeader() const
 {
@@ -93,7 +115,9 @@ void TGridWorkbook::SetPrintScale(int16_t scale, bool fitToPage, int16_t pagesWi
     p.FitToPage = fitToPage;
     p.PagesWide = pagesWide;
     p.PagesTall = pagesTall;
-    if (!(p == before)) Changed();
+    if (p == before) return;
+    p.PrinterSet();
+    Changed();
 }
 
 void TGridWorkbook::SetPrintAreaFromSelection()

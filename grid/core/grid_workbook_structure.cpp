@@ -415,6 +415,36 @@ void TGridWorkbook::SetSheetSelected(int32_t sheet, bool selected)
     SheetRef(sheet).Selected = selected || sheet == active_ + 1;
 }
 
+ESheetVisibility TGridWorkbook::GetSheetVisibility(int32_t sheet) const
+{
+    return SheetAt(sheet).Visibility;
+}
+
+void TGridWorkbook::SetSheetVisibility(int32_t sheet, ESheetVisibility visibility)
+{
+    if (visibility != ESheetVisibility::Visible && visibility != ESheetVisibility::Hidden &&
+        visibility != ESheetVisibility::VeryHidden)
+        throw EGridError("Nieprawidłowa widoczność arkusza");
+    TGridSheet& s = SheetRef(sheet);
+    if (s.Visibility == visibility) return;
+    s.Visibility = visibility;
+    Changed();
+}
+
+int32_t TGridWorkbook::GetSheetTabColor(int32_t sheet) const
+{
+    return SheetAt(sheet).TabColor;
+}
+
+void TGridWorkbook::SetSheetTabColor(int32_t sheet, int32_t position)
+{
+    if (position < 0 || position > kPaletteSize) throw EGridError("Nieprawidłowy kolor karty arkusza");
+    TGridSheet& s = SheetRef(sheet);
+    if (s.TabColor == position) return;
+    s.TabColor = position;
+    Changed();
+}
+
 std::u16string TGridWorkbook::NewSheetName() const
 {
     for (int32_t n = 1;; ++n) {

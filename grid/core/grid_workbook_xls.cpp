@@ -957,6 +957,14 @@ public:
             for (int32_t i = 0; i < int32_t(sheets_.size()); ++i) written.push_back(i);
         fileIndex.assign(sheets_.size(), -1);
         for (size_t i = 0; i < written.size(); ++i) fileIndex[size_t(written[i])] = int32_t(i);
+        // The file opens at a sheet it shows: the active one, unless its file hides it (the
+        // grid shows every sheet), then the first the file shows.
+        const auto shown = [&](size_t i) {
+            return sheets_[size_t(written[i])]->Visibility == ESheetVisibility::Visible;
+        };
+        fileActive = activeSheetOnly ? 0 : active_;
+        for (size_t i = 0; i < written.size() && !shown(size_t(fileActive)); ++i)
+            if (shown(i)) fileActive = int32_t(i);
     }
 
     // Formulas and names as tokens of one context: its external-sheet list becomes the file's.
@@ -1261,7 +1269,7 @@ public:
                     }
                 }
             }
-            file.SetActiveSheet(activeSheetOnly ? 1 : active_ + 1);
+            file.SetActiveSheet(fileActive + 1);
             for (const TGridFileStream& stream : book_.FileStreams()) file.AddStream(stream.Name, stream.Bytes);
             file.SaveToFile(path);
         } catch (const EGridError&) {
@@ -1303,7 +1311,7 @@ private:
         w.Record(0x0042, {1200});  // code page: UTF-16
         w.Begin(0x003D);  // WINDOW1
         for (uint16_t v : {uint16_t(360), uint16_t(270), uint16_t(14940), uint16_t(9150), uint16_t(0x0038),
-                           uint16_t(activeSheetOnly ? 0 : active_), uint16_t(0), uint16_t(1), uint16_t(600)})
+                           uint16_t(fileActive), uint16_t(0), uint16_t(1), uint16_t(600)})
             w.U16(v);
         w.End();
         w.Record(0x0022, {uint16_t(book_.GetDate1904() ? 1 : 0)});  // DATEMODE
@@ -1364,7 +1372,8 @@ private:
             w.Begin(0x0085);
             sheetPositions.push_back(w.Size());
             w.U32(0);
-            w.U16(0);  // visible worksheet
+            w.U8(uint8_t(Visibility(sheetPositions.size() - 1)));
+            w.U8(0);  // a worksheet
             w.Text(sheets_[size_t(s)]->Name.substr(0, 31), true);
             w.End();
         }
@@ -1502,8 +1511,7 @@ private:
         w.U16(1);
         w.U16(uint16_t(std::clamp(s.Print.PagesWide, 0, 32767)));
         w.U16(uint16_t(std::clamp(s.Print.PagesTall, 0, 32767)));
-        w.U16(
-            uint16_t((s.Print.LeftToRight ? 0x01 : 0) | (s.Print.Landscape ? 0 : 0x02) | (s.Print.NoColor ? 0x08 : 0)));
+        w.U16(s.Print.Options());
         w.U16(600);
         w.U16(600);
         w.F64(0.5);
@@ -1601,7 +1609,7 @@ private:
             SheetDrawing(w, drawing, pictures[i], charts);
         }
         w.Begin(0x023E);  // WINDOW2
-        const bool activeHere = written[i] == active_;
+        const bool activeHere = int32_t(i) == fileActive;
         w.U16(uint16_t((s.ShowGridLines ? 0x0002 : 0) | 0x0004 | 0x0010 | 0x0020 | 0x0080 | (activeHere ? 0x0600 : 0)));
         w.U16(uint16_t(s.TopRow - 1));
         w.U16(uint16_t(s.LeftCol - 1));
@@ -1610,7 +1618,27 @@ private:
         w.U16(0);
         w.U32(0);
         w.End();
+        if (s.TabColor > 0) {
+            // SHEETEXT: its own id and no flags (a future record's header), the size of what
+            // follows, the tab's colour index (the palette's positions are 8-63).
+            w.Begin(0x0862);
+            w.U16(0x0862);
+            w.U16(0);
+            w.U32(0);
+            w.U32(0);
+            w.U32(20);
+            w.U32(uint32_t(s.TabColor + 7));
+            w.End();
+        }
         w.Record(0x000A, {});
+    }
+
+    // How the file shows the i-th sheet it holds: as the sheet's own file did, but a file opens
+    // at a sheet it shows, and one of a single sheet shows it.
+    ESheetVisibility Visibility(size_t i) const
+    {
+        if (activeSheetOnly || int32_t(i) == fileActive) return ESheetVisibility::Visible;
+        return sheets_[size_t(written[i])]->Visibility;
     }
 
     int32_t DefaultColWidth() const { return book_.DefaultColWidth(); }
@@ -1627,6 +1655,7 @@ private:
 
     std::vector<int32_t> written;  // sheet indexes in the file's order
     std::vector<int32_t> fileIndex;  // the file's sheet of each sheet, -1 when left out
+    int32_t fileActive = 0;  // the file's sheet it opens at
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> formulaTokens;
     std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, TFormulaTokens> arrayTokens;  // first cells
     std::vector<TGridCellPlace> valuesOnly;  // formulas written as their results

@@ -183,6 +183,22 @@ void WriteRange(TOut& o, const TCellRange& r)
 }
 
 // The cells of a sheet's array formulas (chunk ARRY).
+// How the sheet's file showed it, its tab's colour, the options of its page setup as the file
+// held them: written only where one is not a new sheet's.
+bool HasFileLook(const TGridSheet& s)
+{
+    return s.Visibility != ESheetVisibility::Visible || s.TabColor != 0 || s.Print.FileOptions != 0;
+}
+
+std::string WriteFileLook(const TGridSheet& s)
+{
+    TOut o;
+    o.U8(uint8_t(s.Visibility));
+    o.U8(uint8_t(s.TabColor));
+    o.U16(s.Print.FileOptions);
+    return o.Bytes();
+}
+
 bool HasArrays(const TGridSheet& s)
 {
     for (const auto& [r, cells] : s.Rows)
@@ -465,6 +481,17 @@ TCellRange ReadRange(TIn& in)
     return r;
 }
 
+void ReadFileLook(TIn& in, TGridSheet& s)
+{
+    const uint8_t visibility = in.U8();
+    if (visibility > uint8_t(ESheetVisibility::VeryHidden)) in.Fail("a sheet visibility out of range");
+    s.Visibility = ESheetVisibility(visibility);
+    s.TabColor = in.U8();
+    if (s.TabColor > kPaletteSize) in.Fail("a tab colour beyond the palette");
+    s.Print.FileOptions = in.U16();
+    in.Check();
+}
+
 void ReadArrays(TIn& in, TGridSheet& s)
 {
     for (uint32_t n = in.Count(24); n > 0; --n) {
@@ -610,6 +637,7 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
         if (!s->Objects.empty()) Chunk(file, "OBJP", WriteObjectProperties(*s));
         if (HasKeptResults(*s)) Chunk(file, "KEPT", WriteKeptResults(*s));
         if (HasArrays(*s)) Chunk(file, "ARRY", WriteArrays(*s));
+        if (HasFileLook(*s)) Chunk(file, "LOOK", WriteFileLook(*s));
     }
     Chunk(file, "END ", "");
     return file;
@@ -692,6 +720,9 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
         } else if (id == "KEPT") {
             if (data.Sheets.empty()) in.Fail("kept results before any sheet");
             ReadKeptResults(in, *data.Sheets.back());
+        } else if (id == "LOOK") {
+            if (data.Sheets.empty()) in.Fail("a sheet's look before any sheet");
+            ReadFileLook(in, *data.Sheets.back());
         } else if (id == "OBJP") {
             if (data.Sheets.empty()) in.Fail("object properties before any sheet");
             ReadObjectProperties(in, *data.Sheets.back());

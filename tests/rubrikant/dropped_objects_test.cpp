@@ -48,22 +48,21 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
         {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
         {"xls/fixture_lo_biff8.xls", "1 obszar scalonych komórek"},
         {"xls/merge_cells.xls", "5 obszarów scalonych komórek"},
-        // Two data validations on Dane, the hidden sheet Ukryty; Gnumeric's copy freezes the
-        // panes of a sheet too.
+        // Two data validations on Dane (the hidden sheet Ukryty is saved hidden); Gnumeric's copy
+        // freezes the panes of a sheet too.
         {"xls/fixture_book_lo_biff8.xls",
-         "1 obszar scalonych komórek, 3 hiperłącza, 1 formatowanie warunkowe, 2 reguły poprawności danych, 1 arkusz "
-         "ukryty"},
+         "1 obszar scalonych komórek, 3 hiperłącza, 1 formatowanie warunkowe, 2 reguły poprawności danych"},
         {"xls/fixture_book_gnumeric_biff8.xls",
          "1 obszar scalonych komórek, 3 hiperłącza, 1 formatowanie warunkowe, 2 reguły poprawności danych, 1 arkusz "
-         "z zablokowanymi okienkami, 1 arkusz ukryty"},
+         "z zablokowanymi okienkami"},
         // One of each kind LibreOffice writes (remake-kept-kinds.sh); the autofilter's buttons
         // are no controls of their own.
         {"xls/kinds_lo.xls",
          "2 obszary scalonych komórek, 2 hiperłącza, 1 formatowanie warunkowe, 1 autofiltr, 1 tabela przestawna"},
         // A validation, a protected sheet and grouped rows (remake-sheet-settings.sh).
         {"xls/settings_lo.xls", "1 reguła poprawności danych, 1 arkusz chroniony, 1 arkusz z grupami wierszy lub kolumn"},
-        // A hidden sheet and a red sheet tab (remake-sheet-tabs.sh).
-        {"xls/sheet_tabs_lo.xls", "1 arkusz ukryty, 1 kolor karty arkusza"},
+        // A hidden sheet and a red sheet tab (remake-sheet-tabs.sh), both saved as they are.
+        {"xls/sheet_tabs_lo.xls", ""},
         {"xls/calc_lo.xls", ""},
         // Its cells call the functions of its VBA project, which the grid does not save.
         {"xls/number_format.xls", "makra VBA"},
@@ -149,20 +148,16 @@ TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
     cells.ProtectedSheets = 1;
     cells.FrozenSheets = 2;
     cells.OutlinedSheets = 5;
-    cells.HiddenSheets = 2;
-    cells.TabColours = 5;
     cells.Macros = true;
     EXPECT_FALSE(cells.Empty());
     EXPECT_EQ(cells.Text(), "3 obszary scalonych komórek, 1 hiperłącze, 5 formatowań warunkowych, 2 autofiltry, "
                             "12 tabel przestawnych, 3 reguły poprawności danych, 1 arkusz chroniony, 2 arkusze z "
-                            "zablokowanymi okienkami, 5 arkuszy z grupami wierszy lub kolumn, 2 arkusze ukryte, 5 "
-                            "kolorów kart arkuszy, makra VBA");
+                            "zablokowanymi okienkami, 5 arkuszy z grupami wierszy lub kolumn, makra VBA");
     for (int32_t TDroppedObjects::*kind : {&TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
                                            &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters,
                                            &TDroppedObjects::PivotTables, &TDroppedObjects::Validations,
                                            &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
-                                           &TDroppedObjects::OutlinedSheets, &TDroppedObjects::HiddenSheets,
-                                           &TDroppedObjects::TabColours}) {
+                                           &TDroppedObjects::OutlinedSheets}) {
         TDroppedObjects one;
         one.*kind = 1;
         EXPECT_FALSE(one.Empty()) << one.Text();

@@ -164,6 +164,61 @@ TEST(KeptSheets, SheetsTheGridCannotHoldAreLeftOutAndNamed)
     EXPECT_TRUE(plain.dialogs.Questions().empty());
 }
 
+// How a file shows each sheet (visible 0, hidden 1, very hidden 2), its tab's colour index (0
+// for none) and the options of its page setup (-1 for none), by the sheet's name.
+std::map<std::string, std::vector<int32_t>> SheetLooks(xls::TXLSWorkbook& book)
+{
+    std::map<std::string, std::vector<int32_t>> looks;
+    for (int32_t s = 0; s < book.Sheets().Count(); ++s) {
+        xls::TSheet& sheet = book.GetSheet(s);
+        const xls::TRecordStorageSheet& store = sheet.Store();
+        int32_t color = 0, setup = -1;
+        for (int32_t i = 0; i < store.Count(); ++i) {
+            const xls::TRecordBlock& record = store.Items(i);
+            if (record.RecId == 0x0862 && record.Data.size() > 16) color = record.Data[16] & 0x7F;
+            if (record.RecId == 0x00A1 && record.Data.size() >= 12) setup = record.Data[10] | record.Data[11] << 8;
+        }
+        looks[Utf16ToUtf8(sheet.Name())] = {int32_t(sheet.Hidden), color, setup};
+    }
+    return looks;
+}
+
+// Hidden and very hidden sheets, coloured tabs and page setups as LibreOffice, Gnumeric and
+// other programs wrote them are saved as they were read: a sheet hidden on purpose is not shown
+// to whoever opens the copy, and a sheet never printed (its setup without printer settings, or
+// without an orientation) prints portrait and keeps that setup. The opening names none of them.
+TEST(KeptSheets, HiddenSheetsTabColoursAndPageSetupsAreSavedAsRead)
+{
+    for (const char* file : {"xls/sheet_tabs_lo.xls", "xls/fixture_book_lo_biff8.xls", "xls/1904_1904.xls",
+                             "xls/xlrd_Formate.xls", "xls/recmodel_xlwt.xls", "xls/chartsheet_gnumeric.xls"}) {
+        SCOPED_TRACE(file);
+        TRoundTrip trip(Data(file), false);
+        ASSERT_TRUE(trip.written);
+        EXPECT_EQ(trip.result.DroppedObjects.find("ukryt"), std::string::npos) << trip.result.DroppedObjects;
+        TRead before(Data(file)), after(trip.saved);
+        const auto original = SheetLooks(before.reader), copy = SheetLooks(after.reader);
+        int32_t compared = 0;
+        for (int32_t g = 1; g <= trip.grid.GetNumSheets(); ++g) {
+            const std::string name = Utf16ToUtf8(trip.grid.GetSheetName(g));
+            ASSERT_TRUE(original.count(name) && copy.count(name)) << name;
+            const std::vector<int32_t>& look = original.at(name);
+            EXPECT_EQ(copy.at(name), look) << name;
+            // Portrait unless the setup holds printer settings and an orientation, and says so.
+            trip.grid.SetSheet(g);
+            EXPECT_EQ(trip.grid.GetPrintLandscape(), look[2] >= 0 && !(look[2] & 0x46)) << name;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
+    // What the check of kept workbooks counts is there to keep.
+    TRead tabs(Data("xls/sheet_tabs_lo.xls"));
+    const auto looks = SheetLooks(tabs.reader);
+    EXPECT_EQ(looks.at("Stawki")[0], 1);
+    EXPECT_EQ(looks.at("Kolor")[1], 10);
+    TRead landscape(Data("xls/fixture_book_lo_biff8.xls"));
+    EXPECT_EQ(SheetLooks(landscape.reader).at("Ukryty")[0], 1);
+}
+
 // kept_lo.xls and its 1904 twin (remake-kept-fixtures.sh): every cell, value and formula reads
 // back as LibreOffice wrote it, recalculated by the grid.
 class KeptWorkbook : public ::testing::TestWithParam<const char*> { };
@@ -683,8 +738,7 @@ TEST(KeptKinds, AConvertedFileNamesWhatTheOriginalHolds)
     ASSERT_TRUE(trip.written);
     ASSERT_EQ(suite.Calls().size(), 1u);
     EXPECT_EQ(trip.result.DroppedObjects,
-              "1 obszar scalonych komórek, 1 formatowanie warunkowe, 1 arkusz z zablokowanymi okienkami, 1 arkusz "
-              "ukryty");
+              "1 obszar scalonych komórek, 1 formatowanie warunkowe, 1 arkusz z zablokowanymi okienkami");
 }
 
 // The 1904 date system: the grid shows the file's dates as the file's program does, date

@@ -3,7 +3,9 @@
 # - probe-structure.html (written by hand, in shapes pages on the web have: a title without a
 #   head, a table caption, a border shorthand, text between table tags, an empty paragraph of
 #   one no-break space) and pandoc-caption.html (pandoc's standalone HTML of the Markdown
-#   written here, a table with a caption);
+#   written here, a table with a caption) and pandoc-sheet.html (pandoc's standalone HTML with
+#   a table of contents and a style sheet of its own in the head: rules for descendants, states
+#   and numbers without unit, as pages carry them);
 # - *.txt beside each: LibreOffice's headless text export of that HTML file (UTF-8).
 # Needs libreoffice-writer and pandoc.
 set -eu
@@ -23,7 +25,34 @@ Przed tabelą.
 Po tabeli.
 MD
 pandoc -s -f markdown -t html --metadata title=Osoby "$work/pandoc-caption.md" -o pandoc-caption.html
-for f in probe-structure pandoc-caption; do
+cat > "$work/pandoc-sheet.md" <<'MD'
+# Wstęp
+
+::: lead
+Akapit wiodący z **pogrubieniem** i [łączem](https://example.org/).
+:::
+
+::: indent
+Akapit wcięty.
+:::
+
+# Koniec
+
+Ostatni akapit.
+MD
+cat > "$work/pandoc-sheet-head.html" <<'HTML'
+<style>
+nav ul li { list-style: none; color: #204080; }
+.lead strong { color: #a02020; }
+a:hover { color: red; }
+div.lead > p { font-style: italic; }
+.indent { margin-left: 3; }
+p { text-indent: 2; line-height: 1.4; }
+</style>
+HTML
+pandoc -s -f markdown -t html --toc --metadata title=Arkusz --metadata lang=pl \
+  -H "$work/pandoc-sheet-head.html" "$work/pandoc-sheet.md" -o pandoc-sheet.html
+for f in probe-structure pandoc-caption pandoc-sheet; do
   soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
     --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$f.html" >/dev/null 2>&1
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/$f.txt" > "$f.txt"

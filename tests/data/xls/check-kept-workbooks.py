@@ -19,9 +19,12 @@ as a call of a function the reader does not know, #ADDIN?, #NAME? or #MACRO?, wh
 showed something else), then a line per difference (at most 10).
 kinds: what the grid may not keep, counted in the records of both files: "merged A>B hyperlinks
 A>B conditional A>B autofilters A>B pivot A>B print-areas A>B print-titles A>B validations A>B
-protected-sheets A>B frozen-panes A>B outlined-sheets A>B properties A>B" (print areas and titles
-defined as an area, not as an error alone; the last four sheets with each, validations records),
-the last the document's property streams (SummaryInformation, DocumentSummaryInformation),
+protected-sheets A>B frozen-panes A>B outlined-sheets A>B sheets-hidden A>B sheets-very-hidden A>B
+tab-colours A>B landscape-pages A>B unprinted-setups A>B properties A>B" (print areas and titles
+defined as an area, not as an error alone; protected to outlined sheets with each, validations
+records; sheets hidden and very hidden, tabs of a colour, worksheets whose setup says landscape
+with printer settings and an orientation, and setups without printer settings, which print
+portrait), the last the document's property streams (SummaryInformation, DocumentSummaryInformation),
 followed by "same" when the copy holds them byte for byte, then the title and author of each."""
 import csv
 import os
@@ -150,13 +153,16 @@ def file_parts(path):
 
 
 SHEET_KINDS = ("validations", "protected-sheets", "frozen-panes", "outlined-sheets")
+LOOK_KINDS = ("sheets-hidden", "sheets-very-hidden", "tab-colours", "landscape-pages", "unprinted-setups")
+# The SETUP options: portrait, no printer settings, no orientation.
+SETUP_PORTRAIT, SETUP_NO_PRINTER, SETUP_NO_ORIENTATION = 0x02, 0x04, 0x40
 
 
 def record_kinds(stream):
     """Counts of the kinds in a workbook stream's records."""
     import struct
     counts = dict.fromkeys(("merged", "hyperlinks", "conditional", "autofilters", "pivot",
-                            "print-areas", "print-titles") + SHEET_KINDS, 0)
+                            "print-areas", "print-titles") + SHEET_KINDS + LOOK_KINDS, 0)
     at, biff8, encrypted = 0, False, False
     # What a worksheet holds as a setting of the whole sheet counts once a sheet.
     sheet, flags = False, set()
@@ -183,6 +189,20 @@ def record_kinds(stream):
             counts["merged"] += 1 if encrypted or len(body) < 2 else struct.unpack_from("<H", body)[0]
         elif rec == 0x01B8:
             counts["hyperlinks"] += 1
+        elif rec == 0x0085 and len(body) >= 5 and not encrypted:
+            # BOUNDSHEET: the sheet's hidden state after its position.
+            if body[4] & 0x03 == 1:
+                counts["sheets-hidden"] += 1
+            elif body[4] & 0x03 == 2:
+                counts["sheets-very-hidden"] += 1
+        elif sheet and rec == 0x0862 and len(body) > 16 and not encrypted and body[16] & 0x7F != 0x7F:
+            counts["tab-colours"] += 1  # SHEETEXT: the tab's colour index
+        elif sheet and rec == 0x00A1 and len(body) >= 12 and not encrypted:
+            options = struct.unpack_from("<H", body, 10)[0]
+            if options & SETUP_NO_PRINTER:
+                counts["unprinted-setups"] += 1
+            elif not options & (SETUP_PORTRAIT | SETUP_NO_ORIENTATION):
+                counts["landscape-pages"] += 1
         elif rec == 0x01B0:
             counts["conditional"] += 1
         elif rec == 0x009D:

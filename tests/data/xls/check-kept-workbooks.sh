@@ -10,7 +10,8 @@
 # and compared cell by cell (check-kept-workbooks.py); and what the grid may not keep is counted in
 # the records of both (merged areas, hyperlinks, conditional formats, autofilters, pivot tables,
 # print areas and titles, data validations, sheets protected, with frozen panes, with groups of
-# rows or columns, the document's property streams with title and author). Each line counts the cells each reader
+# rows or columns, sheets hidden and very hidden, tab colours, worksheets printed landscape and
+# page setups without printer settings, the document's property streams with title and author). Each line counts the cells each reader
 # reads differently in the copy, and of those the ones it shows as a call of a function it does
 # not know (#ADDIN?, #NAME?, #MACRO?). The table of results, one line per file and reader with the
 # first differences below it (a cell saved as a value, not a formula, is named too, and what the
@@ -90,7 +91,7 @@ done
 declare -A all_cells=() all_differ=() all_unknown=()
 # The totals of each kind the grid may not keep, in the originals and in the copies.
 kinds=(merged hyperlinks conditional autofilters pivot print-areas print-titles validations protected-sheets frozen-panes
-    outlined-sheets properties)
+    outlined-sheets sheets-hidden sheets-very-hidden tab-colours landscape-pages unprinted-setups properties)
 declare -A kind_before=() kind_after=()
 kept_properties=0
 count_kinds() {

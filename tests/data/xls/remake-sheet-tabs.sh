@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Remakes sheet_tabs_lo.xls: a workbook LibreOffice Calc writes with a hidden sheet and a sheet
-# tab of its own colour, which the grid does not carry. Not run by the tests or CI.
+# tab of its own colour, which the grid keeps for the save. Not run by the tests or CI.
 #   "Dane"    A1 1, visible
 #   "Stawki"  A1 2, hidden
 #   "Kolor"   A1 3, visible, its tab red
-# The tests in tests/rubrikant/dropped_objects_test.cpp count them: change both together.
+# The tests in tests/rubrikant/kept_workbook_test.cpp and dropped_objects_test.cpp read them:
+# change both together.
 #
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), python3.
 # Usage: tests/data/xls/remake-sheet-tabs.sh   (writes into the folder of this script)

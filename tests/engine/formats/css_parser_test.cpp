@@ -99,9 +99,9 @@ TEST(CSSAtomTest, Conversions)
         {"2.54cm", 1440, "1440", "2.54cm"},
         {"25.4mm", 1440, "1440", "25.4mm"},
         {"0.5in", 720, "720", "0.5in"},
-        {"1.5", 2160, "1.5", "1.5"},  // numbers without unit are inches
-        {"2", 2880, "2", "2"},
-        {"2.", 2880, "2", "2.0"},  // the point stays, so the text reads back as the same kind
+        {"1.5", 0, "1.5", "1.5"},  // a number without unit is no length
+        {"2", 0, "2", "2"},
+        {"2.", 0, "2", "2.0"},  // the point stays, so the text reads back as the same kind
         {"0.025pt", 0, "0", "0.025pt"},  // half a twip goes to the even neighbour
         {"0.075pt", 2, "2", "0.075pt"},
         {"50.4%", 0, "50.4%", "50%"},
@@ -129,6 +129,43 @@ TEST(CSSAtomTest, Conversions)
             EXPECT_EQ(std::string(e.what()).rfind("Wrong value type ", 0), 0u) << text;
         }
     }
+}
+
+TEST(CSSAtomTest, ZeroIsTheOneLengthWithoutUnit)
+{
+    struct Case {
+        const char* text;
+        bool length, number;
+    };
+    const Case cases[] = {
+        {"0", true, true},   {"0.0", true, true},   {"-0", true, true},    {"2", false, true},
+        {"1.5", false, true}, {"2pt", true, false}, {"1em", true, false}, {"50%", false, false},
+        {"red", false, false},
+    };
+    for (const Case& c : cases) {
+        const TWPCSSParserAtom atom(c.text);
+        EXPECT_EQ(atom.IsLength(), c.length) << c.text;
+        EXPECT_EQ(atom.IsNumber(), c.number) << c.text;
+    }
+    TWPCSSParserStyleElement declaration("margin: 2 0 1pt");
+    EXPECT_EQ(declaration.FirstTwips(0, -1), -1);
+    EXPECT_EQ(declaration.FirstTwips(1, -1), 0);
+    EXPECT_EQ(declaration.FirstTwips(2, -1), 20);
+}
+
+TEST(CSSParserTest, OnlyElementClassAndIdSelectorsAreStyles)
+{
+    struct Case {
+        const char* selector;
+        bool style;
+    };
+    const Case cases[] = {
+        {"p", true},          {".note", true},       {"h1.title", true},    {"p#first", true},
+        {".display.math", true}, {"my-tag_2", true}, {"nav ul li", false}, {".a b", false},
+        {"li > ol", false},   {"h1+p", false},       {"a:hover", false},    {"a::before", false},
+        {"input[type=text]", false}, {"*", false},   {"", false},           {"p\tq", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsStyleSelector(c.selector), c.style) << c.selector;
 }
 
 TEST(CSSAtomTest, Colours)

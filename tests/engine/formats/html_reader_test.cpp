@@ -249,12 +249,12 @@ TEST(HTMLReaderTest, ImplicitClosing)
     };
     const Case cases[] = {
         // Two p in a row: the second closes the first.
-        {"<p>a<p>b", "p 3=900 17=0 18=0 20=0 21=150:a\np 3=900 17=0 18=0 20=0 21=150:b\n"},
+        {"<p>a<p>b", "p 17=0 18=0 20=0 21=150:a\np 17=0 18=0 20=0 21=150:b\n"},
         // A p in a div inside a p does not close the outer p; the closing div closes what is open inside.
-        {"<p>a<div><p>b</div>c", "p 3=900 17=0 18=0 20=0 21=150:a\np 3=900 17=0 18=0 20=0 21=150:b\ndiv:c\n"},
+        {"<p>a<div><p>b</div>c", "p 17=0 18=0 20=0 21=150:a\np 17=0 18=0 20=0 21=150:b\ndiv:c\n"},
         {"a</b>b", "div:ab\n"},  // a closing tag without partner is ignored
         {"<i>a<b>b</i>c", "div:{I}a{B I}b{}c\n"},  // closing i closes the b inside it
-        {"<h2>t<p>x", "h2 3=1800 6=1 7=1 17=0 18=0 20=75 21=75:t\np 3=900 17=0 18=0 20=0 21=150:x\n"},
+        {"<h2>t<p>x", "h2 3=1800 6=1 7=1 17=0 18=0 20=75 21=75:t\np 17=0 18=0 20=0 21=150:x\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
 }
@@ -329,15 +329,15 @@ TEST(HTMLReaderTest, BodyElements)
          "div:\n  blockquote:abc\ndiv:d\n  blockquote:e\n"},
         {"<hr width=\"50%\" size=2>", "div:<HorizontalLine |>\n"},
         {"<img src=\"a%20b.png\" alt=\"Pic\" width=96 height=48 align=right>", "div:<Image Pic|a b.png>\n"},
-        {"<p style=\"text-align:center; margin-left:1in\">c</p>", "p 3=900 17=1440 18=0 20=0 21=150 29=1:c\n"},
-        {"<p class=note>n</p>", "p 3=900 17=0 18=0 20=0 21=150:n\n"},  // no such style: the tag's defaults
+        {"<p style=\"text-align:center; margin-left:1in\">c</p>", "p 17=1440 18=0 20=0 21=150 29=1:c\n"},
+        {"<p class=note>n</p>", "p 17=0 18=0 20=0 21=150:n\n"},  // no such style: the tag's defaults
         {"<center>c</center>d", "div 29=1:c\ndiv:d\n"},
         {"<mergefield name=Name>x</mergefield>", "div:<MergeField Name|>x</MergeField>\n"},
         // A code element in a paragraph, list item or heading is a word of its sentence: the
         // paragraph keeps it and the text after it; outside them it is a nested block.
-        {"<p>Wpisz <code>x = 1</code> tutaj.</p>", "p 3=900 17=0 18=0 20=0 21=150:Wpisz x = 1 tutaj.\n"},
+        {"<p>Wpisz <code>x = 1</code> tutaj.</p>", "p 17=0 18=0 20=0 21=150:Wpisz x = 1 tutaj.\n"},
         {"<li>Wpisz <code>x</code>.</li>", "li 17=0 19=-360:Wpisz x.\n"},
-        {"<p><code>x</code> na pocz\u0105tku</p>", "p 3=900 17=0 18=0 20=0 21=150:x na pocz\u0105tku\n"},
+        {"<p><code>x</code> na pocz\u0105tku</p>", "p 17=0 18=0 20=0 21=150:x na pocz\u0105tku\n"},
         {"<code>blok</code>po", "div:\n  CODE:blok\ndiv:po\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Dump(c.html), c.dump) << c.html;
@@ -390,8 +390,8 @@ TEST(HTMLReaderTest, MarksAmongAttributeRunsKeepTheirPlaces)
     const Case cases[] = {
         {"<p>a<b>b<span class=k>c<a href=\"u.html\">d</a></span></b>e<img src=x.png>f<a name=m>g</a></p>"
          "<p><span>h</span><i>i</i></p>",
-         "p 3=900 17=0 18=0 20=0 21=150:a{B}b<SPAN |>c<Hyperlink |u.html>d</Hyperlink></SPAN>{}e<Image |x.png>"
-         "f<Bookmark m|>g</Bookmark>\np 3=900 17=0 18=0 20=0 21=150:<SPAN |>h</SPAN>{I}i\n"},
+         "p 17=0 18=0 20=0 21=150:a{B}b<SPAN |>c<Hyperlink |u.html>d</Hyperlink></SPAN>{}e<Image |x.png>"
+         "f<Bookmark m|>g</Bookmark>\np 17=0 18=0 20=0 21=150:<SPAN |>h</SPAN>{I}i\n"},
         {"x<span>y</span><hr>z<span>w", "div:x<SPAN |>y</SPAN>\ndiv:<HorizontalLine |>\ndiv:z<SPAN |>w\n"},
     };
     for (const Case& c : cases) {
@@ -426,7 +426,7 @@ TEST(HTMLReaderTest, StyleOfFontAndSpanColoursTheCharacters)
 {
     for (const std::string& html : {std::string("<p>a<font style=\"background-color:#ffff00\">b</font></p>"),
                                     std::string("<p>a<span style=\"background-color:#ffff00\">b</span></p>")})
-        EXPECT_EQ(Dump(html, "HTML-nospanobjects"), "p 3=900 17=0 18=0 20=0 21=150:a{bg=#FFFF00}b\n") << html;
+        EXPECT_EQ(Dump(html, "HTML-nospanobjects"), "p 17=0 18=0 20=0 21=150:a{bg=#FFFF00}b\n") << html;
 }
 
 TEST(HTMLReaderTest, HeadTitleAndStyleSheet)
@@ -660,7 +660,7 @@ std::vector<std::string> ReadLines(const std::string& html)
 
 TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
 {
-    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption"})
+    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption", "pandoc-sheet"})
         EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
 }
 
@@ -687,7 +687,7 @@ TEST(HTMLFixtureTest, CaptionTitleBordersAndEmptyParagraphs)
     EXPECT_EQ(title, "Tytuł bez nagłówka");
     EXPECT_NE(r.dump.find("div:tekst między wierszami\ndiv 29=1:Tabela 1. Podpis tabeli\ntable"), std::string::npos)
         << r.dump;
-    EXPECT_NE(r.dump.find("21=150:\np 3=900 17=0 18=0 20=0 21=150:Po tabeli."), std::string::npos) << r.dump;
+    EXPECT_NE(r.dump.find("21=150:\np 17=0 18=0 20=0 21=150:Po tabeli."), std::string::npos) << r.dump;
     EXPECT_NE(r.dump.find("87=0 88=15 89=#FF0000 90=15"), std::string::npos) << r.dump;
 }
 

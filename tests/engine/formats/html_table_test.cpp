@@ -114,14 +114,14 @@ TEST(HTMLTableReaderTest, CellsRowsAndSpans)
         // Text after a top-level table starts a paragraph after it; text between table
         // tags goes before the table, as a browser shows it.
         {"<table>lost<tr>lost<td>x</td>lost</tr></table>after<p>p</p>",
-         "div:lostlostlost\ntable:\n  tr:\n    td:x\ndiv:after\np 3=900 17=0 18=0 20=0 21=150:p\n"},
+         "div:lostlostlost\ntable:\n  tr:\n    td:x\ndiv:after\np 17=0 18=0 20=0 21=150:p\n"},
         // Blocks in a cell are its children; the empty paragraph after the last goes.
         {"<table><tr><td><p>one</p><p>two</p></td></tr></table>",
-         "table:\n  tr:\n    td:\n      p 3=900 17=0 18=0 20=0 21=150:one\n      p 3=900 17=0 18=0 20=0 21=150:two\n"},
+         "table:\n  tr:\n    td:\n      p 17=0 18=0 20=0 21=150:one\n      p 17=0 18=0 20=0 21=150:two\n"},
         // A cell outside any table: its text follows the mark.
         {"<td>x</td>", "div:\ndiv 50=#FF0000:[ERROR]x\n"},
         // The empty paragraph after a block becomes the table.
-        {"<p>a</p><table><tr><td>b</td></tr></table>", "p 3=900 17=0 18=0 20=0 21=150:a\ntable:\n  tr:\n    td:b\n"},
+        {"<p>a</p><table><tr><td>b</td></tr></table>", "p 17=0 18=0 20=0 21=150:a\ntable:\n  tr:\n    td:b\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(DumpTableHtml(c.html), c.dump) << c.html;
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/formats/css_parser.h"
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
@@ -177,12 +179,38 @@ TEST(HTMLWriterTest, CharactersSpacesAndSizes)
         {"<i>a<b>b</b>c</i>", "<i>a<b>b</b>c</i>"},
         {"<b>a<i>b</i>c</b>", "<b>a<i>b</i>c</b>"},
         // 150 twips is no hundredth of an inch: written in points, it reads back as 150.
-        {"<p></p>", "<p style=\"font-size:9.00pt;margin:0.00in 0.00in 7.50pt 0.00in;\">&nbsp;</p>"},
+        {"<p></p>", "<p style=\"margin:0.00in 0.00in 7.50pt 0.00in;\">&nbsp;</p>"},
     };
     for (const Case& c : cases) {
         TWPRTFDataCollection d;
         html = Write(d, *ReadInto(d, c.html), TWPHTMLWriter::kNoHeadAndBody);
         EXPECT_NE(html.find(c.written), std::string::npos) << c.html << "\n" << html;
+    }
+}
+
+// A page without a style sheet comes back without one and without a size on its paragraphs; a
+// picture whose file is not there keeps its source and the size the page gave it, no other.
+TEST(HTMLWriterTest, APageComesBackWithoutLooksItDidNotHave)
+{
+    TWPRTFDataCollection doc;
+    const std::string html = Write(doc, *ReadInto(doc, "<p>Pierwszy akapit.</p><p>Drugi akapit.</p>"));
+    EXPECT_EQ(html.find("font-size"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<style>"), std::string::npos) << html;
+    struct Case {
+        std::string html;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"<p><img src=\"brak.png\" alt=Brak></p>", "<img src=\"brak.png\" alt=\"Brak\"/>"},
+        {"<p><img src=\"brak.png\" width=96 height=48></p>",
+         "<img src=\"brak.png\" style=\"width:72pt;height:36pt;\"/>"},
+        {"<p><img src=\"brak.png\" width=96></p>", "<img src=\"brak.png\" style=\"width:72pt;\"/>"},
+        {"<p><img src=\"brak.png\" height=48></p>", "<img src=\"brak.png\" style=\"height:36pt;\"/>"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFDataCollection d;
+        const std::string written = Write(d, *ReadInto(d, c.html), TWPHTMLWriter::kNoHeadAndBody);
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.html << "\n" << written;
     }
 }
 
@@ -233,7 +261,8 @@ TEST(HTMLWriterTest, EachListCountsFromItsOwnStartAndANestedListStaysNested)
     EXPECT_EQ(std::vector<int32_t>(numbers.begin(), numbers.begin() + 7), (std::vector<int32_t> {1, 2, 0, 1, 2, 5, 6}));
     const std::string html = Write(doc, *block, TWPHTMLWriter::kNoHeadAndBody);
     EXPECT_EQ(html.find("start=\"3\""), std::string::npos) << html;
-    EXPECT_NE(html.find("start=\"5\""), std::string::npos) << html;
+    // The start comes first: LibreOffice reads a type="1" before it as counting from 1.
+    EXPECT_NE(html.find("<ol start=\"5\" type=\"1\">"), std::string::npos) << html;
     // The inner bullet list opens inside the outer one.
     const size_t outer = html.find("<ul");
     ASSERT_NE(outer, std::string::npos) << html;
@@ -293,6 +322,53 @@ TEST(HTMLWriterTest, APandocPagesStyleSheetComesBackWithoutOtherRules)
     const size_t h1 = sheet.find("\nh1");
     ASSERT_NE(h1, std::string::npos) << sheet;
     EXPECT_EQ(sheet.substr(h1, sheet.find('}', h1) - h1).find("font-size:11.00pt"), std::string::npos) << sheet;
+}
+
+// The selectors of a style sheet's rules, each of a list on its own.
+std::set<std::string> Selectors(std::string_view sheet)
+{
+    TWPCSSParser parser;
+    parser.Parse(sheet);
+    std::set<std::string> selectors;
+    for (int32_t i = 0; i < parser.Count(); ++i)
+        if (!parser.GetStyle(i).IsComment) selectors.insert(parser.GetStyle(i).Selector);
+    return selectors;
+}
+
+// The text of a page's style elements.
+std::string StyleSheetOf(const std::string& html)
+{
+    std::string sheet;
+    for (size_t at = html.find("<style>"); at != std::string::npos; at = html.find("<style>", at + 1))
+        sheet += html.substr(at + 7, html.find("</style>", at) - at - 7) + "\n";
+    return sheet;
+}
+
+// Pandoc pages whose sheets hold rules for descendants, children and states ("nav ul li",
+// ".lead strong", "li > ol", "a:hover", "#TOC a:not(:hover)") and numbers without unit: each
+// rule of the saved sheet is one of the page's, by the selector it had, and a number without
+// unit ("margin-left: 3", "text-indent: 2") is no length, as in a browser.
+TEST(HTMLWriterTest, APandocPagesRulesComeBackAsTheyWereOrNotAtAll)
+{
+    for (const std::string name : {"pandoc.html", "pandoc-sheet.html"}) {
+        const std::string page = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/" + name);
+        const std::set<std::string> selectors = Selectors(StyleSheetOf(page));
+        ASSERT_FALSE(selectors.empty()) << name;
+        TWPRTFDataCollection doc;
+        TWPRTFDataBlock* block = ReadInto(doc, page);
+        const std::string html = Write(doc, *block);
+        const std::string sheet = StyleSheetOf(html);
+        ASSERT_FALSE(sheet.empty()) << name << "\n" << html;
+        for (const std::string& selector : Selectors(sheet))
+            EXPECT_EQ(selectors.count(selector), 1u) << name << ": " << selector << "\n" << sheet;
+        for (const char* length : {"2.00in", "3.00in", "2880", "4320"}) {
+            EXPECT_EQ(html.find(length), std::string::npos) << name << ": " << length << "\n" << html;
+            EXPECT_EQ(test::DumpBlock(*block, *doc.Props()).find(length), std::string::npos) << name << ": " << length;
+        }
+        // Saved once more, the sheet stays as it is.
+        TWPRTFDataCollection again;
+        EXPECT_EQ(StyleSheetOf(Write(again, *ReadInto(again, html))), sheet) << name;
+    }
 }
 
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report

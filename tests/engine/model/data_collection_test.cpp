@@ -262,7 +262,7 @@ TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults)
         int32_t id, value;
     };
     const Case cases[] = {
-        {"P", 21, 150}, {"p", 3, 900},  {"h1", 3, 2400}, {"h3", 21, 75},
+        {"P", 21, 150}, {"p", 20, 0},   {"h1", 3, 2400}, {"h3", 21, 75},
         {"h6", 20, 75}, {"ul", 33, 24}, {"ol", 17, 495}, {"ol", 33, 1},
     };
     for (const Case& c : cases) {
@@ -273,6 +273,8 @@ TEST(DataCollectionTest, HTMLTagStylesCarryTheElementDefaults)
     }
     int32_t unused = 0;
     EXPECT_FALSE(doc.CreateHTMLTagStyle("li", 0)->GetOwnAttr(21, unused));
+    // A paragraph shows in the document's size: a page without a style sheet names none.
+    EXPECT_FALSE(doc.CreateHTMLTagStyle("p", 0)->GetOwnAttr(3, unused));
     std::string asked;
     doc.OnRequestStyle = [&](TWPRTFProps&, const std::string& name, int32_t level, TWPTextStyle& style) {
         asked = name + std::to_string(level);

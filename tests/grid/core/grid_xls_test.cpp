@@ -645,6 +645,94 @@ TEST(GridXls, BoldFontsAndDefaultWidthsReadBackAsWritten)
     EXPECT_EQ(file.GetColumnWidth(1), 2340);
 }
 
+// How a sheet's file showed it (hidden, very hidden), the colour of its tab and the options of
+// its page setup as the file held them are written as they were: a sheet hidden on purpose stays
+// hidden, one never printed keeps its setup without printer settings, and prints portrait, until
+// its orientation is set. The file opens at a sheet it shows, and the grid's own file keeps them.
+TEST(GridXls, SheetsKeepHowTheirFileShowedThemAndTheirPageSetup)
+{
+    struct TCase {
+        ESheetVisibility Visibility;
+        int32_t TabColor;
+        uint16_t FileOptions;
+        uint16_t Written;  // the SETUP options written
+        uint8_t WrittenColor;  // the SHEETEXT colour index, 0 for no record
+    };
+    const TCase cases[] = {
+        {ESheetVisibility::Visible, 3, kSetupNoPrinter, 0x0004, 10},  // never printed: portrait bit clear
+        {ESheetVisibility::Hidden, 0, 0, 0x0002, 0},  // a fresh setup: portrait
+        {ESheetVisibility::VeryHidden, 56, 0x0046 | 0x0010 | 0x0200, 0x0256, 63},
+        {ESheetVisibility::Visible, 0, 0x0080, 0x0082, 0},  // printer settings: the grid's portrait
+    };
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    book.InsertSheets(2, 3);
+    for (int32_t s = 1; s <= 4; ++s) {
+        const TCase& c = cases[s - 1];
+        book.SetSheet(s);
+        book.SetCellNumber(1, 1, s);
+        book.SetSheetVisibility(s, c.Visibility);
+        book.SetSheetTabColor(s, c.TabColor);
+        book.SetPrintFileOptions(c.FileOptions);
+    }
+    book.SetSheet(2);  // shown by the grid, hidden by the file
+    const std::string path = folder / "look.xls";
+    book.SaveFile(path, kFileExcel5);
+
+    const auto setups = WorkbookRecords(path, 0x00A1);
+    ASSERT_EQ(setups.size(), 4u);
+    xls::TXLSWorkbook reader;
+    reader.Filename = ov::Utf8ToUtf16(path);
+    reader.Read();
+    ASSERT_EQ(reader.Sheets().Count(), 4);
+    for (int32_t s = 0; s < 4; ++s) {
+        const TCase& c = cases[s];
+        EXPECT_EQ(int(reader.GetSheet(s).Hidden), int(c.Visibility)) << s;
+        const std::vector<uint8_t>& setup = setups[size_t(s)].second;
+        ASSERT_GE(setup.size(), 12u);
+        EXPECT_EQ(setup[10] | setup[11] << 8, c.Written) << s;
+        uint8_t color = 0;
+        const xls::TRecordStorageSheet& store = reader.GetSheet(s).Store();
+        for (int32_t i = 0; i < store.Count(); ++i)
+            if (store.Items(i).RecId == 0x0862 && store.Items(i).Data.size() > 16) color = store.Items(i).Data[16];
+        EXPECT_EQ(color, c.WrittenColor) << s;
+    }
+    xlsrec::TXLSAdapter adapter;
+    xlsrec::TXLSImport file;
+    file.Adapter = &adapter;
+    file.OpenFile(path);
+    EXPECT_EQ(file.GetActiveSheet(), 1);  // the first sheet the file shows
+    file.SetActiveSheet(1);
+    EXPECT_TRUE(file.GetPrintNoPrinterData());
+    EXPECT_FALSE(file.GetPrintLandscape());
+
+    // The grid's own file keeps them all.
+    book.SaveFile(folder / "look.vts", kFileVts);
+    TGridWorkbook back;
+    int16_t type = 0;
+    back.LoadFile(folder / "look.vts", type);
+    for (int32_t s = 1; s <= 4; ++s) {
+        back.SetSheet(s);
+        EXPECT_EQ(back.GetSheetVisibility(s), cases[s - 1].Visibility) << s;
+        EXPECT_EQ(back.GetSheetTabColor(s), cases[s - 1].TabColor) << s;
+        EXPECT_EQ(back.GetPrintFileOptions(), cases[s - 1].FileOptions) << s;
+    }
+
+    // Set to landscape, the never printed sheet holds printer settings; the same orientation or
+    // scale set again changes nothing.
+    book.SetSheet(1);
+    book.SetPrintLandscape(false);
+    book.SetPrintScale(100, false, 1, 1);
+    EXPECT_EQ(book.GetPrintFileOptions(), kSetupNoPrinter);
+    book.SetPrintLandscape(true);
+    book.SaveFile(path, kFileExcel5);
+    EXPECT_EQ(WorkbookRecords(path, 0x00A1)[0].second[10], 0x00);
+    book.SetSheet(3);
+    book.SetPrintScale(50, false, 1, 1);
+    book.SaveFile(path, kFileExcel5);
+    EXPECT_EQ(WorkbookRecords(path, 0x00A1)[2].second[10], 0x12);  // draft, the grid's portrait
+}
+
 TEST(GridXls, TypeTwoKeepsTheActiveSheetAndLosesReferencesToOthers)
 {
     ov::test::TempFolder folder("grid");
