@@ -441,6 +441,7 @@ private:
     int32_t fontNumber_ = -1;
     int32_t fontCharset_ = -1;
     int32_t deff_ = -1;  // none read: no font table entry is the default font
+    bool blendBackground_ = false;  // the next paragraph background is the writer's painted shading
     // The default font and size (hundredths of a point): the document's until the font
     // table names "deff"; "plain" returns to them and the clean-up drops them from the text.
     TWPRTFReadFont defaultFont_;

@@ -285,6 +285,7 @@ void TWPRTFReader::DeleteParAttr(int32_t id)
 
 void TWPRTFReader::Pard()
 {
+    blendBackground_ = false;
     if (DefiningStyle() != nullptr) return;
     auto reset = [](TWPTextStyle& s) {
         // Nothing to reset is the common case (a "pard" after a paragraph end): it records nothing.
@@ -487,6 +488,10 @@ void TWPRTFReader::HandleParagraphWord(int32_t id, int32_t value, bool /*hasPara
     }
     case pw::PatternBack:
     case pw::PatternFore: {
+        if (id == pw::PatternBack && blendBackground_) {
+            blendBackground_ = false;
+            return;
+        }
         const int32_t index = ColorIndex(value);
         SetParAttr(id == pw::PatternBack ? WPAT::BGColor : WPAT::FGColor, index == 0 ? RTFProps()->BlackIndex() : index,
                    true);

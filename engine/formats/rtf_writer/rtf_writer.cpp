@@ -12,6 +12,7 @@
 #include "engine/formats/environment.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/colour_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/paragraph.h"
@@ -373,6 +374,9 @@ void TWPRTFWriter::Prepare()
             if (p->ParagraphType() == wpptDiv) cache.NoteParagraphFont(*p);
             if (b == block && !groupParagraphs_ && HasBareMark(*p)) groupParagraphs_ = true;
             if (!written) continue;
+            // The colour table is written before the text: the grey a shaded paragraph names
+            // for other readers gets its palette row now.
+            if (const uint32_t grey = PaintedShade(*p); grey != kUndefinedColor) props.ColorToIndex(grey);
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
             if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));

@@ -127,6 +127,9 @@ private:
     void WriteBorderSide(TWPTextStyle& x, std::string_view word, bool force, bool compare, int32_t paddingId,
                          int32_t typeId, int32_t widthId, int32_t colorId, int32_t sideBit, int32_t flags);
     void WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell);
+    // The grey a paragraph's shading percentage paints where it has no pattern colours of its
+    // own (black shaded to the percentage); kUndefinedColor for any other paragraph.
+    static uint32_t PaintedShade(TWPTextStyle& x);
     // Comparison rule: writes the word with the value unless compare finds it remembered.
     void CompareControl(std::string_view word, int32_t slotId, bool has, int32_t value, bool compare);
 

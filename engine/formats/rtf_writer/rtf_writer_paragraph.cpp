@@ -5,6 +5,7 @@
 
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/colour_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
@@ -653,6 +654,15 @@ void TWPRTFWriter::WriteBorderSide(TWPTextStyle& x, std::string_view word, bool 
     }
 }
 
+uint32_t TWPRTFWriter::PaintedShade(TWPTextStyle& x)
+{
+    auto* par = dynamic_cast<TParagraph*>(&x);
+    int32_t value = 0, type = 0, fg = 0, bg = 0;
+    if (par == nullptr || !x.GetOwnAttr(WPAT::ShadingValue, value) || value <= 0) return kUndefinedColor;
+    if ((x.GetAttr(WPAT::ShadingType, type) && type == 2) || par->GetShadingColors(fg, bg)) return kUndefinedColor;
+    return ShadeColor(0, value);
+}
+
 void TWPRTFWriter::WriteShading(TWPTextStyle& x, bool compare, bool inherited, bool cell)
 {
     const std::string prefix = cell ? "\\clc" : "\\c";
@@ -728,7 +738,17 @@ void TWPRTFWriter::WriteShading(TWPTextStyle& x, bool compare, bool inherited, b
     if (hasShading && (!compare || v != remembered_[WPAT::ShadingValue]) && !wrotePercent) {
         Control(cell ? "\\clshdng" : "\\shading", v * 100);
         if (compare) remembered_[WPAT::ShadingValue] = v;
+        wrotePercent = true;
     }
+    // Other readers paint a paragraph's pattern background and no shading percentage: a
+    // paragraph shaded without colours of its own also names the grey it shows here as its
+    // background, marked so that this reader keeps the shading alone (the palette row was
+    // made when the writer was prepared).
+    if (compare && !cell && wrotePercent && !(SaveOptions & kNoColorTable))
+        if (const uint32_t grey = PaintedShade(x); grey != kUndefinedColor) {
+            Raw("{\\*\\wpshdblend}");
+            Control("\\cbpat", MapColor(RTFProps()->ColorToIndex(grey)));
+        }
 }
 
 bool TWPRTFWriter::ElementStart(TWPRTFDataBlock& block)

@@ -11,6 +11,8 @@
 # Last, the typed addresses the writer tests save as RTF and as HTML: LibreOffice reads each file
 # and writes it as HTML, whose links (target and text) go to expected/writer-check-links.txt,
 # committed: each address must be one link that LibreOffice follows, with its scheme.
+# And the paragraph backgrounds LibreOffice reads in the shaded paragraphs the writer tests write,
+# to expected/writer-check-shading.txt, committed.
 # Lines are compared without their leading blanks: LibreOffice's text export indents list
 # paragraphs by their level, which is its own way of showing them.
 # Needs: libreoffice-writer (headless) and a test build:
@@ -128,6 +130,42 @@ result="expected/writer-check-list-end.txt"
     else
       echo "    LibreOffice cannot read it"
     fi
+  done
+} > "$result"
+cat "$result"
+
+# Shaded paragraphs: LibreOffice paints a paragraph's pattern background and no shading
+# percentage. The background colours it reads in each shaded paragraph the writer tests write go
+# to expected/writer-check-shading.txt, committed: a paragraph shaded without colours of its own
+# shows the grey Lirna paints (20 % #cccccc, 40 % #999999), the second paragraph none.
+shaded="$work/built/shaded"
+mkdir -p "$shaded"
+cp "$work/built"/ShadedParagraphNamesItsGreyForOtherReaders-*.rtf "$shaded"/
+(cd "$shaded" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to odt --outdir "$shaded/odt" ./*.rtf >/dev/null 2>&1) || true
+result="expected/writer-check-shading.txt"
+{
+  echo "# The paragraph backgrounds LibreOffice reads in our RTF of shaded paragraphs (x shaded, y plain)"
+  for f in "$shaded"/*.rtf; do
+    name="$(basename "$f" .rtf)"
+    echo "${name#ShadedParagraphNamesItsGreyForOtherReaders-}:"
+    if [ ! -f "$shaded/odt/$name.odt" ]; then
+      echo "    LibreOffice cannot read it"
+      continue
+    fi
+    # Each paragraph's text and the background of the automatic style it names.
+    unzip -p "$shaded/odt/$name.odt" content.xml > "$shaded/content.xml"
+    python3 - "$shaded/content.xml" <<'PY'
+import re, sys
+xml = open(sys.argv[1], encoding="utf-8").read()
+colours = {}
+for style in re.findall(r'<style:style [^>]*?(?:/>|>.*?</style:style>)', xml, re.S):
+    name = re.search(r'style:name="([^"]+)"', style).group(1)
+    colour = re.search(r'fo:background-color="([^"]+)"', style)
+    colours[name] = colour.group(1) if colour else "none"
+for style, text in re.findall(r'<text:p text:style-name="([^"]+)"[^>]*>(.*?)</text:p>', xml, re.S):
+    print("    %s: %s" % (re.sub(r'<[^>]+>', '', text), colours.get(style, "none")))
+PY
   done
 } > "$result"
 cat "$result"

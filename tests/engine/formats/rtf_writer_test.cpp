@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -817,6 +818,56 @@ TEST(RTFWriterTest, ParagraphPropertiesAreCompared)
         rtf = Rewrite(source);
         EXPECT_NE(rtf.find(c.expected), std::string::npos) << c.words << "\n" << rtf;
         ExpectRoundTrip(source, c.words, Same::Complete);
+    }
+}
+
+// The colour words of a row of a written colour table ("" without such a row).
+std::string ColourTableRow(const std::string& rtf, int32_t row)
+{
+    const size_t start = rtf.find("{\\colortbl");
+    if (start == std::string::npos) return "";
+    size_t at = start + 10;
+    for (int32_t i = 0; i < row; ++i) {
+        at = rtf.find(';', at);
+        if (at == std::string::npos) return "";
+        ++at;
+    }
+    const size_t end = rtf.find(';', at);
+    return end == std::string::npos ? "" : rtf.substr(at, end - at);
+}
+
+TEST(RTFWriterTest, ShadedParagraphNamesItsGreyForOtherReaders)
+{
+    // Other readers paint a paragraph's pattern background and no shading percentage: a
+    // paragraph shaded without colours of its own also names the grey it shows here, which our
+    // reader passes over. The paragraph after it starts afresh, without that grey.
+    struct Case {
+        std::string name, words, grey;
+    };
+    const Case cases[] = {
+        {"shading 20", "\\shading2000", "\\red204\\green204\\blue204"},
+        {"shading 40 with a pattern", "\\shading4000\\bgdkhor", "\\red153\\green153\\blue153"},
+        {"shading with a background", "\\shading2000\\cbpat1", ""},
+        {"no shading", "\\shading0", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string source =
+            "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue255;}\\pard" + c.words + " x\\par\\pard y\\par}";
+        const std::string rtf = Rewrite(source, 48);
+        const std::string mark = "{\\*\\wpshdblend}\\cbpat";
+        const size_t at = rtf.find(mark);
+        if (c.grey.empty()) {
+            EXPECT_EQ(at, std::string::npos) << c.name << "\n" << rtf;
+        } else {
+            ASSERT_NE(at, std::string::npos) << c.name << "\n" << rtf;
+            int32_t row = -1;
+            std::from_chars(rtf.data() + at + mark.size(), rtf.data() + rtf.size(), row);
+            EXPECT_EQ(ColourTableRow(rtf, row), c.grey) << c.name << "\n" << rtf;
+            const size_t x = rtf.find("x\\par"), y = rtf.find("y\\par");
+            ASSERT_LT(x, y) << rtf;
+            EXPECT_NE(rtf.substr(x, y - x).find("\\pard"), std::string::npos) << c.name << "\n" << rtf;
+        }
+        ExpectRoundTrip(source, c.name, Same::Complete);
     }
 }
 
