@@ -1105,7 +1105,7 @@ TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
         TWPRTFDataCollection again;
         TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
         ASSERT_NE(read, nullptr);
-        ExpectRoundTrip(rtf, std::string(c.what) + "_read_back", Same::Complete);
+        ExpectRoundTrip(rtf, *c.what == '\0' ? "read_back" : std::string(c.what) + "_read_back", Same::Complete);
         TParagraph* p = read->PeekFirstPar();
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(p->HasOwnAttr(WPAT::NumberStyle));
