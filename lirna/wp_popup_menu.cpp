@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -48,22 +47,13 @@ TWPPopupMenu::TWPPopupMenu(QObject& actions) : actions_(actions)
     }
     dialogSeparator_ = addSeparator();
 
+    // Text above and below puts the picture back in its line; text beside lets it float where
+    // it stands. Each takes the other back.
     connect(MWrapTopBottom, &QAction::triggered, this, [this] {
-        if (editor_) editor_->viewport()->update();
+        if (TWPTextObj* picture = SelectedPicture()) editor_->WrapTextAroundPicture(*picture, false);
     });
     connect(MWrapTight, &QAction::triggered, this, [this] {
-        if (TWPTextObj* picture = SelectedPicture()) {
-            editor_->FlushPendingInput();
-            {
-                // One undo step, after the typing before it.
-                TOperationUndoScope undo(*editor_->RTFData(), editor_->FindActiveText(),
-                                         editor_->Memo().EditOptions & OptionBit(wpActivateUndo));
-                undo.Record(picture->ParentPar, wpundoact::ParText);
-                picture->SetPositionMode(1);
-            }
-            editor_->SetModified(true);
-            editor_->ReformatAll(true, true);
-        }
+        if (TWPTextObj* picture = SelectedPicture()) editor_->WrapTextAroundPicture(*picture, true);
     });
     connect(MAddToDictionary, &QAction::triggered, this, [this] { AddWordToDictionary(); });
 }

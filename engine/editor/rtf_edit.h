@@ -620,6 +620,10 @@ public:
     TWPTextObj* InsertImageObject(std::shared_ptr<TWPObject> object);
     // A picture file at the cursor: nil (nothing inserted) when it holds no readable picture.
     TWPTextObj* InsertImageFromFile(const std::string& fileName, bool linked = false);
+    // A picture of the body with text flowing round it beside its paragraph (around), or back
+    // in its line (not around), as one undo step; it stays where it stands on its page.
+    // False when nothing changed.
+    bool WrapTextAroundPicture(TWPTextObj& picture, bool around);
     bool IsAtEndOfText();
     bool IsEmpty();
     // Exception "Undefined ActiveText - please use CheckHasBody()" when there is none.

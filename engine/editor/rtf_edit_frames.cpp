@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_cursor.h"
@@ -238,6 +239,42 @@ bool TWPCustomRtfEdit::PlacePositionedObject(TWPTextObj& object, bool resizing, 
     const int32_t top = MulDiv(parTop, 1440, screen);
     object.SetRelY(object.GetPositionMode() == 2 || y < top ? y : y - top);
     object.ParentPar->IncludeState(wpps::NeedsReformat);
+    return true;
+}
+
+bool TWPCustomRtfEdit::WrapTextAroundPicture(TWPTextObj& picture, bool around)
+{
+    if (picture.ObjType != wpobjImage || (picture.Mode & wpobjmode::Inline) || !picture.ParentPar ||
+        GetReadonly() || !IsWritable())
+        return false;
+    // Text beside a picture that floats already only needs the picture's wrapping.
+    constexpr uint8_t kTextBothSides = 4;
+    const bool floating = picture.GetPositionMode() != 0;
+    if (around == floating && (!around || picture.Wrap() == kTextBothSides)) return false;
+    // Where the picture stands now is where it stays.
+    int32_t x = 0, y = 0, parTop = 0;
+    if (around && !floating && !memo_->GetObjectPlaceOnPage(picture, x, y, parTop)) return false;
+    FlushPendingInput();
+    {
+        TOperationUndoScope undo(*RTFData(), FindActiveText(), memo_->EditOptions & OptionBit(wpActivateUndo));
+        undo.Record(picture.ParentPar, wpundoact::ParText);
+        if (around) {
+            picture.SetWrap(kTextBothSides);
+            if (!floating) {
+                picture.Mode &= ~(wpobjmode::ShapePos1 | wpobjmode::ShapePos2 | wpobjmode::ShapePos3);
+                picture.SetRelX(x);
+                picture.SetRelY(std::max(0, y - parTop));
+                picture.SetPositionMode(1);
+            }
+        } else {
+            picture.SetPositionMode(0);
+            picture.SetRelX(0);
+            picture.SetRelY(0);
+        }
+    }
+    picture.ParentPar->IncludeState(wpps::NeedsReformat);
+    SetModified(true);
+    ReformatAll(true, true);
     return true;
 }
 

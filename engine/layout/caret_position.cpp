@@ -559,6 +559,46 @@ bool TWPRTFEnginePaint::GetObjectRect(TWPTextObj* textObject, int32_t pageIndex,
     return true;
 }
 
+bool TWPRTFEnginePaint::GetObjectPlaceOnPage(const TWPTextObj& object, int32_t& x, int32_t& y, int32_t& parTop)
+{
+    x = y = parTop = 0;
+    TParagraph* par = object.ParentPar;
+    const int32_t pos = object.GetCharPos();
+    if (!par || pos < 0 || pos >= par->CharCount() || !HasData() || BlockOfPar(par) != BodyText()) return false;
+    const TWPBlockPages* pages = PeekPagesOf(*BodyText());
+    if (!pages) return false;
+    const bool floating = object.GetPositionMode() != 0;
+    const int32_t lineIndex = par->LineOfPos(pos, false);
+    if (!floating && (lineIndex < 0 || lineIndex >= par->LineCount())) return false;
+    for (int32_t k = 0; k < pages->RunPageCount(); ++k) {
+        const TWPVirtPage& page = *pages->Pages[size_t(k)];
+        if (page.ResX <= 0 || page.ResY <= 0) continue;
+        int32_t px = 0, py = 0, top = 0;
+        if (floating) {
+            const TWPVirtPageImage* image = page.FindObjectImage(&object);
+            if (!image) continue;
+            px = image->X, py = image->Y, top = image->YOffset;
+        } else {
+            const int32_t rec = page.FindLineOfParagraph(par, lineIndex);
+            if (rec < 0) continue;
+            const TWPVirtPageLine& line = page.Lines[size_t(rec)];
+            const TWPLineRecord& lr = par->Lines()[size_t(lineIndex)];
+            const auto& layout = par->CharLayout();
+            const int32_t ascent = size_t(pos) < layout.size() ? layout[size_t(pos)].Ascent : 0;
+            px = line.X + line.TextX + par->XFromPos(lineIndex, pos - lr.Start);
+            py = line.Y + line.SpaceAbove - ascent;
+            top = INT32_MAX;
+            for (int32_t i = 0; i < page.LineCount; ++i)
+                if (page.Lines[size_t(i)].Paragraph == par) top = std::min(top, page.Lines[size_t(i)].Y);
+        }
+        x = MulDiv(px, 1440, page.ResX);
+        y = MulDiv(py, 1440, page.ResY);
+        parTop = MulDiv(top, 1440, page.ResY);
+        return true;
+    }
+    return false;
+}
+
 bool TWPRTFEnginePaint::GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos)
 {
     par = nullptr;

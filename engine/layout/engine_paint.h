@@ -201,6 +201,11 @@ public:
     // False when the page shows no image of it.
     bool GetObjectRect(TWPTextObj* textObject, int32_t pageIndex, int32_t& height, int32_t& width, int32_t& y,
                        int32_t& x);
+    // Where an object of the body stands on the laid-out page that shows it, in twips from the
+    // page's corner: a floating object's image, an inline one's box on its line's baseline;
+    // with the top of its paragraph on that page, which a paragraph's floating object is placed
+    // below. False when no page shows it.
+    bool GetObjectPlaceOnPage(const TWPTextObj& object, int32_t& x, int32_t& y, int32_t& parTop);
     bool GetPageStartPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     bool GetPageEndPosition(int32_t pageIndex, TParagraph*& par, int32_t& pos);
     // The document point (flag 2: window point) of a position; flag 1 adds the line's SpaceAbove.

@@ -234,10 +234,26 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     }
     int32_t i = resumeAt, lineNr = fromLine;
     int32_t pairAt = 0;  // the characters `pair` has taken in
+    // A floating object stands beside the top of its paragraph on the page of its anchoring
+    // line: the y of the paragraph's first line on that page.
+    int32_t topPage = -1, parTop = 0;
+    auto paragraphTop = [&] {
+        if (topPage != st.PageIndex) {
+            topPage = st.PageIndex;
+            parTop = ColumnTop(st) + st.Y;
+        }
+        return parTop;
+    };
+    // The floating objects this call has placed; the line that anchors one is broken again
+    // once it stands on the page, so that no text of it lies under the object.
+    std::vector<const TWPTextObj*> placed;
+    bool rebreak = false;
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
-        ++st.LineCounter;
-        if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
+        if (!std::exchange(rebreak, false)) {
+            ++st.LineCounter;
+            if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
+        }
         int32_t sb = first ? spaceBefore() + topPadding : 0;
         if (!fits(st.PendingSpace + sb + par.DefaultExtent())) {
             NewPage(st);
@@ -290,7 +306,6 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         int32_t lastBreak = -1;
         bool lastHyphenPoint = false, lastHard = false, hyphenEnd = false, lfEnd = false, overflow = false;
         bool firstTab = true;
-        int32_t imageAdvance = 0;
         std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
         // A line after the first that starts where an old break started one, beside no floating
         // object, is that old line: the same characters in a frame of the same width, with the
@@ -410,6 +425,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         if (end < 0) end = j;
         if (end <= i) end = i + 1;
+        for (const auto& [at, ax] : floating) {
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
+            if (at >= end || !obj || std::find(placed.begin(), placed.end(), obj) != placed.end()) continue;
+            PlaceFloating(*obj, Page(st), ax, paragraphTop(), frameLeft, frameWidth);
+            placed.push_back(obj);
+            rebreak = true;
+        }
+        if (rebreak) continue;
         const bool lastLine = end >= count;
 
         TWPLineRecord record;
@@ -488,32 +511,10 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             if (obj && obj->ObjType == wpobjBookmark && !obj->Name().empty() && !(obj->Mode & wpobjmode::ClosingTag))
                 block_.NameLists(block_.ActiveNameList ^ 1).Add(obj->GetSafeName(), st.PageIndex - restartPage_);
         }
-        const int32_t placedTop = st.Y;
-        for (const auto& [at, ax] : floating) {
-            if (at >= end) continue;  // the next line's
-            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
-            if (!obj) continue;
-            TWPVirtPage& page = Page(st);
-            const int32_t top = ColumnTop(st) + st.Y;
-            if (obj->Mode & wpobjmode::RelativeToPage) {
-                const int32_t rx = MulDiv(obj->RelX(), xRes_, 1440), ry = MulDiv(obj->RelY(), yRes_, 1440);
-                const int32_t rw = MulDiv(obj->Width(), xRes_, 1440), rh = MulDiv(obj->Height(), yRes_, 1440);
-                TWPVirtPageImage* image = page.GetImage(page.AddImageRect(obj, rx, ry, rw, rh, 0));
-                image->Anchor = ax;
-                image->YOffset = top;
-                image->Page = &page;
-                image->WrapFlags = page.ClassifyImageWrap(*obj, rx, rw);
-            } else if (!page.FindObjectImage(obj)) {
-                PlaceBesideFrame(*obj, page, frameLeft, frameWidth);
-                page.AddObjectImage(obj, ax, top);
-                if (obj->Wrap() == 6)
-                    imageAdvance = std::max(imageAdvance, MulDiv(obj->RelY() + obj->Height(), yRes_, 1440));
-            }
-        }
+        paragraphTop();
         parStarted_ = true;
         FinishLine(par, st, m, lineNr, i, end, frameLeft, x0 - frameLeft, frameWidth, sb, lastLine ? m.Pad[3] : 0,
                    flags, first, -1, &natural);
-        if (imageAdvance > 0) st.Y = std::max(st.Y, placedTop + imageAdvance);
         i = end;
         ++lineNr;
     }
@@ -594,6 +595,23 @@ int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft,
     const int32_t stop = textLeft + MulDiv(pos, xRes_, 1440);
     const int32_t shift = stop - (x0 + before);
     return shift > 0 && x0 + shift < rightLimit ? shift : 0;
+}
+
+void TWPReformatRun::PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop,
+                                   int32_t frameLeft, int32_t frameWidth)
+{
+    if (obj.Mode & wpobjmode::RelativeToPage) {
+        const int32_t rx = MulDiv(obj.RelX(), xRes_, 1440), ry = MulDiv(obj.RelY(), yRes_, 1440);
+        const int32_t rw = MulDiv(obj.Width(), xRes_, 1440), rh = MulDiv(obj.Height(), yRes_, 1440);
+        TWPVirtPageImage* image = page.GetImage(page.AddImageRect(&obj, rx, ry, rw, rh, 0));
+        image->Anchor = anchorX;
+        image->YOffset = parTop;
+        image->Page = &page;
+        image->WrapFlags = page.ClassifyImageWrap(obj, rx, rw);
+    } else if (!page.FindObjectImage(&obj)) {
+        PlaceBesideFrame(obj, page, frameLeft, frameWidth);
+        page.AddObjectImage(&obj, anchorX, parTop);
+    }
 }
 
 void TWPReformatRun::PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth)

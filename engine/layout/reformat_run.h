@@ -136,6 +136,10 @@ private:
                     bool firstLine, int32_t fixedHeight, const LineExtent* known = nullptr);
     char16_t DecimalCharacter() const;
     int32_t AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit);
+    // A floating object's image on the page: a page object at its own place, a paragraph's
+    // object below the paragraph's top (parTop) on the page.
+    void PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop, int32_t frameLeft,
+                       int32_t frameWidth);
     void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);

@@ -18,6 +18,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/bitmap_graphic.h"
+#include "platform/gfx/gif_graphic.h"
 #include "platform/gfx/graphics_error.h"
 #include "platform/gfx/jpeg_image.h"
 #include "platform/gfx/metafile.h"
@@ -199,6 +200,7 @@ std::string TWPOImage::GetFormatName() const
     const TGraphic* g = Graphic();
     if (!g) return FormatName;
     if (dynamic_cast<const TPNGGraphic*>(g) && !kept_.empty()) return "PNG";
+    if (dynamic_cast<const TGIFGraphic*>(g) && !kept_.empty()) return "GIF";
     if (dynamic_cast<const TJPEGImage*>(g)) return "JPG";
     // A Windows metafile stays one, an enhanced one stays enhanced.
     if (g->IsMetafile()) return g->FormatName();
@@ -232,7 +234,8 @@ bool TWPOImage::LoadGraphicFromStream(std::string_view bytes)
     // EInvalidGraphic for damaged data: the caller decides what a broken picture means.
     picture_.SetGraphic(LoadGraphic(format, AsBytes(bytes)));
     paintFailed_ = false;
-    if (format == "PNG") kept_ = std::string(bytes);
+    // PNG and GIF are saved as they came: a bitmap of their pixels is many times larger.
+    if (format == "PNG" || format == "GIF") kept_ = std::string(bytes);
     return true;
 }
 
@@ -243,7 +246,9 @@ bool TWPOImage::SaveGraphicToStream(std::string& out) const
         out += kept_;
         return false;
     }
-    if (dynamic_cast<const TPNGGraphic*>(g) && FormatName == "PNG" && !kept_.empty()) {
+    if (((dynamic_cast<const TPNGGraphic*>(g) && FormatName == "PNG") ||
+         (dynamic_cast<const TGIFGraphic*>(g) && FormatName == "GIF")) &&
+        !kept_.empty()) {
         out.reserve(out.size() + kept_.size());
         out += kept_;
         return true;
@@ -254,7 +259,7 @@ bool TWPOImage::SaveGraphicToStream(std::string& out) const
         out.append(reinterpret_cast<const char*>(g->Data().data()), g->Data().size());
         return true;
     }
-    // PNG without kept data, GIF: as a bitmap of the same pixels.
+    // PNG or GIF without kept data: as a bitmap of the same pixels.
     out += FromBytes(EncodeBMP24(*g->Decode()));
     return true;
 }
@@ -388,7 +393,7 @@ bool TWPOImage::WriteRTFPicture(IWPRTFOutput& out, const TWPTextObj* textObject,
     if ((format == "JPG" || format == "JPEG") && dynamic_cast<const TJPEGImage*>(g)) {
         keyword = "\\jpegblip";
         data = FromBytes(g->Data());
-    } else if ((format == "PNG" || format == "GIF") && !kept_.empty()) {
+    } else if (format == "PNG" && !kept_.empty()) {
         keyword = "\\pngblip";
         data = kept_;
     } else {
@@ -448,12 +453,14 @@ bool TWPOImage::WriteRTF(IWPRTFOutput& out, const TWPTextObj* textObject, bool b
         out.WriteString("\\shpbottom");
         out.WriteInteger(textObject->RelY() + height);
         out.WriteString(positionMode == 1 ? "\\shpbypara\\shpbxpage" : "\\shpbxpage\\shpbypage");
-        if (textObject->Frame() == 0) out.WriteString("{\\sp{\\sn shapeType}{\\sv 75}}");
-        out.WriteString("{\\sp{\\sn pib}{\\sv{");
+        // The wrapping belongs to the shape itself: other programs read none inside the picture's
+        // property and put the text below the picture.
         static const char* const kWrap[] = {"\\shpwr2\\shpwrk3", "\\shpwr2\\shpwrk1", "\\shpwr2\\shpwrk2",
                                             "\\shpwr3",          "\\shpwr2\\shpwrk0", nullptr,
                                             "\\shpwr1"};
         if (textObject->Wrap() < 7 && kWrap[textObject->Wrap()]) out.WriteString(kWrap[textObject->Wrap()]);
+        if (textObject->Frame() == 0) out.WriteString("{\\sp{\\sn shapeType}{\\sv 75}}");
+        out.WriteString("{\\sp{\\sn pib}{\\sv{");
         if (textObject->Mode & wpobjmode::ShapePos1)
             out.WriteString("\\wpshppos1");
         else if (textObject->Mode & wpobjmode::ShapePos2)

@@ -234,9 +234,14 @@ TEST_F(SpellingTest, PictureItemsShowOnlyWithAPictureSelected)
         if (item->objectName().startsWith("A")) dialogs.push_back(item->objectName().toStdString());
     EXPECT_EQ(dialogs, (std::vector<std::string> {"AIndentAndSpacingDialog", "ABulletDialog", "ABorderDialog", "AInsertTable"}));
     EXPECT_EQ(PM().actions().back()->objectName().toStdString(), "AInsertTable");
+    // Text beside lets the picture float; text above and below puts it back in its line.
     PM().MWrapTopBottom->trigger();
+    EXPECT_EQ(picture->GetPositionMode(), 0);
     PM().MWrapTight->trigger();
+    EXPECT_EQ(picture->GetPositionMode(), 1);
     EXPECT_EQ(editor.TextCursor().SelectedObject, picture);
+    PM().MWrapTopBottom->trigger();
+    EXPECT_EQ(picture->GetPositionMode(), 0);
 }
 
 TEST_F(SpellingTest, DialogReplacesIgnoresAddsAndAsksAtTheEnd)

@@ -16,6 +16,8 @@
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/layout/block_pages.h"
+#include "engine/layout/virt_page.h"
 #include "engine/model/text_obj.h"
 #include "tests/engine/editor/editor_input_support.h"
 
@@ -185,6 +187,136 @@ TEST(RtfEditPositioned, APlacedPictureIsMovedAndResizedThroughItsFrame)
     SaveShot(*ed, "editor_placed_picture_resized.png");
     UndoAll(*ed);
     EXPECT_EQ(Dump(*ed), before);
+}
+
+// A picture's place on its page and its paragraph's top there, in twips.
+struct Place {
+    int32_t x = 0, y = 0, parTop = 0;
+};
+
+Place PlaceOf(TWPCustomRtfEdit& ed, const TWPTextObj& picture)
+{
+    Place p;
+    EXPECT_TRUE(ed.Memo().GetObjectPlaceOnPage(picture, p.x, p.y, p.parTop));
+    return p;
+}
+
+// The characters of each laid-out line of a paragraph, pictures left out.
+std::vector<std::u16string> LineWords(const TParagraph& par)
+{
+    std::vector<std::u16string> lines;
+    for (const TWPLineRecord& line : par.Lines()) {
+        std::u16string words(par.Text().substr(size_t(line.Start), size_t(line.Length)));
+        std::erase(words, u'\x1');
+        lines.push_back(words);
+    }
+    return lines;
+}
+
+// The page rectangles (layout pixels) of the text of every line of the first page, from its
+// first character's left to its last one's right and from its top to its bottom without the
+// space above it.
+std::vector<QRect> TextRects(TWPCustomRtfEdit& ed)
+{
+    std::vector<QRect> rects;
+    const TWPBlockPages* pages = PeekPagesOf(*ed.Memo().BodyText());
+    if (!pages || pages->Pages.empty()) return rects;
+    const TWPVirtPage& page = *pages->Pages[0];
+    for (int32_t i = 0; i < page.LineCount; ++i) {
+        const TWPVirtPageLine& line = page.Lines[size_t(i)];
+        const TParagraph* par = line.Paragraph;
+        if (!par || line.LineNr >= par->LineCount()) continue;
+        const TWPLineRecord& record = par->Lines()[size_t(line.LineNr)];
+        int32_t last = record.Start + record.Length - 1;
+        while (last > record.Start && par->Text()[size_t(last)] == u' ') --last;
+        const int32_t left = line.X + line.TextX + par->XFromPos(line.LineNr, 0);
+        const int32_t right =
+            line.X + line.TextX + par->XFromPos(line.LineNr, last - record.Start) + par->CharLayout()[size_t(last)].Width;
+        const int32_t ascent = par->DefaultAscent();
+        rects.emplace_back(left, line.Y + line.SpaceAbove - ascent, right - left, line.Height - line.SpaceAbove + ascent);
+    }
+    return rects;
+}
+
+QRect PictureRect(TWPCustomRtfEdit& ed, const TWPTextObj& picture)
+{
+    const TWPBlockPages* pages = PeekPagesOf(*ed.Memo().BodyText());
+    if (!pages || pages->Pages.empty()) return {};
+    const TWPVirtPageImage* image = pages->Pages[0]->FindObjectImage(&picture);
+    return image ? QRect(image->X, image->Y, image->Width, image->Height) : QRect();
+}
+
+TEST(RtfEditPositioned, TextWrappingRoundAPictureKeepsItWhereItStandsAndLeavesNoTextUnderIt)
+{
+    PictureFile file;
+    auto ed = PlacingEditor();
+    ed->LoadFromString("{\\rtf1\\ansi\\ansicpg1250 Pierwszy akapit nad obrazkiem.\\par Ala ma kota i psa, "
+                       "a obrazek stoi w tym wierszu tu: dalej idzie tekst akapitu, "
+                       "kt\\'f3ry zajmuje kilka wierszy obok obrazka i pod nim, a\\'bf do samego "
+                       "ko\\'f1ca tego do\\'9c\\'e6 d\\'b3ugiego akapitu.\\par Ostatni akapit.}",
+                       "RTF", true);
+    Settle();
+    TParagraph* second = ed->Memo().BodyText()->PeekFirstPar()->NextInTree();
+    ASSERT_TRUE(second);
+    ed->SetCPPosition(ed->Memo().BodyText()->ParPosToOffset(second, 52));
+    TWPTextObj* picture = ed->InsertImageFromFile(file.file.toStdString());
+    ASSERT_TRUE(picture);
+    Settle();
+    const std::string inlineDump = Dump(*ed);
+    const Place inlinePlace = PlaceOf(*ed, *picture);
+    const std::vector<std::u16string> inlineLines = LineWords(*second);
+    ASSERT_GE(inlineLines.size(), 2u);
+    EXPECT_TRUE(inlineLines[0].starts_with(u"Ala ma kota i psa")) << Utf16ToUtf8(inlineLines[0]);
+    EXPECT_GT(inlinePlace.x, 1440 * 2);
+    SaveShot(*ed, "editor_picture_inline.png");
+
+    // Text beside: the picture floats where it stood, and the lines go round it.
+    ASSERT_TRUE(ed->WrapTextAroundPicture(*picture, true));
+    Settle();
+    EXPECT_EQ(picture->GetPositionMode(), 1);
+    const Place floating = PlaceOf(*ed, *picture);
+    EXPECT_NEAR(floating.x, inlinePlace.x, 15);
+    EXPECT_NEAR(floating.y, inlinePlace.y, 15);
+    const std::vector<std::u16string> aroundLines = LineWords(*second);
+    EXPECT_GT(aroundLines.size(), inlineLines.size());
+    EXPECT_TRUE(aroundLines[0].starts_with(u"Ala ma kota i psa")) << Utf16ToUtf8(aroundLines[0]);
+    const QRect image = PictureRect(*ed, *picture);
+    ASSERT_FALSE(image.isEmpty());
+    for (const QRect& text : TextRects(*ed))
+        EXPECT_FALSE(text.intersects(image)) << text.x() << "," << text.y() << " " << text.width() << "x"
+                                             << text.height();
+    SaveShot(*ed, "editor_picture_text_beside.png");
+    // Saved and read again, it stands at the same place.
+    {
+        auto copy = PlacingEditor();
+        copy->LoadFromString(ed->SaveToString("RTF"), "RTF", true);
+        Settle();
+        TWPTextObj* read = FirstPicture(*copy);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->GetPositionMode(), 1);
+        const Place again = PlaceOf(*copy, *read);
+        EXPECT_NEAR(again.x, floating.x, 15);
+        EXPECT_NEAR(again.y, floating.y, 15);
+    }
+
+    // Text above and below takes it back into its line, where it was; and beside again.
+    ASSERT_TRUE(ed->WrapTextAroundPicture(*picture, false));
+    Settle();
+    EXPECT_EQ(picture->GetPositionMode(), 0);
+    const Place back = PlaceOf(*ed, *picture);
+    EXPECT_EQ(back.x, inlinePlace.x);
+    EXPECT_EQ(back.y, inlinePlace.y);
+    EXPECT_EQ(LineWords(*second), inlineLines);
+    ASSERT_TRUE(ed->WrapTextAroundPicture(*picture, true));
+    Settle();
+    EXPECT_NEAR(PlaceOf(*ed, *picture).y, floating.y, 15);
+    EXPECT_EQ(LineWords(*second), aroundLines);
+    EXPECT_FALSE(ed->WrapTextAroundPicture(*picture, true));
+
+    // Each change is an undo step of its own.
+    for (int i = 0; i < 3; ++i) ed->Undo();
+    Settle();
+    EXPECT_EQ(Dump(*ed), inlineDump);
 }
 
 }  // namespace

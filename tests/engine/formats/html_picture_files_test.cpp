@@ -14,6 +14,10 @@
 #include "engine/formats/picture_files.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/image_object.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/platform/core/temp_folder.h"
@@ -124,6 +128,23 @@ TEST_F(HtmlPictureFilesTest, ASaveLeavesThePicturesOfItsPageAndTheUsersFiles)
     EXPECT_EQ(Files(), (FileNames {"moje.png", "obraz1.jpg", "obraz9.png"}));
     EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.jpg") == PictureBytes("pic_anchor.jpg"));
     EXPECT_EQ(test::ReadWholeFile(folder_ + "/moje.png"), "mój obraz");
+}
+
+TEST_F(HtmlPictureFilesTest, AGifPictureIsSavedAsTheGifItCameAs)
+{
+    const std::string gif = test::ReadWholeFile(std::string(OV_TEST_DATA) + "/pictures/picture_interlaced.gif");
+    doc_ = std::make_unique<TWPRTFDataCollection>();
+    ASSERT_TRUE(test::LoadBytes(*doc_, "{\\rtf1\\ansi obraz\\par}", "RTF"));
+    auto image = std::make_shared<TWPOImage>(doc_.get());
+    image->FormatName = "GIF";
+    ASSERT_TRUE(image->LoadGraphicFromStream(gif));
+    TWPTextObj* object = InsertNewTextObj(*doc_->BodyBlock()->PeekFirstPar(), 0, wpobjImage, false, false, 0);
+    object->SetEmbeddedObject(image);
+    object->SetWidth(600);
+    object->SetHeight(400);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(Named(), (FileNames {"strona_files/obraz1.gif"}));
+    EXPECT_TRUE(test::ReadWholeFile(folder_ + "/obraz1.gif") == gif);
 }
 
 }  // namespace

@@ -228,7 +228,10 @@ TEST(PageBreakingTest, FloatingImageWithoutTextBesideItPushesTheTextBelow)
     EXPECT_EQ(image->Height, 600);
     EXPECT_EQ(image->WrapFlags, wpwrap::NoText);
     EXPECT_EQ(p->CharLayout()[0].Width, 0);
-    EXPECT_EQ(d.LineOf(q, 0).Y, 1200);  // below the image, not below the first line
+    // Its own line and the next paragraph's go below the image, none under it.
+    EXPECT_GE(d.LineOf(p, 0).Y, 1200);
+    EXPECT_LT(d.LineOf(p, 0).Y, 1200 + 600 / 16);
+    EXPECT_EQ(d.LineOf(q, 0).Y, d.LineOf(p, 0).Y + d.LineOf(p, 0).Height);
 }
 
 TEST(PageBreakingTest, TextFlowsRoundAnImageOnItsRight)
@@ -245,8 +248,9 @@ TEST(PageBreakingTest, TextFlowsRoundAnImageOnItsRight)
     d.Layout();
     ASSERT_EQ(d.Page(0).ImageCount(), 1);
     EXPECT_EQ(d.Page(0).GetImage(0)->WrapFlags, wpwrap::TextRight);
-    // The first line is laid out before the image is met; the lines beside it start right of
-    // it with a gap of 600 / 25 pixels.
+    // The lines beside it, the one that anchors it too, start right of it with a gap of 600 / 25
+    // pixels.
+    EXPECT_EQ(d.LineOf(p, 0).TextX, 600 + 24);
     EXPECT_EQ(d.LineOf(p, 1).TextX, 600 + 24);
     EXPECT_EQ(d.LineOf(p, 5).TextX, 600 + 24);  // its top 1195 is beside the image (600 to 1200)
     ASSERT_GT(p->LineCount(), 7);

@@ -105,8 +105,8 @@ const PictureCase kPictures[] = {
     {"picture_1.bmp", "BMP", "BMP", true},
     {"picture_8.bmp", "BMP", "BMP", true},
     {"picture_24.bmp", "BMP", "BMP", true},
-    {"picture_transparent.gif", "GIF", "BMP", false},
-    {"picture_interlaced.gif", "GIF", "BMP", false},
+    {"picture_transparent.gif", "GIF", "GIF", true},
+    {"picture_interlaced.gif", "GIF", "GIF", true},
 };
 
 TEST(ImageObjectTest, EveryPictureSurvivesAnObjectStream)
@@ -337,7 +337,8 @@ TEST(ImageObjectTest, PositionedPicturesAreShapes)
         uint8_t wrap;
         const char* keyword;  // nullptr: none
     };
-    const Case cases[] = {{0, "\\shpwr2\\shpwrk3"}, {3, "\\shpwr3"}, {7, nullptr}, {6, "\\shpwr1"}};
+    const Case cases[] = {
+        {0, "\\shpwr2\\shpwrk3"}, {3, "\\shpwr3"}, {4, "\\shpwr2\\shpwrk0"}, {7, nullptr}, {6, "\\shpwr1"}};
     for (const Case& k : cases) {
         TWPTextObj object;
         object.SetPositionMode(1);
@@ -348,15 +349,14 @@ TEST(ImageObjectTest, PositionedPicturesAreShapes)
         object.SetHeight(400);
         StringOutput out;
         ASSERT_TRUE(image->WriteRTF(out, &object, true, 0));
-        EXPECT_EQ(out.text.rfind("{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright400\\shpbottom600"
-                                 "\\shpbypara\\shpbxpage{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv{",
+        // The wrapping stands in the shape's own words, before its properties.
+        EXPECT_EQ(out.text.rfind(std::string("{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright400\\shpbottom600"
+                                             "\\shpbypara\\shpbxpage") +
+                                     (k.keyword ? k.keyword : "") + "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv{",
                                  0),
                   0u)
             << out.text.substr(0, 120);
         EXPECT_EQ(out.text.find("\\shpwr") != std::string::npos, k.keyword != nullptr);
-        if (k.keyword) {
-            EXPECT_NE(out.text.find(k.keyword), std::string::npos);
-        }
         EXPECT_NE(out.text.find("\\pngblip"), std::string::npos);
         EXPECT_NE(out.text.find("\\bin" + std::to_string(Fixture("picture_alpha.png").size()) + " "),
                   std::string::npos);
