@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/core/unicode.h"
+#include "rubrikant/file_objects.h"
 #include "workbook/reader/columns_rows.h"
 #include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/external_names.h"
+#include "workbook/reader/formula_handler.h"
 #include "workbook/reader/shape_controls.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
@@ -15,29 +18,6 @@
 namespace ov::rubrikant {
 
 namespace {
-
-// OBJ object types (the ot field of the common-object sub-record).
-enum : uint16_t {
-    kObjGroup = 0x00,
-    kObjLine = 0x01,
-    kObjRectangle = 0x02,
-    kObjOval = 0x03,
-    kObjArc = 0x04,
-    kObjChart = 0x05,
-    kObjText = 0x06,
-    kObjButton = 0x07,
-    kObjPicture = 0x08,
-    kObjPolygon = 0x09,
-    kObjCheckBox = 0x0B,
-    kObjScrollBar = 0x11,
-    kObjGroupBox = 0x13,
-    kObjDropDown = 0x14,
-    kObjNote = 0x19,
-    kObjOfficeArt = 0x1E,
-};
-
-// The option of the common-object sub-record that marks a part of the program's interface.
-constexpr uint16_t kObjUserInterface = 0x0100;
 
 // Records the reader keeps as the file had them: one AUTOFILTERINFO starts a sheet's autofilter,
 // one SXVIEW each pivot table.
@@ -85,8 +65,10 @@ void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
     counts.OutlinedSheets += HasOutline(sheet);
 }
 
-void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
+void CountShape(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames& names, TDroppedObjects& counts)
 {
+    // What the import shows is kept.
+    if (FileObject(shape, sheet, names)) return;
     // A button, list box or combo box gives its OBJ record to the control the reader makes of it;
     // a drop-down a program draws for its own use (an autofilter's arrow) is none of the workbook's.
     const xls::TShapeOutsideMso* attached = shape.Attached.get();
@@ -131,7 +113,8 @@ void CountShape(const xls::TShape& shape, TDroppedObjects& counts)
     }
 }
 
-void CountDrawing(const xls::TEscherDrawing& drawing, TDroppedObjects& counts)
+void CountDrawing(const xls::TEscherDrawing& drawing, int32_t sheet, const xls::TExternalNames& names,
+                  TDroppedObjects& counts)
 {
     // Groups nest as deep as the file makes them: walked with a list, not by recursion.
     std::vector<const xls::TShapeGroup*> groups {&drawing.Patriarch()};
@@ -141,7 +124,7 @@ void CountDrawing(const xls::TEscherDrawing& drawing, TDroppedObjects& counts)
         for (int32_t i = 0; i < group->Count(); ++i) {
             const xls::TShape& shape = group->Shapes(i);
             if (shape.IsGroup()) groups.push_back(static_cast<const xls::TShapeGroup*>(&shape));
-            CountShape(shape, counts);
+            CountShape(shape, sheet, names, counts);
         }
     }
 }
@@ -202,7 +185,7 @@ TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader)
 {
     TDroppedObjects counts;
     for (int32_t s = 0; s < reader.Sheets().Count(); ++s) {
-        CountDrawing(reader.GetSheet(s).Drawing(), counts);
+        CountDrawing(reader.GetSheet(s).Drawing(), s, reader.FormulaHandler().ExternalNames(), counts);
         CountSheet(reader.GetSheet(s), counts);
     }
     // The project's storage: "_VBA_PROJECT_CUR" beside a version-8 workbook, "_VBA_PROJECT"

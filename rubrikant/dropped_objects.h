@@ -1,7 +1,7 @@
-// What a workbook holds that the grid does not carry: drawing objects (charts, comments, text
-// boxes, drawn shapes, controls), merged cells, hyperlinks, conditional formats, autofilters,
-// pivot tables, data validations, sheet protection, frozen panes, groups of rows and columns, and
-// macros. The opening names them and a save asks before it writes the file
+// What a workbook holds that the grid does not carry: drawing objects of kinds it has not
+// (charts, comments, text boxes, drawn shapes, controls), merged cells, hyperlinks, conditional
+// formats, autofilters, pivot tables, data validations, sheet protection, frozen panes, groups of
+// rows and columns, and macros. The opening names them and a save asks before it writes the file
 // without them.
 #pragma once
 
@@ -50,8 +50,9 @@ struct TDroppedObjects {
     std::string Text() const;
 };
 
-// Counts what every sheet of a workbook the reader read holds; pictures and groups are not
-// counted (the import copies pictures; a group is only the frame of what it holds). Autofilters
+// Counts what every sheet of a workbook the reader read holds; pictures, groups and the objects
+// the import makes grid objects of are not counted (the import copies them; a group is only the
+// frame of what it holds). Autofilters
 // and pivot tables are found among the records the reader kept as the file had them, macros
 // among the elements of the file it kept beside the workbook stream.
 TDroppedObjects CountDroppedObjects(xls::TXLSWorkbook& reader);

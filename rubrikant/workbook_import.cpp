@@ -14,6 +14,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/bitmap_graphic.h"
 #include "platform/gfx/metafile.h"
+#include "rubrikant/file_objects.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/number_format_locale.h"
 #include "workbook/adapter/format_records.h"
@@ -300,7 +301,7 @@ private:
         // The copy went through every cell: the sheet opens at its first, where its view is.
         grid_.SetActiveCell(1, 1);
         if (gridSheet_[size_t(s)] == 1) ShowGrid();
-        if (sheet) CopyPictures(*sheet);
+        if (sheet) CopyObjects(*sheet, s - 1);
     }
 
     // The columns right of the cells keep the sheet's widths too, where they differ from the
@@ -718,13 +719,30 @@ private:
         }
     }
 
-    void CopyPictures(xls::TSheet& sheet)
+    // The sheet's objects in the order the drawing holds them, the topmost last: its pictures
+    // and what else the grid holds of them.
+    void CopyObjects(xls::TSheet& sheet, int32_t index)
     {
         try {
             xls::TDrwPictures& pictures = sheet.DrawingObjects().Pictures;
-            for (int32_t i = 0; i < pictures.Count(); ++i) CopyPicture(pictures.Items(i));
+            std::map<const xls::TShape*, xls::TDrwPicture*> pictureOf;
+            for (int32_t i = 0; i < pictures.Count(); ++i) pictureOf[pictures.Items(i).Shape()] = &pictures.Items(i);
+            const xls::TExternalNames& names = reader_.FormulaHandler().ExternalNames();
+            const xls::TShapeGroup& patriarch = sheet.Drawing().Patriarch();
+            for (int32_t i = 0; i < patriarch.Count(); ++i) {
+                const xls::TShape& shape = patriarch.Shapes(i);
+                if (auto picture = pictureOf.find(&shape); picture != pictureOf.end()) {
+                    CopyPicture(*picture->second);
+                    pictureOf.erase(picture);
+                } else if (const std::optional<TFileObject> object = FileObject(shape, index, names)) {
+                    CreateFileObject(grid_, *object);
+                }
+            }
+            // A picture the drawing holds elsewhere than at its top still shows, above the rest.
+            for (int32_t i = 0; i < pictures.Count(); ++i)
+                if (pictureOf.count(pictures.Items(i).Shape())) CopyPicture(pictures.Items(i));
         } catch (const std::exception&) {
-            // A picture that cannot be placed ends this sheet's pictures; its cells are all there.
+            // An object that cannot be placed ends this sheet's objects; its cells are all there.
         }
     }
 

@@ -97,6 +97,12 @@ struct TPagination {
     std::vector<TPrintPage> Pages;
 };
 
+// A point of a polygon: fractions of its object's box, 0..1 from the left and top.
+struct TObjectPoint {
+    float X = 0, Y = 0;
+    bool operator==(const TObjectPoint&) const = default;
+};
+
 // Object types of GetObjectType and drawing modes of Mode (0 is the normal mode).
 enum : int16_t {
     goLine = 1,
@@ -326,6 +332,22 @@ public:
     virtual void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id,
                                      const std::vector<uint8_t>& picture, int32_t mapMode, int32_t extentX,
                                      int32_t extentY) = 0;
+    // The other kinds as a file holds them, each over the box from (x1, y1) to (x2, y2): a line
+    // or arc runs that way. A shape (goLine, goRectangle, goEllipse, goArc, goPolygon) with its
+    // line and fill colours (RGB; fill -1 for none), a rectangle's text and a polygon's corners
+    // (2 to 4,096).
+    virtual void CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                   int32_t lineColor, int32_t fillColor, const std::u16string& text,
+                                   const std::vector<TObjectPoint>& points) = 0;
+    // A control (goButton, goCheckBox, goComboBox): its caption, the cell it sets ("B2"; empty
+    // for none), a combo box's list ("A1:A5") and its state (a check box 1 when checked, a combo
+    // box the chosen item from 1).
+    virtual void CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                     const std::u16string& text, const std::u16string& linkedCell,
+                                     const std::u16string& listRange, int32_t value) = 0;
+    // A chart of a kind (gcColumn .. gcArea) over a range of its sheet ("A1:B4"; empty for none).
+    virtual void CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                   const std::u16string& sourceRange, int32_t chartType) = 0;
 
     // ---- View ----
     virtual void Refresh() = 0;

@@ -13,6 +13,7 @@
 #include "grid/core/cell_allocator.h"
 #include "grid/core/grid_book.h"
 #include "grid/core/cell_entry.h"
+#include "grid/core/grid_book.h"
 
 namespace ov::grid {
 
@@ -199,12 +200,6 @@ struct TPrintSetup {
     void PrinterSet() { FileOptions &= uint16_t(~(kSetupNoPrinter | kSetupNoOrientation)); }
 
     bool operator==(const TPrintSetup&) const = default;
-};
-
-// A point of a polygon: fractions of its object's box, 0..1 from the left and top.
-struct TObjectPoint {
-    float X = 0, Y = 0;
-    bool operator==(const TObjectPoint&) const = default;
 };
 
 // The kinds of chart (a chart object's Value); other values draw columns.

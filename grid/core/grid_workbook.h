@@ -168,6 +168,14 @@ public:
     int16_t GetSelectedObjectCount() const override;
     void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id, const std::vector<uint8_t>& picture,
                              int32_t mapMode, int32_t extentX, int32_t extentY) override;
+    void CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type, int32_t lineColor,
+                           int32_t fillColor, const std::u16string& text,
+                           const std::vector<TObjectPoint>& points) override;
+    void CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                             const std::u16string& text, const std::u16string& linkedCell,
+                             const std::u16string& listRange, int32_t value) override;
+    void CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id, const std::u16string& sourceRange,
+                           int32_t chartType) override;
     void Refresh() override;
     bool GetRepaint() const override;
     void SetRepaint(bool repaint) override;
@@ -416,6 +424,10 @@ private:
     void MoveObjects(bool vertical, int32_t first, int32_t delta);
     void CopySelection(TGridClip& clip) const;
     void CheckBox(float x1, float y1, float x2, float y2) const;
+    // A polygon's corners: 2 to 4,096 of them, each inside its box.
+    static void CheckPoints(const std::vector<TObjectPoint>& points);
+    // Adds an object a file holds, drawn over the box from (x1, y1) to (x2, y2); its id.
+    int32_t AddFileObject(TGridObject o, float x1, float y1, float x2, float y2);
     TGridObject& ObjectRef(int32_t id);
     void ForgetCut();
     void Paste(bool withPicture);

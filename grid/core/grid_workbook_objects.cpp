@@ -136,6 +136,70 @@ void TGridWorkbook::CreatePictureObject(float x1, float y1, float x2, float y2, 
     Changed();
 }
 
+int32_t TGridWorkbook::AddFileObject(TGridObject o, float x1, float y1, float x2, float y2)
+{
+    CheckBox(x1, y1, x2, y2);
+    o.Id = nextObjectId_++;
+    // A line or arc keeps its direction, as one drawn does.
+    o.Flip = (o.Type == goLine || o.Type == goArc) && (x2 - x1) * (y2 - y1) < 0;
+    o.X1 = std::min(x1, x2), o.X2 = std::max(x1, x2), o.Y1 = std::min(y1, y2), o.Y2 = std::max(y1, y2);
+    Active().Objects.push_back(std::move(o));
+    mode_ = 0;
+    Changed();
+    return Active().Objects.back().Id;
+}
+
+void TGridWorkbook::CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                      int32_t lineColor, int32_t fillColor, const std::u16string& text,
+                                      const std::vector<TObjectPoint>& points)
+{
+    if (type != goLine && type != goRectangle && type != goEllipse && type != goArc && type != goPolygon)
+        throw EGridError("Nieprawidłowy rodzaj kształtu");
+    if (type == goPolygon) CheckPoints(points);
+    if (lineColor < 0 || lineColor > 0xFFFFFF || fillColor < -1 || fillColor > 0xFFFFFF)
+        throw EGridError("Nieprawidłowy kolor");
+    if (text.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    TGridObject o;
+    o.Type = type;
+    o.LineColor = lineColor;
+    o.FillColor = fillColor;
+    if (type == goRectangle) o.Text = text;
+    if (type == goPolygon) o.Points = points;
+    id = AddFileObject(std::move(o), x1, y1, x2, y2);
+}
+
+void TGridWorkbook::CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                        const std::u16string& text, const std::u16string& linkedCell,
+                                        const std::u16string& listRange, int32_t value)
+{
+    if (type != goButton && type != goCheckBox && type != goComboBox) throw EGridError("Nieprawidłowy rodzaj formantu");
+    if (text.size() > kMaxCellText) throw EGridError(kStringTooLong);
+    TGridObject o;
+    o.Type = type;
+    if (type != goComboBox) o.Text = text;
+    if (type != goButton) {
+        o.Link = ParseRange(linkedCell);
+        if (o.Link.Row1 != 0 && (o.Link.Row2 != o.Link.Row1 || o.Link.Col2 != o.Link.Col1))
+            throw EGridError("Komórka łącza musi być pojedynczą komórką");
+    }
+    if (type == goComboBox) o.Source = ParseRange(listRange);
+    if (type == goCheckBox) o.Value = value ? 1 : 0;
+    if (type == goComboBox) o.Value = std::max(0, value);
+    id = AddFileObject(std::move(o), x1, y1, x2, y2);
+}
+
+void TGridWorkbook::CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                      const std::u16string& sourceRange, int32_t chartType)
+{
+    if (chartType < gcColumn || chartType > gcArea) throw EGridError("Nieprawidłowy rodzaj wykresu");
+    TGridObject o;
+    o.Type = goChart;
+    o.Source = ParseRange(sourceRange);
+    o.FillColor = 0xFFFFFF;
+    o.Value = chartType;
+    id = AddFileObject(std::move(o), x1, y1, x2, y2);
+}
+
 int32_t TGridWorkbook::CreateObject(int16_t type, float x1, float y1, float x2, float y2)
 {
     if (type < goLine || type > goComboBox || type == goPicture) throw EGridError("Nieprawidłowy rodzaj obiektu");
@@ -288,11 +352,16 @@ void TGridWorkbook::SetObjectOptions(int32_t id, const TObjectOptions& options)
     Changed();
 }
 
-void TGridWorkbook::SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points)
+void TGridWorkbook::CheckPoints(const std::vector<TObjectPoint>& points)
 {
     if (points.size() < 2 || points.size() > 4096) throw EGridError("Wielokąt musi mieć od 2 do 4096 wierzchołków");
     for (const auto& p : points)
         if (!(p.X >= 0 && p.X <= 1 && p.Y >= 0 && p.Y <= 1)) throw EGridError("Wierzchołek poza obiektem");
+}
+
+void TGridWorkbook::SetObjectPoints(int32_t id, const std::vector<TObjectPoint>& points)
+{
+    CheckPoints(points);
     TGridObject& o = ObjectRef(id);
     if (o.Points == points) return;
     o.Points = points;

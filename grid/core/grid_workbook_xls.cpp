@@ -647,9 +647,14 @@ std::vector<uint8_t> ObjRecord(const TGridObject& o, uint16_t objType, uint16_t 
         xls::TShapeControlComboBox box;
         box.SetDefaults();
         box.ObjectId = id;
-        if (o.Link.Row1 > 0) box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
+        if (o.Link.Row1 > 0)
+            box.SetDestCell(CellName(o.Link.Row1, o.Link.Col1));
+        else
+            box.LinkedCell.clear();
         if (o.Source.Row1 > 0)
             box.SetSourceArea(CellName(o.Source.Row1, o.Source.Col1) + u":" + CellName(o.Source.Row2, o.Source.Col2));
+        else
+            box.SourceRange.clear();
         // The count of lines and the chosen one (words after a pad byte).
         const auto lines = uint16_t(o.Source.Row1 > 0 ? std::clamp(o.Source.Row2 - o.Source.Row1 + 1, 1, 65535) : 1);
         const auto chosen = uint16_t(std::clamp(o.Value, 0, 65535));

@@ -1,6 +1,6 @@
 # Rubrikant opens a workbook with objects the grid does not carry (LibreOffice's drawing_lo.xls:
-# three comments, a text box, a rectangle and a line beside a picture): the opening names them in
-# a warning. A typed cell and Ctrl+S ask before the file is written without them; Enter (No, the
+# three comments beside a text box, a rectangle, a line and a picture, which the grid shows): the
+# opening names them in a warning. A typed cell and Ctrl+S ask before the file is written without them; Enter (No, the
 # default) writes nothing and leaves the workbook changed; Ctrl+S and Yes ("Tak") save it, and the
 # next Ctrl+S asks nothing.
 source "$(dirname "$0")/driver.sh"

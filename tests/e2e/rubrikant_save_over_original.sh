@@ -1,5 +1,5 @@
 # Rubrikant asks before every save over the file that held what the grid does not carry, after a
-# Save As elsewhere too (LibreOffice's drawing_lo.xls: three comments, a text box and two shapes).
+# Save As elsewhere too (LibreOffice's drawing_lo.xls: three comments).
 # The opening names them; a typed cell and Save As "inny" ask (Tak) and write inny.xls, leaving
 # the original as it was. Save As over the original, replaced in the dialog (Tak), asks again:
 # Enter (No, the default) writes nothing; the same with Tak writes it, and a further Ctrl+S, with

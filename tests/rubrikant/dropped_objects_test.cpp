@@ -44,8 +44,9 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
 {
     const std::vector<TObjectsCase> cases = {
         {"xls/charts_lo.xls", "5 wykresów"},
-        // Three comments, a text box, a rectangle, a line and a picture (the grid shows it).
-        {"xls/drawing_lo.xls", "3 komentarze, 1 pole tekstowe, 2 kształty"},
+        // Three comments, a text box, a rectangle, a line and a picture (the grid shows all but
+        // the comments).
+        {"xls/drawing_lo.xls", "3 komentarze"},
         {"xls/fixture_lo_biff8.xls", "1 obszar scalonych komórek"},
         {"xls/merge_cells.xls", "5 obszarów scalonych komórek"},
         // Two data validations on Dane (the hidden sheet Ukryty is saved hidden); Gnumeric's copy
@@ -78,9 +79,9 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
     }
 }
 
-// Buttons, list boxes and combo boxes are counted with the other controls: the reader's control
-// takes their OBJ record, and they went uncounted. The workbook the grid writes holds one object
-// of each kind it draws; the picture it shows.
+// Buttons, list boxes and combo boxes are counted with the other controls where the grid does not
+// show them: the reader's control takes their OBJ record, and they went uncounted. The workbook
+// the grid writes holds one object of each kind it draws, and the grid shows every one of them.
 TEST(DroppedObjectsTest, CountsEveryControl)
 {
     const ov::test::TempFolder folder("rubrikant_controls");
@@ -108,9 +109,10 @@ TEST(DroppedObjectsTest, CountsEveryControl)
     book.SaveFile(path, grid::kFileExcel5);
 
     const std::vector<TObjectsCase> cases = {
-        {path.c_str(), "1 wykres, 3 kształty, 3 formanty"},
-        // A list box, a combo box, a button and a chart.
-        {"controls_gnumeric.xls", "1 wykres, 3 formanty"},
+        {path.c_str(), ""},
+        // A list box, a combo box, a button and a chart whose series has a name of its own: the
+        // grid shows the combo box and the button.
+        {"controls_gnumeric.xls", "1 wykres, 1 formant"},
     };
     for (const TObjectsCase& c : cases) {
         SCOPED_TRACE(c.File);
@@ -180,8 +182,8 @@ protected:
         const TDialogQuestion& told = dialogs_.Questions()[0];
         EXPECT_EQ(told.Kind, "MessageBox");
         EXPECT_EQ(told.Caption, "Obiekty, których Rubrikant nie zachowa");
-        EXPECT_EQ(told.Text, "Skoroszyt zawiera elementy, których Rubrikant nie zapisuje: 3 komentarze, 1 pole "
-                             "tekstowe, 2 kształty. Zapisanie skoroszytu usunie je z pliku.");
+        EXPECT_EQ(told.Text, "Skoroszyt zawiera elementy, których Rubrikant nie zapisuje: 3 komentarze. Zapisanie "
+                             "skoroszytu usunie je z pliku.");
         EXPECT_EQ(told.Icon, TMsgIcon::Warning);
     }
     void TearDown() override
@@ -216,8 +218,7 @@ TEST_F(DroppedObjectsWindowTest, TheFirstSaveAsksAndNoKeepsTheFile)
     const TDialogQuestion& asked = dialogs_.Questions()[1];
     EXPECT_EQ(asked.Caption, "Obiekty, których Rubrikant nie zachowa");
     EXPECT_EQ(asked.Text, "Plik, z którego otwarto skoroszyt, zawierał obiekty, których Rubrikant nie zapisuje: "
-                          "3 komentarze, 1 pole tekstowe, 2 kształty. Zapisany plik nie będzie ich zawierał. Czy "
-                          "zapisać mimo to?");
+                          "3 komentarze. Zapisany plik nie będzie ich zawierał. Czy zapisać mimo to?");
     EXPECT_EQ(asked.Buttons, TMsgButtons::YesNoDefaultNo);
     EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
     EXPECT_TRUE(child_->ModifiedMark());

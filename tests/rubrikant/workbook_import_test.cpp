@@ -17,12 +17,16 @@
 #include "grid/core/grid_recalculation.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
+#include "rubrikant/dropped_objects.h"
+#include "rubrikant/file_objects.h"
 #include "rubrikant/import_progress.h"
 #include "tests/grid/core/grid_book_fake.h"
 #include "tests/platform/core/temp_folder.h"
 #include "tests/rubrikant/import_test_support.h"
 #include "workbook/adapter/xls_adapter.h"
 #include "workbook/reader/cell.h"
+#include "workbook/reader/external_names.h"
+#include "workbook/reader/shape_controls.h"
 #include "workbook/reader/sheet.h"
 #include "workbook/reader/xls_workbook.h"
 
@@ -241,6 +245,142 @@ TEST_F(WorkbookRoundTrip, TheRealGridHoldsEveryCellTextAgain)
     EXPECT_EQ(imported.GetPrintHeader(), u"Nagłówek – żółty");
     EXPECT_TRUE(imported.GetPrintLandscape());
     EXPECT_NE(imported.GetFirstObject(), 0);
+}
+
+// The objects of each kind the grid draws, saved into an .xls, come back as the grid drew them
+// (kind, box, direction, colours, text, linked cell, list, state and chart data), in their order;
+// the opening names none of them, and the next save keeps them again.
+TEST(WorkbookImport, ObjectsTheGridWroteComeBackAndStayAtTheNextSave)
+{
+    const ov::test::TempFolder folder("rubrikant_objects");
+    grid::TGridWorkbook book;
+    const char16_t* months[] = {u"Styczeń", u"Luty", u"Marzec", u"Kwiecień"};
+    for (int32_t r = 1; r <= 4; ++r) {
+        book.SetCellText(r, 1, months[r - 1]);
+        book.SetCellNumber(r, 2, 10 * r);
+    }
+    auto options = [&](int32_t id, auto change) {
+        grid::TGridWorkbook::TObjectOptions o = book.GetObjectOptions(id);
+        change(o);
+        book.SetObjectOptions(id, o);
+    };
+    const int32_t chart = book.CreateObject(grid::goChart, 4, 2, 8.5f, 10.25f);
+    options(chart, [](auto& o) {
+        o.SourceRange = u"A1:B4";
+        o.ChartType = grid::gcLine;
+    });
+    const int32_t button = book.CreateObject(grid::goButton, 10, 2, 11.5f, 3.5f);
+    options(button, [](auto& o) { o.Text = u"Przelicz wydatki"; });
+    const int32_t check = book.CreateObject(grid::goCheckBox, 10, 5, 12, 6);
+    options(check, [](auto& o) { o.LinkedCell = u"D1"; });
+    book.ClickObject(check);
+    const int32_t combo = book.CreateObject(grid::goComboBox, 10, 8, 12.25f, 9);
+    options(combo, [](auto& o) { o.SourceRange = u"A1:A4"; });
+    book.ChooseObjectItem(combo, 3);
+    // A combo box of no list that sets no cell has neither in the file.
+    book.CreateObject(grid::goComboBox, 13, 8, 15, 9);
+    const int32_t rectangle = book.CreateObject(grid::goRectangle, 2, 12, 4, 15.5f);
+    options(rectangle, [](auto& o) {
+        o.Text = u"Uwaga: zażółć";
+        o.LineColor = 0x0000FF;
+        o.FillColor = 0x00FFFF;
+    });
+    const int32_t ellipse = book.CreateObject(grid::goEllipse, 5, 12, 7.75f, 16);
+    options(ellipse, [](auto& o) { o.FillColor = -1; });
+    // Drawn up to the right: it runs from its bottom-left corner.
+    book.CreateObject(grid::goLine, 8, 16, 10.5f, 12.5f);
+    int32_t picture = 0;
+    book.CreatePictureObject(2, 18, 4, 22, picture, ReadBytes(Xls("picture.png")), 8, 24, 16);
+    // The grid's polygon too, the corners in units of its 21,600-unit box.
+    const int32_t polygon = book.CreateObject(grid::goPolygon, 6, 18, 8, 21);
+    book.SetObjectPoints(polygon, {{0, 0}, {0.5f, 1}, {1, 0.25f}, {0.75f, 0}});
+
+    // The objects as the grid holds them, without their ids.
+    auto objects = [](const grid::TGridWorkbook& grid) {
+        std::vector<grid::TGridObject> all = grid.ActiveSheet().Objects;
+        for (grid::TGridObject& o : all) o.Id = 0;
+        return all;
+    };
+    const std::vector<grid::TGridObject> drawn = objects(book);
+    ASSERT_EQ(drawn.size(), 10u);
+    ASSERT_TRUE(drawn[7].Flip);
+    std::string path = folder / "obiekty.xls";
+    book.SaveFile(path, grid::kFileExcel5);
+    for (const char* save : {"first", "second"}) {
+        SCOPED_TRACE(save);
+        grid::TGridBookFake imported;
+        TScriptedProgress progress;
+        TImportRun run(path);
+        run.Into(imported, progress, path);
+        EXPECT_EQ(CountDroppedObjects(run.reader).Text(), "");
+        const std::vector<grid::TGridObject> read = objects(imported);
+        ASSERT_EQ(read.size(), drawn.size());
+        for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(read[i] == drawn[i]) << "object " << i;
+        // One call for each, in the drawing's order.
+        EXPECT_THAT(imported.Calls(), Contains("CreateChartObject(4, 2, 8.5, 10.25, &, \"A1:B4\", 2)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateControlObject(10, 5, 12, 6, &, 9, \"Pole wyboru 3\", \"D1\", "
+                                               "\"\", 1)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(8, 16, 10.5, 12.5, &, 1, 0, -1, \"\", 0 points)"));
+        EXPECT_THAT(imported.Calls(), Contains("CreateShapeObject(6, 18, 8, 21, &, 8, 0, 16777215, \"\", 4 points)"));
+        path = folder / "ponownie.xls";
+        imported.SaveFile(path, grid::kFileExcel5);
+    }
+}
+
+// The same kinds from other programs' files: Gnumeric's combo box with its list, linked cell and
+// the line its file chooses, and its button with its caption (its list box and its chart of a
+// named series the grid has not); LibreOffice's text box in the blue line and fill LibreOffice
+// gives a shape (#3465A4 and #729FCF), its rectangle and its line (its comments the grid has not).
+TEST(WorkbookImport, ObjectsOtherProgramsWroteShowAsTheGridsKinds)
+{
+    struct TCase {
+        const char* File;
+        std::vector<std::string> Kinds;  // each call's name and what follows its box
+    };
+    const std::vector<TCase> cases = {
+        {"controls_gnumeric.xls",
+         {"CreateControlObject 10, \"\", \"C2\", \"B1:B4\", 1)", "CreateControlObject 7, \"Przycisk źdźbła\", "}},
+        {"drawing_lo.xls",
+         {"CreateShapeObject 2, 10773812, 13606770, \"Pole tekstowe 0001 – źdźbło.", "CreateShapeObject 2, ",
+          "CreateShapeObject 1, "}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        grid::TGridBookFake grid;
+        TScriptedProgress progress;
+        std::vector<std::string> made;
+        for (const std::string& call : Import(grid, Xls(c.File), progress)) {
+            if (call.rfind("CreateShapeObject", 0) != 0 && call.rfind("CreateControlObject", 0) != 0 &&
+                call.rfind("CreateChartObject", 0) != 0)
+                continue;
+            // The name, then what follows the box and the id.
+            made.push_back(call.substr(0, call.find('(')) + " " + call.substr(call.find("&, ") + 3));
+        }
+        ASSERT_EQ(made.size(), c.Kinds.size());
+        for (size_t i = 0; i < made.size(); ++i) EXPECT_THAT(made[i], ::testing::StartsWith(c.Kinds[i]));
+    }
+}
+
+// A button the grid holds as it is; one that runs a macro stays out (the grid's buttons run none,
+// and a save would drop it), and the opening names it.
+TEST(WorkbookImport, AButtonThatRunsAMacroStaysNamed)
+{
+    xls::TShapeClientAnchor shape;
+    shape.HasAnchor = true;
+    shape.Anchor[2] = 1, shape.Anchor[6] = 1, shape.Anchor[8] = 128;  // from B2, half a row down
+    shape.Anchor[10] = 3, shape.Anchor[14] = 4;  // to D5
+    auto button = std::make_unique<xls::TShapeControlButton>();
+    button->Text = u"Przelicz";
+    xls::TShapeControlButton& attached = *button;
+    shape.Attached = std::move(button);
+    const xls::TExternalNames names;
+    const std::optional<TFileObject> shown = FileObject(shape, 0, names);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->Type, grid::goButton);
+    EXPECT_EQ(shown->Text, u"Przelicz");
+    EXPECT_EQ(std::vector<float>({shown->X1, shown->Y1, shown->X2, shown->Y2}), std::vector<float>({2, 2.5f, 4, 5}));
+    attached.Macro = xls::MakeMacroFormula(1);
+    EXPECT_FALSE(FileObject(shape, 0, names).has_value());
 }
 
 // Any set of distinct sheet names opens in the file's order, the grid's own names in another

@@ -103,8 +103,18 @@ bool TShapeControlListBox::ParseObj(const std::vector<TObjSubRecord>& records)
         case 0x13: {
             ListBoxData = d;
             ListBoxCb = r.Cb;
-            // The source: a 2-D area (9 bytes) or a 3-D one (11); the settings follow it.
-            if (d.size() >= 4 && (Word(d, 2) == 9 || Word(d, 2) == 11)) {
+            // The source: none (its formula's length 0, the settings follow without their pad
+            // byte), a 2-D area (9 bytes) or a 3-D one (11), the settings after it.
+            if (d.size() >= 8 && Word(d, 0) == 0) {
+                ListFormulaSize = 0;
+                SourceRange.clear();
+                ListSettings[0] = 0;
+                std::copy_n(d.begin() + 2, 6, ListSettings.begin() + 1);
+                if (ListOptions() & 0x30) {
+                    if (d.size() < 8u + LineCount()) return Valid = 0, false;
+                    Selection.assign(d.begin() + 8, d.begin() + 8 + LineCount());
+                }
+            } else if (d.size() >= 4 && (Word(d, 2) == 9 || Word(d, 2) == 11)) {
                 const size_t settingsAt = 8 + Word(d, 2), selectionAt = settingsAt + 7;
                 if (d.size() < selectionAt) return Valid = 0, false;
                 ListFormulaSize = Word(d, 0);
@@ -138,17 +148,26 @@ bool TShapeControlListBox::WriteObj(std::vector<uint8_t>& obj) const
     PutSubRecord(obj, 0x0C, ScrollBar);
     if (!Macro.empty()) PutSubRecord(obj, 0x04, Macro);
     if (Changed) {
-        std::vector<uint8_t> cell;
-        PutWord(cell, uint16_t(LinkedCell.size()));
-        cell.resize(6, 0);
-        cell.insert(cell.end(), LinkedCell.begin(), LinkedCell.end());
-        PutSubRecord(obj, 0x0E, cell);
+        // A box that sets no cell has no link sub-record.
+        if (!LinkedCell.empty()) {
+            std::vector<uint8_t> cell;
+            PutWord(cell, uint16_t(LinkedCell.size()));
+            cell.resize(6, 0);
+            cell.insert(cell.end(), LinkedCell.begin(), LinkedCell.end());
+            PutSubRecord(obj, 0x0E, cell);
+        }
         std::vector<uint8_t> list;
-        PutWord(list, ListFormulaSize);
-        PutWord(list, uint16_t(SourceRange.size()));
-        list.insert(list.end(), ListReserved.begin(), ListReserved.end());
-        list.insert(list.end(), SourceRange.begin(), SourceRange.end());
-        list.insert(list.end(), ListSettings.begin(), ListSettings.end());
+        if (SourceRange.empty()) {
+            // A box of no list: a formula of no bytes, the settings without the pad byte.
+            PutWord(list, 0);
+            list.insert(list.end(), ListSettings.begin() + 1, ListSettings.end());
+        } else {
+            PutWord(list, ListFormulaSize);
+            PutWord(list, uint16_t(SourceRange.size()));
+            list.insert(list.end(), ListReserved.begin(), ListReserved.end());
+            list.insert(list.end(), SourceRange.begin(), SourceRange.end());
+            list.insert(list.end(), ListSettings.begin(), ListSettings.end());
+        }
         list.insert(list.end(), Selection.begin(), Selection.end());
         list.push_back(0);
         if (DropDown) list.resize(list.size() + 10, 0);

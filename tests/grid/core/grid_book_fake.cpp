@@ -750,6 +750,36 @@ void TGridBookFake::CreatePictureObject(float x1, float y1, float x2, float y2, 
     TGridWorkbook::CreatePictureObject(x1, y1, x2, y2, id, picture, mapMode, extentX, extentY);
 }
 
+void TGridBookFake::CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                      int32_t lineColor, int32_t fillColor, const std::u16string& text,
+                                      const std::vector<TObjectPoint>& points)
+{
+    TCallScope scope(*this, "CreateShapeObject",
+                     Arg(x1) + ", " + Arg(y1) + ", " + Arg(x2) + ", " + Arg(y2) + ", &, " + Arg(type) + ", " +
+                         Arg(lineColor) + ", " + Arg(fillColor) + ", " + Arg(text) + ", " +
+                         std::to_string(points.size()) + " points");
+    TGridWorkbook::CreateShapeObject(x1, y1, x2, y2, id, type, lineColor, fillColor, text, points);
+}
+
+void TGridBookFake::CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                                        const std::u16string& text, const std::u16string& linkedCell,
+                                        const std::u16string& listRange, int32_t value)
+{
+    TCallScope scope(*this, "CreateControlObject",
+                     Arg(x1) + ", " + Arg(y1) + ", " + Arg(x2) + ", " + Arg(y2) + ", &, " + Arg(type) + ", " +
+                         Arg(text) + ", " + Arg(linkedCell) + ", " + Arg(listRange) + ", " + Arg(value));
+    TGridWorkbook::CreateControlObject(x1, y1, x2, y2, id, type, text, linkedCell, listRange, value);
+}
+
+void TGridBookFake::CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id,
+                                      const std::u16string& sourceRange, int32_t chartType)
+{
+    TCallScope scope(*this, "CreateChartObject",
+                     Arg(x1) + ", " + Arg(y1) + ", " + Arg(x2) + ", " + Arg(y2) + ", &, " + Arg(sourceRange) + ", " +
+                         Arg(chartType));
+    TGridWorkbook::CreateChartObject(x1, y1, x2, y2, id, sourceRange, chartType);
+}
+
 void TGridBookFake::Refresh()
 {
     TCallScope scope(*this, "Refresh", std::string());

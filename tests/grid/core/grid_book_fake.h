@@ -132,6 +132,14 @@ public:
     int16_t GetSelectedObjectCount() const override;
     void CreatePictureObject(float x1, float y1, float x2, float y2, int32_t& id, const std::vector<uint8_t>& picture,
                              int32_t mapMode, int32_t extentX, int32_t extentY) override;
+    void CreateShapeObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type, int32_t lineColor,
+                           int32_t fillColor, const std::u16string& text,
+                           const std::vector<TObjectPoint>& points) override;
+    void CreateControlObject(float x1, float y1, float x2, float y2, int32_t& id, int16_t type,
+                             const std::u16string& text, const std::u16string& linkedCell,
+                             const std::u16string& listRange, int32_t value) override;
+    void CreateChartObject(float x1, float y1, float x2, float y2, int32_t& id, const std::u16string& sourceRange,
+                           int32_t chartType) override;
     void Refresh() override;
     bool GetRepaint() const override;
     void SetRepaint(bool repaint) override;
