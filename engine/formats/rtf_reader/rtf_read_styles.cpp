@@ -72,6 +72,24 @@ void TWPRTFReadStyleSheet::SetEntryOfStyle(int32_t styleId, TWPRTFReadStyleEntry
     byStyleId_.Set(styleId, entry.Position, true);
 }
 
+void TWPRTFReadList::PutBackShiftedLevels()
+{
+    const int32_t count = int32_t(Levels.size());
+    if (Shift <= 0 || Shift >= count) {
+        Shift = 0;
+        return;
+    }
+    std::rotate(Levels.begin(), Levels.end() - Shift, Levels.end());
+    for (const std::unique_ptr<TWPTextStyle>& level : Levels) {
+        std::u16string text;
+        if (!level->HasOwnAttr(WPAT::NumberTEXT) || !level->GetStringAttr(WPAT::NumberTEXT, text)) continue;
+        for (char16_t& c : text)
+            if (c >= 1 && c <= count) c = char16_t((c - 1 + Shift) % count + 1);
+        level->SetStringAttr(WPAT::NumberTEXT, text);
+    }
+    Shift = 0;
+}
+
 TWPRTFReadList& TWPRTFReadLists::AddList()
 {
     lists_.push_back(std::make_unique<TWPRTFReadList>());

@@ -88,6 +88,11 @@ struct TWPRTFReadList {
     std::u16string Name;
     std::vector<std::unique_ptr<TWPTextStyle>> Levels;  // at most 9
     int32_t NumberStyleId = 0;  // of level 1, 0 until made
+    // The engine's writer's mark: the file's first level is this many levels down, and the
+    // levels above it follow the others. 0 once they are put back.
+    int32_t Shift = 0;
+    // Puts the levels of a list with the mark back in their order, their placeholders with them.
+    void PutBackShiftedLevels();
 };
 
 // One list override: the list it names and the levels whose count it restarts.

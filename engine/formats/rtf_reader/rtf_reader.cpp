@@ -26,7 +26,7 @@ constexpr int32_t ParName = 13, CellName = 15, CellCommand = 16, FontTable = 18,
                   ListTable = 37, List = 38, ListName = 39, ListLevel = 40, ListOverrideTable = 41, ListOverride = 42,
                   LevelText = 43, ListText = 46, Pn = 47, PnTextAfter = 48, PnTextBefore = 49, PnText = 50,
                   PnSectionLevel = 51, MergePar = 52, Upr = 77, Ud = 78, LfoLevel = 79, NestTableProps = 20, TableName = 14,
-                  DefaultChars = 80, NoDefaultFont = 81, ShadeBlend = 82;
+                  DefaultChars = 80, NoDefaultFont = 81, ShadeBlend = 82, ListShift = 83;
 }  // namespace dest
 
 // Property handler numbers of the scanner itself.
@@ -663,6 +663,11 @@ void TWPRTFReader::BeginDestination(int32_t id, int32_t value)
         // The engine's writer adds the colour a shading percentage paints as a background for
         // other readers: the shading alone reads back as it was written.
         blendBackground_ = true;
+        break;
+    case dest::ListShift:
+        // The engine's writer's mark in a list it wrote from a level down (see ListNumberStyle).
+        if (TWPRTFReadList* list = lists_.CurrentList(); g.Dest == wprdList && list != nullptr)
+            list->Shift = std::clamp(value, 0, 8);
         break;
     case dest::FontTable:
         g.Dest = wprdFontTable;

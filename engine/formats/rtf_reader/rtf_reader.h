@@ -464,6 +464,9 @@ private:
     TWPRTFReadStyleSheet styleSheet_;
     TWPRTFReadLists lists_;
     int32_t nextNumberGroup_ = 0;
+    // The lists written shifted by the engine's writer: the number style of their first level,
+    // and the levels a reference's level is shifted by.
+    std::unordered_map<int32_t, int32_t> listShifts_;
     TWPRTFReadPn pn_;
     std::unique_ptr<TWPTextStyle> pnSectionStyle_;
     int32_t pnSectionLevel_ = 0;

@@ -191,6 +191,8 @@ int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* 
     const bool own = o != nullptr && o->Restarts();
     int32_t& made = own ? o->NumberStyleId : list.NumberStyleId;
     if (made != 0 || list.Levels.empty()) return made;
+    const int32_t shift = list.Shift;
+    list.PutBackShiftedLevels();
     TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
     int32_t group = 0;
     if (list.Levels.size() >= 2) {
@@ -215,6 +217,7 @@ int32_t TWPRTFReader::ListNumberStyle(TWPRTFReadList& list, TWPRTFReadOverride* 
         style->SetName("Outline_" + std::to_string(level));
         if (level == 1) made = style->ID();
     }
+    if (shift > 0 && group != 0) listShifts_[made] = shift;
     return made;
 }
 
@@ -328,7 +331,12 @@ void TWPRTFReader::HandleListWord(int32_t id, int32_t value, bool /*hasParam*/)
         // The level comes from "ilvl" alone: a reference without one has no level of its own
         // (the override's level count counts its level overrides, it names no level).
     } else if (id == lw::Level) {
-        if (value >= 0 && value <= 8) SetParAttr(WPAT::NumberLevel, value + 1, false);
+        if (value < 0 || value > 8) return;
+        // A level of a list the engine's writer shifted counts from the list's first level.
+        const TWPTextStyle* style = DefiningStyle();
+        const int32_t list = (style != nullptr ? *style : Group().ParAttrs).GetOwnAttrDef(WPAT::NumberStyle, 0);
+        const auto shift = listShifts_.find(list);
+        SetParAttr(WPAT::NumberLevel, std::min(value + 1 + (shift != listShifts_.end() ? shift->second : 0), 9), false);
     }
 }
 

@@ -232,6 +232,59 @@ void TWPRTFWriter::NoteList(TWPTextStyle& style)
     if (style.HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(style));
 }
 
+void TWPRTFWriter::NoteListLevel(TWPTextStyle& x)
+{
+    if (NoNumStyles || NoNumberProps || (SaveOptions & (kNoLists | kOldNumbering))) return;
+    int32_t level = 0;
+    if (const TWPRTFNumberingStyle* own = OwnNumbering(x)) {
+        if (own->Group < 1) return;
+        // As the reference is written: a reference without a level reads as the list's first.
+        const bool hasLevel = x.GetOwnAttr(WPAT::NumberLevel, level) ||
+            (dynamic_cast<TParagraph*>(&x) != nullptr && x.GetAttr(WPAT::NumberLevel, level));
+        level = hasLevel ? std::clamp(level, 1, 9) : 1;
+        auto [lowest, added] = lowestLevel_.try_emplace(own->Group, level);
+        if (!added) lowest->second = std::min(lowest->second, level);
+        return;
+    }
+    // A level alone names the list of the paragraph's style, whose shift our reader cannot tell.
+    if (x.GetOwnAttrDef(WPAT::NumberLevel, 0) < 1) return;
+    bool outline = false;
+    if (const TWPRTFNumberingStyle* n = NumberingFor(x, level, outline); n != nullptr && n->Group >= 1)
+        lowestLevel_[n->Group] = 1;
+}
+
+int32_t TWPRTFWriter::ListShift(int32_t group)
+{
+    const auto lowest = lowestLevel_.find(group);
+    if (lowest == lowestLevel_.end() || lowest->second < 2) return 0;
+    const int32_t first = lowest->second;
+    // Our reader puts back levels that run from 1 without a gap, as the list table holds them.
+    TWPRTFNumberStyleCollection& numbers = RTFProps()->NumberStyles();
+    int32_t count = 0;
+    while (count < 9 && numbers.GetOutlineLevel(count + 1) != nullptr) ++count;
+    if (count < first) return 0;
+    for (int32_t level = count + 1; level <= 9; ++level)
+        if (numbers.GetOutlineLevel(level) != nullptr) return 0;
+    // A level shown with a number of a level below the first used one keeps the list as it is:
+    // other readers would show that number from another level.
+    if (numbers.GetOutlineLevel(first)->TextStyle().GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 2) return 0;
+    for (int32_t level = first; level <= count; ++level) {
+        const TWPTextStyle& ts = numbers.GetOutlineLevel(level)->TextStyle();
+        std::u16string text;
+        if (ts.HasOwnAttr(WPAT::NumberTEXT) && ts.GetStringAttr(WPAT::NumberTEXT, text))
+            for (const char16_t c : text)
+                if (c >= 1 && c < first) return 0;
+    }
+    return first - 1;
+}
+
+int32_t TWPRTFWriter::FileLevel(int32_t level) const
+{
+    // The levels below the shifted ones follow them, so that our reader gets every level back.
+    if (levelShift_ == 0 || level > levelCount_) return level - 1;
+    return (level - 1 - levelShift_ + levelCount_) % levelCount_;
+}
+
 TWPRTFNumberingStyle* TWPRTFWriter::OwnNumbering(const TWPTextStyle& style) const
 {
     int32_t number = 0;
@@ -328,6 +381,7 @@ void TWPRTFWriter::MarkStyles()
         stack.pop_back();
         if (StyleOutputNumber(e) >= 2) continue;
         NoteList(e->TextStyle());
+        NoteListLevel(e->TextStyle());
         styleNumbers_[e] = 2;
         if (TWPTextStyle* base = e->TextStyle().GetBaseStyle())
             if (TWPRTFStyleElement* b = styles.ElementOfTextStyle(base)) stack.push_back(b);
@@ -348,6 +402,8 @@ void TWPRTFWriter::Prepare()
     outlineGroups_.clear();
     inListTable_.clear();
     listIds_.clear();
+    lowestLevel_.clear();
+    listShift_.clear();
     styleNumbers_.clear();
     listTableWritten_ = false;
     TWPRTFDataBlock* block = CurrentBlock();
@@ -380,6 +436,7 @@ void TWPRTFWriter::Prepare()
             // Only a list the paragraph names itself is referenced in the text; one through its
             // style is noted with the style.
             if (p->HasOwnAttr(WPAT::NumberStyle)) NoteNumbering(OwnNumbering(*p));
+            NoteListLevel(*p);
             if (!(SaveOptions & kNoStyleRefs) && p->StyleNumber() != previous)
                 if (TWPRTFStyleElement* e = styles.FindStyleByNumber(p->StyleNumber())) styleNumbers_[e] = 1;
             previous = p->StyleNumber();
@@ -696,7 +753,7 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         std::string numbers;
         for (size_t i = 0; i < text.size(); ++i)
             if (text[i] >= 1 && text[i] <= 10) {
-                text[i] = char16_t(text[i] - 1);
+                text[i] = char16_t(FileLevel(text[i]));
                 numbers += "\\'" + Hex2(uint32_t(i + 1));
             }
         out = "{\\leveltext\\'" + Hex2(uint32_t(text.size()));
@@ -714,7 +771,7 @@ void TWPRTFWriter::WriteListLevel(TWPRTFNumberingStyle& style, int32_t level)
         if (before.size() + number + after.size() > kMaxLevelText) after.resize(kMaxLevelText - number - before.size());
         out = "{\\leveltext\\'" + Hex2(uint32_t(before.size() + number + after.size()));
         AppendRTFText(out, before);
-        if (counted) out += "\\'" + Hex2(uint32_t(level - 1));
+        if (counted) out += "\\'" + Hex2(uint32_t(FileLevel(level)));
         AppendRTFText(out, after);
         out += ";}{\\levelnumbers";
         if (counted) out += "\\'" + Hex2(uint32_t(before.size() + 1));
@@ -738,14 +795,22 @@ void TWPRTFWriter::WriteListTable()
     for (const int32_t group : outlineGroups_) {
         if (numbers.SelectOutlineGroup(group) < 1) continue;
         Raw("{\\list\\listtemplateid" + std::to_string(id) + "\r\n");
-        for (int32_t level = 1; level <= 9; ++level) {
+        levelShift_ = ListShift(group);
+        levelCount_ = 0;
+        while (levelCount_ < 9 && numbers.GetOutlineLevel(levelCount_ + 1) != nullptr) ++levelCount_;
+        if (levelShift_ > 0) Raw("{\\*\\wplistshift" + std::to_string(levelShift_) + "}");
+        for (int32_t i = 0; i < 9; ++i) {
+            if (levelShift_ > 0 && i >= levelCount_) break;
+            const int32_t level = levelShift_ > 0 ? (i + levelShift_) % levelCount_ + 1 : i + 1;
             TWPRTFNumberingStyle* n = numbers.GetOutlineLevel(level);
             if (n == nullptr) continue;
             Raw("{");
             listIds_[n] = id;
+            listShift_[n] = levelShift_;
             WriteListLevel(*n, level);
             Raw("}\r\n");
         }
+        levelShift_ = 0;
         Control("\\listid", id);
         Raw("}");
         ++id;

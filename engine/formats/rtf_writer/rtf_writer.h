@@ -88,6 +88,12 @@ private:
     TWPRTFNumberingStyle* NumberingFor(TWPTextStyle& style, int32_t& level, bool& outline);
     void NoteList(TWPTextStyle& style);
     void NoteNumbering(TWPRTFNumberingStyle* n);
+    // Notes the outline level a paragraph's or style's list reference names (see listShift_).
+    void NoteListLevel(TWPTextStyle& x);
+    // How many levels an outline group's list is written shifted down (0: as it is).
+    int32_t ListShift(int32_t group);
+    // The file's level (0 the first) of a level of the list being written.
+    int32_t FileLevel(int32_t level) const;
     // The numbering style a paragraph or style names itself (nullptr: none).
     TWPRTFNumberingStyle* OwnNumbering(const TWPTextStyle& style) const;
     // Whether a numbering style is written as an old-style "pn" group in the text: the
@@ -174,6 +180,15 @@ private:
     std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listIds_;
     // The numbering styles the list table holds.
     std::unordered_set<const TWPRTFNumberingStyle*> inListTable_;
+    // The lowest level each outline group is referenced at (1 also where a reference cannot be
+    // shifted), and the shift each numbering style's list is written with. Other readers lose
+    // the level of a document's last paragraph: a list used only from level k on is written with
+    // level k as the file's first, and a mark tells our reader to put its levels back.
+    std::unordered_map<int32_t, int32_t> lowestLevel_;
+    std::unordered_map<const TWPRTFNumberingStyle*, int32_t> listShift_;
+    // The shift and level count of the list being written.
+    int32_t levelShift_ = 0;
+    int32_t levelCount_ = 0;
     std::vector<int32_t> fontMap_;
     std::vector<TWPFontCharset> fontTable_;
     // The rows of fontTable_, kept in step with it.

@@ -623,7 +623,8 @@ void TWPRTFWriter::WriteListReference(TWPTextStyle& x, TWPRTFNumberingStyle& n)
         if (id == listIds_.end()) return;
         Control("\\ls", id->second);
     }
-    if (hasLevel) Control("\\ilvl", std::clamp(level - 1, 0, 8));
+    const auto shift = listShift_.find(&n);
+    if (hasLevel) Control("\\ilvl", std::clamp(level - 1 - (shift != listShift_.end() ? shift->second : 0), 0, 8));
     if (x.GetOwnAttrDef(WPAT::NumberFLAGS, 0) & 2048) Word("\\pnlvlcont");
 }
 

@@ -101,36 +101,25 @@ result="expected/writer-check-built.txt"
 } > "$result"
 cat "$result"
 
-# The list that ends a document, level 3 of an outline as the numbering button makes it: LibreOffice
-# reads our RTF of it with its last item on the list's first level ("II."), whatever closes the
-# last paragraph (\par or none, \pard after it, its own group, \listtext, legacy \pn groups).
-# Only another paragraph after it, or the level given by a paragraph style as well, makes it read
-# the item on its own level: each changes the document (an empty paragraph more, or a style the
-# document has not), so our writer does neither. The three readings go to
-# expected/writer-check-list-end.txt, committed.
+# The list that ends a document, level 3 of an outline as the numbering button makes it, as the
+# writer test writes it. LibreOffice reads a document's last paragraph on the first level of its
+# list, whatever closes it (\par or none, \pard after it, its own group, \listtext, legacy \pn
+# groups): the writer writes such a list with its used level as the file's first, so that the
+# last item keeps its number. The reading goes to expected/writer-check-list-end.txt, committed.
 ends="$work/built/ends"
 mkdir -p "$ends"
-list="$work/built/EveryListParagraphNamesItsListAndLevel.rtf"
-cp "$list" "$ends/as-written.rtf"
-# The last \par followed by an empty paragraph outside the list.
-sed -e 's/trzeci\\par\(\r\?\)$/trzeci\\par\\pard\\par\1/' "$list" > "$ends/paragraph-after.rtf"
-# A style that names the list and level, given to every list paragraph.
-sed -e 's/{\\colortbl/{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl2 Lista;}}&/' \
-    -e 's/^\\ls1\\ilvl2/\\s1&/' "$list" > "$ends/level-in-a-style.rtf"
+cp "$work/built/EveryListParagraphNamesItsListAndLevel.rtf" "$ends/as-written.rtf"
 (cd "$ends" && soffice -env:UserInstallation="file://$work/profile" --headless \
-   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf paragraph-after.rtf \
-   level-in-a-style.rtf >/dev/null 2>&1) || true
+   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf >/dev/null 2>&1) || true
 result="expected/writer-check-list-end.txt"
 {
-  echo "# LibreOffice's text of the list that ends a document (1. 2. 3. in the model), as our writer writes it and two ways that change the document"
-  for name in as-written paragraph-after level-in-a-style; do
-    echo "$name:"
-    if [ -f "$ends/lo/$name.txt" ]; then
-      sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/$name.txt"
-    else
-      echo "    LibreOffice cannot read it"
-    fi
-  done
+  echo "# LibreOffice's text of the list that ends a document (1. 2. 3. in the model), as our writer writes it"
+  echo "as-written:"
+  if [ -f "$ends/lo/as-written.txt" ]; then
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/as-written.txt"
+  else
+    echo "    LibreOffice cannot read it"
+  fi
 } > "$result"
 cat "$result"
 

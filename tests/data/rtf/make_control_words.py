@@ -8,13 +8,13 @@ Checks (the script fails on any):
 - every word line is '- ID: "word" [fixed N|default N], ...' with an optional (no effect) or
   (skipped) note; every word is lower-case ASCII letters and digits;
 - names are unique over the whole list;
-- the list holds 573 rows of the published vocabulary plus the 14 words this reader adds.
+- the list holds 573 rows of the published vocabulary plus the 15 words this reader adds.
 """
 import re
 import sys
 
 EXPECTED_ROWS = 573
-ADDED_ROWS = 14
+ADDED_ROWS = 15
 
 src = sys.argv[1] if len(sys.argv) > 1 else "tests/data/rtf/control_words.txt"
 dst = sys.argv[2] if len(sys.argv) > 2 else "engine/formats/rtf_reader/rtf_control_words.inc"

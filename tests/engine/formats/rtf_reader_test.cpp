@@ -36,7 +36,7 @@ using Lines = std::vector<std::string>;
 TEST(RtfControlWords, TableHoldsEveryWordOnceAndTheIndexFindsEach)
 {
     const auto tags = RTFTags();
-    EXPECT_EQ(tags.size(), 587u);  // the published vocabulary and the words the reader adds
+    EXPECT_EQ(tags.size(), 588u);  // the published vocabulary and the words the reader adds
     TWPRTFTagIndex index;
     std::set<std::string_view> names;
     for (const TWPRTFTagParams& row : tags) {

@@ -1088,17 +1088,34 @@ TEST(RTFWriterTest, AnotherProgramShowsTheNumberingTextsSet)
 }
 
 // A list on the third level of an outline (I., A., 1.) at the end of a document, as the
-// numbering button makes it: every item names its list and level itself, so that a reader that
-// takes a paragraph's list from its own words (and not from the one before) numbers it as we do.
-// LibreOffice's reading of it is in tests/data/rtf/expected/writer-check-built.txt.
+// numbering button makes it. Every item names its list and level itself, so that a reader that
+// takes a paragraph's list from its own words (and not from the one before) numbers it as we do;
+// and as another reader loses the level of a document's last paragraph, the list is written with
+// its third level as the file's first (the levels above it after the others). Our reader puts
+// the levels back: the document reads back as it was. A third level whose number shows the
+// first level's cannot be read alone, and is written as it is.
+// LibreOffice's reading of it is in tests/data/rtf/expected/writer-check-built.txt and
+// writer-check-list-end.txt.
 TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
 {
     const std::string items[] = {"pierwszy", "drugi", "trzeci"};
-    for (const size_t count : {size_t(3), size_t(1)}) {
-        SCOPED_TRACE(count);
+    struct Case {
+        size_t count;
+        std::u16string thirdText;  // the third level's number text (empty: none of its own)
+        const char* fileLevel;
+        const char* what;
+    };
+    const Case cases[] = {
+        {3, u"", "\\ilvl0", ""},
+        {1, u"", "\\ilvl0", "one_item"},
+        {3, u"\x03)", "\\ilvl0", "own_text"},
+        {3, u"\x01.\x03.", "\\ilvl2", "names_the_first_level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TWPRTFDataCollection doc;
         std::string source = "{\\rtf1\\ansi\\pard Wst\\u281?p";
-        for (size_t i = 0; i < count; ++i) source += "\\par " + items[i];
+        for (size_t i = 0; i < c.count; ++i) source += "\\par " + items[i];
         TWPRTFDataBlock* block = ReadRtfInto(doc, source + "}");
         ASSERT_NE(block, nullptr);
         TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
@@ -1112,37 +1129,45 @@ TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
             style->SetIndent(level * 360);
             third = style;
         }
+        if (!c.thirdText.empty()) third->TextStyle().SetStringAttr(WPAT::NumberTEXT, c.thirdText);
         for (TParagraph* p = block->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree()) {
             p->SetAttr(WPAT::NumberStyle, third->Number());
             p->SetAttr(WPAT::NumberLevel, 3);
         }
         const std::string rtf = WriteRtf(doc, *block, 48);
-        KeepForCheck(rtf, *block, count == 1 ? "one_item" : "");
+        KeepForCheck(rtf, *block, c.what);
         const size_t body = rtf.find("Wst");
         ASSERT_NE(body, std::string::npos) << rtf;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < c.count; ++i) {
             SCOPED_TRACE(items[i]);
             const size_t at = rtf.find(items[i], body);
             ASSERT_NE(at, std::string::npos) << rtf;
             const std::string own = rtf.substr(rtf.rfind("\\par", at), at - rtf.rfind("\\par", at));
-            EXPECT_NE(own.find("\\ls1"), std::string::npos) << own;
-            EXPECT_NE(own.find("\\ilvl2"), std::string::npos) << own;
+            EXPECT_NE(own.find(std::string("\\ls1") + c.fileLevel), std::string::npos) << own;
         }
-        // Read back, the items are one list on the third level, after a paragraph outside it.
+        // The file's level the items name is the arabic number's.
+        const size_t list = rtf.find("{\\list\\");
+        ASSERT_NE(list, std::string::npos) << rtf;
+        const size_t firstLevel = rtf.find("\\levelnfc", list);
+        ASSERT_NE(firstLevel, std::string::npos) << rtf;
+        EXPECT_EQ(rtf.compare(firstLevel, 11, "\\levelnfc0\\") == 0, std::string(c.fileLevel) == "\\ilvl0") << rtf;
+        // Read back, the items are one list on the third level, after a paragraph outside it;
+        // the document read, written and read again is the same, its numberings included.
         TWPRTFDataCollection again;
         TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
         ASSERT_NE(read, nullptr);
+        ExpectRoundTrip(rtf, *c.what == '\0' ? "read_back" : std::string(c.what) + "_read_back", Same::Complete);
         TParagraph* p = read->PeekFirstPar();
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(p->HasOwnAttr(WPAT::NumberStyle));
-        const int32_t list = p->NextInTree() != nullptr ? p->NextInTree()->GetOwnAttrDef(WPAT::NumberStyle, 0) : 0;
-        EXPECT_NE(list, 0);
-        size_t items = 0;
-        for (p = p->NextInTree(); p != nullptr; p = p->NextInTree(), ++items) {
-            EXPECT_EQ(p->GetOwnAttrDef(WPAT::NumberStyle, 0), list);
+        const int32_t listStyle = p->NextInTree() != nullptr ? p->NextInTree()->GetOwnAttrDef(WPAT::NumberStyle, 0) : 0;
+        EXPECT_NE(listStyle, 0);
+        size_t count = 0;
+        for (p = p->NextInTree(); p != nullptr; p = p->NextInTree(), ++count) {
+            EXPECT_EQ(p->GetOwnAttrDef(WPAT::NumberStyle, 0), listStyle);
             EXPECT_EQ(p->GetOwnAttrDef(WPAT::NumberLevel, 0), 3);
         }
-        EXPECT_EQ(items, count);
+        EXPECT_EQ(count, c.count);
     }
 }
 
