@@ -264,6 +264,12 @@ void TWPCustomTextReader::AddCodePageCharSlow(uint8_t b, int32_t codePage)
     if (lead) {
         pendingLead_ = b;
         leadPending_ = true;
+    } else if (b < 0x80) {
+        // A byte of the lower half on its own is the ASCII character in every double-byte page,
+        // as names and other collected text read it: Mac Japanese, converted as Shift JIS, would
+        // otherwise make "\\" a yen sign and "~" an overline, and text written in another code
+        // page and read back in such a font would change.
+        AddChar(char16_t(b));
     } else {
         const char byte = char(b);
         const std::u16string u = CodePageToUtf16(std::string_view(&byte, 1), uint32_t(codePage));

@@ -541,6 +541,24 @@ TEST(RTFWriterTest, BytesWithoutACharacterReadBackAsTheSameText)
     }
 }
 
+// Text read before the font table takes the document's code page (932, where "\\" and "~" are
+// themselves); written without a font of its own it reads back in the default font, here Mac
+// Japanese. The lower half of a double-byte page is ASCII there too: the same characters.
+TEST(RTFWriterTest, AsciiTextReadsBackTheSameInADoubleByteDefaultFont)
+{
+    const std::string source = "{\\rtf1\\ansi\\ansicpg932\\deff0 a\\\\b~c{\\fonttbl{\\f0\\fcharset78 M;}}\\f0 d\\par}";
+    TWPRTFDataCollection first;
+    TWPRTFDataBlock* block = ReadRtfInto(first, source);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(block->PeekFirstPar(), nullptr);
+    EXPECT_EQ(block->PeekFirstPar()->Text(), u"a\\b~cd");
+    const std::string rtf = WriteRtf(first, *block, 48);
+    TWPRTFDataCollection second;
+    TWPRTFDataBlock* again = ReadRtfInto(second, rtf);
+    ASSERT_NE(again, nullptr) << rtf;
+    EXPECT_EQ(test::DumpBlock(*again, *second.Props()), test::DumpBlock(*block, *first.Props())) << rtf;
+}
+
 // The list text group of a paragraph ends in a brace: the paragraph's own text follows it
 // without a blank, which would be read back as a first character of the text.
 TEST(RTFWriterTest, TextAfterAListTextStartsWithoutABlank)
@@ -2270,6 +2288,7 @@ TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
     EXPECT_NE(written.find("<a href=\"mailto:jan@example.pl\">jan@example.pl</a>"), std::string::npos) << written;
     EXPECT_NE(written.find("<a href=\"http://www.example.pl\">www.example.pl</a>"), std::string::npos) << written;
 }
+
 
 }  // namespace
 }  // namespace ov
