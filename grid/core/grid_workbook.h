@@ -454,10 +454,13 @@ private:
     void Calculate() const;
     // Every formula and name as tokens of the current context, changed by change (true: it
     // changed), then written back as text; before the texts are made, beforeDecode may rename
-    // the context's sheets. Formulas the engine cannot read stay as they are.
+    // the context's sheets. Formulas the engine cannot read stay as they are; unread is shown
+    // each such cell.
     using TTokenChange =
         std::function<bool(int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext&)>;
-    void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {});
+    using TUnreadFormula = std::function<void(int32_t sheet, int32_t row, int32_t col, TCell& cell)>;
+    void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {},
+                         const TUnreadFormula& unread = {});
     // References into cells that moved along rows (vertical) or columns by count from line
     // first, across lines band1..band2 of the active sheet; negative counts delete.
     void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);

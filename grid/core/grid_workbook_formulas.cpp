@@ -125,8 +125,8 @@ void TGridWorkbook::Calculate() const
     uncalculated_ = false;
 }
 
-void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
-                                    const std::function<void(TFormulaContext&)>& beforeDecode)
+void TGridWorkbook::RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode,
+                                    const TUnreadFormula& unread)
 {
     struct TChanged {
         TCell* Cell;  // null for a name
@@ -144,7 +144,9 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             TFormulaTokens tokens = context.Encode(text, scope);
             if (change(sheet, row, col, tokens, context)) changed.push_back({cell, name, sheet, row, col, tokens});
         } catch (const std::exception&) {
-            // A formula the engine cannot read names nothing it could move.
+            // A formula the engine cannot read names nothing it could move; the caller may still
+            // look at its text.
+            if (cell && unread) unread(sheet, row, col, *cell);
         }
     };
     if (hasFormulas_) {

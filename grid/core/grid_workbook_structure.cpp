@@ -6,6 +6,7 @@
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/polish_collation.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 
@@ -489,20 +490,44 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     // formulas holding such references read something changed.
     const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
     std::vector<TGridCellPlace> lost;
-    RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
-        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
-            int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
-            if (from >= gone1 && from <= gone2) from = gone2 + 1;
-            if (to >= gone1 && to <= gone2) to = gone1 - 1;
-            if (from > to) return false;
-            ref.Sheet = from;
-            ref.LastSheet = to == from ? -1 : to;
-            return true;
+    auto staying = [&](int32_t sheet) { return sheet < gone1 || sheet > gone2; };
+    auto placeAfter = [&](int32_t sheet, int32_t row, int32_t col) {
+        return TGridCellPlace {sheet < gone1 ? sheet : sheet - count, row, col};
+    };
+    // A formula the engine cannot read, whose text names a sheet that goes, reads something
+    // changed too: it no longer shows its file's result but what the grid gives it.
+    std::vector<std::u16string> goneNames;
+    for (int32_t i = gone1; i <= gone2; ++i) goneNames.push_back(ov::ToUpper(sheets_[size_t(i)]->Name));
+    auto namesGone = [&](const std::u16string& text) {
+        const std::u16string upper = ov::ToUpper(text);
+        for (const std::u16string& name : goneNames)
+            for (size_t at = upper.find(name); at != std::u16string::npos; at = upper.find(name, at + 1)) {
+                const size_t end = at + name.size();
+                if (end < upper.size() && (upper[end] == u'!' || upper[end] == u':' || upper[end] == u'\''))
+                    return true;
+            }
+        return false;
+    };
+    RewriteFormulas(
+        [&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+            const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+                int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+                if (from >= gone1 && from <= gone2) from = gone2 + 1;
+                if (to >= gone1 && to <= gone2) to = gone1 - 1;
+                if (from > to) return false;
+                ref.Sheet = from;
+                ref.LastSheet = to == from ? -1 : to;
+                return true;
+            });
+            if (changed && sheet >= 0 && staying(sheet)) lost.push_back(placeAfter(sheet, row, col));
+            return changed;
+        },
+        {},
+        [&](int32_t sheet, int32_t row, int32_t col, TCell& cell) {
+            if (!staying(sheet) || !namesGone(cell.Text)) return;
+            cell.FileResult = false;
+            lost.push_back(placeAfter(sheet, row, col));
         });
-        if (changed && sheet >= 0 && (sheet < gone1 || sheet > gone2))
-            lost.push_back({sheet < gone1 ? sheet : sheet - count, row, col});
-        return changed;
-    });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     // The names of the sheets that go go with them.
     std::erase_if(names_, [&](const TGridName& n) { return n.Sheet >= first && n.Sheet < first + count; });
