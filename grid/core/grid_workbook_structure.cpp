@@ -592,6 +592,10 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     clip.Row = GetSelStartRow();
     clip.Col = GetSelStartCol();
     for (const auto& sheet : sheets_) clip.SheetNames.push_back(sheet->Name);
+    clip.Names = names_;
+    clip.Sheet = active_;
+    // A formula pasted where it cannot be one arrives as the value it shows.
+    EnsureCalculated();
     std::map<uint32_t, uint32_t> used;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
@@ -653,6 +657,14 @@ void TGridWorkbook::Paste(bool withPicture)
     // its cells follow it (below), onto this sheet. Anything else pastes as a copy.
     const bool move = clip.CutFrom == this && clip.CutSheet >= 0 && clip.CutSheet < GetNumSheets();
     const int32_t fromSheet = move ? clip.CutSheet : -1;
+    // Formulas written among other sheets and names (another workbook's, or this one's before they
+    // changed) are read there, and the names they use come along.
+    std::unique_ptr<TFormulaContext> source;
+    if (!move && OtherWorld(clip) &&
+        std::any_of(clip.Cells.begin(), clip.Cells.end(), [](const TCell& c) { return c.Kind == ECellKind::Formula; })) {
+        source = std::make_unique<TFormulaContext>(settings_, clip.SheetNames, clip.Names);
+        TakeNames(clip, *source);
+    }
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
@@ -660,8 +672,10 @@ void TGridWorkbook::Paste(bool withPicture)
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
                 // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet,
-                            &clip.SheetNames);
+                if (source)
+                    PasteFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col, clip, *source);
+                else
+                    CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);

@@ -29,6 +29,8 @@
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "tests/grid/core/xls_opening.h"
+#include "tests/platform/core/temp_folder.h"
 #include "tests/grid/widget/widget_test_support.h"
 
 namespace ov::grid {
@@ -631,6 +633,113 @@ TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
     // A reference to a sheet the target lacks cannot point anywhere there.
     const std::u16string lost = other.GetCellFormula(7, 4);
     EXPECT_NE(lost.find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(lost);
+}
+
+// A formula pasted into another workbook reads there what it read where it was copied: its
+// references move as within one workbook, a name the target lacks comes along as the source
+// defines it, a range of sheets takes in the target's sheets between its ends (whatever order
+// they stand in), a reference to sheets the target lacks becomes #REF!, and a formula the
+// target cannot read arrives as the value it showed. Nothing arrives that cannot be saved: the
+// saved files read back with the formulas, their results and the name.
+TEST_F(GridWidgetTest, FormulasWithANameOrARangeOfSheetsPastedIntoAnotherWorkbookComputeAndSave)
+{
+    // The source's sheets stand as Arkusz2, Arkusz1; the block is on Arkusz1.
+    book.SetNumSheets(2);
+    book.MoveSheet(2, 1);
+    ASSERT_EQ(book.GetSheetName(1), u"Arkusz2");
+    book.SetSheet(1);
+    book.SetCellNumber(1, 1, 5);
+    book.SetSheet(2);
+    book.SetCellNumber(1, 1, 7);
+    book.SetCellNumber(3, 1, 100);
+    book.SetCellNumber(1, 4, 0.23);
+    book.SetActiveCell(1, 4);
+    book.DefineName(u"stawka", u"=$D$1");
+    book.SetCellFormula(2, 4, u"=A3*stawka");
+    book.SetCellFormula(3, 4, u"=SUM(Arkusz2:Arkusz1!A1)");
+    book.SetCellFormula(2, 1, u"=Arkusz2!A1*2");
+    // A formula of a file the engine cannot read, with the file's result.
+    book.SetAutoRecalc(false);
+    book.SetActiveCell(3, 2);
+    TGridWorkbook::TCachedResult cached;
+    cached.Kind = ECellKind::Number;
+    cached.Number = 14;
+    book.SetImportedFormula(u"=Brak*2", cached);
+    book.SetAutoRecalc(true);
+    ASSERT_EQ(book.GetCellText(2, 4), u"23");
+    ASSERT_EQ(book.GetCellText(3, 4), u"12");
+    ASSERT_EQ(book.GetCellText(3, 2), u"14");
+    book.SetActiveCell(1, 1);
+    book.SetSelEndRow(3), book.SetSelEndCol(4);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+
+    struct TExpected {
+        int32_t Row, Col;
+        const char16_t* Formula;  // a value's own text for a value
+        const char16_t* Shown;
+    };
+    struct TTarget {
+        const char* Name;
+        int32_t Sheets, Row, Col;  // pasted at
+        std::vector<TExpected> Cells;
+    };
+    const TTarget targets[] = {
+        // One sheet, pasted at C5: stawka reads D1 there, empty.
+        {"one sheet at C5",
+         1,
+         5,
+         3,
+         {{6, 6, u"=C7*stawka", u"0"},
+          {7, 6, u"=SUM(#REF!)", u"#REF!"},
+          {6, 3, u"=#REF!*2", u"#REF!"},
+          {7, 4, u"14", u"14"}}},
+        // Arkusz1, Arkusz2 (A1 2), pasted at A1.
+        {"two sheets at A1",
+         2,
+         1,
+         1,
+         {{2, 4, u"=A3*stawka", u"23"},
+          {3, 4, u"=SUM(Arkusz1:Arkusz2!A1)", u"9"},
+          {2, 1, u"=Arkusz2!A1*2", u"4"},
+          {3, 2, u"14", u"14"}}},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TTarget& t : targets) {
+        SCOPED_TRACE(t.Name);
+        TGridWorkbook other;
+        other.SetNumSheets(t.Sheets);
+        if (t.Sheets > 1) {
+            other.SetSheet(2);
+            other.SetCellNumber(1, 1, 2);
+            other.SetSheet(1);
+        }
+        TGridWidget otherWidget(other);
+        otherWidget.ErrorHandler = [this](const std::string& message) { errors.push_back(message); };
+        other.SetActiveCell(t.Row, t.Col);
+        QTest::keyClick(&otherWidget, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(errors.empty());
+        ASSERT_EQ(other.Names().size(), 1u);
+        EXPECT_EQ(other.Names()[0].Name, u"stawka");
+        EXPECT_EQ(other.Names()[0].RefersTo, u"=Arkusz1!$D$1");
+        EXPECT_EQ(other.Names()[0].Sheet, 0);
+        auto expectCells = [&t](TGridWorkbook& b, const char* when) {
+            b.SetSheet(1);
+            for (const TExpected& c : t.Cells) {
+                EXPECT_EQ(b.GetCellFormula(c.Row, c.Col), c.Formula) << when << " " << c.Row << "," << c.Col;
+                EXPECT_EQ(b.GetCellText(c.Row, c.Col), c.Shown) << when << " " << c.Row << "," << c.Col;
+            }
+        };
+        expectCells(other, "pasted");
+        // Saved, every formula is written as one and reads back the same.
+        const std::string path = folder / "wklejone.xls";
+        other.SaveFile(path, kFileExcel5);
+        EXPECT_TRUE(other.FormulasSavedAsValues().empty());
+        TGridWorkbook saved;
+        fixture::OpenXls(saved, path);
+        expectCells(saved, "read back");
+        ASSERT_EQ(saved.Names().size(), 1u);
+        EXPECT_EQ(saved.Names()[0].RefersTo, u"=Arkusz1!$D$1");
+    }
 }
 
 TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
