@@ -29,6 +29,7 @@ void TGridWorkbook::SetColWidth(int32_t col, int16_t width)
     else
         Active().ColWidths[col] = width;
     Changed();
+    if (col == Active().ActiveCol) KeepActiveCellShown();
 }
 
 int16_t TGridWorkbook::GetRowHeight(int32_t row) const
@@ -48,6 +49,7 @@ void TGridWorkbook::SetRowHeight(int32_t row, int16_t height)
     else
         Active().RowHeights[row] = height;
     Changed();
+    if (row == Active().ActiveRow) KeepActiveCellShown();
 }
 
 void TGridWorkbook::SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool autoHeight)
@@ -75,6 +77,7 @@ void TGridWorkbook::SetColHidden(int32_t col, bool hidden)
     else
         Active().HiddenCols.erase(col);
     Changed();
+    if (col == Active().ActiveCol) KeepActiveCellShown();
 }
 
 bool TGridWorkbook::GetRowHidden(int32_t row) const
@@ -93,6 +96,31 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.erase(row);
     CalculateAll();  // subtotals leave hidden rows out
     Changed();
+    if (row == Active().ActiveRow) KeepActiveCellShown();
+}
+
+void TGridWorkbook::KeepActiveCellShown()
+{
+    auto& s = Active();
+    auto nearest = [](int32_t line, int32_t limit, const auto& shown) {
+        if (shown(line)) return line;
+        for (int32_t n = line + 1; n <= limit; ++n)
+            if (shown(n)) return n;
+        for (int32_t n = line - 1; n >= 1; --n)
+            if (shown(n)) return n;
+        return line;
+    };
+    const int32_t row = nearest(s.ActiveRow, kMaxRows, [&](int32_t r) { return RowTwips(*this, s, r) > 0; });
+    const int32_t col = nearest(s.ActiveCol, kMaxCols, [&](int32_t c) { return ColumnTwips(*this, s, c) > 0; });
+    if (row == s.ActiveRow && col == s.ActiveCol) return;
+    if (editing_) CommitEdit();
+    s.ActiveRow = row;
+    s.ActiveCol = col;
+    const TCellRange& r = s.Selection;
+    if (row < std::min(r.Row1, r.Row2) || row > std::max(r.Row1, r.Row2) || col < std::min(r.Col1, r.Col2) ||
+        col > std::max(r.Col1, r.Col2))
+        s.Selection = {row, col, row, col};
+    SelChanged();
 }
 
 // ---- Insertions and deletions ----

@@ -708,13 +708,18 @@ void TGridWidget::CancelTextEdit()
 
 void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
 {
+    // What is typed lands in a cell that shows (one opened on a hidden row moves first).
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    book_.KeepActiveCellShown();
+    int32_t shownRow = 0, shownCol = 0;
+    book_.GetActiveCell(shownRow, shownCol);
+    if (shownRow != row || shownCol != col) anchorRow_ = shownRow, anchorCol_ = shownCol;
     book_.StartEdit();
     if (replace) book_.SetEditText(FromQString(replaceWith));
     enterMode_ = replace;
     // What is typed shows in its cell: a cell scrolled away comes back into view.
-    int32_t row = 0, col = 0;
-    book_.GetActiveCell(row, col);
-    if (ShowCell(row, col)) SyncFromBook();
+    if (ShowCell(shownRow, shownCol)) SyncFromBook();
     editor_->setText(ToQString(book_.EditText()));
     PlaceEditor();
     editor_->show();

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -517,6 +518,74 @@ TEST_F(GridWidgetTest, EnterStepsOverHiddenRows)
     EXPECT_EQ(book.GetCellText(5, 2), u"druga");
     EXPECT_EQ(book.GetCellText(3, 2), u"");
     EXPECT_EQ(book.GetRow(), 6);
+}
+
+// When the active cell's row or column stops showing (a filter hides it, its height or width
+// becomes 0), the active cell moves to the nearest cell that shows, on first; a selection that
+// holds it stays. What is typed then lands there, never out of sight, also where the active cell
+// was put on a hidden row.
+TEST_F(GridWidgetTest, TypingNeverLandsInACellThatDoesNotShow)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TGridWorkbook&)> Hide;
+        int32_t Row, Col;  // where the entry lands
+        int32_t SelRow2, SelCol2;  // the selection's far corner afterwards (from A1 or the cell)
+    };
+    const Case cases[] = {
+        {"a filter hides rows 1, 3 and 5 of A1:B5",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, 1);
+             b.SetSelEndRow(5), b.SetSelEndCol(2);
+             for (int32_t row : {1, 3, 5}) b.SetRowHidden(row, true);
+         },
+         2, 1, 5, 2},
+        {"the active row's height set to 0",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(3, 2);
+             b.SetRowHeight(3, 0);
+         },
+         4, 2, 4, 2},
+        {"the active column hidden",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(2, 2);
+             b.SetColHidden(2, true);
+         },
+         2, 3, 2, 3},
+        {"the active column's width set to 0",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, 3);
+             b.SetColWidth(3, 0);
+         },
+         1, 4, 1, 4},
+        {"the last column hidden: back to the one before",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, kMaxCols);
+             b.SetColHidden(kMaxCols, true);
+         },
+         1, kMaxCols - 1, 1, kMaxCols - 1},
+        {"the active cell put on a hidden row",
+         [](TGridWorkbook& b) {
+             b.SetRowHidden(2, true);
+             b.SetActiveCell(2, 1);
+         },
+         3, 1, 2, 1},  // put there on purpose: it moves when typing starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        book.ResetWorkbook();
+        book.SetCellText(1, 1, u"Nazwisko");
+        widget->SyncFromBook();
+        c.Hide(book);
+        int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        book.GetSelectionRange(0, r1, c1, r2, c2);
+        EXPECT_EQ(r2, c.SelRow2);
+        EXPECT_EQ(c2, c.SelCol2);
+        test::Type(widget.get(), QStringLiteral("X"));
+        QTest::keyClick(widget->Editor(), Qt::Key_Return);
+        EXPECT_EQ(book.GetCellText(c.Row, c.Col), u"X");
+        EXPECT_EQ(book.GetCellText(1, 1), u"Nazwisko");
+    }
 }
 
 // A right click on a header selects its row or column before the menu acts, unless a selection
