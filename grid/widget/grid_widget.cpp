@@ -1236,6 +1236,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    pressedRow_ = pressedCol_ = 0;
     if (IsEditing() && !CommitEdit()) return;
     setFocus();
     const QPoint p = event->position().toPoint();
@@ -1271,6 +1272,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     } else {
         book_.SetActiveCell(row, col);
         anchorRow_ = row, anchorCol_ = col;
+        pressedRow_ = row, pressedCol_ = col;
         // A cell clicked at the window's edge comes wholly into view.
         if (ShowCell(row, col)) SyncFromBook();
     }
@@ -1425,6 +1427,18 @@ void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
             } catch (const EGridError& e) {
                 Report(e.what());
             }
+            return;
+        }
+    }
+    // A double click on a cell edits the cell its first press chose: that press may have scrolled
+    // a cell at the window's edge into view, and another cell lies under the pointer now.
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && book_.GetMode() == 0 && pressedRow_ > 0 && p.x() >= HeaderWidth() &&
+        p.y() >= HeaderHeight()) {
+        int32_t row = 0, col = 0;
+        book_.GetActiveCell(row, col);
+        if (row == pressedRow_ && col == pressedCol_ && book_.GetSelectedObjectCount() == 0) {
+            if (!IsEditing()) StartEdit();
             return;
         }
     }

@@ -107,6 +107,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A double click on a cell edits it as F2 does: the cell its first press chose.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -176,6 +177,9 @@ private:
     // other move leaves that cell and so ends the run.
     int32_t tabRunStartCol_ = 0, tabRunRow_ = 0, tabRunCol_ = 0;
     bool selecting_ = false;
+    // The cell the last press of the left button chose by a plain click (0: none), which a
+    // double click edits.
+    int32_t pressedRow_ = 0, pressedCol_ = 0;
     int32_t resizingCol_ = 0;
     int32_t resizeStartX_ = 0;
     int16_t resizeStartWidth_ = 0;

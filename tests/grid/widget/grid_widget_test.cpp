@@ -428,6 +428,46 @@ TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
     EXPECT_EQ(col, 1);
 }
 
+// A double click on a cell edits it as F2 does. On a cell partly shown at the window's right or
+// bottom edge, the first press scrolls it wholly into view and another cell comes under the
+// pointer: the double click still edits the cell its first press chose.
+TEST_F(GridWidgetTest, ADoubleClickEditsTheCellItsFirstPressChose)
+{
+    for (const bool atRight : {true, false}) {
+        SCOPED_TRACE(atRight ? "the column at the right edge" : "the row at the bottom edge");
+        book.ResetWorkbook();
+        widget->SyncFromBook();
+        // The first cell along the edge that the window shows only part of.
+        const QSize view = View()->size();
+        int32_t row = 2, col = 2;
+        for (int32_t n = 1; n < 100; ++n) {
+            const QRect r = atRight ? widget->CellRect(2, n) : widget->CellRect(n, 2);
+            if ((atRight ? r.right() : r.bottom()) >= (atRight ? view.width() : view.height())) {
+                (atRight ? col : row) = n;
+                break;
+            }
+        }
+        const QRect cell = widget->CellRect(row, col);
+        ASSERT_LT(atRight ? cell.left() : cell.top(), atRight ? view.width() - 4 : view.height() - 4);
+        book.SetCellText(row, col, u"ab");
+        widget->SyncFromBook();
+        const QPoint at = atRight ? QPoint((cell.left() + view.width()) / 2, cell.center().y())
+                                  : QPoint(cell.center().x(), (cell.top() + view.height()) / 2);
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+        int32_t underRow = 0, underCol = 0;
+        ASSERT_TRUE(widget->CellAt(at, underRow, underCol));
+        EXPECT_NE(atRight ? underCol : underRow, atRight ? col : row) << "the first press scrolled the cell into view";
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(widget->IsEditing());
+        EXPECT_EQ(book.GetRow(), row);
+        EXPECT_EQ(book.GetCol(), col);
+        QTest::keyClicks(widget->Editor(), "X");
+        QTest::keyClick(widget->Editor(), Qt::Key_Return);
+        EXPECT_EQ(book.GetCellText(row, col), u"abX");
+        EXPECT_EQ(book.GetCellText(underRow, underCol), u"");
+    }
+}
+
 // The cell a move reaches (the moving corner of a selection being extended) is wholly inside
 // the cells' part of the window after every key, whatever the widths, zoom and window, and never
 // in a hidden row or column; the view scrolls only when the cell was not wholly shown already.
