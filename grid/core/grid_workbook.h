@@ -69,8 +69,9 @@ public:
     void SetActiveCell(int32_t row, int32_t col) override;
     // An active cell whose row or column shows no longer (hidden, or of no height or width)
     // moves to the nearest cell that shows, on in the sheet first, as a move steps over hidden
-    // lines: what is typed never lands out of sight. The selection stays when it holds that
-    // cell, else it becomes the cell.
+    // lines: the view calls it after each change, so that what is typed never lands out of
+    // sight. The selection stays when it holds that cell, else it becomes the cell. (Hiding a
+    // line leaves the active cell where it is: the program writes cells through it.)
     void KeepActiveCellShown();
     int32_t GetSelStartRow() const override;
     void SetSelStartRow(int32_t row) override;

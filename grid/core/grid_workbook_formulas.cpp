@@ -324,6 +324,7 @@ void TGridWorkbook::PasteFormula(TCell& cell, int32_t row, int32_t col, int32_t 
     const std::u16string result = cell.Result();
     cell.SetResult({});
     cell.SetKept(nullptr);
+    cell.SetArray({});
     cell.ResultKind = ECellKind::Empty;
     cell.FileResult = false;
     cell.Kind = shown == ECellKind::Formula ? ECellKind::Empty : shown;

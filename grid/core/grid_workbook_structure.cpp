@@ -29,7 +29,6 @@ void TGridWorkbook::SetColWidth(int32_t col, int16_t width)
     else
         Active().ColWidths[col] = width;
     Changed();
-    if (col == Active().ActiveCol) KeepActiveCellShown();
 }
 
 int16_t TGridWorkbook::GetRowHeight(int32_t row) const
@@ -49,7 +48,6 @@ void TGridWorkbook::SetRowHeight(int32_t row, int16_t height)
     else
         Active().RowHeights[row] = height;
     Changed();
-    if (row == Active().ActiveRow) KeepActiveCellShown();
 }
 
 void TGridWorkbook::SetRowHeightAuto(int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool autoHeight)
@@ -77,7 +75,6 @@ void TGridWorkbook::SetColHidden(int32_t col, bool hidden)
     else
         Active().HiddenCols.erase(col);
     Changed();
-    if (col == Active().ActiveCol) KeepActiveCellShown();
 }
 
 bool TGridWorkbook::GetRowHidden(int32_t row) const
@@ -96,7 +93,6 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.erase(row);
     CalculateAll();  // subtotals leave hidden rows out
     Changed();
-    if (row == Active().ActiveRow) KeepActiveCellShown();
 }
 
 void TGridWorkbook::KeepActiveCellShown()

@@ -127,10 +127,7 @@ protected:
     void Apply() override
     {
         const auto width = int16_t(std::lround(width_->value() * 256));
-        // A column of no width moves the active cell, and the selection with it: the columns
-        // are the ones selected at first.
-        const int32_t first = book_.GetSelStartCol(), last = book_.GetSelEndCol();
-        for (int32_t col = first; col <= last; ++col) book_.SetColWidth(col, width);
+        for (int32_t col = book_.GetSelStartCol(); col <= book_.GetSelEndCol(); ++col) book_.SetColWidth(col, width);
     }
 
 private:
@@ -151,10 +148,7 @@ protected:
     void Apply() override
     {
         const auto height = int16_t(std::lround(height_->value() * 20));
-        // A row of no height moves the active cell, and the selection with it: the rows are the
-        // ones selected at first.
-        const int32_t first = book_.GetSelStartRow(), last = book_.GetSelEndRow();
-        for (int32_t row = first; row <= last; ++row) book_.SetRowHeight(row, height);
+        for (int32_t row = book_.GetSelStartRow(); row <= book_.GetSelEndRow(); ++row) book_.SetRowHeight(row, height);
     }
 
 private:

@@ -620,6 +620,8 @@ std::vector<std::u16string> TGridWidget::ShownRows() const
 
 void TGridWidget::SyncFromBook()
 {
+    // A change may have hidden the active cell's row or column (a filter, a height of 0).
+    KeepActiveCellShown();
     syncing_ = true;
     verticalScrollBar()->setValue(book_.GetTopRow());
     horizontalScrollBar()->setValue(book_.GetLeftCol());
@@ -706,15 +708,22 @@ void TGridWidget::CancelTextEdit()
     viewport()->update();
 }
 
-void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
+void TGridWidget::KeepActiveCellShown()
 {
-    // What is typed lands in a cell that shows (one opened on a hidden row moves first).
     int32_t row = 0, col = 0;
     book_.GetActiveCell(row, col);
     book_.KeepActiveCellShown();
     int32_t shownRow = 0, shownCol = 0;
     book_.GetActiveCell(shownRow, shownCol);
     if (shownRow != row || shownCol != col) anchorRow_ = shownRow, anchorCol_ = shownCol;
+}
+
+void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
+{
+    // What is typed lands in a cell that shows, whatever hid the one that was active.
+    KeepActiveCellShown();
+    int32_t shownRow = 0, shownCol = 0;
+    book_.GetActiveCell(shownRow, shownCol);
     book_.StartEdit();
     if (replace) book_.SetEditText(FromQString(replaceWith));
     enterMode_ = replace;
@@ -1530,8 +1539,14 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
 void TGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     selecting_ = false;
-    resizingCol_ = 0;
-    resizingRow_ = 0;
+    if (resizingCol_ != 0 || resizingRow_ != 0) {
+        // A border dragged to nothing hid the line: the active cell leaves it.
+        resizingCol_ = 0;
+        resizingRow_ = 0;
+        KeepActiveCellShown();
+        viewport()->update();
+        Notify();
+    }
     draggedObject_ = 0;
     if (!drawing_) return;
     drawing_ = false;

@@ -81,7 +81,8 @@ public:
     // and selected, as a paste places one; the clipboard is left as it is.
     void InsertPicture(const QByteArray& bytes, QSize pixels);
 
-    // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
+    // Follows the workbook after changes made around the widget (sheet, scroll, zoom, a line
+    // hidden under the active cell).
     void SyncFromBook();
     // Moves the active cell by rows and columns as Enter and Tab do after an entry, and shows it.
     void StepActive(int32_t dRow, int32_t dCol) { MoveActive(dRow, dCol, false); }
@@ -89,6 +90,10 @@ public:
     void EditSelection();
     // What Delete does: deletes the selected objects, else clears the selected cells.
     void DeleteSelection();
+
+    // The active cell off a row or column that shows no longer (see TGridWorkbook); the
+    // selection's anchor follows it.
+    void KeepActiveCellShown();
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
     // default size; a polygon takes a click at each corner and a double click at the last);

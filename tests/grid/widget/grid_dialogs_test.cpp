@@ -62,22 +62,6 @@ TEST(GridDialogsTest, AcceptedDialogsChangeTheWorkbook)
              EXPECT_EQ(b.GetRowHeight(4), 600);
              EXPECT_EQ(b.GetRowHeight(5), 255);
          }},
-        // Rows and columns of no size take the active cell off them: the ones selected at first
-        // get the size, no more.
-        {EGridDialog::RowHeight, [](QDialog& d) { Control<QDoubleSpinBox>(d, "height")->setValue(0); },
-         [](TGridWorkbook& b) {
-             EXPECT_EQ(b.GetRowHeight(2), 0);
-             EXPECT_EQ(b.GetRowHeight(4), 0);
-             EXPECT_EQ(b.GetRowHeight(5), 255);
-             EXPECT_EQ(b.GetRow(), 5);
-         }},
-        {EGridDialog::ColWidth, [](QDialog& d) { Control<QDoubleSpinBox>(d, "width")->setValue(0); },
-         [](TGridWorkbook& b) {
-             EXPECT_EQ(b.GetColWidth(2), 0);
-             EXPECT_EQ(b.GetColWidth(3), 0);
-             EXPECT_EQ(b.GetColWidth(4), 2340);
-             EXPECT_EQ(b.GetCol(), 4);
-         }},
         {EGridDialog::DefineName, [](QDialog& d) { Control<QLineEdit>(d, "name")->setText("Koszty"); },
          [](TGridWorkbook& b) {
              ASSERT_EQ(b.Names().size(), 1u);

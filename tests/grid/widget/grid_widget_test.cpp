@@ -294,8 +294,12 @@ TEST_F(GridWidgetTest, DraggingARowHeaderBorderSizesTheRow)
     const QPoint zoomed(widget->HeaderWidth() / 2, widget->CellRect(3, 1).bottom() + 1);
     Drag(zoomed, zoomed + QPoint(0, 20));
     EXPECT_EQ(book.GetRowHeight(3), 555 + 150);
+    book.SetActiveCell(3, 2);
     Drag(zoomed + QPoint(0, 20), QPoint(zoomed.x(), widget->HeaderHeight() + 1));
     EXPECT_EQ(book.GetRowHeight(3), 0);
+    // The active cell was on it: it moves to the next row that shows.
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_EQ(book.GetCol(), 2);
 }
 
 // Text typed into a cell that wraps grows its row to show every line, as measured in the
@@ -561,14 +565,15 @@ TEST_F(GridWidgetTest, EnterStepsOverHiddenRows)
 }
 
 // When the active cell's row or column stops showing (a filter hides it, its height or width
-// becomes 0), the active cell moves to the nearest cell that shows, on first; a selection that
-// holds it stays. What is typed then lands there, never out of sight, also where the active cell
-// was put on a hidden row.
+// becomes 0), the active cell moves to the nearest cell that shows, on first, once the view
+// follows the change; a selection that holds it stays. What is typed then lands there, never
+// out of sight, also where the view did not follow (the active cell put on a hidden row).
 TEST_F(GridWidgetTest, TypingNeverLandsInACellThatDoesNotShow)
 {
     struct Case {
         const char* Name;
         std::function<void(TGridWorkbook&)> Hide;
+        bool Shown;  // the view follows the change
         int32_t Row, Col;  // where the entry lands
         int32_t SelRow2, SelCol2;  // the selection's far corner afterwards (from A1 or the cell)
     };
@@ -579,37 +584,37 @@ TEST_F(GridWidgetTest, TypingNeverLandsInACellThatDoesNotShow)
              b.SetSelEndRow(5), b.SetSelEndCol(2);
              for (int32_t row : {1, 3, 5}) b.SetRowHidden(row, true);
          },
-         2, 1, 5, 2},
+         true, 2, 1, 5, 2},
         {"the active row's height set to 0",
          [](TGridWorkbook& b) {
              b.SetActiveCell(3, 2);
              b.SetRowHeight(3, 0);
          },
-         4, 2, 4, 2},
+         true, 4, 2, 4, 2},
         {"the active column hidden",
          [](TGridWorkbook& b) {
              b.SetActiveCell(2, 2);
              b.SetColHidden(2, true);
          },
-         2, 3, 2, 3},
+         true, 2, 3, 2, 3},
         {"the active column's width set to 0",
          [](TGridWorkbook& b) {
              b.SetActiveCell(1, 3);
              b.SetColWidth(3, 0);
          },
-         1, 4, 1, 4},
+         true, 1, 4, 1, 4},
         {"the last column hidden: back to the one before",
          [](TGridWorkbook& b) {
              b.SetActiveCell(1, kMaxCols);
              b.SetColHidden(kMaxCols, true);
          },
-         1, kMaxCols - 1, 1, kMaxCols - 1},
+         true, 1, kMaxCols - 1, 1, kMaxCols - 1},
         {"the active cell put on a hidden row",
          [](TGridWorkbook& b) {
              b.SetRowHidden(2, true);
              b.SetActiveCell(2, 1);
          },
-         3, 1, 2, 1},  // put there on purpose: it moves when typing starts
+         false, 3, 1, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -617,6 +622,7 @@ TEST_F(GridWidgetTest, TypingNeverLandsInACellThatDoesNotShow)
         book.SetCellText(1, 1, u"Nazwisko");
         widget->SyncFromBook();
         c.Hide(book);
+        if (c.Shown) widget->SyncFromBook();
         int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
         book.GetSelectionRange(0, r1, c1, r2, c2);
         EXPECT_EQ(r2, c.SelRow2);
