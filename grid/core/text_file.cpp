@@ -49,8 +49,9 @@ TField ReadField(std::u16string_view text, size_t at, char16_t separator)
     return {std::u16string(text.substr(at, end - at)), end};
 }
 
-// The records at the head of a text that decide its separator.
+// The records at the head of a text that decide its separator, and the characters they may take.
 constexpr size_t kSeparatorSample = 1000;
+constexpr size_t kSeparatorSampleChars = 65536;
 // The most significant digits a number holds as written.
 constexpr size_t kNumberDigits = 15;
 
@@ -72,6 +73,7 @@ bool ReadsAsNumber(std::u16string_view text, const ov::TFormatSettings& settings
 // ("12,5") is one field: its comma is a decimal one.
 size_t RecordsSplitAlike(std::u16string_view text, char16_t separator, const ov::TFormatSettings& settings)
 {
+    text = text.substr(0, kSeparatorSampleChars);
     std::map<size_t, size_t> records;  // fields -> records of as many
     size_t counted = 0;
     size_t i = 0;
