@@ -416,6 +416,12 @@ std::string PercentText(int64_t hundredths)
     return std::to_string(std::clamp<int64_t>(hundredths, 0, 10000) / 100) + "%";
 }
 
+// A width in twips as the HTML attribute, in pixels of 96 a inch.
+std::string WidthAttribute(int32_t twips)
+{
+    return " width=" + std::to_string(std::max(1, (twips + 7) / 15));
+}
+
 // Whether the table's written cells are sized some in twips and some in percentages.
 bool MixesWidthUnits(const TParagraph& table)
 {
@@ -512,8 +518,10 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
     int32_t width = 0;
     if (table.GetOwnAttr(WPAT::BoxWidth, width)) {
         css += "width:" + WidthInPoints(width) + ";";
+        ok = WriteString(WidthAttribute(width)) && ok;
     } else if (table.GetOwnAttr(WPAT::BoxWidth_PC, width)) {
         css += "width:" + std::to_string(width / 100) + "%;";
+        ok = WriteString(" width=" + PercentText(width)) && ok;
     } else {
         ok = WriteString(" width=100%") && ok;
     }
@@ -567,18 +575,29 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
     // one unit.
     TParagraph* last = LastOfMerge(cell);
     const int64_t table = record.mixedWidthTwips;
+    int64_t twips = -1, percent = -1;
     if (cell.HasOwnAttr(WPAT::COLWIDTH)) {
-        const int64_t twips = CoveredWidth(cell, *last, WPAT::COLWIDTH);
-        if (table == 0 || record.mixedInPoints)
-            css += "width:" + WidthInPoints(int32_t(twips)) + ";";
-        else
-            css += "width:" + PercentText(twips * 10000 / table) + ";";
+        twips = CoveredWidth(cell, *last, WPAT::COLWIDTH);
+        if (table != 0 && !record.mixedInPoints) {
+            percent = twips * 10000 / table;
+            twips = -1;
+        }
     } else if (cell.HasOwnAttr(WPAT::COLWIDTH_PC)) {
-        const int64_t percent = CoveredWidth(cell, *last, WPAT::COLWIDTH_PC);
-        if (table == 0 || !record.mixedInPoints)
-            css += "width:" + PercentText(percent) + ";";
-        else
-            css += "width:" + WidthInPoints(int32_t(std::min<int64_t>(percent, 10000) * table / 10000)) + ";";
+        percent = CoveredWidth(cell, *last, WPAT::COLWIDTH_PC);
+        if (table != 0 && record.mixedInPoints) {
+            twips = std::min<int64_t>(percent, 10000) * table / 10000;
+            percent = -1;
+        }
+    }
+    // The width goes as CSS, which our reader takes exactly, and as the attribute, which other
+    // programs read where they pass the CSS by.
+    std::string widthAttribute;
+    if (twips >= 0) {
+        css += "width:" + WidthInPoints(int32_t(twips)) + ";";
+        widthAttribute = WidthAttribute(int32_t(twips));
+    } else if (percent >= 0) {
+        css += "width:" + PercentText(percent) + ";";
+        widthAttribute = " width=" + PercentText(percent);
     }
     // The span goes to the cell that spans: the columns its edges enclose when the widths
     // tell them, else the cells that continue it and the columns merged into it. The last
@@ -609,6 +628,7 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
     if (cell.GetOwnAttr(WPAT::VertAlignment, valign)) ok = WriteString(VAlignText(valign)) && ok;
     const int32_t rows = cell.RowSpan();
     if (rows > 0) ok = WriteString(" rowspan=" + std::to_string(rows + 1)) && ok;
+    if (!widthAttribute.empty()) ok = WriteString(widthAttribute) && ok;
     if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
     return WriteNameAttribute(cell) && WriteString(">") && ok;
 }

@@ -276,12 +276,13 @@ TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
         // Widths of tables and cells; a table without width spans the page. A table's cells are
         // written in one unit, whatever units the page mixed (a reader that gives the table another
         // width would place the two apart): in percentages of a table sized in percentages, in
-        // points of a table sized in points.
+        // points of a table sized in points. Each width is also the HTML attribute, which other
+        // programs read where they pass the CSS by.
         {"<table width=50%><tr><td width=96>a</td><td width=\"25%\">b</td></tr></table>",
-         {"style=\"width:50%;\"", "<td style=\"width:25%;\">a", "<td style=\"width:25%;\">b"}},
+         {"style=\"width:50%;\"", "<td width=25% style=\"width:25%;\">a", "<td width=25% style=\"width:25%;\">b"}},
         {"<table width=400><tr><td width=96>a</td><td width=\"20%\">b</td><td width=\"30%\">c</td></tr></table>",
-         {"style=\"width:300.00pt;\"", "<td style=\"width:72.00pt;\">a", "<td style=\"width:60.00pt;\">b",
-          "<td style=\"width:90.00pt;\">c"}},
+         {"<table border=0 width=400 style=\"width:300.00pt;\"", "<td width=96 style=\"width:72.00pt;\">a",
+          "<td width=80 style=\"width:60.00pt;\">b", "<td width=120 style=\"width:90.00pt;\">c"}},
         {"<table><tr><td>a</td></tr></table>", {"<table border=0 width=100%"}},
         {"<table width=100 cellpadding=4><tr><td>a</td></tr></table>", {" cellpadding=4 "}},
         // Header cells, nested tables and the paragraph after them.
@@ -344,7 +345,7 @@ TEST(HTMLTableWriterTest, TheSpanGoesToTheCellThatSpans)
     table->FirstChild()->FirstChild()->MergeCellWithNext(false);
     const std::string html = WithoutLineEnds(Body(WriteHtml(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
     EXPECT_NE(html.find("<thead><tr valign=top><th colspan=2 "), std::string::npos) << html;
-    EXPECT_NE(html.find("<th style=\"width:33%;\">C1</th></tr></thead>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<th width=33% style=\"width:33%;\">C1</th></tr></thead>"), std::string::npos) << html;
     EXPECT_EQ(CountOf(html, "colspan"), 1) << html;
     // Read back: the merged cell over A and B, C1 above C2; the head repeats as before.
     EXPECT_EQ(CellColumns(html), (std::vector<std::string> {"head: 0 2", " 0 1 2", " 0 1 2", " 0 1 2"})) << html;
