@@ -77,9 +77,10 @@ void TakeOuterBorders(TParagraph& cell, const TParagraph& next)
     if (OwnBorderFlags(next) == 0) return;
     TakeBorderSide(cell, next, kBorderSideTable[2]);
     if (!(OwnBorderFlags(cell) & kBorderSideTable[1].flag)) TakeBorderSide(cell, next, kBorderSideTable[1]);
+    // Over several rows the bottom is the last row's: of the cells below either, not of next.
     const TParagraph* ownBottom = cell.LastVMergedCellBelow();
-    const TParagraph* nextBottom = next.LastVMergedCellBelow();
-    for (const TParagraph* below : {ownBottom, &next, nextBottom})
+    const TParagraph* nextBottom = ownBottom != nullptr ? next.LastVMergedCellBelow() : &next;
+    for (const TParagraph* below : {ownBottom, nextBottom})
         if (below != nullptr && !(OwnBorderFlags(cell) & kBorderSideTable[3].flag) &&
             (OwnBorderFlags(*below) & kBorderSideTable[3].flag))
             TakeBorderSide(cell, *below, kBorderSideTable[3]);

@@ -388,6 +388,20 @@ TEST_F(ParagraphTableTest, AMergedCellHasTheOuterBordersOfTheCellsItCovers)
             EXPECT_EQ(merged->GetBorderWidth(1), 0);  // the others as they were
         }
     }
+    // B and C over two rows (B2 and C2 continue B1 and C1): the merged cell's bottom is the one
+    // of the last row it covers, as the cells of that row have it.
+    TParagraph* t = BuildTable(First(), {{"a", "b", "c"}, {"d", "", ""}});
+    TParagraph* b1 = t->FirstCell()->Next();
+    const int32_t flags[2][3] = {{left | top, left | top, left | top | right},
+                                 {left | top | bottom, left | top | bottom, left | top | right | bottom}};
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            TParagraph* cell = t->RowByIndex(r)->ChildByIndex(c);
+            cell->SetAttr(WPAT::BorderFlags, flags[r][c]);
+            if (r == 1 && c > 0) cell->SetOwnState(wpps::MergedAbove, true);
+        }
+    b1->MergeCellWithNext(true);
+    EXPECT_EQ(b1->GetOwnAttrDef(WPAT::BorderFlags, 0), left | top | right | bottom);
 }
 
 TEST_F(ParagraphTableTest, MergedCellsInPercentagesKeepPercentages)
