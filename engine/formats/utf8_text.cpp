@@ -2,6 +2,7 @@
 #include "engine/formats/utf8_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -51,36 +52,51 @@ bool IsUTF8Stream(TStream& stream)
 {
     const int64_t position = stream.GetPosition();
     const int64_t available = stream.GetSize() - position;
-    const int64_t n = std::min(kUTF8SampleSize, available);
-    if (n < 1) return false;
-    std::vector<uint8_t> bytes(size_t(n), 0);
-    const int64_t got = stream.Read(bytes.data(), n);
-    stream.SetPosition(position);
-    if (got < 1) return false;
-    const int64_t count = std::min(got, n);
-    if (StartsWithBom(bytes.data(), count)) return true;
-    const bool streamEndsHere = count == available;
-
-    bool sawSequence = false;
-    for (int64_t i = 0; i < count;) {
-        const uint8_t lead = bytes[size_t(i)];
-        if (lead < 0x80) {
-            ++i;
-            continue;
+    if (available < 1) return false;
+    // Read in pieces: a sequence may run over the end of one into the next.
+    std::vector<uint8_t> bytes(size_t(std::min(kUTF8ChunkSize, available)) + 3, 0);
+    size_t carried = 0;  // bytes of a sequence begun in the piece before, at the front
+    int64_t left = available;
+    bool first = true, sawSequence = false, valid = true;
+    while (valid && left > 0) {
+        const int64_t want = std::min(kUTF8ChunkSize, left);
+        const int64_t got = stream.Read(bytes.data() + carried, want);
+        if (got < 1) break;
+        left -= got;
+        const int64_t count = int64_t(carried) + got;
+        if (first && StartsWithBom(bytes.data(), count)) {
+            stream.SetPosition(position);
+            return true;
         }
-        const LeadRule rule = RuleOf(lead);
-        if (rule.need == 0) return false;
-        for (int32_t k = 1; k <= rule.need; ++k) {
-            if (i + k >= count) return !streamEndsHere;  // cut off by the sample, not the text
-            const uint8_t b = bytes[size_t(i + k)];
-            const bool fits = k == 1 ? b >= rule.low && b <= rule.high : IsContinuation(b);
-            if (!fits) return false;
+        first = false;
+        int64_t i = 0;
+        while (i < count) {
+            const uint8_t lead = bytes[size_t(i)];
+            if (lead < 0x80) {
+                ++i;
+                continue;
+            }
+            const LeadRule rule = RuleOf(lead);
+            if (rule.need == 0) {
+                valid = false;
+                break;
+            }
+            // A sequence cut off by the piece waits for the next one; by the text, it is broken.
+            if (i + rule.need >= count) break;
+            for (int32_t k = 1; k <= rule.need && valid; ++k) {
+                const uint8_t b = bytes[size_t(i + k)];
+                valid = k == 1 ? b >= rule.low && b <= rule.high : IsContinuation(b);
+            }
+            if (!valid) break;
+            // A continuation byte after a complete sequence is caught as a lead byte next.
+            sawSequence = true;
+            i += rule.need + 1;
         }
-        // A continuation byte after a complete sequence is caught as a lead byte next.
-        sawSequence = true;
-        i += rule.need + 1;
+        carried = size_t(count - i);
+        if (valid && carried > 0) std::memmove(bytes.data(), bytes.data() + i, carried);
     }
-    return sawSequence;
+    stream.SetPosition(position);
+    return valid && carried == 0 && sawSequence;
 }
 
 bool StartsWithUtf8ByteOrderMark(TStream& stream)

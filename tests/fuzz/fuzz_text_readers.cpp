@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Load(doc, data + 1, size - 1, format);
     // Unicode text keeps every character, so its round trip gives the same paragraphs.
     std::vector<std::u16string> loaded = Paragraphs(doc);
-    // Character 0 is never written, and a leading byte-order mark is taken for one.
+    // Character 0 is never written. Text that begins with what reads as a mark is written
+    // after one.
     for (std::u16string& p : loaded) std::erase(p, u'\0');
-    if (!loaded.empty() && !loaded[0].empty() && loaded[0][0] == 0xFEFF) loaded[0].erase(0, 1);
     ov::TMemoryStream saved;
     ov::TWPSaveRequest request;
     request.Stream = &saved;

@@ -659,6 +659,28 @@ TEST_F(DocumentCommandsTest, PrintPicturesInsertFileAndStatisticsAskForTheActive
     EditorEnvironment()->SetPrinterService(previous);
 }
 
+// "Wstaw plik..." of a picture, its name typed in the dialog: no document, so refused with the
+// reason in Polish; nothing is inserted and the document is not changed.
+TEST_F(DocumentCommandsTest, InsertFileRefusesAPictureAndInsertsNothing)
+{
+    TWPMDIChild* child = OpenCopy("rtf/corpus/formatting.rtf", "wstaw.rtf");
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    const std::string before = ov::test::DumpDocumentComplete(*editor.RTFData());
+    const std::string picture = std::string(OV_TEST_DATA) + "/editor/alpha.png";
+    dialogs_.AnswerFiles({picture});
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    Choose({"MInsert"}, form_->Action("AInsertFile"));
+    const std::vector<TDialogQuestion>& asked = dialogs_.Questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Kind, "MessageBox");
+    EXPECT_EQ(asked[1].Icon, TMsgIcon::Error);
+    EXPECT_EQ(asked[1].Text, "Błąd podczas odczytu pliku " + picture +
+                                 "!\nTo nie jest dokument ani plik tekstowy (na przykład obraz): nie został wczytany.");
+    EXPECT_EQ(ov::test::DumpDocumentComplete(*editor.RTFData()), before);
+    EXPECT_FALSE(editor.GetModified());
+}
+
 TEST_F(DocumentCommandsTest, MenusOfTheDocumentCommands)
 {
     ASSERT_NE(NewDocument(), nullptr);

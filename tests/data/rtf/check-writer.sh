@@ -8,9 +8,10 @@
 # document a round trip writes as <case>.rtf with the model's text as <case>.txt; LibreOffice's
 # text of each <case>.rtf must equal <case>.txt. That result goes to
 # expected/writer-check-built.txt, also committed.
-# Last, the typed addresses the writer tests save as RTF and as HTML: LibreOffice reads each file
-# and writes it as HTML, whose links (target and text) go to expected/writer-check-links.txt,
-# committed: each address must be one link that LibreOffice follows, with its scheme.
+# Last, the links the writer tests save as RTF and as HTML (typed addresses and links made in the
+# link dialog): LibreOffice reads each file and writes it as HTML, whose links (target and text)
+# go to expected/writer-check-links.txt, committed: each web or mail address must be one link
+# that LibreOffice follows, with its scheme.
 # And the paragraph backgrounds LibreOffice reads in the shaded paragraphs the writer tests write,
 # to expected/writer-check-shading.txt, committed.
 # Lines are compared without their leading blanks: LibreOffice's text export indents list
@@ -159,18 +160,18 @@ PY
 } > "$result"
 cat "$result"
 
-# The typed addresses: LibreOffice's links of our RTF and of our HTML, each read by its own filter.
+# The links: LibreOffice's links of our RTF and of our HTML, each read by its own filter.
 links="$work/built/links"
 (cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless \
-   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/rtf" typed-addresses.rtf >/dev/null 2>&1) || true
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/rtf" link-addresses.rtf >/dev/null 2>&1) || true
 (cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
-   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/html" typed-addresses.html >/dev/null 2>&1) || true
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/html" link-addresses.html >/dev/null 2>&1) || true
 result="expected/writer-check-links.txt"
 {
-  echo "# The links LibreOffice reads in the typed addresses our writers save: target, then text"
+  echo "# The links LibreOffice reads in the links our writers save (typed and made in the dialog): target, then text"
   for kind in rtf html; do
-    echo "typed-addresses.$kind:"
-    out="$links/$kind/typed-addresses.html"
+    echo "link-addresses.$kind:"
+    out="$links/$kind/link-addresses.html"
     if [ ! -f "$out" ]; then
       echo "    LibreOffice cannot read it"
       continue
