@@ -107,20 +107,27 @@ cat "$result"
 # list, whatever closes it (\par or none, \pard after it, its own group, \listtext, legacy \pn
 # groups): the writer writes such a list with its used level as the file's first, so that the
 # last item keeps its number. The reading goes to expected/writer-check-list-end.txt, committed.
+# A list used from its first level that ends the document on a lower level (1. 2. a) in the
+# model) is written as it is: LibreOffice shows its last item on the first level, as the README
+# says.
 ends="$work/built/ends"
 mkdir -p "$ends"
 cp "$work/built/EveryListParagraphNamesItsListAndLevel.rtf" "$ends/as-written.rtf"
+cp "$work/built/list-ends/lower-level-end.rtf" "$ends/lower-level-end.rtf"
 (cd "$ends" && soffice -env:UserInstallation="file://$work/profile" --headless \
-   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf >/dev/null 2>&1) || true
+   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf lower-level-end.rtf >/dev/null 2>&1) || true
 result="expected/writer-check-list-end.txt"
 {
-  echo "# LibreOffice's text of the list that ends a document (1. 2. 3. in the model), as our writer writes it"
-  echo "as-written:"
-  if [ -f "$ends/lo/as-written.txt" ]; then
-    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/as-written.txt"
-  else
-    echo "    LibreOffice cannot read it"
-  fi
+  echo "# LibreOffice's text of the lists that end a document, as our writer writes them:"
+  echo "# as-written 1. 2. 3. in the model, lower-level-end 1. 2. a)"
+  for name in as-written lower-level-end; do
+    echo "$name:"
+    if [ -f "$ends/lo/$name.txt" ]; then
+      sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/$name.txt"
+    else
+      echo "    LibreOffice cannot read it"
+    fi
+  done
 } > "$result"
 cat "$result"
 

@@ -1189,6 +1189,52 @@ TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
     }
 }
 
+// A numbered list that ends the document on a lower level ("1. 2. a)"), as the numbering button
+// and Tab make it: used from its first level, it is written as it is, and the last item names
+// its own level, which our reader reads back. LibreOffice takes no level from a document's last
+// paragraph and shows "3." (the check script keeps its reading; the README says so): only a
+// paragraph style the document lacks would carry the level there.
+TEST(RTFWriterTest, AListEndingTheDocumentOnALowerLevelNamesThatLevel)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard Wst\\u281?p\\par pierwszy\\par drugi\\par podpunkt}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+    TWPRTFNumberingStyle* first = numbers.GetOrAddOutline(1, 1);
+    TWPRTFNumberingStyle* second = numbers.GetOrAddOutline(1, 2);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->SetStyle(wp_1);
+    first->SetTextA(u".");
+    first->SetIndent(360);
+    second->SetStyle(wp_a);
+    second->SetTextA(u")");
+    second->SetIndent(720);
+    int32_t level = 1;
+    for (TParagraph* p = block->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree()) {
+        if (p->NextInTree() == nullptr) level = 2;
+        p->SetAttr(WPAT::NumberStyle, (level == 1 ? first : second)->Number());
+        p->SetAttr(WPAT::NumberLevel, level);
+    }
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
+        const std::filesystem::path folder = std::filesystem::path(dir) / "list-ends";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "lower-level-end.rtf", std::ios::binary) << rtf;
+    }
+    EXPECT_EQ(rtf.find("wplistshift"), std::string::npos) << rtf;
+    const size_t last = rtf.find("podpunkt");
+    ASSERT_NE(last, std::string::npos) << rtf;
+    const size_t start = rtf.rfind("\\par", last);
+    EXPECT_NE(rtf.substr(start, last - start).find("\\ls1\\ilvl1"), std::string::npos) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    std::vector<int32_t> levels;
+    for (TParagraph* p = read->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree())
+        levels.push_back(p->GetOwnAttrDef(WPAT::NumberLevel, 0));
+    EXPECT_EQ(levels, (std::vector<int32_t> {1, 1, 2}));
+}
+
 TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
 {
     // Text inside an old-style numbering group of a style entry would become part of the
