@@ -7,6 +7,7 @@
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/utf8_text.h"
 #include "engine/model/data_collection.h"
 #include "platform/core/code_page.h"
 #include "platform/core/memory_stream.h"
@@ -78,6 +79,17 @@ void BM_LoadUtf8Text(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The check alone that decides whether that text is UTF-8: all of it is read.
+void BM_IsUTF8Stream(benchmark::State& state)
+{
+    const std::string text = Utf16ToUtf8(CodePageToUtf16(MakeText(), 1250));
+    TMemoryStream stream;
+    stream.WriteBuffer(text.data(), int64_t(text.size()));
+    stream.SetPosition(0);
+    for (auto _ : state) benchmark::DoNotOptimize(IsUTF8Stream(stream));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 void BM_SaveText(benchmark::State& state, const char* format)
 {
     static Setup setup;
@@ -100,6 +112,7 @@ void BM_SaveText(benchmark::State& state, const char* format)
 BENCHMARK_CAPTURE(BM_LoadText, ansi_1252, "ANSI")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadText, ansi_1250, "ANSI-codepage1250")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUtf8Text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsUTF8Stream)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveText, ansi_1252, "ANSI")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveText, ansi_1250, "ANSI-codepage1250")->Unit(benchmark::kMillisecond);
 

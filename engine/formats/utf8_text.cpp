@@ -2,6 +2,7 @@
 #include "engine/formats/utf8_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -34,7 +35,7 @@ struct LeadRule {
     uint8_t high;
 };
 
-LeadRule RuleOf(uint8_t lead)
+constexpr LeadRule RuleOf(uint8_t lead)
 {
     if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
     if (lead == 0xE0) return {2, 0xA0, 0xBF};
@@ -44,6 +45,45 @@ LeadRule RuleOf(uint8_t lead)
     if (lead >= 0xF1 && lead <= 0xF3) return {3, 0x80, 0xBF};
     if (lead == 0xF4) return {3, 0x80, 0x8F};
     return {0, 0, 0};
+}
+
+// The rule of each byte from 0x80 on: a long text is checked whole, one lookup a sequence.
+constexpr std::array<LeadRule, 128> kRules = [] {
+    std::array<LeadRule, 128> rules {};
+    for (int i = 0; i < 128; ++i) rules[size_t(i)] = RuleOf(uint8_t(0x80 + i));
+    return rules;
+}();
+
+// Checks the UTF-8 of bytes[0, count) from the first: false at a broken sequence. A sequence
+// the end cuts off is left unchecked; done is where it starts (count when none is).
+bool ScanUtf8(const uint8_t* bytes, size_t count, size_t& done, bool& sawSequence)
+{
+    size_t i = 0;
+    while (i < count) {
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Two bytes, as every Polish letter is: the common case first.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count) {
+            if (!IsContinuation(bytes[i + 1])) return false;
+            sawSequence = true;
+            i += 2;
+            continue;
+        }
+        const LeadRule rule = kRules[lead - 0x80];
+        if (rule.need == 0) return false;
+        if (i + size_t(rule.need) >= count) break;
+        if (bytes[i + 1] < rule.low || bytes[i + 1] > rule.high) return false;
+        for (int32_t k = 2; k <= rule.need; ++k)
+            if (!IsContinuation(bytes[i + size_t(k)])) return false;
+        // A continuation byte after a complete sequence is caught as a lead byte next.
+        sawSequence = true;
+        i += size_t(rule.need) + 1;
+    }
+    done = i;
+    return true;
 }
 
 }  // namespace
@@ -69,31 +109,11 @@ bool IsUTF8Stream(TStream& stream)
             return true;
         }
         first = false;
-        int64_t i = 0;
-        while (i < count) {
-            const uint8_t lead = bytes[size_t(i)];
-            if (lead < 0x80) {
-                ++i;
-                continue;
-            }
-            const LeadRule rule = RuleOf(lead);
-            if (rule.need == 0) {
-                valid = false;
-                break;
-            }
-            // A sequence cut off by the piece waits for the next one; by the text, it is broken.
-            if (i + rule.need >= count) break;
-            for (int32_t k = 1; k <= rule.need && valid; ++k) {
-                const uint8_t b = bytes[size_t(i + k)];
-                valid = k == 1 ? b >= rule.low && b <= rule.high : IsContinuation(b);
-            }
-            if (!valid) break;
-            // A continuation byte after a complete sequence is caught as a lead byte next.
-            sawSequence = true;
-            i += rule.need + 1;
-        }
-        carried = size_t(count - i);
-        if (valid && carried > 0) std::memmove(bytes.data(), bytes.data() + i, carried);
+        size_t done = 0;
+        valid = ScanUtf8(bytes.data(), size_t(count), done, sawSequence);
+        // A sequence cut off by the piece waits for the next one; by the text, it is broken.
+        carried = size_t(count) - done;
+        if (valid && carried > 0) std::memmove(bytes.data(), bytes.data() + done, carried);
     }
     stream.SetPosition(position);
     return valid && carried == 0 && sawSequence;
