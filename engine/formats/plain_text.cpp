@@ -222,7 +222,13 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     // is the one the layout gave the paragraph (WriteBody counts them for a document never
     // laid out).
     const std::u16string label = ShownListLabel(par);
-    return label.empty() || WriteShown(label + u" ");
+    if (label.empty()) return true;
+    // A label is the list's look, which a text file keeps as best it can (a symbol font's bullet
+    // as "?"): no letter of the text is lost with it.
+    writingLabel_ = true;
+    const bool written = WriteShown(label + u" ");
+    writingLabel_ = false;
+    return written;
 }
 
 bool TWPTextWriter::CharAttrChange(uint32_t attrIndex)
@@ -318,7 +324,7 @@ bool TWPTextWriter::WriteConverted(std::u16string_view text)
 
 void TWPTextWriter::NoteLost(std::u16string_view text)
 {
-    if (lost_.size() >= kLostCharactersKept || lost_.find(text) != std::u16string::npos) return;
+    if (writingLabel_ || lost_.size() >= kLostCharactersKept || lost_.find(text) != std::u16string::npos) return;
     lost_ += text;
 }
 

@@ -59,10 +59,10 @@ public:
     bool WriteBody() override;
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
-    // The characters written so far that the file's code page cannot hold, each once in the
-    // order met and at most kLostCharactersKept of them: written as another character ("ñ" as
-    // "n" in 1250) or as "?". A close stand-in the writer chose (a bullet, a dash, a quote) is
-    // none of them.
+    // The characters of the text written so far that the file's code page cannot hold, each
+    // once in the order met and at most kLostCharactersKept of them: written as another
+    // character ("ñ" as "n" in 1250) or as "?". A close stand-in the writer chose (a bullet, a
+    // dash, a quote) is none of them, nor is a list's label.
     const std::u16string& LostCharacters() const { return lost_; }
     static constexpr size_t kLostCharactersKept = 32;
 
@@ -97,6 +97,7 @@ private:
     // before it.
     bool textStarted_ = false;
     bool markWritten_ = false;
+    bool writingLabel_ = false;
 };
 
 const TWPReaderClass& TextReaderClass();

@@ -96,6 +96,8 @@ TEST_F(TextLosses, CharactersACodePageCannotHoldAreNamedOnce)
         {"a letter outside 1250, in 1251", foreign, 1251, u"ñü"},
         {"a character beyond 16 bits", "{\\rtf1\\pard U\\u-10179?\\u-8704?\\par}", 1250, u"\U0001F600"},
         {"a stand-in", "{\\rtf1\\pard \\u9679? punkt \\u8722? minus\\par}", 1250, u""},
+        // The bullets of its lists are a symbol font's private-use character: the list's look.
+        {"a list's bullets", test::ReadFile(std::string(OV_TEST_DATA) + "/lirna/letter.rtf"), 1250, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
