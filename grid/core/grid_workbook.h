@@ -375,6 +375,8 @@ public:
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
         bool Date1904 = false;
+        // The calculation mode the workbook was saved in; an undo leaves the present one.
+        bool AutoRecalc = true;
     };
     // withSheets false leaves Sheets empty, for writers that read the sheets in place.
     TData ExportData(bool withSheets = true) const;
@@ -438,6 +440,10 @@ private:
     // Results up to date when they are read: after a change with AutoRecalc, or when a formula
     // has none yet.
     void EnsureCalculated() const;
+    // Before a save, whatever the mode: what changed is calculated, so that no file holds stale
+    // results as current (other spreadsheets recalculate before saving too). The window shows
+    // what was saved.
+    void CalculateForSave() const;
     // A file's cells are being read in (see opening_).
     bool Reading() const { return opening_ && !autoRecalc_; }
     // The cell of the sheet (0-based) got new contents: what reads it is calculated, and shows

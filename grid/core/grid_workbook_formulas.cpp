@@ -73,6 +73,11 @@ void TGridWorkbook::EnsureCalculated() const
     if (uncalculated_ || (autoRecalc_ && (!recalculation_ || !changes_.Empty()))) Calculate();
 }
 
+void TGridWorkbook::CalculateForSave() const
+{
+    if (hasFormulas_ && (uncalculated_ || !recalculation_ || !changes_.Empty())) Calculate();
+}
+
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
