@@ -449,6 +449,9 @@ private:
     // The cell of the sheet (0-based) got new contents: what reads it is calculated, and shows
     // what the grid gives.
     void RecordEdit(int32_t sheet, int32_t row, int32_t col);
+    // A move gave the cell new contents (see TGridChanges::Moved); along: it is a formula that
+    // reads what it read before the move (TGridChanges::Along).
+    void RecordMove(const TGridCellPlace& place, bool along = false);
     // Before cells or sheets move: the changes recorded so far are calculated while their places
     // still name their cells.
     void CalculateChanges() const;
@@ -521,6 +524,14 @@ private:
     // What changed since the last calculation, recorded from the opening on in any mode: the
     // one rule on the files' results (KeepsFileResult) reads it.
     mutable TGridChanges changes_;
+    // Counts the changes (Changed), so that a paste knows whether anything changed since the cut.
+    uint64_t changeCount_ = 0;
+    // The count right after this workbook's last cut, and the formulas whose files' results the
+    // calculations since then turned into ordinary ones: the cut emptied what they read. Pasted
+    // with nothing changed in between, the block gives them the same values again, where their
+    // references follow it, and they hold their files' results again.
+    uint64_t cutCount_ = 0;
+    mutable std::vector<TGridRecalculation::TDropped> cutDropped_;
     // A formula waits for its first result: calculated when read, whatever the mode.
     mutable bool uncalculated_ = false;
     // From ResetWorkbook until automatic calculation is turned on or an edit is made with it on:

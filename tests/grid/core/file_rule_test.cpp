@@ -50,10 +50,31 @@ std::string RuleDifferences(const TRuleShown& shown, const TRuleShown& expected)
     return out;
 }
 
+void RuleSelect(TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    b.SetActiveCell(row1, col1);
+    b.SetSelStartRow(row1);
+    b.SetSelStartCol(col1);
+    b.SetSelEndRow(row2);
+    b.SetSelEndCol(col2);
+}
+
+void RuleCut(TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    RuleSelect(b, row1, col1, row2, col2);
+    b.CutToClipboard();
+}
+
+void RulePaste(TGridWorkbook& b, int32_t row, int32_t col)
+{
+    RuleSelect(b, row, col, row, col);
+    b.PasteFromClipboard();
+}
+
 struct TRuleStep {
     const char* Name;
     std::function<void(TGridWorkbook&)> Apply;
-    // The cells that show something else than the file held after it.
+    // The cells that show something else than the file held after it (empty: nothing).
     TRuleShown Changed;
 };
 
@@ -85,6 +106,21 @@ const std::vector<TRuleStep>& RuleSteps()
          },
          {{"A1", u"0"}, {"A2", u"5"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"#DIV/0!"}, {"E1", u"#DIV/0!"},
           {"B10", u"0"}, {"A12", u"0"}}},
+        {"C1 cut, read, pasted at H1",
+         [](TGridWorkbook& b) {
+             RuleCut(b, 1, 3, 1, 3);
+             EXPECT_EQ(b.GetCellText(1, 3), u"");
+             RulePaste(b, 1, 8);
+         },
+         {{"C1", u""}, {"H1", u"0,5"}}},
+        {"A1 cut, read, pasted at A9",
+         [](TGridWorkbook& b) {
+             RuleCut(b, 1, 1, 1, 1);
+             EXPECT_EQ(b.GetCellText(1, 3), u"#NAME?");
+             RulePaste(b, 9, 1);
+         },
+         // What reads A1 by its place (INDIRECT) reads it empty; the reference of CELL follows.
+         {{"A1", u""}, {"A9", u"2"}, {"B10", u"0"}, {"C8", u"$A$9"}}},
         {"automatic calculation off, A1 typed, F9",
          [](TGridWorkbook& b) {
              b.SetAutoRecalc(false);
@@ -107,7 +143,12 @@ TEST(FileRule, EachFormulaShowsTheFilesValueUntilWhatItReadsChanges)
         fixture::OpenXls(book, kRuleWorkbook);
         const TRuleShown opened = RuleShown(book);
         TRuleShown expected = opened;
-        for (const auto& [cell, text] : step.Changed) expected[cell] = text;
+        for (const auto& [cell, text] : step.Changed) {
+            if (text.empty())
+                expected.erase(cell);
+            else
+                expected[cell] = text;
+        }
         const auto before = book.TakeState();
         step.Apply(book);
         EXPECT_EQ(RuleDifferences(RuleShown(book), expected), "") << step.Name;
