@@ -431,7 +431,13 @@ PY
     wait "$office" || true
     office=""
     cp "$work/line_chart_lo.xls" "$here/"
-    ls -l "$here/line_chart_lo.xls"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-line" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-line" "$here/line_chart_lo.xls" >/dev/null
+    cp "$work/out-csv-line/line_chart_lo-Wykres.csv" "$here/csv/"
+    ls -l "$here/line_chart_lo.xls" "$here/csv/line_chart_lo-Wykres.csv"
 }
 if [ "${1:-}" = "line" ]; then
     line_chart_fixture
