@@ -276,7 +276,19 @@ bool TMDIChild::HasControlObjects() const
 
 bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
 {
-    return WriteAs(NameForType(fileName, fileType), fileType);
+    const std::string name = SavedNameForType(fileName, fileType);
+    // The name given is the caller's own; one the type's extension made was named to nobody.
+    if (name != fileName && !MayReplace(name)) return false;
+    return WriteAs(name, fileType);
+}
+
+bool TMDIChild::MayReplace(const std::string& name)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return true;
+    // No is the default: a hurried Enter keeps the file on disk.
+    return Dialogs().MessageBox(this, name + " już istnieje.\r\nCzy chcesz go zastąpić?", "Zapisz jako",
+                                TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
 }
 
 bool TMDIChild::MayDropPassword()
@@ -337,6 +349,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
     }
     OpenedWithPassword = false;
     SaveAsksName = false;
+    fileType_ = fileType;
     droppedAsked_ = true;
     // The file that held them holds them no more: nothing is left to lose.
     if (SameFile(name, DroppedObjectsFile)) DroppedObjects.clear();
@@ -353,8 +366,10 @@ bool TMDIChild::Save()
 {
     std::error_code error;
     const bool exists = !FileName.empty() && std::filesystem::is_regular_file(FileName, error);
+    // The name is the file's own, written last in the type the user chose then (or opened as
+    // it is): Save writes that type again under it.
     if (!SaveAsksName && exists && FileName.find('/') != std::string::npos)
-        return SaveAs(FileName, FileTypeFromExt(FileName));
+        return WriteAs(FileName, fileType_ != 0 ? fileType_ : FileTypeFromExt(FileName));
     return SaveAsDialog();
 }
 
@@ -364,15 +379,23 @@ bool TMDIChild::SaveAsDialog()
     question.Title = "Zapisz jako";
     question.Filter = kSaveFilter;
     question.FilterIndex = FileTypeFromExt(FileName);
-    const std::string ext = ExtractExt(FileName);
-    question.FileName = FileName.substr(0, FileName.size() - ext.size());
-    question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
-    std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
-    if (!chosen) return false;
-    // The dialog has settled the type by the extension typed; a name of an extension no type
-    // lists keeps it, as typed, unless it names another program's format.
-    const std::string name = SavedNameForType(*chosen, question.FilterIndex);
-    return WriteAs(name, question.FilterIndex);
+    question.FileName = FileName;
+    // The dialog asks about the name typed; the name written may have the type's extension
+    // added: the question whether to replace a file is asked here, of the name written.
+    question.OverwritePrompt = false;
+    for (;;) {
+        const std::string ext = ExtractExt(question.FileName);
+        question.FileName.resize(question.FileName.size() - ext.size());
+        question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
+        std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
+        if (!chosen) return false;
+        // The dialog has settled the type by the extension typed; a name of an extension no
+        // type lists keeps it, as typed, unless it names another program's format.
+        const std::string name = SavedNameForType(*chosen, question.FilterIndex);
+        if (MayReplace(name)) return WriteAs(name, question.FilterIndex);
+        // No: the dialog again, with the name written proposed without the type's extension.
+        question.FileName = name;
+    }
 }
 
 void TMDIChild::ShowError(const std::string& message)
