@@ -8,6 +8,7 @@
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/polish_collation.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 
@@ -94,6 +95,30 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.erase(row);
     CalculateAll();  // subtotals leave hidden rows out
     Changed();
+}
+
+void TGridWorkbook::KeepActiveCellShown()
+{
+    auto& s = Active();
+    auto nearest = [](int32_t line, int32_t limit, const auto& shown) {
+        if (shown(line)) return line;
+        for (int32_t n = line + 1; n <= limit; ++n)
+            if (shown(n)) return n;
+        for (int32_t n = line - 1; n >= 1; --n)
+            if (shown(n)) return n;
+        return line;
+    };
+    const int32_t row = nearest(s.ActiveRow, kMaxRows, [&](int32_t r) { return RowTwips(*this, s, r) > 0; });
+    const int32_t col = nearest(s.ActiveCol, kMaxCols, [&](int32_t c) { return ColumnTwips(*this, s, c) > 0; });
+    if (row == s.ActiveRow && col == s.ActiveCol) return;
+    if (editing_) CommitEdit();
+    s.ActiveRow = row;
+    s.ActiveCol = col;
+    const TCellRange& r = s.Selection;
+    if (row < std::min(r.Row1, r.Row2) || row > std::max(r.Row1, r.Row2) || col < std::min(r.Col1, r.Col2) ||
+        col > std::max(r.Col1, r.Col2))
+        s.Selection = {row, col, row, col};
+    SelChanged();
 }
 
 // ---- Insertions and deletions ----
@@ -578,20 +603,44 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     // formulas holding such references read something changed.
     const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
     std::vector<TGridCellPlace> lost;
-    RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
-        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
-            int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
-            if (from >= gone1 && from <= gone2) from = gone2 + 1;
-            if (to >= gone1 && to <= gone2) to = gone1 - 1;
-            if (from > to) return false;
-            ref.Sheet = from;
-            ref.LastSheet = to == from ? -1 : to;
-            return true;
+    auto staying = [&](int32_t sheet) { return sheet < gone1 || sheet > gone2; };
+    auto placeAfter = [&](int32_t sheet, int32_t row, int32_t col) {
+        return TGridCellPlace {sheet < gone1 ? sheet : sheet - count, row, col};
+    };
+    // A formula the engine cannot read, whose text names a sheet that goes, reads something
+    // changed too: it no longer shows its file's result but what the grid gives it.
+    std::vector<std::u16string> goneNames;
+    for (int32_t i = gone1; i <= gone2; ++i) goneNames.push_back(ov::ToUpper(sheets_[size_t(i)]->Name));
+    auto namesGone = [&](const std::u16string& text) {
+        const std::u16string upper = ov::ToUpper(text);
+        for (const std::u16string& name : goneNames)
+            for (size_t at = upper.find(name); at != std::u16string::npos; at = upper.find(name, at + 1)) {
+                const size_t end = at + name.size();
+                if (end < upper.size() && (upper[end] == u'!' || upper[end] == u':' || upper[end] == u'\''))
+                    return true;
+            }
+        return false;
+    };
+    RewriteFormulas(
+        [&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+            const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+                int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+                if (from >= gone1 && from <= gone2) from = gone2 + 1;
+                if (to >= gone1 && to <= gone2) to = gone1 - 1;
+                if (from > to) return false;
+                ref.Sheet = from;
+                ref.LastSheet = to == from ? -1 : to;
+                return true;
+            });
+            if (changed && sheet >= 0 && staying(sheet)) lost.push_back(placeAfter(sheet, row, col));
+            return changed;
+        },
+        {},
+        [&](int32_t sheet, int32_t row, int32_t col, TCell& cell) {
+            if (!staying(sheet) || !namesGone(cell.Text)) return;
+            cell.FileResult = false;
+            lost.push_back(placeAfter(sheet, row, col));
         });
-        if (changed && sheet >= 0 && (sheet < gone1 || sheet > gone2))
-            lost.push_back({sheet < gone1 ? sheet : sheet - count, row, col});
-        return changed;
-    });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     // The names of the sheets that go go with them.
     std::erase_if(names_, [&](const TGridName& n) { return n.Sheet >= first && n.Sheet < first + count; });
@@ -656,6 +705,10 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     clip.Row = GetSelStartRow();
     clip.Col = GetSelStartCol();
     for (const auto& sheet : sheets_) clip.SheetNames.push_back(sheet->Name);
+    clip.Names = names_;
+    clip.Sheet = active_;
+    // A formula pasted where it cannot be one arrives as the value it shows.
+    EnsureCalculated();
     std::map<uint32_t, uint32_t> used;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
@@ -736,6 +789,14 @@ void TGridWorkbook::Paste(bool withPicture)
                 !(d.Place.Sheet == active_ && Holds(to, d.Place.Row, d.Place.Col)))
                 dropped.push_back(&d);
         }
+    // Formulas written among other sheets and names (another workbook's, or this one's before they
+    // changed) are read there, and the names they use come along.
+    std::unique_ptr<TFormulaContext> source;
+    if (!move && OtherWorld(clip) &&
+        std::any_of(clip.Cells.begin(), clip.Cells.end(), [](const TCell& c) { return c.Kind == ECellKind::Formula; })) {
+        source = std::make_unique<TFormulaContext>(settings_, clip.SheetNames, clip.Names);
+        TakeNames(clip, *source);
+    }
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
@@ -745,8 +806,10 @@ void TGridWorkbook::Paste(bool withPicture)
                 // Relative references keep their distance to the cell, as a copied formula does;
                 // a moved formula keeps its result, and its file's.
                 const TMovedResult result(cell);
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet,
-                            &clip.SheetNames);
+                if (source)
+                    PasteFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col, clip, *source);
+                else
+                    CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
                 if (move) result.PutInto(cell);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)

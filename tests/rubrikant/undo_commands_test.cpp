@@ -327,6 +327,58 @@ TEST_F(UndoCommandsTest, ASaveInManualCalculationShowsWhatItWroteAndIsNoStep)
     EXPECT_EQ(Book().GetCellText(1, 1), u"1000");
 }
 
+// A change made at once after a command, before any time passes (Delete right after a dialog
+// left with Esc, or after a command that changed the workbook), is marked and is an undo step
+// of its own.
+TEST_F(UndoCommandsTest, AChangeRightAfterACommandIsMarkedAndUndoneByItself)
+{
+    auto bold = [this] {
+        std::u16string name;
+        int16_t size = 0;
+        bool isBold = false, italic = false, underline = false, strike = false, outline = false, shadow = false;
+        int32_t colour = 0;
+        Book().GetFont(name, size, isBold, italic, underline, strike, colour, outline, shadow);
+        return isBold;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Command;
+        bool Changes;  // the command itself is a step
+    };
+    const std::vector<Case> cases = {
+        {"column width left with Esc",
+         [this] {
+             RunCommand("formatColDlg", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+         },
+         false},
+        {"bold", [this] { Run("fontBold"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        child_ = form_->CreateMDIChild("");
+        ASSERT_NE(child_, nullptr);
+        Book().SetRepaint(false);
+        Book().SetCellText(1, 1, u"ważne");
+        child_->AfterLoad();
+        Select(1, 1, 1, 1);
+        c.Command();
+        EXPECT_EQ(child_->ModifiedMark(), c.Changes);
+        // No time passes: nothing runs between the command and the key.
+        QTest::keyClick(Grid(), Qt::Key_Delete);
+        EXPECT_EQ(Book().GetCellText(1, 1), u"");
+        EXPECT_TRUE(child_->ModifiedMark()) << "the change is marked";
+        Run("Undo");
+        EXPECT_EQ(Book().GetCellText(1, 1), u"ważne") << "the change is undone";
+        EXPECT_EQ(bold(), c.Changes) << "the command's own step stays";
+        EXPECT_EQ(child_->History().CanUndo(), c.Changes);
+        if (c.Changes) {
+            Run("Undo");
+            EXPECT_FALSE(bold());
+            EXPECT_EQ(Book().GetCellText(1, 1), u"ważne");
+        }
+    }
+}
+
 // A person takes a while in a command's dialog, longer than the window groups the control's
 // changes for: the command is still one undo step, and every change before it undoes as recorded.
 TEST_F(UndoCommandsTest, ACommandWhoseDialogStaysOpenAWhileIsOneUndoStep)
