@@ -148,7 +148,7 @@ void TMDIChild::AfterLoad()
     book_.SetVisible(true);
     SetModifiedMark(false);
     book_.SetRepaint(true);
-    book_.SetAutoRecalc(true);
+    // The opening ended with automatic calculation, or the manual one the file was saved in.
     book_.SetModified(false);
     before_ = CurrentState();
     RefreshGrid();
@@ -185,7 +185,7 @@ void TMDIChild::TakeSnapshot()
     commandStart_ = PreparedState();
     // The control reports no change while the command runs (Modified stays on): a command that
     // waits for a person in a dialog must not have the timer turn reports on meanwhile, or its
-    // change would be recorded a second time as the control's own. CommandDone starts it again.
+    // change would be recorded a second time as the control's own. CommandDone turns reports on.
     modTim_.stop();
 }
 
@@ -202,9 +202,11 @@ void TMDIChild::CommandDone()
         if (AfterChange) AfterChange();
     }
     commandStart_.reset();
-    // A change right after the command joins it; the control reports the next one again shortly.
-    modTim_.start();
     RefreshGrid();
+    // What the command changed is recorded: the control reports the next change at once, however
+    // soon it follows, as a step of its own.
+    modTim_.stop();
+    book_.SetModified(false);
 }
 
 void TMDIChild::GridModified()
