@@ -152,7 +152,7 @@ void TMDIChild::AfterLoad()
     book_.SetVisible(true);
     SetModifiedMark(false);
     book_.SetRepaint(true);
-    book_.SetAutoRecalc(true);
+    // The opening ended with automatic calculation, or the manual one the file was saved in.
     book_.SetModified(false);
     before_ = CurrentState();
     RefreshGrid();

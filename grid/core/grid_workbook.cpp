@@ -78,6 +78,7 @@ void TGridWorkbook::ResetWorkbook()
 
 void TGridWorkbook::Changed()
 {
+    ++changeCount_;
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read: the next

@@ -384,6 +384,8 @@ public:
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
         bool Date1904 = false;
+        // The calculation mode the workbook was saved in; an undo leaves the present one.
+        bool AutoRecalc = true;
     };
     // withSheets false leaves Sheets empty, for writers that read the sheets in place.
     TData ExportData(bool withSheets = true) const;
@@ -447,11 +449,18 @@ private:
     // Results up to date when they are read: after a change with AutoRecalc, or when a formula
     // has none yet.
     void EnsureCalculated() const;
+    // Before a save, whatever the mode: what changed is calculated, so that no file holds stale
+    // results as current (other spreadsheets recalculate before saving too). The window shows
+    // what was saved.
+    void CalculateForSave() const;
     // A file's cells are being read in (see opening_).
     bool Reading() const { return opening_ && !autoRecalc_; }
     // The cell of the sheet (0-based) got new contents: what reads it is calculated, and shows
     // what the grid gives.
     void RecordEdit(int32_t sheet, int32_t row, int32_t col);
+    // A move gave the cell new contents (see TGridChanges::Moved); along: it is a formula that
+    // reads what it read before the move (TGridChanges::Along).
+    void RecordMove(const TGridCellPlace& place, bool along = false);
     // Before cells or sheets move: the changes recorded so far are calculated while their places
     // still name their cells.
     void CalculateChanges() const;
@@ -540,6 +549,14 @@ private:
     // What changed since the last calculation, recorded from the opening on in any mode: the
     // one rule on the files' results (KeepsFileResult) reads it.
     mutable TGridChanges changes_;
+    // Counts the changes (Changed), so that a paste knows whether anything changed since the cut.
+    uint64_t changeCount_ = 0;
+    // The count right after this workbook's last cut, and the formulas whose files' results the
+    // calculations since then turned into ordinary ones: the cut emptied what they read. Pasted
+    // with nothing changed in between, the block gives them the same values again, where their
+    // references follow it, and they hold their files' results again.
+    uint64_t cutCount_ = 0;
+    mutable std::vector<TGridRecalculation::TDropped> cutDropped_;
     // A formula waits for its first result: calculated when read, whatever the mode.
     mutable bool uncalculated_ = false;
     // From ResetWorkbook until automatic calculation is turned on or an edit is made with it on:

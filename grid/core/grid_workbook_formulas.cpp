@@ -3,6 +3,7 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "grid/core/polish_collation.h"
 #include "platform/core/unicode.h"
@@ -73,6 +74,11 @@ void TGridWorkbook::EnsureCalculated() const
     if (uncalculated_ || (autoRecalc_ && (!recalculation_ || !changes_.Empty()))) Calculate();
 }
 
+void TGridWorkbook::CalculateForSave() const
+{
+    if (hasFormulas_ && (uncalculated_ || !recalculation_ || !changes_.Empty())) Calculate();
+}
+
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
@@ -91,6 +97,16 @@ void TGridWorkbook::RecordEdit(int32_t sheet, int32_t row, int32_t col)
     changes_.Edited.push_back({sheet, row, col});
 }
 
+void TGridWorkbook::RecordMove(const TGridCellPlace& place, bool along)
+{
+    if (autoRecalc_) opening_ = false;
+    if (Reading()) {
+        recalculation_.reset();
+        return;
+    }
+    (along ? changes_.Along : changes_.Moved).push_back(place);
+}
+
 void TGridWorkbook::CalculateAll()
 {
     if (!Reading()) changes_.All = true;
@@ -98,7 +114,9 @@ void TGridWorkbook::CalculateAll()
 
 void TGridWorkbook::CalculateChanges() const
 {
-    if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty())) Calculate();
+    if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty() || !changes_.Moved.empty() ||
+                         !changes_.Along.empty()))
+        Calculate();
 }
 
 void TGridWorkbook::Calculate() const
@@ -123,6 +141,12 @@ void TGridWorkbook::Calculate() const
     }
     changes_ = {};
     uncalculated_ = false;
+    if (recalculation_) {
+        std::vector<TGridRecalculation::TDropped> dropped = recalculation_->TakeDropped();
+        if (Clipboard().CutFrom == this && cutCount_ == changeCount_)
+            cutDropped_.insert(cutDropped_.end(), std::make_move_iterator(dropped.begin()),
+                               std::make_move_iterator(dropped.end()));
+    }
 }
 
 void TGridWorkbook::RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode,

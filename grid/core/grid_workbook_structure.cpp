@@ -3,6 +3,8 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/polish_collation.h"
@@ -268,6 +270,43 @@ void TGridWorkbook::DeleteCells(int16_t shift)
 
 namespace {
 
+// A formula's result and whether it is its file's: a formula moved with what it reads keeps them
+// (see TGridChanges::Along).
+struct TMovedResult {
+    explicit TMovedResult(const TCell& cell)
+        : Kind(cell.ResultKind), Number(cell.Number), Boolean(cell.Boolean), Text(cell.Result()),
+          File(cell.FileResult)
+    {
+    }
+    void PutInto(TCell& cell) const
+    {
+        cell.ResultKind = Kind;
+        cell.Number = Number;
+        cell.Boolean = Boolean;
+        cell.SetResult(Text);
+        cell.FileResult = File;
+    }
+    ECellKind Kind;
+    double Number;
+    bool Boolean;
+    std::u16string Text;
+    bool File;
+};
+
+// Whether the reference touches the cells of the rectangle of the sheet (0-based).
+bool Overlaps(const TFormulaRef& ref, int32_t sheet, const TCellRange& r)
+{
+    const int32_t last = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+    const int32_t row2 = ref.IsArea ? ref.Row2 : ref.Row1, col2 = ref.IsArea ? ref.Col2 : ref.Col1;
+    return ref.Sheet >= 0 && sheet >= ref.Sheet && sheet <= last && ref.Row1 <= r.Row2 && row2 >= r.Row1 &&
+        ref.Col1 <= r.Col2 && col2 >= r.Col1;
+}
+
+bool Holds(const TCellRange& r, int32_t row, int32_t col)
+{
+    return row >= r.Row1 && row <= r.Row2 && col >= r.Col1 && col <= r.Col2;
+}
+
 // Order of values: numbers, texts (Polish order), Booleans, errors; empty cells always last.
 // A formula counts by its result.
 int CompareCells(const TCell* a, const TCell* b)
@@ -316,6 +355,8 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
     }
     if (keys.empty()) return;
     EnsureCalculated();
+    // Changes recorded so far are calculated while their places still name their cells.
+    CalculateChanges();
     auto& s = Active();
     int32_t first = byRows ? row1 : col1, last = byRows ? row2 : col2;
     int32_t across1 = byRows ? col1 : row1, across2 = byRows ? col2 : row2;
@@ -335,35 +376,83 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
         }
         return false;
     });
-    // Take the lines out, then put them back in the new order; the places that held a cell
-    // before or after changed.
+    // How far each line moves, and up to which line the lines from it move alike.
+    const auto count = size_t(last - first + 1);
+    std::vector<int32_t> shift(count), alike(count);
+    for (size_t i = 0; i < count; ++i) shift[size_t(order[i] - first)] = first + int32_t(i) - order[i];
+    for (size_t k = count; k-- > 0;)
+        alike[k] = k + 1 < count && shift[k + 1] == shift[k] ? alike[k + 1] : first + int32_t(k);
+    auto movesBy = [&](int32_t from, int32_t to, int32_t distance) {
+        return shift[size_t(from - first)] == distance && alike[size_t(from - first)] >= to;
+    };
+    // Whether a reference reads, from a formula moved by distance lines, the cells it read: the
+    // same cells where it keeps them, or cells of the sorted block that moved with the formula.
+    auto follows = [&](const TFormulaRef& ref, int32_t distance) {
+        const bool relative1 = byRows ? ref.Row1Relative : ref.Col1Relative;
+        const bool relative2 = ref.IsArea ? (byRows ? ref.Row2Relative : ref.Col2Relative) : relative1;
+        if (relative1 != relative2) return distance == 0;
+        const int32_t by = relative1 ? distance : 0;
+        const int32_t line1 = byRows ? ref.Row1 : ref.Col1;
+        const int32_t line2 = ref.IsArea ? (byRows ? ref.Row2 : ref.Col2) : line1;
+        const int32_t cross1 = byRows ? ref.Col1 : ref.Row1;
+        const int32_t cross2 = ref.IsArea ? (byRows ? ref.Col2 : ref.Row2) : cross1;
+        const int32_t lastSheet = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+        const bool here = ref.Sheet >= 0 && ref.Sheet <= active_ && active_ <= lastSheet;
+        const int32_t in1 = std::max(line1, first), in2 = std::min(line2, last);
+        if (!here || in1 > in2 || cross2 < across1 || cross1 > across2) return by == 0;
+        if (by == 0) return movesBy(in1, in2, 0);
+        return lastSheet == ref.Sheet && line1 >= first && line2 <= last && cross1 >= across1 && cross2 <= across2 &&
+            movesBy(line1, line2, by);
+    };
+    auto readsSame = [&](const TCell& cell, int32_t distance) {
+        try {
+            TFormulaContext& context = Context();
+            TFormulaTokens tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
+            bool same = true;
+            context.ChangeReferences(tokens, active_, [&](TFormulaRef& ref) {
+                same = same && follows(ref, distance);
+                return true;
+            });
+            return same;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    // Take the lines out, then put them back in the new order. The places of lines that moved
+    // have new contents; a formula moved with what it reads reads the same values (its
+    // references keep their distance, as a copied formula's do) and keeps its result.
     std::vector<std::map<int32_t, TCell>> lines(order.size());
-    std::vector<TGridCellPlace> sorted;
+    std::vector<TGridCellPlace> moved, along;
     for (int32_t l = first; l <= last; ++l) {
         for (int32_t a = across1; a <= across2; ++a) {
             int32_t r = byRows ? l : a, c = byRows ? a : l;
             if (const TCell* cell = s.Find(r, c)) {
                 lines[size_t(l - first)][a] = *cell;
                 s.Erase(r, c);
-                sorted.push_back({active_, r, c});
+                if (shift[size_t(l - first)] != 0) moved.push_back({active_, r, c});
             }
         }
     }
-    bool moved = false;
     for (size_t i = 0; i < order.size(); ++i) {
-        moved = moved || order[i] != first + int32_t(i);
         int32_t l = first + int32_t(i);
         const int32_t distance = l - order[i];
         for (auto& [a, cell] : lines[size_t(order[i] - first)]) {
-            // A moved formula keeps its relative references at the same distance.
-            if (cell.Kind == ECellKind::Formula && distance != 0)
+            if (distance != 0) moved.push_back({active_, byRows ? l : a, byRows ? a : l});
+            if (cell.Kind == ECellKind::Formula && distance != 0) {
+                const bool same = readsSame(cell, distance);
+                const TMovedResult result(cell);
                 CopyFormula(cell, byRows ? l : a, byRows ? a : l, byRows ? distance : 0, byRows ? 0 : distance);
+                if (same) {
+                    result.PutInto(cell);
+                    along.push_back({active_, byRows ? l : a, byRows ? a : l});
+                }
+            }
             (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
-            sorted.push_back({active_, byRows ? l : a, byRows ? a : l});
         }
     }
-    if (!moved) return;
-    for (const TGridCellPlace& p : sorted) RecordEdit(p.Sheet, p.Row, p.Col);
+    if (moved.empty()) return;
+    for (const TGridCellPlace& p : moved) RecordMove(p);
+    for (const TGridCellPlace& p : along) RecordMove(p, true);
     Changed();
 }
 
@@ -624,8 +713,8 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
             const TCell* cell = s.Find(r, c);
+            // A formula holds its file's result still when it moves (a copy pastes a new one).
             TCell copy = cell ? *cell : TCell {};
-            copy.FileResult = false;  // pasted, the formula is calculated where it lands
             auto it = used.find(copy.Format);
             if (it == used.end()) {
                 it = used.emplace(copy.Format, uint32_t(clip.Formats.size())).first;
@@ -660,6 +749,8 @@ void TGridWorkbook::CutToClipboard()
         RecordEdit(p.Sheet, p.Row, p.Col);
     }
     Changed();
+    cutCount_ = changeCount_;
+    cutDropped_.clear();
 }
 
 void TGridWorkbook::Paste(bool withPicture)
@@ -681,6 +772,23 @@ void TGridWorkbook::Paste(bool withPicture)
     // its cells follow it (below), onto this sheet. Anything else pastes as a copy.
     const bool move = clip.CutFrom == this && clip.CutSheet >= 0 && clip.CutSheet < GetNumSheets();
     const int32_t fromSheet = move ? clip.CutSheet : -1;
+    const TCellRange from {clip.Row, clip.Col, clip.Row + clip.Rows - 1, clip.Col + clip.Cols - 1};
+    const TCellRange to {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
+    // Moved, the block changes nothing for what reads it where its references follow it: the
+    // changes recorded so far are calculated first, the cut among them, while their places still
+    // name their cells.
+    if (move) CalculateChanges();
+    // The formulas the cut turned into ordinary ones, outside the block's new place, unchanged
+    // since: they hold their files' results again where the move gives them what they read.
+    std::vector<const TGridRecalculation::TDropped*> dropped;
+    if (move && cutCount_ == changeCount_)
+        for (const TGridRecalculation::TDropped& d : cutDropped_) {
+            const TCell* cell =
+                d.Place.Sheet < GetNumSheets() ? sheets_[size_t(d.Place.Sheet)]->Find(d.Place.Row, d.Place.Col) : nullptr;
+            if (cell && cell->Kind == ECellKind::Formula && !cell->FileResult && cell->Text == d.Cell.Text &&
+                !(d.Place.Sheet == active_ && Holds(to, d.Place.Row, d.Place.Col)))
+                dropped.push_back(&d);
+        }
     // Formulas written among other sheets and names (another workbook's, or this one's before they
     // changed) are read there, and the names they use come along.
     std::unique_ptr<TFormulaContext> source;
@@ -695,37 +803,68 @@ void TGridWorkbook::Paste(bool withPicture)
             TCell cell = clip.Cells[size_t(r * clip.Cols + c)];
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
-                // Relative references keep their distance to the cell, as a copied formula does.
+                // Relative references keep their distance to the cell, as a copied formula does;
+                // a moved formula keeps its result, and its file's.
+                const TMovedResult result(cell);
                 if (source)
                     PasteFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col, clip, *source);
                 else
                     CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
+                if (move) result.PutInto(cell);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
             else
                 s.At(r0 + r, c0 + c) = std::move(cell);
-            RecordEdit(active_, r0 + r, c0 + c);
+            if (move)
+                RecordMove({active_, r0 + r, c0 + c});
+            else
+                RecordEdit(active_, r0 + r, c0 + c);
         }
     }
     if (move) {
         const int32_t dr = r0 - clip.Row, dc = c0 - clip.Col;
         const int32_t sheet = active_;
+        // Each formula reads what it read where every reference that touches the block's old or
+        // new place followed the block; such a formula, and one moved with the block, is along.
+        std::vector<TGridCellPlace> along;
+        std::set<std::tuple<int32_t, int32_t, int32_t>> touching;
         RewriteFormulas(
-            [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
-                return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
+            [&](int32_t formulaSheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+                bool followed = false, touches = false;
+                const bool changed = context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
                     // A reference through a range of sheets stays on its sheets.
                     if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row ||
                         ref.Row2 > clip.Row + clip.Rows - 1 || ref.Col1 < clip.Col ||
-                        ref.Col2 > clip.Col + clip.Cols - 1)
+                        ref.Col2 > clip.Col + clip.Cols - 1) {
+                        touches = touches || Overlaps(ref, fromSheet, from) || Overlaps(ref, sheet, to);
                         return true;
+                    }
                     ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
+                    followed = true;
                     return true;
                 });
+                if (formulaSheet >= 0) {
+                    if (touches)
+                        touching.insert({formulaSheet, row, col});
+                    else if (followed || (formulaSheet == sheet && Holds(to, row, col)))
+                        along.push_back({formulaSheet, row, col});
+                }
+                return changed;
             });
+        for (const TGridRecalculation::TDropped* d : dropped) {
+            const TGridCellPlace& p = d->Place;
+            if (touching.count({p.Sheet, p.Row, p.Col})) continue;
+            TCell& cell = *sheets_[size_t(p.Sheet)]->FindToChange(p.Row, p.Col);
+            TMovedResult(d->Cell).PutInto(cell);
+            along.push_back(p);
+        }
+        // The block's old place was emptied by the cut, recorded and calculated then.
+        for (const TGridCellPlace& p : along) RecordMove(p, true);
         Clipboard().CutFrom = nullptr;
         Clipboard().CutSheet = -1;
+        cutDropped_.clear();
     }
     s.Selection = {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
     Changed();

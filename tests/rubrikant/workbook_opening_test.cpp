@@ -266,6 +266,36 @@ TEST_F(Opening, XlsIsImportedWithoutTheSuite)
     EXPECT_TRUE(modifiedCalled);
 }
 
+// A workbook saved in manual calculation opens in it, in either of the grid's workbook formats:
+// what is typed waits for F9, as before the save.
+TEST_F(Opening, AWorkbookSavedInManualCalculationOpensInIt)
+{
+    for (const auto& [name, type] : {std::pair {"reczne.xls", grid::kFileExcel5}, std::pair {"reczne.vts", grid::kFileVts}}) {
+        SCOPED_TRACE(name);
+        grid::TGridWorkbook source;
+        source.SetCellNumber(1, 1, 2);
+        source.SetCellFormula(1, 2, u"=1/A1");
+        source.SetAutoRecalc(false);
+        source.SetCellNumber(1, 1, 8);
+        const std::string file = folder / name;
+        source.SaveFile(file, type);
+
+        Fresh();
+        const TOpeningResult result = Open(file);
+        EXPECT_FALSE(result.Close);
+        EXPECT_FALSE(grid->GetAutoRecalc());
+        EXPECT_TRUE(grid->GetVisible());
+        EXPECT_FALSE(grid->GetModified());
+        EXPECT_EQ(Text(1, 1, 2), "0,125");
+        grid->SetCellNumber(1, 1, 4);
+        EXPECT_TRUE(grid->GetModified());
+        EXPECT_EQ(Text(1, 1, 2), "0,125");
+        grid->Recalc();
+        EXPECT_EQ(Text(1, 1, 2), "0,25");
+        EXPECT_TRUE(dialogs->Questions().empty());
+    }
+}
+
 // Files the import component cannot take go through the suite as version 8, under a name that
 // makes Save ask for another; the temporary file is gone.
 TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
