@@ -1,5 +1,6 @@
 #include "rubrikant/workbook_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -77,6 +78,9 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     // The control reports the next change again.
     QObject::connect(&modTim_, &QTimer::timeout, this, [this] { book_.SetModified(false); });
     control_->Grid()->viewport()->installEventFilter(this);
+    // Keys and clicks reach the grid, its cell editors and the main window's formula line: all of
+    // them start a change of the person's own.
+    qApp->installEventFilter(this);
     resize(640, 400);
 }
 
@@ -473,6 +477,21 @@ void TMDIChild::PreparePopup()
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The timer groups the changes of one action (a border drag reports many); the next key
+        // or click is another action, and its change a step of its own however soon it comes.
+        // A command stops the timer while it runs, so a key in its dialog changes nothing here.
+        if (modTim_.isActive()) {
+            modTim_.stop();
+            book_.SetModified(false);
+        }
+        return QWidget::eventFilter(watched, event);
+    default:
+        break;
+    }
     if (event->type() != QEvent::Wheel || watched != control_->Grid()->viewport())
         return QWidget::eventFilter(watched, event);
     const int32_t delta = static_cast<QWheelEvent*>(event)->angleDelta().y();

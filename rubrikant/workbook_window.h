@@ -146,7 +146,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The mouse wheel over the grid moves the active cell five rows a notch.
+    // The mouse wheel over the grid moves the active cell five rows a notch; a person's key or
+    // click ends the grouping of the control's reported changes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

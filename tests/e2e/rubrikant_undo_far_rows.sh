@@ -3,7 +3,8 @@
 # bring the far cell back and take the bold away, one redo makes A1 bold again. Saved with
 # Ctrl+S, the workbook reads back as that last state: A1 bold, the far cell still there. Then a
 # change right after a dialog left with Esc (Format > Szerokość kolumny..., Esc, Delete on A1)
-# marks the caption and Ctrl+Z brings A1 back: saved again, A1 still holds its 1.
+# marks the caption and Ctrl+Z brings A1 back: saved again, A1 still holds its 1. Last, two
+# entries and a Delete typed at once: one Ctrl+Z brings back only what the Delete took.
 source "$(dirname "$0")/driver.sh"
 
 book=$E2E_HOME/Dokumenty/cofnij.xls
@@ -61,5 +62,17 @@ e2e_save ctrl+s "$book"
 e2e_wait_window 'RUBRIKANT.*cofnij\.xls\]' 30 >/dev/null
 dump=$(e2e_dump "$book")
 e2e_expect "$(grep -m1 '^0!A1: ' <<<"$dump" || true)" 'number 1' "Ctrl+Z did not bring A1 back after the dialog"
+
+# B1 and B2 typed, B2 cleared at once, then Ctrl+Z: each key is a step of its own.
+e2e_key Right
+e2e_type 'x'; e2e_key Return
+e2e_type 'y'; e2e_key Return Up Delete
+e2e_key ctrl+z
+e2e_shot quick-delete-undone
+e2e_save ctrl+s "$book"
+e2e_wait_window 'RUBRIKANT.*cofnij\.xls\]' 30 >/dev/null
+dump=$(e2e_dump "$book")
+e2e_expect "$(grep -m1 '^0!B2: ' <<<"$dump" || true)" 'text "y"' "Ctrl+Z after a quick Delete did not bring B2 back"
+e2e_expect "$(grep -m1 '^0!B1: ' <<<"$dump" || true)" 'text "x"' "Ctrl+Z after a quick Delete took back B1's entry too"
 
 e2e_quit ctrl+q

@@ -137,6 +137,46 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
 }
 
+// A quick hand: each key or click that changes the workbook is a step of its own, however soon
+// it follows the last change; one drag of a column's border, however many changes it reports,
+// is one step.
+TEST_F(RubrikantWindowTest, EachKeyOrClickIsAStepOfItsOwnAndADragIsOne)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    ASSERT_NE(child, nullptr);
+    grid::TGridWidget* grid = GridOf(child);
+    // No time passes between the changes.
+    Enter(child, 1, 1, "jeden");
+    Enter(child, 2, 1, "dwa");
+    Click(child, 1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    const int16_t width = child->Grid().GetColWidth(2);
+    const QRect b = grid->CellRect(1, 2);
+    const QPoint grip(b.right() + 1, grid->HeaderHeight() / 2);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grip);
+    for (int dx = 5; dx <= 40; dx += 5) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(dx, 0)),
+                         grid->viewport()->mapToGlobal(QPointF(grip + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grip + QPoint(40, 0));
+    ASSERT_GT(child->Grid().GetColWidth(2), width);
+
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetColWidth(2), width) << "the whole drag is undone at once";
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"jeden") << "the Delete is undone by itself";
+    EXPECT_EQ(child->Grid().GetCellText(2, 1), u"dwa");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(2, 1), u"") << "the second entry is undone by itself";
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"jeden");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"");
+    EXPECT_FALSE(child->History().CanUndo());
+}
+
 TEST_F(RubrikantWindowTest, CopiedCellsReachTheSystemClipboardAsTextAndPasteBack)
 {
     TMDIChild* child = form_->CreateMDIChild("");
