@@ -915,18 +915,22 @@ void TVOZADEZReader::ReadTextObject(const Tag& tag)
             object->SetHasExtra(true);
             object->Extra()->SetCommaText(extra);
         }
-        const int32_t pairTag = tag.Int("Tag", 0);
-        if (object->Mode & wpobjmode::OpeningTag) {
-            // Every opener is a pair of its own: one without a Tag, which nothing closes, would
-            // share its number with every other such one, and a save would close them together.
-            object->NewNumber();
-            if (pairTag > 0)
-                pairs_[pairTag] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
-        } else if (pairTag > 0 && (object->Mode & wpobjmode::ClosingTag)) {
-            if (auto it = pairs_.find(pairTag); it != pairs_.end()) object->SetNumber(it->second.number);
-        }
+        NumberPairMarker(*object, tag);
     } catch (const Exception&) {
         // A record that does not make an object leaves nothing behind.
+    }
+}
+
+void TVOZADEZReader::NumberPairMarker(TWPTextObj& object, const Tag& tag)
+{
+    const int32_t pairTag = tag.Int("Tag", 0);
+    if (object.Mode & wpobjmode::OpeningTag) {
+        // Every opener is a pair of its own: one without a Tag, which nothing closes, would
+        // share its number with every other such one, and a save would close them together.
+        object.NewNumber();
+        if (pairTag > 0) pairs_[pairTag] = {object.Number, object.ObjType, object.Mode, object.Name(), object.Source()};
+    } else if (pairTag > 0 && (object.Mode & wpobjmode::ClosingTag)) {
+        if (auto it = pairs_.find(pairTag); it != pairs_.end()) object.SetNumber(it->second.number);
     }
 }
 
@@ -979,6 +983,9 @@ void TVOZADEZReader::StartEmbeddedObject(const Tag& tag, bool pairStart)
             if (pending_ != nullptr) {
                 pending_->SetObjClass(native::DecodeRaw(tag.Get("class")));
                 GiveStyle(*pending_, tag);
+                // An object that holds data may still open or close a pair, as the empty form
+                // of the same record does.
+                NumberPairMarker(*pending_, tag);
             }
         } catch (const Exception&) {
             pending_ = nullptr;

@@ -101,6 +101,9 @@ private:
     std::unique_ptr<TWPTextObj> ObjectFromTag(const native::Tag& tag);
     void GiveStyle(TWPTextObj& object, const native::Tag& tag);
     void ReadTextObject(const native::Tag& tag);
+    // An object read as the opener of a pair gets a pair number of its own (the Tag, when it
+    // has one, names it for the closer); a closer takes the number of the opener its Tag names.
+    void NumberPairMarker(TWPTextObj& object, const native::Tag& tag);
     TWPTextObj* ReadPairStart(const native::Tag& tag);
     void ReadPairEnd(const native::Tag& tag);
     // A "txtobj" or "begin" start tag: its object waits for the data up to "</txtobj>".
