@@ -660,7 +660,8 @@ std::vector<std::string> ReadLines(const std::string& html)
 
 TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
 {
-    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption", "pandoc-sheet"})
+    for (const std::string name :
+         {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption", "pandoc-sheet", "pandoc-sizes"})
         EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
 }
 
