@@ -137,9 +137,10 @@ private:
     char16_t DecimalCharacter() const;
     int32_t AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit);
     // A floating object's image on the page: a page object at its own place, a paragraph's
-    // object below the paragraph's top (parTop) on the page.
+    // object below the paragraph's top (parTop) on the page; in a table cell (cellTop, the
+    // cell's top on the page, not -1) inside the cell's frame.
     void PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop, int32_t frameLeft,
-                       int32_t frameWidth);
+                       int32_t frameWidth, int32_t cellTop);
     void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);
