@@ -996,28 +996,31 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element)
 
 const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag, bool characterRule)
 {
+    // Relative sizes of a style attribute are of the page's text, as its sheets made it so far.
+    auto based = [this](TWPCSSParserStyleWP* rule) {
+        rule->FontTwips = rule->ParentFontTwips = pageFontTwips_;
+        return rule;
+    };
     // Documents repeat their style attributes: each text is parsed once. A value of plain
     // ASCII without references is its own text (see Attr) and is looked up as it stands.
     auto& rules = characterRule ? charStyleRules_ : parStyleRules_;
     const std::string_view raw = tag.GetAttrView("style");
     const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return uint8_t(c) < 0x80 && c != '&'; });
     if (plain) {
-        if (const auto found = rules.find(raw); found != rules.end()) return found->second.get();
+        if (const auto found = rules.find(raw); found != rules.end()) return based(found->second.get());
     }
     std::string key = plain ? std::string(raw) : Attr(tag, "style");
     if (!plain) {
-        if (const auto found = rules.find(key); found != rules.end()) return found->second.get();
+        if (const auto found = rules.find(key); found != rules.end()) return based(found->second.get());
     }
     auto rule = std::make_unique<TWPCSSParserStyleWP>();
     rule->CharacterRule = characterRule;
     rule->ParseDeclarations(key);
-    // Relative sizes of a style attribute are of the page's text, whatever its sheet made it.
-    rule->FontTwips = rule->ParentFontTwips = pageFontTwips_;
     if (charStyleRules_.size() + parStyleRules_.size() >= kMaxRememberedStyles) {
         scratchRule_ = std::move(rule);
-        return scratchRule_.get();
+        return based(scratchRule_.get());
     }
-    return rules.emplace(std::move(key), std::move(rule)).first->second.get();
+    return based(rules.emplace(std::move(key), std::move(rule)).first->second.get());
 }
 
 std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
