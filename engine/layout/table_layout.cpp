@@ -107,6 +107,15 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
     }
 }
 
+int32_t TWPReformatRun::BottomPadding(const TWPVirtPageImage& image) const
+{
+    // As the lines of a cell's paragraph keep it: the cell's least padding where it has none.
+    const TParagraph* par = image.TextObj ? image.TextObj->ParentPar : nullptr;
+    const int32_t padding = par != nullptr ? par->Paddings()[3] : 0;
+    if (padding > 0) return padding;
+    return doc_.Layout.Has(wpNoMinimumCellPadding) ? 0 : pixelUnit_;
+}
+
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
                                uint32_t flags, bool singleRow, bool autoWidths)
 {
@@ -291,11 +300,13 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             if (c.HasChildren()) ReformatParagraphs(c.FirstChild(), cs, level + 1);
             cl.To = Page(st).LineCount;
             cl.Bottom = cs.Y;
-            // The cell holds the pictures beside its paragraphs: the row grows to their bottom.
+            // The cell holds the pictures beside its paragraphs: the row grows to their bottom and
+            // the paragraph's padding below it.
             cl.ImagesTo = Page(st).ImageCount();
             for (int32_t k = cl.ImagesFrom; k < cl.ImagesTo; ++k) {
                 const TWPVirtPageImage& image = *Page(st).GetImage(k);
-                if (BesideParagraph(image)) cl.Bottom = std::max(cl.Bottom, image.Y + image.Height - ColumnTop(st));
+                if (!BesideParagraph(image)) continue;
+                cl.Bottom = std::max(cl.Bottom, image.Y + image.Height + BottomPadding(image) - ColumnTop(st));
             }
             bottom = std::max(bottom, cl.Bottom);
         }
@@ -499,8 +510,9 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             continue;
         }
         if (BesideParagraph(*image)) {
-            with->ImagesBottom = std::max(with->ImagesBottom, image->Y + image->Height);
-            contentBottom = std::max(contentBottom, image->Y + image->Height);
+            const int32_t bottom = image->Y + image->Height + BottomPadding(*image);
+            with->ImagesBottom = std::max(with->ImagesBottom, bottom);
+            contentBottom = std::max(contentBottom, bottom);
         }
         with->Images.push_back(std::move(image));
     }

@@ -133,9 +133,9 @@ public:
     int32_t ImageCount() const { return int32_t(Images.size()); }
     TWPVirtPageImage* GetImage(int32_t i) const;
     int32_t AddImageRect(TWPTextObj* textObj, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t wrapFlags);
-    // The image of a paragraph's object at its place; with a cell (the box of the table cell its
-    // paragraph stands in, of which the bottom is not used) inside the cell's sides and below
-    // its top, no wider than the cell (made smaller as a picture in a line is).
+    // The image of a paragraph's object at its place; with a cell (the room of the text of the
+    // table cell its paragraph stands in, of which the bottom is not used) inside its sides and
+    // below its top, no wider than it (made smaller as a picture in a line is).
     int32_t AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset, const TRect* cell = nullptr);
     // The images from index on, taken off the page, and one put (back) on it: a table row
     // spread over pages moves the images of its cells with their lines.

@@ -189,14 +189,15 @@ TEST(ObjectPaintTest, APictureInATableCellIsDrawnInsideTheCell)
     picture->SetRelY(0);
     d.Layout();
     // The cell's frame: from 2546 (783 and a cell of 1763), the row's top at 600, its height
-    // the picture's; the text and the shading inside it.
-    const std::string cellFrame = "2546,600,4309,900";
+    // the picture's with the cell's least padding (a pixel unit, 7) above and below it; the
+    // picture inside the padding, clear of the cell's borders.
+    const std::string cellFrame = "2546,600,4309,914";
     for (const uint32_t modes : {0u, PaintMode(wppOutputToPrinter), PaintMode(wppInPaintForPDF)}) {
         auto c = PaintFirstPage(d, modes);
         const std::string log = c->LogText();
         const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
         ASSERT_EQ(drawn.size(), 1u) << modes;
-        EXPECT_EQ(drawn[0], "StretchDraw 2546,600,3146,900 37x23") << modes;
+        EXPECT_EQ(drawn[0], "StretchDraw 2553,607,3153,907 37x23") << modes;
         EXPECT_NE(log.find("FillRect " + cellFrame), std::string::npos) << modes << "\n" << log;
         EXPECT_LT(log.find("FillRect " + cellFrame), log.find("StretchDraw")) << modes;
     }
