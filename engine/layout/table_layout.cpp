@@ -501,7 +501,7 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
         const TParagraph* anchor = image->TextObj ? image->TextObj->ParentPar : nullptr;
         Content* with = nullptr;
         for (Content& content : contents)
-            if (content.Line.Paragraph == anchor && !(content.Line.Flags & wpvl::Frame)) {
+            if (anchor != nullptr && content.Line.Paragraph == anchor && !(content.Line.Flags & wpvl::Frame)) {
                 with = &content;
                 break;
             }

@@ -205,12 +205,14 @@ int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t
         if (image->Y + image->Height > HeightPx) image->Y = HeightPx - image->Height;
     }
     if (cell != nullptr) {
-        const int32_t width = std::max(1, cell->Right - cell->Left);
+        // Paddings wider than a narrow cell leave it a pixel.
+        const int32_t right = std::max(cell->Right, cell->Left + 1);
+        const int32_t width = right - cell->Left;
         if (image->Width > width) {
             image->Height = std::max(1, int32_t(int64_t(image->Height) * width / image->Width));
             image->Width = width;
         }
-        image->X = std::clamp(image->X, cell->Left, cell->Right - image->Width);
+        image->X = std::clamp(image->X, cell->Left, right - image->Width);
         image->Y = std::max(image->Y, cell->Top);
     }
     ImageBottom = std::max(ImageBottom, image->Y + image->Height);
