@@ -489,9 +489,10 @@ TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
 }
 
 // Objects that open a pair but carry no Tag each get a pair of their own, whether written as
-// an empty element or as a start element with an end (<txtobj ...></txtobj>): reading and saving
-// again gives the same file (the kept fuzz inputs that found it, and one written by hand: two
-// such openers closed twice over, a paragraph of closing markers added by every save).
+// an empty element or as a start element with an end (<txtobj ...></txtobj>), and a pair the file
+// leaves open is closed at the end of its text: save, reopen and save give the same file from
+// the first save on (the kept fuzz inputs that found it, and one written by hand: two such
+// openers closed twice over, a paragraph of closing markers added by every save).
 TEST_F(NativeFormatTest, UntaggedPairOpenersAreSavedTheSameEveryTime)
 {
     for (const char* name : {"untagged-pair-openers.bin", "native_reader-txtobj-openers-share-pair-0.bin",
@@ -499,9 +500,7 @@ TEST_F(NativeFormatTest, UntaggedPairOpenersAreSavedTheSameEveryTime)
         const std::string seed =
             test::ReadFile(std::string(OV_TEST_DATA) + "/../fuzz/seeds/fuzz_native_reader/" + name);
         ASSERT_FALSE(seed.empty()) << name;
-        // As the fuzz target reads it: its first byte chooses the options. The first save closes
-        // the pairs left open by END records, which read back as closing objects: from the second
-        // save on nothing changes.
+        // As the fuzz target reads it: its first byte chooses the options.
         static const char* const kOptions[] = {"WPT",
                                                "WPT-onlybody",
                                                "WPT-noimages",
@@ -518,8 +517,10 @@ TEST_F(NativeFormatTest, UntaggedPairOpenersAreSavedTheSameEveryTime)
             saved = Save(doc);
             saves.push_back(SameTags(saved));
         }
+        EXPECT_EQ(saves[1], saves[0]) << name;
         EXPECT_EQ(saves[2], saves[1]) << name;
         EXPECT_EQ(saves[3], saves[2]) << name;
+        EXPECT_EQ(saves[0].find("<END"), std::string::npos) << name << "\n" << saves[0];
     }
 }
 
