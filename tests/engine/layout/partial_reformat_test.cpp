@@ -67,7 +67,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // foot of a page: it drew a header row twice, or made a row taller; a kept table that moved
     // whole to the next page left that page unmarked, where a run starting there marked it as
     // the table's; and an edit in a cell cut off at the table's edge laid out the pages round
-    // the document's start, not the table's, which kept its old widths.
+    // the document's start, not the table's, which kept its old widths; and a picture beside
+    // a kept paragraph that moved whole to the next page went with its line onto the run's
+    // last page, where the old page kept in its place, of the same lines, showed none.
     struct Case {
         const char* target;
         const char* name;
@@ -82,6 +84,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-first-paragraph-mark"},
         {"fuzz_layout", "partial-column-widths"},
         {"fuzz_layout", "partial-row-too-tall"},
+        {"fuzz_layout", "partial-picture-moved-onto-the-last-page"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
@@ -204,6 +207,45 @@ TEST(PartialReformatTest, AnEditInARepeatedRowReformatsEveryPageOfTheTable)
         EXPECT_EQ(partial, DumpBlockPages(*d.body)) << header;
         EXPECT_EQ(d.PageCount(), pages) << header;
     }
+}
+
+TEST(PartialReformatTest, APictureWhoseLineMovesOntoTheLastPageOfTheRunIsShownThere)
+{
+    // Pages of one line each: a paragraph of 75 words (14 to a line, six lines), a picture
+    // beside it anchored at the start of the last word of its fifth line, and after it a
+    // paragraph that a run after the edit stops at. A word typed at the paragraph's start moves
+    // the last word of every line to the next line, the picture's with it: the last page of
+    // the run now holds the picture, while the old page kept in its place, of the same line,
+    // did not.
+    LayoutDoc d;
+    d.doc->Header().SetPageHeight(3300);  // 420 twips of text: one line of 119 pixels
+    TParagraph* p = d.Par(test::Words(75, u"aaaa"));
+    TWPTextObj* picture = InsertNewTextObj(*p, 5 * 69, wpobjImage, false, false, 0);
+    picture->Mode |= wpobjmode::RelativeToPar;
+    picture->SetWrap(3);  // the text runs over it
+    picture->SetRelX(9000);
+    picture->SetRelY(0);
+    picture->SetWidth(720);
+    picture->SetHeight(240);
+    d.Par(u"po");
+    d.Layout();
+    ASSERT_EQ(p->LineCount(), 6);
+    ASSERT_EQ(d.PageOfLine(p, 5), 5);
+    ASSERT_EQ(d.Page(4).ImageCount(), 1);
+    ASSERT_EQ(d.Page(5).ImageCount(), 0);
+    const int32_t pages = d.PageCount();
+
+    p->InsertText(0, u"aaaa ", 0);
+    const int32_t page = p->GetPageIndexOfLine(0);
+    d.body->Reformat(std::max(0, page - 1), page + 3);
+    const std::string partial = DumpBlockPages(*d.body);
+    ASSERT_EQ(p->LineCount(), 6);
+    ASSERT_EQ(d.PageCount(), pages);
+    EXPECT_EQ(d.Page(4).ImageCount(), 0);
+    ASSERT_EQ(d.Page(5).ImageCount(), 1);
+    EXPECT_EQ(d.Page(5).GetImage(0)->TextObj, picture);
+    d.engine->ReformatAll(false, false);
+    EXPECT_EQ(partial, DumpBlockPages(*d.body));
 }
 
 }  // namespace
