@@ -399,14 +399,68 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
     EXPECT_EQ(ListedFields(*reopened).size(), 5u);
     EXPECT_TRUE(form_->ToolBar("TBMailMerge")->isVisible());
     EXPECT_TRUE(Action("MTBMailMerge")->isChecked());
-    EXPECT_EQ(Status(), "Rekord 1 z 3");
-    // The letter shows what its file holds, the recipient it was saved for, until the user
-    // picks a record.
+    // The letter shows what its file holds, the recipient it was saved for, and the navigator
+    // the record it holds.
+    EXPECT_EQ(Status(), "Rekord 2 z 3");
     EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Jerzy");
     EXPECT_FALSE(reopened->WPRichText1().GetModified());
+    for (QToolButton* button :
+         {form_->DBNav()->First, form_->DBNav()->Prior, form_->DBNav()->Next, form_->DBNav()->Last})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    // The fields shown and the values again: the same letter, on the same record.
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Imię");
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Jerzy");
+    EXPECT_EQ(Status(), "Rekord 2 z 3");
     QTest::mouseClick(form_->DBNav()->Last, Qt::LeftButton);
     EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Ąnna");
     if (shots_) Shot("lirna-merge-reopened.png");
+}
+
+// A letter whose values are those of no record (its data changed since, or a value was typed
+// over) shows no record: the fields shown and the values again give its own values back, and
+// ▶ or ⏮ go to the first record.
+TEST_F(MailMergeTest, ALetterOfNoRecordShowsNoneAndKeepsItsValues)
+{
+    const std::filesystem::path data = folder_.Path() / "dane.rtf";
+    std::filesystem::copy_file(MergeData("merge-data.rtf"), data);
+    const std::string letter = (folder_.Path() / "list.rtf").string();
+    {
+        TWPMDIChild* child = NewDocument();
+        LoadThroughMenu(data.string());
+        child->WPRichText1().InputString("Dzień dobry, ");
+        ClickField(*child, 0);
+        QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
+        QTest::mouseClick(form_->DBNav()->Next, Qt::LeftButton);
+        ASSERT_EQ(FieldText(child->WPRichText1(), "Imię"), "Jerzy");
+        std::string saved = child->WPRichText1().SaveToString("RTF");
+        const size_t at = saved.find("Jerzy");
+        ASSERT_NE(at, std::string::npos);
+        saved.replace(at, 5, "Miroslaw");
+        WriteBytes(letter, saved);
+        child->WPRichText1().SetModified(false);
+    }
+    TWPMDIChild* reopened = form_->CreateMDIChild(letter);
+    QTest::qWait(10);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->MailMergeDataOpen());
+    TWPRichText& editor = reopened->WPRichText1();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Miroslaw");
+    EXPECT_EQ(Status(), "Brak rekordu");
+    TDBNavigator* nav = form_->DBNav();
+    EXPECT_TRUE(nav->First->isEnabled());
+    EXPECT_FALSE(nav->Prior->isEnabled());
+    EXPECT_TRUE(nav->Next->isEnabled());
+    EXPECT_TRUE(nav->Last->isEnabled());
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Imię");
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Miroslaw");
+    EXPECT_EQ(Status(), "Brak rekordu");
+    QTest::mouseClick(nav->Next, Qt::LeftButton);
+    EXPECT_EQ(Status(), "Rekord 1 z 3");
+    EXPECT_EQ(FieldText(editor, "Imię"), "Zażółć");
 }
 
 TEST_F(MailMergeTest, StoredNamesWithoutAFolderAreTheDocumentsNeighbours)
