@@ -390,7 +390,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
             c.FieldIParam = open->IParam;
             // The field's characters before: a field over two paragraphs cannot be given back.
             std::unique_ptr<TParagraph> before = unrecorded ? TWPMergeContexts::FieldContents(*p, x) : nullptr;
-            bool filled = false;
+            bool filled = false, tried = false;
             struct Unlock {
                 TWPRTFDataCursor& cursor;
                 ~Unlock() { cursor.MovementLocked = false; }
@@ -401,12 +401,18 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
                 if (event) event(sender, c.FieldName, c);
                 if (document->StopMerge) break;
                 c.FieldPar = nullptr;
-                if (!readFieldsOnly && c.ContentsMode != 0) filled = FillField(c, *document, p);
+                if (!readFieldsOnly && c.ContentsMode != 0) {
+                    tried = true;
+                    filled = FillField(c, *document, p);
+                }
             }
             filledAny = filledAny || filled;
-            if (filled && unrecorded) {
+            // A fill that failed half way may have changed the characters too; markers taken out
+            // leave no field to give them back to.
+            const bool removing = (c.Options & wpmm::RemoveMarkers) && !readFieldsOnly;
+            if (unrecorded && (tried || removing)) {
                 TParagraph* openPar = open->ParentPar;
-                std::unique_ptr<TParagraph> after = openPar && before && !(c.Options & wpmm::RemoveMarkers)
+                std::unique_ptr<TParagraph> after = openPar && before && !removing
                     ? TWPMergeContexts::FieldContents(*openPar, open->GetCharPos())
                     : nullptr;
                 if (!after)
@@ -423,7 +429,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
             // The caret stands behind the new contents; the field's markers are handled from there.
             p = cursor.CaretPar() ? cursor.CaretPar() : p;
             x = cursor.CaretPos();
-            if ((c.Options & wpmm::RemoveMarkers) && !readFieldsOnly) {
+            if (removing) {
                 TParagraph* openPar = open->ParentPar;
                 const int32_t openPos = open->GetCharPos();
                 RemoveMarker(*open);
@@ -453,7 +459,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
                 if (i >= r->CharCount()) continue;
                 p = r;
                 x = i + 1;
-                if ((c.Options & wpmm::RemoveMarkers) && !readFieldsOnly) {
+                if (removing) {
                     auto* o = dynamic_cast<TWPTextObj*>(r->ObjectAt(i));
                     RemoveMarker(*o);
                     x = i;

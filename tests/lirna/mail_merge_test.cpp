@@ -398,6 +398,10 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
         child->WPRichText1().InputString("Dzień dobry, ");
         ClickField(*child, 0);
         QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
+        // An address of two lines beside it.
+        child->WPRichText1().InputString("\r");
+        ClickField(*child, 4);
+        QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
         // Saved on the second record.
         QTest::mouseClick(form_->DBNav()->Next, Qt::LeftButton);
         ASSERT_EQ(FieldText(child->WPRichText1(), "Imię"), "Jerzy");
