@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "grid/core/grid_book.h"
+#include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 
 namespace ov::rubrikant {
@@ -168,12 +169,10 @@ void SelectAllObjects(TGridBook& book)
     for (int32_t id = book.GetFirstObject(); id != 0; id = book.GetNextObject(id)) book.SelectObject(id);
 }
 
-bool ObjectDialogApplies(const TGridBook& book)
+bool ObjectDialogApplies(const grid::TGridWorkbook& book)
 {
-    if (book.GetSelectedObjectCount() == 0) return false;
-    const int32_t first = book.GetFirstObject();
-    if (first == 0) return false;
-    switch (book.GetObjectType(first)) {
+    if (book.SelectedObjects().empty()) return false;
+    switch (book.GetObjectType(book.SelectedObjects().front())) {
     case grid::goChart:
     case grid::goButton:
     case grid::goCheckBox:

@@ -9,6 +9,7 @@
 
 namespace ov::grid {
 class TGridBook;
+class TGridWorkbook;
 }
 
 namespace ov::rubrikant {
@@ -58,8 +59,8 @@ void ApplyAlignment(grid::TGridBook& book, int16_t horizontal);
 int16_t ShownAlignment(const grid::TGridBook& book);
 // Adds every object of the sheet to the selection.
 void SelectAllObjects(grid::TGridBook& book);
-// The object dialogs run only while an object is selected and the sheet's first object is a
-// chart, button, check box or combo box.
-bool ObjectDialogApplies(const grid::TGridBook& book);
+// The object dialogs run only on a selected chart, button, check box or combo box: the object
+// they act on, the first of the selection.
+bool ObjectDialogApplies(const grid::TGridWorkbook& book);
 
 }  // namespace ov::rubrikant

@@ -93,7 +93,7 @@ void TMainForm::CreateGridCommands()
         const bool properties = std::string(name) == "aobjProp";
         AddCommand(format, name, properties ? "Właściwości obiektu..." : "Nazwa obiektu...", 1,
                    [properties](TMDIChild& child) {
-                       grid::TGridBook& book = child.Grid();
+                       grid::TGridWorkbook& book = child.Grid();
                        // What the object dialogs cannot do is not the user's error.
                        try {
                            if (!ObjectDialogApplies(book)) return;

@@ -306,18 +306,26 @@ TParagraph* InsertLoadedBlock(TWPRTFDataCollection& document, TWPRTFDataBlock& s
         }
         TParagraph* last = source.GetLastPar();
         TParagraph* rest = first->Next();
+        // The loaded paragraphs go between the halves: after P, or in a cell, whose second half
+        // is its first paragraph, before that (as the cell's lines, not the row's).
+        auto insertBetween = [par, tail](TParagraph* chain) {
+            if (tail != nullptr && tail->Parent() == par)
+                tail->InsertPrevPar(chain);
+            else
+                par->InsertNextPar(chain);
+        };
         const bool firstIsPlain = !first->HasChildren() && first->ParagraphType() == par->ParagraphType();
         if (firstIsPlain) {
             undo.Changing(*par, wpundoact::ParText);
             par->AppendParagraphContent(*first);
             if (rest != nullptr) {
                 rest->DetachChain();
-                par->InsertNextPar(rest);
+                insertBetween(rest);
                 undo.Linked(rest, tail);
             }
         } else {
             first->DetachChain();
-            par->InsertNextPar(first);
+            insertBetween(first);
             undo.Linked(first, tail);
         }
         result = last;

@@ -333,13 +333,23 @@ std::string TWPHTMLWriter::ParagraphCSS(TParagraph& par, bool withBorders)
 
 namespace {
 
+// Whether neither the paragraph nor any paragraph under it holds a character (a cell read from
+// RTF holds an empty paragraph).
+bool HoldsNoText(const TParagraph& par)
+{
+    if (par.CharCount() > 0) return false;
+    for (const TParagraph* p = par.FirstChild(); p != nullptr && par.IsAncestorOf(p); p = p->NextInTree())
+        if (p->CharCount() > 0) return false;
+    return true;
+}
+
 // A cell that continues a merge: a vertical one always, a horizontal one when it holds no
-// text of its own. The cell that starts the merge covers it with its span.
+// text. The cell that starts the merge covers it with its span.
 bool IsContinuationCell(const TParagraph& par)
 {
     if (!par.IsCell()) return false;
     if (par.HasOwnState(wpps::MergedAbove)) return true;
-    return par.HasOwnState(wpps::MergedLeft) && par.CharCount() == 0 && !par.HasChildren();
+    return par.HasOwnState(wpps::MergedLeft) && HoldsNoText(par);
 }
 
 bool IsCellOfRow(const TParagraph& par)
@@ -386,6 +396,45 @@ std::vector<int32_t> ColumnEdges(const TParagraph& table)
 int32_t ColumnsUpTo(const std::vector<int32_t>& edges, int64_t position)
 {
     return int32_t(std::upper_bound(edges.begin(), edges.end(), position + kSameEdge) - edges.begin());
+}
+
+// The width of the cell and of the cells up to the last that continue it, in the unit of the
+// attribute (twips or hundredths of a percent).
+int64_t CoveredWidth(const TParagraph& cell, const TParagraph& last, uint8_t id)
+{
+    int64_t sum = 0;
+    for (const TParagraph* c = &cell; c != nullptr; c = c->Next()) {
+        sum += std::max(0, c->GetOwnAttrDef(id, 0));
+        if (c == &last) break;
+    }
+    return std::min<int64_t>(sum, INT32_MAX);
+}
+
+// A width in hundredths of a percent as CSS, in whole percents.
+std::string PercentText(int64_t hundredths)
+{
+    return std::to_string(std::clamp<int64_t>(hundredths, 0, 10000) / 100) + "%";
+}
+
+// A width in twips as the HTML attribute, in pixels of 96 a inch.
+std::string WidthAttribute(int32_t twips)
+{
+    return " width=" + std::to_string(std::max(1, (twips + 7) / 15));
+}
+
+// Whether the table's written cells are sized some in twips and some in percentages.
+bool MixesWidthUnits(const TParagraph& table)
+{
+    bool twips = false, percent = false;
+    for (const TParagraph* row = table.FirstChild(); row != nullptr; row = row->Next())
+        for (const TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
+            if (IsContinuationCell(*cell)) continue;
+            if (cell->HasOwnAttr(WPAT::COLWIDTH))
+                twips = true;
+            else if (cell->HasOwnAttr(WPAT::COLWIDTH_PC))
+                percent = true;
+        }
+    return twips && percent;
 }
 
 // A cell of a header row, or one marked itself as a header.
@@ -448,6 +497,16 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
         record.columns = std::max(record.columns, count);
     }
     record.uniformBorders = uniform && (borders <= 0 || borders == 15);
+    if (MixesWidthUnits(table)) {
+        // The table's own width, else its part of the text's width.
+        const TTextHeader& header = DataCollection()->Header();
+        const int64_t text = std::max(1, header.PageWidth() - header.LeftMargin() - header.RightMargin());
+        int32_t width = 0;
+        record.mixedInPoints = table.GetOwnAttr(WPAT::BoxWidth, width) && width > 0;
+        if (!record.mixedInPoints)
+            width = int32_t(text * std::clamp(table.GetOwnAttrDef(WPAT::BoxWidth_PC, 10000), 1, 10000) / 10000);
+        record.mixedWidthTwips = std::max(1, width);
+    }
     record.edges = ColumnEdges(table);
     if (!record.edges.empty()) record.columns = int32_t(record.edges.size());
     tables_.push_back(record);
@@ -459,8 +518,10 @@ bool TWPHTMLWriter::TableStart(TParagraph& table, const std::string& styleName)
     int32_t width = 0;
     if (table.GetOwnAttr(WPAT::BoxWidth, width)) {
         css += "width:" + WidthInPoints(width) + ";";
+        ok = WriteString(WidthAttribute(width)) && ok;
     } else if (table.GetOwnAttr(WPAT::BoxWidth_PC, width)) {
         css += "width:" + std::to_string(width / 100) + "%;";
+        ok = WriteString(" width=" + PercentText(width)) && ok;
     } else {
         ok = WriteString(" width=100%") && ok;
     }
@@ -510,15 +571,37 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
     std::string css;
     cell.WriteHTMLCSS(true, false, !record.uniformBorders, css);
     css = SafeCSS(css);
-    int32_t width = 0;
-    if (cell.GetOwnAttr(WPAT::COLWIDTH, width))
-        css += "width:" + WidthInPoints(width) + ";";
-    else if (cell.GetOwnAttr(WPAT::COLWIDTH_PC, width))
-        css += "width:" + std::to_string(width / 100) + "%;";
+    // A cell that spans the cells continuing it is as wide as they are together, in the table's
+    // one unit.
+    TParagraph* last = LastOfMerge(cell);
+    const int64_t table = record.mixedWidthTwips;
+    int64_t twips = -1, percent = -1;
+    if (cell.HasOwnAttr(WPAT::COLWIDTH)) {
+        twips = CoveredWidth(cell, *last, WPAT::COLWIDTH);
+        if (table != 0 && !record.mixedInPoints) {
+            percent = twips * 10000 / table;
+            twips = -1;
+        }
+    } else if (cell.HasOwnAttr(WPAT::COLWIDTH_PC)) {
+        percent = CoveredWidth(cell, *last, WPAT::COLWIDTH_PC);
+        if (table != 0 && record.mixedInPoints) {
+            twips = std::min<int64_t>(percent, 10000) * table / 10000;
+            percent = -1;
+        }
+    }
+    // The width goes as CSS, which our reader takes exactly, and as the attribute, which other
+    // programs read where they pass the CSS by.
+    std::string widthAttribute;
+    if (twips >= 0) {
+        css += "width:" + WidthInPoints(int32_t(twips)) + ";";
+        widthAttribute = WidthAttribute(int32_t(twips));
+    } else if (percent >= 0) {
+        css += "width:" + PercentText(percent) + ";";
+        widthAttribute = " width=" + PercentText(percent);
+    }
     // The span goes to the cell that spans: the columns its edges enclose when the widths
     // tell them, else the cells that continue it and the columns merged into it. The last
     // cell of a short row fills the row.
-    TParagraph* last = LastOfMerge(cell);
     int32_t span = 0;
     if (!record.edges.empty() && cell.Parent() != nullptr) {
         int64_t left = record.rowLeft;
@@ -545,6 +628,7 @@ bool TWPHTMLWriter::CellStart(TParagraph& cell, const std::string& styleName)
     if (cell.GetOwnAttr(WPAT::VertAlignment, valign)) ok = WriteString(VAlignText(valign)) && ok;
     const int32_t rows = cell.RowSpan();
     if (rows > 0) ok = WriteString(" rowspan=" + std::to_string(rows + 1)) && ok;
+    if (!widthAttribute.empty()) ok = WriteString(widthAttribute) && ok;
     if (!css.empty()) ok = WriteString(" style=") && WriteQuoted(css) && ok;
     return WriteNameAttribute(cell) && WriteString(">") && ok;
 }

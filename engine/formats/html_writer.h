@@ -62,6 +62,12 @@ private:
         TParagraph* placed = nullptr;  // the last cell of the row whose edges are counted
         bool headOpen = false;  // "<thead>" written and not yet closed
         bool uniformBorders = false;  // written as the table's "border" attribute
+        // Cells sized some in twips, some in percentages are written in one unit (a reader
+        // that gives the table another width places the two apart): in points where the table
+        // has a width in twips, else in percentages. This is the table's width in twips that
+        // one unit is turned into the other by; 0 when the cells share one unit.
+        int32_t mixedWidthTwips = 0;
+        bool mixedInPoints = false;
         size_t listDepth = 0;  // lists open when the table started
     };
     std::vector<TableRecord> tables_;

@@ -8,6 +8,7 @@
 #include "engine/formats/utf8_text.h"
 #include "engine/formats/writer_output.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/cell_frame_attrs.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/format_filters.h"
 #include "engine/model/model_hooks.h"
@@ -97,7 +98,10 @@ TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
     utf8Pending_.clear();
     utf8Need_ = 0;
     TParagraph* par = TWPCustomTextReader::NewParagraph(capacity);
-    if (par != nullptr && InsertParagraph != nullptr)
+    // Lines pasted into a cell take the cell's attributes but not its frame.
+    if (par != nullptr && InsertParagraph != nullptr && InsertParagraph->IsCell())
+        CopyCellLineAttrs(*par, *InsertParagraph);
+    else if (par != nullptr && InsertParagraph != nullptr)
         par->CopyAttrRange(InsertParagraph, kFirstPassedOnAttr, kLastPassedOnAttr);
     return par;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/model/cell_frame_attrs.h"
 #include "engine/model/char_word_map.h"
 #include <map>
 
@@ -145,7 +146,7 @@ TParagraph* TParagraph::SplitAt(int32_t position, bool recordUndo)
 
     if (IsCell()) {
         InsertFirstChild(par);
-        par->CopyAttrRange(this, kFirstPassedOnAttr, kLastPassedOnAttr);
+        CopyCellLineAttrs(*par, *this);
         par->AssignTabs(this);
         par->SetFirstPage(FirstPage());
     } else {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/model/cell_frame_attrs.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
@@ -39,6 +40,50 @@ int32_t OwnOrLaidOutWidth(const TParagraph& cell)
 {
     int32_t w = 0;
     return cell.GetOwnAttr(WPAT::COLWIDTH, w) ? w : cell.GetCellWidthTwips();
+}
+
+// A cell's own border flags; a box that names no side of its own stands for all four sides.
+int32_t OwnBorderFlags(const TParagraph& cell)
+{
+    constexpr int32_t box = 512, fourSides = 15;
+    int32_t flags = cell.GetOwnAttrDef(WPAT::BorderFlags, 0);
+    if ((flags & box) && !(flags & fourSides)) flags |= fourSides;
+    return flags;
+}
+
+// Gives the cell the side as the other cell has it (its type, width and colour), where it has one.
+void TakeBorderSide(TParagraph& cell, const TParagraph& from, const TWPBorderSide& side)
+{
+    if (!(OwnBorderFlags(from) & side.flag)) return;
+    cell.SetAttr(WPAT::BorderFlags, OwnBorderFlags(cell) | side.flag);
+    const uint8_t groups[3][2] = {{side.typeId, WPAT::BorderType},
+                                  {side.widthId, WPAT::BorderWidth},
+                                  {side.colorId, WPAT::BorderColor}};
+    for (const auto& ids : groups) {
+        auto value = [&ids](const TParagraph& p) {
+            int32_t v = 0;
+            return p.GetOwnAttr(ids[0], v) ? v : p.GetOwnAttrDef(ids[1], 0);
+        };
+        if (value(cell) != value(from)) cell.SetAttr(ids[0], value(from));
+    }
+}
+
+// A merged cell has the outer borders of the cells it covers: its own left side, the right side
+// of the cell merged into it, and a top or bottom side either of them has (the bottom of a cell
+// over several rows is the one of the last row it covers). A side of its own that the other
+// cell lacks stays.
+void TakeOuterBorders(TParagraph& cell, const TParagraph& next)
+{
+    if (OwnBorderFlags(next) == 0) return;
+    TakeBorderSide(cell, next, kBorderSideTable[2]);
+    if (!(OwnBorderFlags(cell) & kBorderSideTable[1].flag)) TakeBorderSide(cell, next, kBorderSideTable[1]);
+    // Over several rows the bottom is the last row's: of the cells below either, not of next.
+    const TParagraph* ownBottom = cell.LastVMergedCellBelow();
+    const TParagraph* nextBottom = ownBottom != nullptr ? next.LastVMergedCellBelow() : &next;
+    for (const TParagraph* below : {ownBottom, nextBottom})
+        if (below != nullptr && !(OwnBorderFlags(cell) & kBorderSideTable[3].flag) &&
+            (OwnBorderFlags(*below) & kBorderSideTable[3].flag))
+            TakeBorderSide(cell, *below, kBorderSideTable[3]);
 }
 
 // Turns the block's undo switch off for a scope and back on at its end.
@@ -485,6 +530,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     RecordRowUndo(*row);
     UndoPauseScope pause(Owner());
 
+    TakeOuterBorders(*cell, *next);
     if (markOnly) {
         cell->SetWidth(cell->Width() + next->Width());
         next->SetWidth(0);
@@ -502,6 +548,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
                 copy->SetOwnState(wpps::IsCell, false);
                 copy->SetOwnState(wpps::MergedLeft, false);
                 copy->SetOwnState(wpps::MergeStart, false);
+                DeleteCellFrameAttrs(*copy);
                 cell->AppendChild(copy);
             }
         }
@@ -513,6 +560,10 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     int32_t w1 = OwnOrLaidOutWidth(*cell);
     int32_t w2 = OwnOrLaidOutWidth(*next);
     int32_t p2 = next->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0);
+    // Cells sized in percentages of the table stay so: a width in twips beside the other
+    // cells' percentages would hold the merged cell still while they follow the table's width.
+    const bool percent = cell->HasOwnAttr(WPAT::COLWIDTH_PC) && next->HasOwnAttr(WPAT::COLWIDTH_PC) &&
+        !cell->HasOwnAttr(WPAT::COLWIDTH) && !next->HasOwnAttr(WPAT::COLWIDTH);
     int32_t mergeCount = cell->GetOwnAttrDef(kMergedColumnsAttr, 0) + next->GetOwnAttrDef(kMergedColumnsAttr, 0) + 1;
     int32_t pixels = cell->Width() + next->Width();
     if (next->IsEmpty()) {
@@ -522,8 +573,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
         next->DeleteParagraph();
     } else {
         next->Unlink();
-        next->DeleteAttr(WPAT::COLWIDTH);
-        next->DeleteAttr(WPAT::COLWIDTH_PC);
+        DeleteCellFrameAttrs(*next);
         next->SetOwnState(wpps::IsCell, false);
         TParagraph* children = next->firstChild_ ? next->firstChild_->DetachChain() : nullptr;
         if (next->CharCount() == 0) {
@@ -540,7 +590,9 @@ void TParagraph::MergeCellWithNext(bool markOnly)
             cell->AppendChild(children);
         }
     }
-    if (w1 != 0 || w2 != 0) {
+    if (percent) {
+        cell->SetAttr(WPAT::COLWIDTH_PC, int64_t(cell->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0)) + p2);
+    } else if (w1 != 0 || w2 != 0) {
         cell->DeleteAttr(WPAT::COLWIDTH_PC);
         cell->SetAttr(WPAT::COLWIDTH, int64_t(w1) + w2);
     } else if (int32_t pc = 0; cell->GetOwnAttr(WPAT::COLWIDTH_PC, pc)) {

@@ -599,9 +599,15 @@ TPagination PaginateSheet(const TGridWorkbook& book, const TGridSheet& sheet)
         }
         p.Scale = std::max(s, 0.1);
     }
-    // The room of a page on the sheet; what the fit found, whatever the division rounds to.
-    const int64_t roomW = std::max(fitW, int64_t(std::floor(availW / p.Scale)));
-    const int64_t roomH = std::max(fitH, int64_t(std::floor(availH / p.Scale)));
+    // The room of a page on the sheet: what the paper holds at the scale. A fit the scale
+    // reaches keeps the room it found, which the division may round to a twip less; a fit that
+    // needs less than the smallest scale gets only what the paper holds, on more pages.
+    auto room = [&](int64_t fit, int32_t avail) {
+        const int64_t held = int64_t(std::floor(avail / p.Scale));
+        return double(fit) * p.Scale <= avail * (1 + 1e-9) ? std::max(fit, held) : held;
+    };
+    const int64_t roomW = room(fitW, availW);
+    const int64_t roomH = room(fitH, availH);
     auto colBands = Bands(c1, c2, roomW, ps.ColBreaks, colSizes);
     auto rowBands = Bands(r1, r2, roomH, ps.RowBreaks, rowSizes);
     // Left to right: across a band of rows before going down; else down the columns first.
@@ -1090,10 +1096,20 @@ void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& she
     auto px = [&](int32_t twips) { return ToPixels(twips, 1.0, ppiX); };
     auto py = [&](int32_t twips) { return ToPixels(twips, 1.0, ppiY); };
     int32_t pageW = px(p.PaperWidth), pageH = py(p.PaperHeight);
+    // The page's column and row edges from the running sums in twips, where PaintCells draws
+    // them: hundreds of small rows at a small scale do not add up their rounding past the paper.
+    auto edges = [&](int32_t first, int32_t last, bool across) {
+        std::vector<int32_t> at {0};
+        int64_t sum = 0;
+        for (int32_t n = first; n <= last; ++n) {
+            sum += across ? ColumnTwips(book, sheet, n) : RowTwips(book, sheet, n);
+            at.push_back(int32_t(std::lround(double(sum) * p.Scale * (across ? ppiX : ppiY) / 1440.0)));
+        }
+        return at;
+    };
+    const std::vector<int32_t> xs = edges(page.Col1, page.Col2, true), ys = edges(page.Row1, page.Row2, false);
     // Size of the page's cells, for centring.
-    int32_t cellsW = 0, cellsH = 0;
-    for (int32_t c = page.Col1; c <= page.Col2; ++c) cellsW += ToPixels(ColumnTwips(book, sheet, c), p.Scale, ppiX);
-    for (int32_t r = page.Row1; r <= page.Row2; ++r) cellsH += ToPixels(RowTwips(book, sheet, r), p.Scale, ppiY);
+    const int32_t cellsW = xs.back(), cellsH = ys.back();
     int32_t headW = ps.RowHeading ? ToPixels(600, p.Scale, ppiX) : 0;
     int32_t headH = ps.ColHeading ? ToPixels(255, p.Scale, ppiY) : 0;
     int32_t left = px(p.Left), top = py(p.Top), right = pageW - px(p.Right), bottom = pageH - py(p.Bottom);
@@ -1107,27 +1123,25 @@ void PaintPage(TCanvas& canvas, const TGridWorkbook& book, const TGridSheet& she
     canvas.Font().Color = clBlack;
     canvas.SetBkMode(TRANSPARENT);
     if (ps.ColHeading) {
-        int32_t x = left + headW;
         for (int32_t c = page.Col1; c <= page.Col2; ++c) {
-            int32_t w = ToPixels(ColumnTwips(book, sheet, c), p.Scale, ppiX);
+            const int32_t x = left + headW + xs[size_t(c - page.Col1)];
+            const int32_t w = xs[size_t(c - page.Col1) + 1] - xs[size_t(c - page.Col1)];
             if (w > 0) {
                 std::u16string ref = book.FormatCellRef(1, c, false);
                 canvas.DrawText({x, top, x + w, top + headH}, ref.substr(0, ref.size() - 1),
                                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
-            x += w;
         }
     }
     if (ps.RowHeading) {
-        int32_t y = top + headH;
         for (int32_t r = page.Row1; r <= page.Row2; ++r) {
-            int32_t h = ToPixels(RowTwips(book, sheet, r), p.Scale, ppiY);
+            const int32_t y = top + headH + ys[size_t(r - page.Row1)];
+            const int32_t h = ys[size_t(r - page.Row1) + 1] - ys[size_t(r - page.Row1)];
             if (h > 0) {
                 std::u16string n;
                 for (char ch : std::to_string(r)) n += char16_t(ch);
                 canvas.DrawText({left, y, left + headW, y + h}, n, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
-            y += h;
         }
     }
     int32_t rows = 0, cols = 0;

@@ -426,10 +426,11 @@ private:
     QLineEdit *fore_, *back_;
 };
 
-// The object the object dialogs work on: the first selected.
+// The object the object dialogs work on: the first selected. Without one no dialog opens, and
+// whoever asked for it shows the message: in the program's language, as the dialogs would.
 int32_t SelectedObject(const TGridWorkbook& book)
 {
-    if (book.SelectedObjects().empty()) throw EGridError("No object is selected");
+    if (book.SelectedObjects().empty()) throw EGridError(Translated("No object is selected"));
     return book.SelectedObjects().front();
 }
 

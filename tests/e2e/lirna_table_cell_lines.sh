@@ -1,6 +1,9 @@
 # A table made in Lirna with two lines typed in a cell: Tabela → Wstaw tabelę, OK; in A1 "Jan
 # Kowalski", Enter, "ul. Długa 5"; saved as RTF. Read back, and opened again in Lirna and saved
-# once more, A1 holds the two lines apart, not "Jan Kowalskiul. Długa 5".
+# once more, A1 holds the two lines apart, not "Jan Kowalskiul. Długa 5". The table's borders are
+# its cells' only: no line is written with paragraph borders, which other programs draw as a rule
+# under "Jan Kowalski" and a box round "ul. Długa 5" (LibreOffice's reading of such a table is in
+# tests/data/rtf/expected/writer-check-cell-borders.txt).
 source "$(dirname "$0")/driver.sh"
 
 saved=$E2E_HOME/Dokumenty/tabela.rtf
@@ -36,6 +39,10 @@ cell_lines() {
   grep -qF 'Jan Kowalskiul.' <<<"$dump" && e2e_fail "$1: the cell's lines are glued together"
   grep -qE ':Jan Kowalski$' <<<"$dump" || e2e_fail "$1: the cell's first line is not a paragraph of its own"
   grep -qE ':ul\. Długa 5$' <<<"$dump" || e2e_fail "$1: the cell's second line is not a paragraph of its own"
+  grep -qF '\clbrdrl' "$saved" || e2e_fail "$1: the table's cells have no borders"
+  # "\clbrdrl" and its like are the cells'; "\brdrl" and "\box" a paragraph's.
+  grep -qE '\\(brdr[ltrb]|box)' "$saved" && e2e_fail "$1: a line of the cell is written with paragraph borders"
+  return 0
 }
 cell_lines "saved"
 

@@ -239,20 +239,24 @@ TEST(GridCommands, AlignmentKeepsWrapAndVerticalAndMergeAndCentrePutsABlank)
     EXPECT_EQ(ShownAlignment(book), 0);
 }
 
-TEST(GridCommands, ObjectDialogsNeedASelectionAndAControlOrChartFirst)
+// The object dialogs act on the selected object: they run while it is a chart or a control,
+// whatever object comes first on the sheet (a picture before it, or a button before a selected
+// picture).
+TEST(GridCommands, ObjectDialogsNeedASelectedControlOrChart)
 {
     struct TCase {
-        int16_t FirstType;
+        int16_t FirstType, SelectedType;
         bool Select;
         bool Applies;
     };
     const TCase cases[] = {
-        {grid::goButton, true, true},    {grid::goChart, true, true},  {grid::goCheckBox, true, true},
-        {grid::goComboBox, true, true},  {grid::goPicture, true, false}, {grid::goRectangle, true, false},
-        {grid::goButton, false, false},
+        {grid::goPicture, grid::goButton, true, true},      {grid::goPicture, grid::goChart, true, true},
+        {grid::goPicture, grid::goCheckBox, true, true},    {grid::goRectangle, grid::goComboBox, true, true},
+        {grid::goButton, grid::goPicture, true, false},     {grid::goChart, grid::goRectangle, true, false},
+        {grid::goButton, grid::goButton, false, false},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.FirstType);
+        SCOPED_TRACE(std::to_string(c.FirstType) + " " + std::to_string(c.SelectedType));
         TGridBookFake book;
         EXPECT_FALSE(ObjectDialogApplies(book));
         grid::TGridObject object;
@@ -260,8 +264,9 @@ TEST(GridCommands, ObjectDialogsNeedASelectionAndAControlOrChartFirst)
         object.X2 = 2;
         object.Y2 = 2;
         const int32_t first = book.AddObjectCopy(object, 1, 1);
-        object.Type = grid::goButton;
+        object.Type = c.SelectedType;
         const int32_t second = book.AddObjectCopy(object, 4, 4);
+        book.DeselectObjects();
         if (c.Select) book.SelectObject(second);
         EXPECT_EQ(ObjectDialogApplies(book), c.Applies);
         EXPECT_NE(first, second);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,11 +14,15 @@
 
 #include <map>
 
+#include "grid/widget/grid_control.h"
+#include "grid/widget/grid_dialogs.h"
+#include "grid/widget/grid_widget.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_translation.h"
 #include "rubrikant/file_types.h"
 #include "rubrikant/ocx_translator.h"
 #include "suite/paths.h"
+#include "tests/platform/core/temp_folder.h"
 #include "tests/platform/qt/dialog_sweep.h"
 #include "tests/rubrikant/dialog_test_support.h"
 
@@ -127,6 +132,69 @@ TEST_F(PolishDialogsTest, TheMessagesOfRefusedValuesArePolish)
               std::string::npos)
         << question;
     EXPECT_TRUE(question.ends_with("Czy kontynuować operację?")) << question;
+}
+
+// Format -> Właściwości obiektu... and Nazwa obiektu... act on the object selected, whatever the
+// sheet's first object is: a picture inserted before a button, the button clicked. They speak
+// Polish: an empty name is refused as "Nazwa nie może być pusta", and without a selected object
+// the dialogs say "Nie zaznaczono żadnego obiektu".
+TEST_F(PolishDialogsTest, TheObjectDialogsActOnTheSelectedObjectInPolish)
+{
+    TOcxTranslator translator(TOcxDict::LoadFile(GetSettingsPath(0, "OcxDict.dat")));
+    ov::test::TempFolder folder("rubrikant_object_dialogs");
+    const std::string png = (folder.Path() / "obraz.png").string();
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(png)));
+    grid::TGridWidget* grid = child_->Control().Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(2, 2).center());
+    dialogs_.AnswerFiles({png});
+    form_->Action("insertMetafile")->trigger();
+    const int32_t picture = Book().GetFirstObject();
+    ASSERT_NE(picture, 0);
+    ASSERT_EQ(Book().GetObjectType(picture), grid::goPicture);
+    const int32_t button = Book().CreateObject(grid::goButton, 6, 8, 8, 10);
+    child_->RefreshGrid();
+    // The picture clicked, then the button: the button alone is selected.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ObjectRect(*Book().FindObject(picture)).center());
+    ASSERT_EQ(Book().SelectedObjects(), std::vector<int32_t> {picture});
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->ObjectRect(*Book().FindObject(button)).center());
+    ASSERT_EQ(Book().SelectedObjects(), std::vector<int32_t> {button});
+    const std::u16string pictureName = Book().GetObjectName(picture);
+
+    RunCommand("aobjProp", [&](QWidget* dialog) {
+        Named<QLineEdit>(dialog, "text")->setText("Przelicz");
+        Named<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(Book().GetObjectOptions(button).Text, u"Przelicz");
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    RunCommand("aobjName", [&](QWidget* dialog) {
+        auto* name = Named<QLineEdit>(dialog, "objectName");
+        auto* ok = Named<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok);
+        // Empty, the name is refused and the dialog stays.
+        name->setText("  ");
+        ok->click();
+        ASSERT_TRUE(dialog->isVisible());
+        name->setText("Przeliczanie");
+        ok->click();
+    });
+    ASSERT_FALSE(dialogs_.Questions().empty());
+    EXPECT_EQ(dialogs_.Questions().back().Kind, "MessageBox");
+    EXPECT_EQ(dialogs_.Questions().back().Text, "Nazwa nie może być pusta");
+    EXPECT_EQ(Book().GetObjectName(button), u"Przeliczanie");
+    EXPECT_EQ(Book().GetObjectName(picture), pictureName);
+
+    // A cell clicked lets the objects go: no dialog opens, and the grid says why in Polish.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(12, 1).center());
+    ASSERT_EQ(Book().GetSelectedObjectCount(), 0);
+    for (grid::EGridDialog d : {grid::EGridDialog::ObjectName, grid::EGridDialog::ObjectOptions}) {
+        try {
+            grid::MakeGridDialog(d, Book(), nullptr);
+            ADD_FAILURE() << "a dialog without a selected object";
+        } catch (const grid::EGridError& e) {
+            EXPECT_STREQ(e.what(), "Nie zaznaczono żadnego obiektu");
+        }
+    }
 }
 
 // Open starts in the folder of the workbook in front; an untitled one has none.

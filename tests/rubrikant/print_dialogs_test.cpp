@@ -497,6 +497,12 @@ TEST_F(PrintDialogsTest, PreviewShowsThePagesThatPrint)
          }},
         {"fit to 1 x 1", [](grid::TGridWorkbook& b) { b.SetPrintScale(100, true, 1, 1); }},
         {"fit to 1 x 3", [](grid::TGridWorkbook& b) { b.SetPrintScale(100, true, 1, 3); }},
+        // Rows of 8,192 twips need less than the smallest scale: more pages than the fit asks.
+        {"fit to 1 x 1 below 10 %",
+         [](grid::TGridWorkbook& b) {
+             for (int32_t r = 1; r <= 151; ++r) b.SetRowHeight(r, 8192);
+             b.SetPrintScale(100, true, 1, 1);
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -507,6 +513,10 @@ TEST_F(PrintDialogsTest, PreviewShowsThePagesThatPrint)
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         ASSERT_EQ(size_t(preview.PageCount()), printed.size());
+        if (std::string_view(c.Name) == "fit to 1 x 1 below 10 %") {
+            EXPECT_GT(printed.size(), 1u);
+            EXPECT_DOUBLE_EQ(preview.Pages().Scale, 0.1);
+        }
         auto* next = preview.findChild<QPushButton*>("BNext");
         for (size_t n = 0; n < printed.size(); ++n) {
             EXPECT_EQ(preview.findChild<QLabel*>("STPageNo")->text(), QString("Strona: %1").arg(n + 1));

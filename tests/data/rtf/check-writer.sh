@@ -13,6 +13,9 @@
 # committed: each address must be one link that LibreOffice follows, with its scheme.
 # And the paragraph backgrounds LibreOffice reads in the shaded paragraphs the writer tests write,
 # to expected/writer-check-shading.txt, committed.
+# The borders LibreOffice reads in a bordered table with a line typed with Enter and a merge, to
+# expected/writer-check-cell-borders.txt; and the columns it draws in our HTML of tables with
+# merged cells against those Lirna shows, to expected/writer-check-html-tables.txt; both committed.
 # Lines are compared without their leading blanks: LibreOffice's text export indents list
 # paragraphs by their level, which is its own way of showing them.
 # Needs: libreoffice-writer (headless) and a test build:
@@ -178,6 +181,147 @@ result="expected/writer-check-links.txt"
     # A link's text may stand in spans of its own: the tags inside the link go.
     grep -o '<a [^>]*>.*</a>' "$out" | sed -E 's/<\/a>/&\n/g' | sed -E 's/<span[^>]*>|<\/span>//g' |
       sed -nE 's/.*<a [^>]*href="([^"]*)"[^>]*>([^<]*)<\/a>/    \1 \2/p' || true
+  done
+} > "$result"
+cat "$result"
+
+# The borders of the table the writer tests make as the editor makes it (each cell its left and
+# top side, the last column its right, the last row its bottom; a second line typed with Enter in
+# A1, B2 and C2 merged): LibreOffice's sides of each cell and the borders of each paragraph in a
+# cell go to expected/writer-check-cell-borders.txt, committed. The cells keep their sides, the
+# merged cell the row's right one; no line of a cell has a border of its own.
+cells="$work/built/cells"
+mkdir -p "$cells"
+cp "$work/built/CellLinesCarryNoBordersAndAMergedCellKeepsTheRowsRight.rtf" "$cells/table.rtf"
+(cd "$cells" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to odt --outdir "$cells/odt" table.rtf >/dev/null 2>&1) || true
+result="expected/writer-check-cell-borders.txt"
+{
+  echo "# The borders LibreOffice reads in our RTF of a bordered table: each cell's sides, then each of its lines'"
+  if [ -f "$cells/odt/table.odt" ]; then
+    unzip -p "$cells/odt/table.odt" content.xml > "$cells/content.xml"
+    python3 - "$cells/content.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+ns = {"style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+      "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+      "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+      "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0"}
+def q(prefix, name):
+    return "{%s}%s" % (ns[prefix], name)
+root = ET.parse(sys.argv[1]).getroot()
+sides = {}
+for style in root.iter(q("style", "style")):
+    props = style.find("style:table-cell-properties", ns)
+    if props is None:
+        props = style.find("style:paragraph-properties", ns)
+    found = []
+    if props is not None:
+        every = props.get(q("fo", "border"))
+        for side in ("left", "top", "right", "bottom"):
+            value = props.get(q("fo", "border-" + side), every)
+            if value and value != "none":
+                found.append(side)
+    sides[style.get(q("style", "name"))] = " ".join(found) or "none"
+for table in root.iter(q("table", "table")):
+    for r, row in enumerate(table.iter(q("table", "table-row")), 1):
+        column = 0
+        for cell in row:
+            if cell.tag == q("table", "covered-table-cell"):
+                column += 1
+                continue
+            if cell.tag != q("table", "table-cell"):
+                continue
+            name = "%s%d" % (chr(ord("A") + column), r)
+            span = int(cell.get(q("table", "number-columns-spanned"), "1"))
+            if span > 1:
+                name += ":%s%d" % (chr(ord("A") + column + span - 1), r)
+            column += 1
+            print("%s: %s" % (name, sides.get(cell.get(q("table", "style-name")), "none")))
+            for par in cell.iter(q("text", "p")):
+                print("    %s: %s" % ("".join(par.itertext()), sides.get(par.get(q("text", "style-name")), "none")))
+PY
+  else
+    echo "LibreOffice cannot read it"
+  fi
+} > "$result"
+cat "$result"
+
+# Tables saved as HTML: one with cells merged in another program's RTF ("\clmgf", "\clmrg"), one
+# made in Lirna with percentages and a merged cell. The layout tests keep each page with the
+# columns Lirna shows (each cell's edges in percent of the row); LibreOffice reads the page, and
+# the columns it draws, in the same form, must be the same. The result goes to
+# expected/writer-check-html-tables.txt, committed.
+pages="$work/pages"
+mkdir -p "$pages"
+OV_RTF_CHECK_DIR="$pages" "$tests" --gtest_filter='RtfLayoutTest.ATableSavedAsHtml*' >"$work/pages.log" 2>&1 ||
+  { cat "$work/pages.log" >&2; echo "the layout test of HTML tables fails" >&2; exit 1; }
+(cd "$pages" && soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
+   --convert-to odt --outdir "$pages/odt" ./*.html >/dev/null 2>&1) || true
+result="expected/writer-check-html-tables.txt"
+{
+  echo "# The columns LibreOffice draws in our HTML of tables against the columns Lirna shows (edges in % of the row)"
+  for f in "$pages"/*.html; do
+    name="$(basename "$f" .html)"
+    if [ ! -f "$pages/odt/$name.odt" ]; then
+      echo "$name: LibreOffice cannot read it"
+      continue
+    fi
+    unzip -p "$pages/odt/$name.odt" content.xml > "$pages/$name.xml"
+    python3 - "$pages/$name.xml" > "$pages/$name.lo" <<'PY'
+import re, sys
+import xml.etree.ElementTree as ET
+ns = {"style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+      "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0"}
+def q(prefix, name):
+    return "{%s}%s" % (ns[prefix], name)
+root = ET.parse(sys.argv[1]).getroot()
+widths = {}
+for style in root.iter(q("style", "style")):
+    props = style.find("style:table-column-properties", ns)
+    if props is None:
+        continue
+    rel = props.get(q("style", "rel-column-width"))
+    absolute = props.get(q("style", "column-width"))
+    value = float(rel.rstrip("*")) if rel else float(re.match(r"[0-9.]+", absolute).group(0))
+    widths[style.get(q("style", "name"))] = value
+table = next(root.iter(q("table", "table")))
+columns = []
+for column in table.iter(q("table", "table-column")):
+    columns += [widths[column.get(q("table", "style-name"))]] * int(column.get(q("table", "number-columns-repeated"), "1"))
+edges = [0.0]
+for w in columns:
+    edges.append(edges[-1] + w)
+for row in table.iter(q("table", "table-row")):
+    cells, column = [], 0
+    for cell in row:
+        if cell.tag == q("table", "covered-table-cell"):
+            column += 1
+        elif cell.tag == q("table", "table-cell"):
+            span = int(cell.get(q("table", "number-columns-spanned"), "1"))
+            cells.append("%d-%d" % (int(edges[column] * 100 / edges[-1]), int(edges[column + span] * 100 / edges[-1])))
+            column += span
+    print(" ".join(cells))
+PY
+    # A column's edge may stand a percent apart where LibreOffice rounds its widths.
+    if python3 - "$pages/$name.txt" "$pages/$name.lo" <<'PY'
+import sys
+def rows(path):
+    return [[tuple(int(n) for n in cell.split("-")) for cell in line.split()] for line in open(path, encoding="utf-8") if line.strip()]
+ours, theirs = rows(sys.argv[1]), rows(sys.argv[2])
+same = len(ours) == len(theirs) and all(
+    len(a) == len(b) and all(abs(x[0] - y[0]) <= 1 and abs(x[1] - y[1]) <= 1 for x, y in zip(a, b))
+    for a, b in zip(ours, theirs))
+sys.exit(0 if same else 1)
+PY
+    then
+      echo "$name: the same columns"
+    else
+      echo "$name: different columns"
+    fi
+    sed 's/^/    Lirna:       /' "$pages/$name.txt"
+    sed 's/^/    LibreOffice: /' "$pages/$name.lo"
   done
 } > "$result"
 cat "$result"

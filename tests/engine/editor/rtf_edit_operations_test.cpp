@@ -18,6 +18,7 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
+#include "platform/qt/clipboard_adapter.h"
 #include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
 #include "tests/engine/model/document_dump.h"
@@ -580,6 +581,114 @@ TEST(RtfEditOperations, SelectedCellsAreCombinedAndSplit)
     EXPECT_EQ(ed->SelText(), u"");
     ExpectUndoneTo(*ed, before);
     (void)combined;
+}
+
+// The words of paragraph borders in an RTF ("\clbrdrl" and the like are a cell's).
+int32_t ParagraphBorderWords(const std::string& rtf)
+{
+    int32_t n = 0;
+    for (const std::string word : {"\\brdrl", "\\brdrt", "\\brdrr", "\\brdrb", "\\box"})
+        for (size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) ++n;
+    return n;
+}
+
+int32_t Occurrences(const std::string& text, const std::string& part)
+{
+    int32_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+void PasteOffer(TWPCustomRtfEdit& ed, TClipFormat format, const std::string& bytes)
+{
+    TClipboardOffer offer;
+    offer.Set(format, bytes);
+    SetClipboard(offer);
+    EXPECT_TRUE(ed.Paste());
+}
+
+// A table made with borders (Tabela, Wstaw tabelę), its last cell given two lines: typed with
+// Enter (and that undone and done again), pasted, or by merging the last two cells. The lines
+// carry none of the cell's borders (nor its shading or padding), which other programs would draw
+// round each line; the merged cell keeps the row's right border.
+TEST(RtfEditOperations, LinesOfACellCarryNoneOfItsBorders)
+{
+    using Action = void (*)(TWPCustomRtfEdit&);
+    auto typeTwoLines = [](TWPCustomRtfEdit& ed) {
+        QTest::keyClicks(&ed, "Jan Kowalski");
+        QTest::keyClick(&ed, Qt::Key_Return);
+        QTest::keyClicks(&ed, "ul. Dluga 5");
+        Settle();
+    };
+    const struct {
+        const char* name;
+        Action act;
+    } cases[] = {
+        {"typed with Enter", typeTwoLines},
+        {"typed with Enter, undone and done again",
+         [](TWPCustomRtfEdit& ed) {
+             QTest::keyClicks(&ed, "Jan Kowalski");
+             QTest::keyClick(&ed, Qt::Key_Return);
+             QTest::keyClicks(&ed, "ul. Dluga 5");
+             Settle();
+             for (int i = 0; i < 3 && ed.CanUndo(); ++i) ed.Undo();
+             Settle();
+             for (int i = 0; i < 3 && ed.Redo(); ++i) Settle();
+             Settle();
+         }},
+        {"Enter before the text",
+         [](TWPCustomRtfEdit& ed) {
+             QTest::keyClicks(&ed, "ul. Dluga 5");
+             QTest::keyClick(&ed, Qt::Key_Home);
+             QTest::keyClick(&ed, Qt::Key_Return);
+             QTest::keyClick(&ed, Qt::Key_Left);
+             QTest::keyClicks(&ed, "Jan Kowalski");
+             Settle();
+         }},
+        {"pasted as text",
+         [](TWPCustomRtfEdit& ed) { PasteOffer(ed, TClipFormat::Text, "Jan Kowalski\r\nul. Dluga 5"); }},
+        {"pasted as RTF",
+         [](TWPCustomRtfEdit& ed) {
+             PasteOffer(ed, TClipFormat::Rtf, "{\\rtf1\\ansi Jan Kowalski\\par ul. Dluga 5\\par}");
+         }},
+        {"merged",
+         [](TWPCustomRtfEdit& ed) {
+             QTest::keyClicks(&ed, "ul. Dluga 5");
+             Settle();
+             TParagraph* last = ed.ActiveCell();
+             ed.TextCursor().MoveToParagraph(last->Prev(), 0);
+             QTest::keyClicks(&ed, "Jan Kowalski");
+             Settle();
+             ed.SelectCell(last->Prev(), false);
+             ed.SelectCell(last, true);
+             EXPECT_TRUE(ed.CombineCells());
+             Settle();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = EditorWithText("Adres", 5);
+        const std::string before = Dump(*ed);
+        ed->InsertTableAtCursor(3, 2, true);
+        Settle();
+        c.act(*ed);
+        TParagraph* table = FirstTable(*ed);
+        ASSERT_NE(table, nullptr);
+        EXPECT_NE(Markup(*ed).find("Jan Kowalski|ul. Dluga 5"), std::string::npos) << Dump(*ed);
+        for (TParagraph* p = table->FirstChild(); p != nullptr && table->IsAncestorOf(p); p = p->NextInTree()) {
+            if (p->IsCell() || p->ParagraphType() == wpptRow || p->ParagraphType() == wpptTable) continue;
+            for (const uint8_t id : {WPAT::BorderFlags, WPAT::BorderWidth, WPAT::BGColor, WPAT::ShadingValue,
+                                     WPAT::PaddingLeft, WPAT::VertAlignment})
+                EXPECT_FALSE(p->HasOwnAttr(id)) << Utf16ToUtf8(p->Text()) << " " << int(id);
+        }
+        const std::string rtf = ed->SaveToString("RTF");
+        EXPECT_EQ(ParagraphBorderWords(rtf), 0) << rtf;
+        // Each row's last cell, merged or not, closes the row on the right.
+        EXPECT_EQ(Occurrences(rtf, "\\clbrdrr"), 2) << rtf;
+        for (int i = 0; i < 50 && ed->CanUndo(); ++i) ed->Undo();
+        Settle();
+        EXPECT_EQ(Dump(*ed), before);
+    }
 }
 
 TEST(RtfEditOperations, OuterBorderOfAFourByFourCellSelection)

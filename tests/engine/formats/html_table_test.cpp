@@ -273,9 +273,16 @@ TEST(HTMLTableWriterTest, SpansWidthsAndBorders)
         // Borders on every cell are the table's border attribute.
         {"<table border=1 width=100><tr><td>a</td><td>b</td></tr></table>", {"<table border=1", "<td>a</td>"}},
         {"<table width=100><tr><td>a</td></tr></table>", {"<table border=0"}},
-        // Widths of tables and cells; a table without width spans the page.
+        // Widths of tables and cells; a table without width spans the page. A table's cells are
+        // written in one unit, whatever units the page mixed (a reader that gives the table another
+        // width would place the two apart): in percentages of a table sized in percentages, in
+        // points of a table sized in points. Each width is also the HTML attribute, which other
+        // programs read where they pass the CSS by.
         {"<table width=50%><tr><td width=96>a</td><td width=\"25%\">b</td></tr></table>",
-         {"style=\"width:50%;\"", "<td style=\"width:72.00pt;\">a", "<td style=\"width:25%;\">b"}},
+         {"style=\"width:50%;\"", "<td width=25% style=\"width:25%;\">a", "<td width=25% style=\"width:25%;\">b"}},
+        {"<table width=400><tr><td width=96>a</td><td width=\"20%\">b</td><td width=\"30%\">c</td></tr></table>",
+         {"<table border=0 width=400 style=\"width:300.00pt;\"", "<td width=96 style=\"width:72.00pt;\">a",
+          "<td width=80 style=\"width:60.00pt;\">b", "<td width=120 style=\"width:90.00pt;\">c"}},
         {"<table><tr><td>a</td></tr></table>", {"<table border=0 width=100%"}},
         {"<table width=100 cellpadding=4><tr><td>a</td></tr></table>", {" cellpadding=4 "}},
         // Header cells, nested tables and the paragraph after them.
@@ -338,7 +345,7 @@ TEST(HTMLTableWriterTest, TheSpanGoesToTheCellThatSpans)
     table->FirstChild()->FirstChild()->MergeCellWithNext(false);
     const std::string html = WithoutLineEnds(Body(WriteHtml(r.doc, *r.block, TWPHTMLWriter::kNoStyleSheet)));
     EXPECT_NE(html.find("<thead><tr valign=top><th colspan=2 "), std::string::npos) << html;
-    EXPECT_NE(html.find("<th style=\"width:33%;\">C1</th></tr></thead>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<th width=33% style=\"width:33%;\">C1</th></tr></thead>"), std::string::npos) << html;
     EXPECT_EQ(CountOf(html, "colspan"), 1) << html;
     // Read back: the merged cell over A and B, C1 above C2; the head repeats as before.
     EXPECT_EQ(CellColumns(html), (std::vector<std::string> {"head: 0 2", " 0 1 2", " 0 1 2", " 0 1 2"})) << html;
@@ -381,7 +388,7 @@ TEST(HTMLTableWriterTest, TablesReadBackTheSame)
     const char* const sources[] = {
         "<div>przed</div><table width=\"80%\" border=1><tr><th>Nagłówek</th><th colspan=2>Szeroki</th></tr>"
         "<tr><td rowspan=2 bgcolor=yellow width=\"30%\">Wysoki</td><td>1</td><td>2</td></tr>"
-        "<tr><td colspan=2 width=96><b>gruby</b> &amp; <i>pochyły</i></td></tr></table><div>po</div>",
+        "<tr><td colspan=2 width=\"40%\"><b>gruby</b> &amp; <i>pochyły</i></td></tr></table><div>po</div>",
         "<table width=200><tr><td>zewnątrz<table width=\"50%\"><tr><td>wewnątrz</td><td rowspan=2>r</td></tr>"
         "<tr><td>niżej</td></tr></table>dalej</td><td style=\"width:2in\">obok</td></tr></table>",
         "<table "

@@ -1,13 +1,23 @@
 // Documents read from RTF and laid out: what the file's words mean on the laid-out page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/html_reader.h"
+#include "engine/formats/html_writer.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
+#include "engine/model/attr_table.h"
+#include "engine/model/paragraph.h"
+#include "engine/model/table_row_style.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
 #include "platform/core/memory_stream.h"
@@ -24,6 +34,8 @@ protected:
     {
         RegisterTextFormats(env_);
         RegisterRTFReader(env_);
+        env_.RegisterReader({&HTMLReaderClass()});
+        env_.RegisterWriter({&HTMLWriterClass()});
         SetFormatFilters(&filters_);
     }
     void TearDown() override { SetFormatFilters(nullptr); }
@@ -178,6 +190,143 @@ TEST_F(RtfLayoutTest, ACellMergedSidewaysSpansTheColumnsItMerges)
     auto text = [](TParagraph* c) { return c->FirstChild() != nullptr ? c->FirstChild() : c; };
     EXPECT_EQ(d.LineOf(text(cell(first, 2)), 0).X, d.LineOf(text(cell(second, 2)), 0).X);
     EXPECT_LT(d.LineOf(text(cell(first, 0)), 0).X, d.LineOf(text(cell(second, 1)), 0).X);
+}
+
+// The first table of a laid-out body: per row, the left and right edges of each cell that is
+// not merged into another, as parts of the table's width (0 its left edge, 1 its right).
+std::vector<std::vector<double>> ColumnsShown(TWPRTFDataBlock& body)
+{
+    TParagraph* table = body.PeekFirstPar();
+    while (table != nullptr && table->ParagraphType() != wpptTable) table = table->Next();
+    std::vector<std::vector<int64_t>> pixels;
+    int64_t left = INT64_MAX, right = INT64_MIN;
+    for (TParagraph* row = table != nullptr ? table->FirstChild() : nullptr; row != nullptr; row = row->Next()) {
+        std::vector<int64_t>& edges = pixels.emplace_back();
+        for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
+            if (cell->HasOwnState(wpps::MergedLeft) || cell->HasOwnState(wpps::MergedAbove)) continue;
+            edges.push_back(cell->CellLeft());
+            edges.push_back(int64_t(cell->CellLeft()) + cell->Width());
+            left = std::min(left, edges[edges.size() - 2]);
+            right = std::max(right, edges.back());
+        }
+    }
+    std::vector<std::vector<double>> rows;
+    for (const std::vector<int64_t>& edges : pixels) {
+        std::vector<double>& row = rows.emplace_back();
+        for (const int64_t x : edges) row.push_back(double(x - left) / double(std::max<int64_t>(1, right - left)));
+    }
+    return rows;
+}
+
+// The columns as text: per row each cell's edges in whole percents of the table's width.
+std::string ColumnsText(const std::vector<std::vector<double>>& rows)
+{
+    std::string text;
+    for (const std::vector<double>& row : rows) {
+        std::string line;
+        for (size_t i = 0; i + 1 < row.size(); i += 2)
+            line += (line.empty() ? "" : " ") + std::to_string(int(row[i] * 100 + 0.5)) + "-" +
+                std::to_string(int(row[i + 1] * 100 + 0.5));
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Whether two tables show the same columns, each edge within half a percent of the table.
+bool SameColumns(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return false;
+        for (size_t i = 0; i < a[r].size(); ++i)
+            if (std::abs(a[r][i] - b[r][i]) > 0.005) return false;
+    }
+    return true;
+}
+
+// With OV_RTF_CHECK_DIR naming a folder, the page is kept there as <name>.html with the columns
+// Lirna shows as <name>.txt (ColumnsText). The check script tests/data/rtf/check-writer.sh has
+// LibreOffice read the page and compares the columns it draws.
+void KeepHtmlForCheck(const std::string& name, const std::string& html, const std::vector<std::vector<double>>& shown)
+{
+    const char* dir = std::getenv("OV_RTF_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') return;
+    std::ofstream(std::string(dir) + "/" + name + ".html", std::ios::binary) << html;
+    std::ofstream(std::string(dir) + "/" + name + ".txt", std::ios::binary) << ColumnsText(shown);
+}
+
+std::string SaveAs(TWPRTFDataCollection& doc, const std::string& format)
+{
+    TMemoryStream stream;
+    TWPSaveRequest request;
+    request.Stream = &stream;
+    request.FormatString = format;
+    EXPECT_TRUE(doc.SaveToStream(request)) << format;
+    const auto bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A table saved as HTML and opened again shows its columns where they stood: cells merged in
+// another program's RTF ("\clmgf", "\clmrg") keep their merge, and a table made in Lirna with a
+// merged cell keeps its cells in one unit of width.
+TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensWithTheColumnsItShowed)
+{
+    // Another program's RTF: B1 over B to D.
+    LoadAndLayOut("{\\rtf1\\ansi\\trowd\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000\\clmrg\\cellx8000"
+                  "\\pard\\intbl A1\\cell\\pard\\intbl B1 scalona\\cell\\pard\\intbl\\cell\\pard\\intbl\\cell\\row"
+                  "\\trowd\\cellx2000\\cellx4000\\cellx6000\\cellx8000\\pard\\intbl A2\\cell\\pard\\intbl B2\\cell"
+                  "\\pard\\intbl C2\\cell\\pard\\intbl D2\\cell\\row\\pard\\par}");
+    const std::vector<std::vector<double>> read = ColumnsShown(*d.body);
+    ASSERT_EQ(read.size(), 2u);
+    const std::string fromRtf = SaveAs(*d.doc, "HTML");
+    EXPECT_NE(fromRtf.find("colspan=3"), std::string::npos) << fromRtf;
+
+    // Lirna's table: three columns in percentages, laid out, then B1 and C1 merged.
+    LayoutDoc lirna;
+    TParagraph* table = TParagraph::CreateTable(lirna.Par(u"Przed"));
+    const char16_t* const names[2][3] = {{u"A1", u"B1", u"C1"}, {u"A2", u"B2", u"C2"}};
+    for (const auto& row : names) {
+        auto builder = table->BeginRow(nullptr, true);
+        for (int32_t c = 0; c < 3; ++c) {
+            TParagraph* cell = builder->AddCell();
+            cell->SetAttr(WPAT::COLWIDTH_PC, c < 2 ? 3333 : 3334);
+            cell->AppendText(row[c], 0);
+        }
+        TParagraph::EndRow(std::move(builder));
+    }
+    lirna.Layout();
+    table->FirstChild()->FirstChild()->Next()->MergeCellWithNext(false);
+    table->IncludeState(wpps::NeedsReformat);
+    lirna.Layout();
+    const std::vector<std::vector<double>> made = ColumnsShown(*lirna.body);
+    const std::string fromLirna = SaveAs(*lirna.doc, "HTML");
+
+    const struct {
+        const char* name;
+        const char* file;
+        const std::string& html;
+        const std::vector<std::vector<double>>& shown;
+    } cases[] = {{"another program's merge", "table-merged-elsewhere", fromRtf, read},
+                 {"Lirna's merge", "table-merged-in-lirna", fromLirna, made}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepHtmlForCheck(c.file, c.html, c.shown);
+        // Every cell in one unit.
+        const bool points = c.html.find("pt;\">") != std::string::npos, percent = c.html.find("%;\">") != std::string::npos;
+        EXPECT_FALSE(points && percent) << c.html;
+        LayoutDoc again;
+        ASSERT_TRUE(test::LoadBytes(*again.doc, c.html, "HTML")) << c.html;
+        again.body = again.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+        ASSERT_NE(again.body, nullptr);
+        again.Layout();
+        const std::vector<std::vector<double>> reopened = ColumnsShown(*again.body);
+        EXPECT_TRUE(SameColumns(reopened, c.shown)) << "shown:\n"
+                                                    << ColumnsText(c.shown) << "reopened:\n"
+                                                    << ColumnsText(reopened) << c.html;
+    }
+    // The merged cells stand over the columns below them.
+    EXPECT_EQ(ColumnsText(read), "0-25 25-100\n0-25 25-50 50-75 75-100\n");
+    EXPECT_EQ(ColumnsText(made), "0-33 33-100\n0-33 33-67 67-100\n");
 }
 
 }  // namespace

@@ -1716,6 +1716,63 @@ TEST(RTFWriterTest, CellsMadeInTheEditorKeepTheirLines)
         << rtf;
 }
 
+// A table with borders as the editor makes it (each cell its left and top side, the last column
+// its right, the last row its bottom), A1 given a second line by Enter, B2 and C2 merged. Only the
+// cells have borders: no line of a cell is written with paragraph borders, which other programs
+// draw round the line, and the merged cell closes its row on the right. LibreOffice's reading is
+// in tests/data/rtf/expected/writer-check-cell-borders.txt.
+TEST(RTFWriterTest, CellLinesCarryNoBordersAndAMergedCellKeepsTheRowsRight)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi Adresy\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* table = block->AppendPar(false);
+    table->SetParagraphType(wpptTable);
+    std::vector<TParagraph*> cells;
+    for (int32_t r = 0; r < 2; ++r) {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        for (int32_t c = 0; c < 3; ++c) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->SetOwnState(wpps::IsCell, true);
+            cell->SetAttr(WPAT::COLWIDTH, 3000);
+            cell->SetAttr(WPAT::BorderFlags, 3 | (c == 2 ? 4 : 0) | (r == 1 ? 8 : 0));
+            cell->SetAttr(WPAT::BorderWidth, 10);
+            cell->AppendText(std::u16string(1, char16_t(u'A' + c)) + (r == 0 ? u"1 ż" : u"2 ż"), 0);
+            cells.push_back(cell);
+        }
+    }
+    cells[0]->SetText(u"");
+    cells[0]->AppendText(u"Jan Kowalskiul. Długa 5", 0);
+    cells[0]->SplitAt(12, false);
+    cells[4]->MergeCellWithNext(false);
+    block->AppendPar(false)->AppendText(u"Koniec", 0);
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    KeepForCheck(rtf, *block);
+    for (const std::string word : {"\\brdrl", "\\brdrt", "\\brdrr", "\\brdrb", "\\box"})
+        EXPECT_EQ(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    // The merged cell is the second row's last: it has the right side.
+    const size_t second = rtf.find("\\trowd", rtf.find("\\trowd") + 1);
+    ASSERT_NE(second, std::string::npos) << rtf;
+    const std::string definition = rtf.substr(second, rtf.find("\\pard", second) - second);
+    const size_t lastCell = definition.rfind("\\cellx", definition.rfind("\\cellx") - 1);
+    ASSERT_NE(lastCell, std::string::npos) << definition;
+    EXPECT_NE(definition.find("\\clbrdrr", lastCell), std::string::npos) << definition;
+    // Read back, the cell's lines and borders are as written.
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    std::vector<std::string> lines;
+    for (TParagraph* p = read->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (p->HasChildren()) continue;
+        lines.push_back(Utf16ToUtf8(p->Text()));
+        if (!p->IsCell()) EXPECT_EQ(p->GetOwnAttrDef(WPAT::BorderFlags, 0), 0) << lines.back();
+    }
+    EXPECT_EQ(lines, (std::vector<std::string> {"Adresy", "Jan Kowalski", "ul. Długa 5", "B1 ż", "C1 ż", "A2 ż", "B2 ż",
+                                                "C2 ż", "Koniec"}))
+        << rtf;
+}
+
 TEST(RTFWriterTest, ObjectForms)
 {
     struct Case {

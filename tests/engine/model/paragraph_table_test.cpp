@@ -2,6 +2,7 @@
 // cells, merging and splitting, column attributes and the clean-up of table levels.
 #include <gtest/gtest.h>
 
+#include "engine/model/cell_frame_attrs.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/row_col_array.h"
 #include "engine/model/table_row_style.h"
@@ -279,6 +280,150 @@ TEST_F(ParagraphTableTest, MergingMarksOrMovesTheNextCell)
     x->MergeCellWithNext(false);  // no next cell: nothing
     EXPECT_EQ(t->FirstRow()->ChildCount(), 3);
     block->GetFirstPar()->Check();
+}
+
+// The attributes of a cell's frame that a paragraph holds, as "id=value" words.
+std::string FrameAttrs(const TParagraph& par)
+{
+    std::string out;
+    for (const TWPAttrIdRange& range : kCellFrameAttrs)
+        for (int32_t id = range.First; id <= range.Last; ++id)
+            if (int32_t v = 0; par.GetOwnAttr(id, v)) out += (out.empty() ? "" : " ") + std::to_string(id) + "=" + std::to_string(v);
+    return out;
+}
+
+// Gives a cell a frame as Lirna's tables have (left and top, the right in the last column, the
+// bottom in the last row) with shading, padding and vertical alignment, and a line format.
+void FrameCell(TParagraph& cell, int32_t borders)
+{
+    cell.SetAttr(WPAT::BorderFlags, borders);
+    cell.SetAttr(WPAT::BorderWidth, 10);
+    cell.SetAttr(WPAT::BGColor, 3);
+    cell.SetAttr(WPAT::ShadingValue, 20);
+    cell.SetAttr(WPAT::PaddingLeft, 108);
+    cell.SetAttr(WPAT::VertAlignment, 1);
+    cell.SetAttr(WPAT::Alignment, 1);
+    cell.SetAttr(WPAT::CharFontSize, 1400);
+}
+
+TEST_F(ParagraphTableTest, ACellsLinesCarryNoneOfItsFrame)
+{
+    struct Case {
+        const char* name;
+        int32_t split;  // where Enter splits A1 "Jan Kowalski"; -1: A1 and B1 merged instead
+        bool markOnly;
+    };
+    const Case cases[] = {
+        {"Enter at the end", 12, false},
+        {"Enter inside", 4, false},
+        {"Enter at the start", 0, false},
+        {"merged", -1, false},
+        {"merged keeping the cells", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParagraph* t = BuildTable(First(), {{"Jan Kowalski", "ul. Długa 5", "C1"}});
+        TParagraph* a = t->FirstCell();
+        FrameCell(*a, 3);
+        FrameCell(*a->Next(), 3);
+        FrameCell(*a->Next()->Next(), 7);
+        const std::string frame = FrameAttrs(*a);
+        if (c.split >= 0)
+            a->SplitAt(c.split, false);
+        else
+            a->MergeCellWithNext(c.markOnly);
+        ASSERT_NE(a->FirstChild(), nullptr);
+        // The cell keeps its frame; its new line has none, but the cell's line format.
+        EXPECT_EQ(FrameAttrs(*a), frame);
+        for (const TParagraph* line = a->FirstChild(); line != nullptr; line = line->Next()) {
+            EXPECT_EQ(FrameAttrs(*line), "") << Utf(line);
+            EXPECT_EQ(line->GetOwnAttrDef(WPAT::Alignment, 0), 1) << Utf(line);
+            EXPECT_EQ(line->GetOwnAttrDef(WPAT::CharFontSize, 0), 1400) << Utf(line);
+        }
+        block->GetFirstPar()->Check();
+    }
+}
+
+TEST_F(ParagraphTableTest, AMergedCellHasTheOuterBordersOfTheCellsItCovers)
+{
+    constexpr int32_t left = 1, top = 2, right = 4, bottom = 8;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> borders;  // of the row's cells
+        int32_t merged;  // the cell merged with the next, from 0
+        bool markOnly;
+        int32_t expected;  // the merged cell's border flags
+    };
+    const Case cases[] = {
+        {"the row's last cells", {left | top, left | top, left | top | right}, 1, false, left | top | right},
+        {"the row's last cells, kept", {left | top, left | top, left | top | right}, 1, true, left | top | right},
+        {"the last row's last cells",
+         {left | top | bottom, left | top | bottom, left | top | right | bottom},
+         1,
+         false,
+         left | top | right | bottom},
+        {"the row's first cells", {left | top, left | top, left | top | right}, 0, false, left | top},
+        {"a box merged with a plain cell", {15, 0, 0}, 0, false, 15},
+        {"a plain cell merged with a box", {0, 15, 0}, 0, false, top | right | bottom},
+        {"a box without sides", {512, 512, 0}, 0, false, 512 | 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParagraph* t = BuildTable(First(), {{"a", "b", "c"}});
+        std::vector<TParagraph*> cells;
+        for (TParagraph* cell = t->FirstCell(); cell != nullptr; cell = cell->Next()) cells.push_back(cell);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            cells[i]->SetAttr(WPAT::BorderFlags, c.borders[i]);
+            cells[i]->SetAttr(WPAT::BorderWidth, 10);
+        }
+        // The right side of the last cell is thick and red.
+        cells.back()->SetAttr(WPAT::BorderWidthR, 40);
+        cells.back()->SetAttr(WPAT::BorderColorR, 2);
+        TParagraph* merged = cells[size_t(c.merged)];
+        merged->MergeCellWithNext(c.markOnly);
+        EXPECT_EQ(merged->GetOwnAttrDef(WPAT::BorderFlags, 0), c.expected);
+        if (c.merged == 1) {
+            EXPECT_EQ(merged->GetBorderWidth(2), 40);
+            EXPECT_EQ(merged->GetOwnAttrDef(WPAT::BorderColorR, 0), 2);
+            EXPECT_EQ(merged->GetBorderWidth(1), 0);  // the others as they were
+        }
+    }
+    // B and C over two rows (B2 and C2 continue B1 and C1): the merged cell's bottom is the one
+    // of the last row it covers, as the cells of that row have it.
+    TParagraph* t = BuildTable(First(), {{"a", "b", "c"}, {"d", "", ""}});
+    TParagraph* b1 = t->FirstCell()->Next();
+    const int32_t flags[2][3] = {{left | top, left | top, left | top | right},
+                                 {left | top | bottom, left | top | bottom, left | top | right | bottom}};
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c) {
+            TParagraph* cell = t->RowByIndex(r)->ChildByIndex(c);
+            cell->SetAttr(WPAT::BorderFlags, flags[r][c]);
+            if (r == 1 && c > 0) cell->SetOwnState(wpps::MergedAbove, true);
+        }
+    b1->MergeCellWithNext(true);
+    EXPECT_EQ(b1->GetOwnAttrDef(WPAT::BorderFlags, 0), left | top | right | bottom);
+}
+
+TEST_F(ParagraphTableTest, MergedCellsInPercentagesKeepPercentages)
+{
+    // Laid out, the cells have widths on the screen; the merge keeps the table's unit.
+    TParagraph* t = BuildTable(First(), {{"a", "b", "c"}});
+    int32_t pixels = 100;
+    for (TParagraph* cell = t->FirstCell(); cell != nullptr; cell = cell->Next(), pixels += 10) {
+        cell->SetAttr(WPAT::COLWIDTH_PC, cell->Next() != nullptr ? 3333 : 3334);
+        cell->SetWidth(pixels);
+    }
+    TParagraph* b = t->FirstCell()->Next();
+    b->MergeCellWithNext(false);
+    EXPECT_EQ(b->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0), 6667);
+    EXPECT_FALSE(b->HasOwnAttr(WPAT::COLWIDTH));
+    EXPECT_EQ(b->Width(), 230);
+    // Cells of a width in twips add up in twips, as before.
+    TParagraph* u = BuildTable(First(), {{"a", "b"}});
+    u->FirstCell()->SetAttr(WPAT::COLWIDTH, 2000);
+    u->FirstCell()->Next()->SetAttr(WPAT::COLWIDTH_PC, 5000);
+    u->FirstCell()->MergeCellWithNext(false);
+    EXPECT_FALSE(u->FirstCell()->HasOwnAttr(WPAT::COLWIDTH_PC));
 }
 
 // Records what the table edits ask the undo stack to keep.

@@ -230,6 +230,148 @@ TEST(GridPainter, FittingToPagesGivesAtMostThosePages)
     }
 }
 
+// Prints into recording canvases, one per page.
+class TRecordingTarget : public TGridPrintTarget {
+public:
+    bool Begin(bool, const std::optional<ov::TPrinterSettings>&) override
+    {
+        ++begun;
+        return true;
+    }
+    ov::TCanvas& NewPage() override
+    {
+        pages.push_back(std::make_unique<TRecordingCanvas>(100, 100, TSize {827, 1169}));
+        return *pages.back();
+    }
+    void End() override { ++ended; }
+    std::vector<std::unique_ptr<TRecordingCanvas>> pages;
+    int begun = 0, ended = 0;
+};
+
+// A text drawn clipped to its box, by the box's four edges.
+struct TClippedText {
+    TRect Box;
+    std::string Text;
+};
+
+std::vector<TClippedText> ClippedTexts(const TRecordingCanvas& canvas)
+{
+    std::vector<TClippedText> out;
+    const std::regex line(R"re(ExtTextOut -?\d+,-?\d+ \S+ (-?\d+),(-?\d+),(-?\d+),(-?\d+) "(.*)" \[)re");
+    for (const std::string& entry : canvas.Log()) {
+        std::smatch m;
+        if (std::regex_search(entry, m, line))
+            out.push_back({{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])}, m[5]});
+    }
+    return out;
+}
+
+// A fit to pages prints every cell inside the paper's printable area, on as many pages as that
+// takes: a fit that needs less than the smallest scale (10 %) prints at that scale on more pages
+// than asked, down a tall sheet and across a wide one; a fit that needs more keeps to its pages.
+// Every cell ("r<row>c<col>") is drawn once, inside the margins, and the preview's pages are the
+// printed ones, drawn alike.
+TEST(GridPainter, AFitPrintsEveryCellInsideThePaper)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Rows, Cols;
+        int32_t RowTwips, ColChars;  // 0: the default height or width
+        int16_t Wide, High;
+        bool Headings;
+        size_t Pages;
+        double Scale;  // 0: below 100 % and above 10 %
+    };
+    // A4 upright, margins of 0.75 and 1 inch: 9,746 by 13,958 twips of room, ten times that at
+    // 10 %: 547 rows of 255 twips (537 below the headings), some 100 columns of the default
+    // width, 21 of 40 characters.
+    const TCase cases[] = {
+        {"2,000 x 3 fitted to 1 x 1", 2000, 3, 0, 0, 1, 1, false, 4, 0.1},
+        {"2,000 x 3 with headings fitted to 1 x 1", 2000, 3, 0, 0, 1, 1, true, 4, 0.1},
+        {"3 x 256 fitted to 1 x 1", 3, 256, 0, 0, 1, 1, false, 3, 0.1},
+        {"500 x 30 wide and tall fitted to 2 x 3", 500, 30, 1020, 40, 2, 3, false, 8, 0.1},
+        {"400 x 3 fitted to 1 x 1 needs more than 10 %", 400, 3, 0, 0, 1, 1, false, 1, 0},
+        {"250 x 30 wide and tall fitted to 2 x 2 needs more than 10 %", 250, 30, 920, 40, 2, 2, true, 4, 0},
+        {"20 x 3 fitted to 1 x 1 needs no shrinking", 20, 3, 0, 0, 1, 1, false, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGridWorkbook book;
+        for (int32_t r = 1; r <= c.Rows; ++r) {
+            if (c.RowTwips > 0) book.SetRowHeight(r, c.RowTwips);
+            for (int32_t col = 1; col <= c.Cols; ++col)
+                book.SetCellText(r, col, Utf8ToUtf16("r" + std::to_string(r) + "c" + std::to_string(col)));
+        }
+        for (int32_t col = 1; c.ColChars > 0 && col <= c.Cols; ++col) book.SetColWidth(col, int16_t(c.ColChars * 256));
+        book.SetPrintColHeading(c.Headings);
+        book.SetPrintRowHeading(c.Headings);
+        book.SetPrintScale(100, true, c.Wide, c.High);
+        const TGridSheet& sheet = book.ActiveSheet();
+        const TPagination p = PaginateSheet(book, sheet);
+        EXPECT_EQ(p.Pages.size(), c.Pages);
+        if (c.Scale > 0) {
+            EXPECT_DOUBLE_EQ(p.Scale, c.Scale);
+        } else {
+            EXPECT_GT(p.Scale, 0.1);
+            EXPECT_LT(p.Scale, 1.0);
+        }
+        // The pages hold every cell once, and their cells fit the paper at the scale.
+        const int32_t roomW = p.PaperWidth - p.Left - p.Right - (c.Headings ? 600 : 0);
+        const int32_t roomH = p.PaperHeight - p.Top - p.Bottom - (c.Headings ? 255 : 0);
+        std::map<std::pair<int32_t, int32_t>, int> held;
+        for (const TPrintPage& page : p.Pages) {
+            int64_t w = 0, h = 0;
+            for (int32_t col = page.Col1; col <= page.Col2; ++col) w += ColumnTwips(book, sheet, col);
+            for (int32_t r = page.Row1; r <= page.Row2; ++r) h += RowTwips(book, sheet, r);
+            EXPECT_LE(w * p.Scale, roomW + 1e-6) << page.Col1 << "-" << page.Col2;
+            EXPECT_LE(h * p.Scale, roomH + 1e-6) << page.Row1 << "-" << page.Row2;
+            for (int32_t r = page.Row1; r <= page.Row2; ++r)
+                for (int32_t col = page.Col1; col <= page.Col2; ++col) ++held[{r, col}];
+        }
+        EXPECT_EQ(held.size(), size_t(c.Rows) * size_t(c.Cols));
+        EXPECT_TRUE(std::all_of(held.begin(), held.end(), [](const auto& h) { return h.second == 1; }));
+
+        // Printed: each cell's text once, it and the headings inside the margins of their page
+        // (100 pixels an inch); the preview draws the same pages alike.
+        TRecordingTarget printed;
+        book.SetPrintTarget(&printed);
+        book.PrintWorkbook(false);
+        const TPagination preview = book.GetPrintPages();
+        ASSERT_EQ(printed.pages.size(), p.Pages.size());
+        ASSERT_EQ(preview.Pages.size(), p.Pages.size());
+        const auto px = [](int32_t twips) { return int32_t(std::lround(twips * 100 / 1440.0)); };
+        const TRect inside {px(p.Left), px(p.Top), px(p.PaperWidth) - px(p.Right), px(p.PaperHeight) - px(p.Bottom)};
+        std::map<std::string, int> drawn;
+        size_t outside = 0;
+        for (size_t i = 0; i < printed.pages.size(); ++i) {
+            const TPrintPage& a = p.Pages[i];
+            const TPrintPage& b = preview.Pages[i];
+            EXPECT_EQ(std::tie(a.Row1, a.Col1, a.Row2, a.Col2), std::tie(b.Row1, b.Col1, b.Row2, b.Col2)) << i;
+            TRecordingCanvas shown(100, 100, {827, 1169});
+            book.DrawPrintPage(shown, preview, i);
+            EXPECT_EQ(shown.LogText(), printed.pages[i]->LogText()) << "page " << i + 1;
+            for (const TClippedText& t : ClippedTexts(*printed.pages[i])) {
+                // The header and the footer print in the margins.
+                if (t.Text == "Arkusz1" || t.Text.starts_with("Strona ")) continue;
+                if (t.Text[0] == 'r') ++drawn[t.Text];
+                // A pixel of rounding at each edge.
+                if (t.Box.Left < inside.Left - 1 || t.Box.Top < inside.Top - 1 || t.Box.Right > inside.Right + 1 ||
+                    t.Box.Bottom > inside.Bottom + 1) {
+                    if (outside++ < 3)
+                        ADD_FAILURE() << t.Text << " on page " << i + 1 << " at " << t.Box.Left << "," << t.Box.Top
+                                      << "," << t.Box.Right << "," << t.Box.Bottom << " outside " << inside.Left
+                                      << "," << inside.Top << "," << inside.Right << "," << inside.Bottom;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0u);
+        EXPECT_EQ(drawn.size(), size_t(c.Rows) * size_t(c.Cols));
+        EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](const auto& d) { return d.second == 1; }));
+        EXPECT_EQ(drawn.count("r" + std::to_string(c.Rows) + "c" + std::to_string(c.Cols)), 1u);
+        book.SetPrintTarget(nullptr);
+    }
+}
+
 TEST(GridPainter, DrawRangeCountsRowsAndColumnsAndScalesWithTheRectangle)
 {
     TGridWorkbook book;
@@ -536,24 +678,6 @@ TEST(GridPainter, PrintFieldsTakeThePolishDateAndTime)
         EXPECT_EQ(f.Time, time);
     }
 }
-
-// Prints into recording canvases, one per page.
-class TRecordingTarget : public TGridPrintTarget {
-public:
-    bool Begin(bool, const std::optional<ov::TPrinterSettings>&) override
-    {
-        ++begun;
-        return true;
-    }
-    ov::TCanvas& NewPage() override
-    {
-        pages.push_back(std::make_unique<TRecordingCanvas>(100, 100, TSize {827, 1169}));
-        return *pages.back();
-    }
-    void End() override { ++ended; }
-    std::vector<std::unique_ptr<TRecordingCanvas>> pages;
-    int begun = 0, ended = 0;
-};
 
 TEST(GridPainter, PrintingPaintsEveryPageWithHeadersHeadingsAndCentring)
 {
