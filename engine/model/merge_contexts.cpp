@@ -2,6 +2,7 @@
 #include "engine/model/merge_contexts.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
@@ -16,6 +17,28 @@ TWPMergedField::~TWPMergedField() = default;
 TWPMergedField::TWPMergedField(TWPMergedField&&) noexcept = default;
 TWPMergedField& TWPMergedField::operator=(TWPMergedField&&) noexcept = default;
 
+namespace {
+
+// Copies the characters [start, end) of from to at of to: runs of one look without objects in
+// one insertion each, an object with its character.
+void CopyChars(const TParagraph& from, int32_t start, int32_t end, TParagraph& to, int32_t at)
+{
+    const std::u16string_view text(from.Text());
+    for (int32_t i = start; i < end;) {
+        if (from.HasObjectAt(i)) {
+            from.CopyCharTo(i++, to, at++);
+            continue;
+        }
+        const uint32_t word = from.CharAttrAt(i);
+        int32_t j = i + 1;
+        while (j < end && !from.HasObjectAt(j) && from.CharAttrAt(j) == word) ++j;
+        at = to.InsertText(at, text.substr(size_t(i), size_t(j - i)), word);
+        i = j;
+    }
+}
+
+}  // namespace
+
 TWPMergeContexts::TWPMergeContexts(TWPRTFDataCollection& document) : document_(document) { }
 
 TWPMergeContexts::~TWPMergeContexts() = default;
@@ -26,8 +49,7 @@ std::unique_ptr<TParagraph> TWPMergeContexts::FieldContents(const TParagraph& pa
     const TWPTextObj* close = open ? open->GetClosingPartner() : nullptr;
     if (!close || close->ParentPar != &par) return nullptr;
     auto contents = std::make_unique<TParagraph>(nullptr, par.RTFProps());
-    const int32_t end = close->GetCharPos();
-    for (int32_t i = pos + 1; i < end; ++i) par.CopyCharTo(i, *contents, contents->CharCount());
+    CopyChars(par, pos + 1, close->GetCharPos(), *contents, 0);
     return contents;
 }
 
@@ -42,6 +64,7 @@ bool TWPMergeContexts::SameContents(const TParagraph& a, const TParagraph& b)
 void TWPMergeContexts::Add(std::vector<TWPMergedField> fields)
 {
     if (fields.empty()) return;
+    for (const TWPMergedField& field : fields) ++blocks_[field.Block];
     // Made while the fields show the latest values: the next context follows them.
     changes_.push_back(std::move(fields));
     current_ = Latest();
@@ -66,7 +89,7 @@ void TWPMergeContexts::Give(const TWPMergedField& field, const TParagraph& conte
     if (!close || close->ParentPar != par) return;
     const int32_t from = open->GetCharPos() + 1;
     par->DeleteChars(from, close->GetCharPos() - from);
-    par->InsertCharsFrom(from, contents, contents.CharCount());
+    CopyChars(contents, 0, contents.CharCount(), *par, from);
     par->IncludeState(wpps::NeedsReformat);
     par->IncludeState(wpps::LinesInvalid);
 }
@@ -104,12 +127,16 @@ void TWPMergeContexts::SwitchTo(int32_t context)
 void TWPMergeContexts::ForgetBefore(int32_t oldest)
 {
     const int32_t drop = std::clamp(oldest - first_, 0, std::min(int32_t(changes_.size()), current_ - first_));
+    for (int32_t i = 0; i < drop; ++i)
+        for (const TWPMergedField& field : changes_[size_t(i)])
+            if (auto it = blocks_.find(field.Block); it != blocks_.end() && --it->second == 0) blocks_.erase(it);
     changes_.erase(changes_.begin(), changes_.begin() + drop);
     first_ += drop;
 }
 
 void TWPMergeContexts::ForgetBlock(const TWPRTFDataBlock& block)
 {
+    if (!blocks_.erase(&block)) return;
     for (std::vector<TWPMergedField>& fields : changes_)
         std::erase_if(fields, [&block](const TWPMergedField& f) { return f.Block == &block; });
 }
@@ -118,6 +145,7 @@ void TWPMergeContexts::Clear()
 {
     const int32_t latest = Latest();
     changes_.clear();
+    blocks_.clear();
     first_ = current_ = latest;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ov {
@@ -62,6 +63,9 @@ private:
     TWPRTFDataCollection& document_;
     // changes_[i] leads from context first_ + i to the next.
     std::vector<std::vector<TWPMergedField>> changes_;
+    // How many fields of each block the contexts hold: a block that goes (a load's block of its
+    // own, every time a value is read as RTF) is looked for only when it is among them.
+    std::unordered_map<const TWPRTFDataBlock*, int32_t> blocks_;
     int32_t first_ = 0;
     int32_t current_ = 0;
 };
