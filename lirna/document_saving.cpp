@@ -7,7 +7,10 @@
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rich_text.h"
 #include "engine/formats/picture_files.h"
+#include "engine/formats/plain_text.h"
 #include "engine/formats/text_losses.h"
+#include "engine/model/data_collection.h"
+#include "engine/model/text_file_form.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
 #include "lirna/start_up.h"
@@ -96,10 +99,10 @@ void ShowConverterPageUnreachable()
     Dialogs().MessageBox(nullptr, kNoBrowserMessage, kNoBrowserCaption, TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
-// The converter failed: Yes opens the converter page (opened tells whether it did).
-void OfferConverterPack(bool& opened)
+// The converter failed: Yes opens the converter page. Either way Save as follows, for another
+// type (or the same one once a converter is installed).
+void OfferConverterPack()
 {
-    opened = false;
     const TMsgResult answer = Dialogs().MessageBox(
         nullptr,
         "Nie można zapisać dokumentu w wybranym formacie z powodu braku wymaganego konwertera tekstu.\r\n"
@@ -108,8 +111,7 @@ void OfferConverterPack(bool& opened)
         "Czy pobrać teraz zestaw konwerterów potrzebnych do zapisania dokumentu ?",
         "Brak konwertera", TMsgIcon::Question, TMsgButtons::YesNoDefaultNo);
     if (answer != TMsgResult::Yes) return;
-    opened = DesktopOpener().OpenUrl(kConverterPackUrl);
-    if (!opened) ShowConverterPageUnreachable();
+    if (!DesktopOpener().OpenUrl(kConverterPackUrl)) ShowConverterPageUnreachable();
 }
 
 // A text file keeps the words only: where the document holds more, the user says whether to
@@ -123,6 +125,138 @@ bool TextLossAccepted(TWPCustomRichText& editor, const std::string& fileName, co
                                  fileName + "\".\r\nCzy zapisać dokument jako zwykły tekst?",
                              kAppTitle, TMsgIcon::Warning, TMsgButtons::YesNo);
     return answer == TMsgResult::Yes;
+}
+
+// The name of an 8-bit code page as people know it.
+std::string CodePageName(int32_t codePage)
+{
+    if ((codePage >= 1250 && codePage <= 1258) || codePage == 874) return "Windows-" + std::to_string(codePage);
+    return "strona kodowa " + std::to_string(codePage);
+}
+
+// The code page a save as text writes in: the text file's own, else the Polish one.
+int32_t TextSaveCodePage(TWPCustomRichText& editor)
+{
+    const int32_t loaded = editor.RTFData() != nullptr ? editor.RTFData()->LoadedText.CodePage : 0;
+    return loaded != 0 ? loaded : int32_t(DefaultAnsiCodePage());
+}
+
+// A text file whose code page cannot hold every character of the document: the user says
+// whether to write it in UTF-8, which holds them all, or not at all. A changed letter is never
+// written unasked. True when the save goes on; then the document's text form is UTF-8 from now
+// on (so that Save keeps it) and restore holds the form it had, for a write that fails.
+bool EncodingAccepted(TWPCustomRichText& editor, const std::string& fileName, const std::string& kind,
+                      std::optional<TTextFileForm>& restore)
+{
+    if (!SameTextUtf8(kind, ".txt") || editor.RTFData() == nullptr) return true;
+    const int32_t codePage = TextSaveCodePage(editor);
+    const std::u16string lost = TextFileLostCharacters(*editor.RTFData(), codePage);
+    if (lost.empty()) return true;
+    std::u16string shown;
+    for (const char16_t c : lost) {
+        if (!shown.empty() && !(c >= 0xDC00 && c <= 0xDFFF)) shown += u' ';
+        shown += c;
+    }
+    if (lost.size() >= TWPTextWriter::kLostCharactersKept) shown += u" …";
+    const TMsgResult answer = Dialogs().MessageBox(
+        &editor,
+        "Znaków " + Utf16ToUtf8(shown) + " nie można zapisać w kodowaniu " + CodePageName(codePage) +
+            " pliku tekstowego \"" + fileName + "\".\r\nKliknij OK, aby zapisać plik w kodowaniu UTF-8, "
+            "które obejmuje wszystkie znaki.",
+        kAppTitle, TMsgIcon::Warning, TMsgButtons::OkCancel);
+    if (answer != TMsgResult::Ok) return false;
+    TTextFileForm& form = editor.RTFData()->LoadedText;
+    restore = form;
+    // The line ends stay the file's; a new text gets the writer's own.
+    form.CodePage = int32_t(CP_UTF8);
+    form.ByteOrderMark = false;
+    return true;
+}
+
+// What one attempt at a save did; AnotherName: nothing was written, and the user is to name
+// the file again (a type no converter writes).
+enum class TSaveResult { Saved, NotSaved, AnotherName };
+
+TSaveResult WriteDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
+                          const TSaveServices& services, const std::string& kind)
+{
+    if (!TextLossAccepted(editor, fileName, kind)) return TSaveResult::NotSaved;
+    std::optional<TTextFileForm> formBefore;
+    if (!EncodingAccepted(editor, fileName, kind, formBefore)) return TSaveResult::NotSaved;
+    bool saved = false;
+    bool anotherName = false;
+    // A write that failed: the document stays modified and the user reads why.
+    bool failed = false;
+    std::string reason;
+    {
+        TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
+        try {
+            if (IsNativeSaveExtension(kind)) {
+                saved = WriteNativeDocument(editor, fileName, kind);
+                failed = !saved;
+            } else if (SaveWithConverterHook) {
+                saved = SaveWithConverterHook(editor, false, false, fileName);
+                if (!saved) OfferConverterPack();
+            }
+        } catch (const std::exception& error) {
+            saved = false;
+            failed = true;
+            reason = error.what();
+        }
+        // Nothing written in a type the program does not write itself: the window keeps its
+        // name (a new one "Bez nazwy N"), and with it the type Save writes, until the user
+        // names a file in another type.
+        anotherName = !saved && !failed && !IsNativeSaveExtension(kind);
+        if (saved) editor.SetModified(false);
+        if (saved && services.AddRecent) services.AddRecent(editor.LastFileName());
+    }
+    if (!saved && formBefore) editor.RTFData()->LoadedText = *formBefore;
+    if (failed) ShowSaveFailure(editor, fileName, reason);
+    if (saved) return TSaveResult::Saved;
+    return anotherName ? TSaveResult::AnotherName : TSaveResult::NotSaved;
+}
+
+// Save as: asks for a name, starting with proposed, until a file is written or the user
+// cancels. Every name goes through the same questions and writers, the second dialog after a
+// type no converter writes included.
+bool AskNameAndSave(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services,
+                    std::string proposed)
+{
+    TFileQuestion question;
+    question.Title = "Zapisz jako";
+    question.Filter = kSaveDialogFilter;
+    question.FileName = std::move(proposed);
+    // The replace question is ours, asked after the format's extension is added.
+    question.OverwritePrompt = false;
+    for (;;) {
+        question.FileName = std::filesystem::path(question.FileName).replace_extension().string();
+        const std::optional<std::string> chosen = Dialogs().SaveFile(&editor, question);
+        if (!chosen) return false;
+        // The dialog gives back the type of a listed extension typed in the name; a name
+        // without extension gets the type's, and one of its own stays as typed, written in
+        // the chosen type.
+        std::string file = *chosen;
+        const std::string ext = FilterIndexToExt(question.Filter, question.FilterIndex);
+        if (Extension(file).empty()) file += ext;
+        question.FileName = file;
+        std::error_code error;
+        if (std::filesystem::exists(file, error)) {
+            const TMsgResult answer = Dialogs().MessageBox(&editor,
+                                                           file + " już istnieje.\r\nCzy zamienić go ?",
+                                                           "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo);
+            if (answer != TMsgResult::Yes) continue;
+        }
+        switch (WriteDocument(editor, file, settings, services, ext)) {
+        case TSaveResult::Saved:
+            return true;
+        case TSaveResult::NotSaved:
+            return false;
+        case TSaveResult::AnotherName:
+            // Offered again in the first type, the program's own.
+            question.FilterIndex = 1;
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -197,44 +331,16 @@ bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const 
                   const TSaveServices& services, const std::string& type)
 {
     const std::string kind = type.empty() ? Extension(fileName) : type;
-    if (!TextLossAccepted(editor, fileName, kind)) return false;
-    bool saved = false;
-    bool runSaveAs = false;
-    // A write that failed: the document stays modified and the user reads why.
-    bool failed = false;
-    std::string reason;
-    {
-        TSaveScope scope(editor, settings.PageMaker_InsertTagsOnSave);
-        try {
-            if (IsNativeSaveExtension(kind)) {
-                saved = WriteNativeDocument(editor, fileName, kind);
-                failed = !saved;
-            } else if (SaveWithConverterHook) {
-                saved = SaveWithConverterHook(editor, false, false, fileName);
-                if (!saved) {
-                    bool opened = false;
-                    OfferConverterPack(opened);
-                    // With the download page open the user picks another format in Save as.
-                    runSaveAs = opened;
-                }
-            }
-        } catch (const std::exception& error) {
-            saved = false;
-            failed = true;
-            reason = error.what();
-        }
-        // The editor's own Save as dialog reports its own failures.
-        if (!saved && !failed && !runSaveAs && !IsNativeSaveExtension(kind)) {
-            // Nothing written: the window keeps its name (a new one "Bez nazwy N"), and with it
-            // the type Save writes.
-            saved = editor.SaveAsDialog("", std::filesystem::path(fileName).replace_extension(".RTF").string());
-        }
-        if (saved) editor.SetModified(false);
-        if (saved && services.AddRecent) services.AddRecent(editor.LastFileName());
+    switch (WriteDocument(editor, fileName, settings, services, kind)) {
+    case TSaveResult::Saved:
+        return true;
+    case TSaveResult::NotSaved:
+        return false;
+    case TSaveResult::AnotherName:
+        break;
     }
-    if (failed) ShowSaveFailure(editor, fileName, reason);
-    if (runSaveAs) return SaveFileAs(editor, settings, services);
-    return saved;
+    // Save as, proposing the name in the program's own type.
+    return AskNameAndSave(editor, settings, services, std::filesystem::path(fileName).replace_extension(".rtf").string());
 }
 
 bool SaveFile(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services)
@@ -247,32 +353,7 @@ bool SaveFile(TWPCustomRichText& editor, const TSaveSettings& settings, const TS
 
 bool SaveFileAs(TWPCustomRichText& editor, const TSaveSettings& settings, const TSaveServices& services)
 {
-    TFileQuestion question;
-    question.Title = "Zapisz jako";
-    question.Filter = kSaveDialogFilter;
-    question.FileName = editor.LastFileName();
-    // The replace question is ours, asked after the format's extension is added.
-    question.OverwritePrompt = false;
-    for (;;) {
-        question.FileName = std::filesystem::path(question.FileName).replace_extension().string();
-        const std::optional<std::string> chosen = Dialogs().SaveFile(&editor, question);
-        if (!chosen) return false;
-        // The dialog gives back the type of a listed extension typed in the name; a name
-        // without extension gets the type's, and one of its own stays as typed, written in
-        // the chosen type.
-        std::string file = *chosen;
-        const std::string ext = FilterIndexToExt(question.Filter, question.FilterIndex);
-        if (Extension(file).empty()) file += ext;
-        question.FileName = file;
-        std::error_code error;
-        if (std::filesystem::exists(file, error)) {
-            const TMsgResult answer = Dialogs().MessageBox(&editor,
-                                                           file + " już istnieje.\r\nCzy zamienić go ?",
-                                                           "Zapisz jako", TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo);
-            if (answer != TMsgResult::Yes) continue;
-        }
-        return SaveDocument(editor, file, settings, services, ext);
-    }
+    return AskNameAndSave(editor, settings, services, editor.LastFileName());
 }
 
 }  // namespace ov::lirna

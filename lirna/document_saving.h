@@ -60,14 +60,17 @@ std::vector<TInsertedTag> InsertPageMakerTags(TWPCustomRtfEdit& editor);
 void RemoveInsertedTags(TWPCustomRtfEdit& editor, const std::vector<TInsertedTag>& tags);
 
 // Saves under fileName: the engine's writers for their extensions, else the converter hook;
-// without a converter (or when the user declines to fetch one) the editor's own Save as dialog,
-// proposing the name with ".RTF". True when the document was written, and it is then no longer
-// modified. A write that fails is shown ("Nie można zapisać pliku" with the reason) and leaves
-// the document modified; nothing is raised. Tags put in for the save are taken out again also
-// when saving fails.
+// without a converter (or when the user declines to fetch one) Save as, proposing the name in
+// the first type, RTF, with the same questions as every save. True when the document was
+// written, and it is then no longer modified. A write that fails is shown ("Nie można zapisać
+// pliku" with the reason) and leaves the document modified; nothing is raised. Tags put in for
+// the save are taken out again also when saving fails.
 // The type, an extension with its dot (".html"), chooses the writer when given; by default the
 // file name's own extension does. Text of a document that holds more than words (a look,
 // a table, a picture) is written only after the user says yes to losing it; no writes nothing.
+// Text with characters its code page cannot hold (the text file's own, else the Polish one) is
+// written only after the user says OK to UTF-8, which then stays the document's text encoding;
+// Anuluj writes nothing.
 bool SaveDocument(TWPCustomRichText& editor, const std::string& fileName, const TSaveSettings& settings,
                   const TSaveServices& services, const std::string& type = "");
 // Save: a document with a folder and a directly saved extension is written in place; any

@@ -14,7 +14,6 @@
 #include "lirna/wp_actions.h"
 #include "lirna/wp_popup_menu.h"
 #include "platform/qt/common_dialogs.h"
-#include "platform/qt/system_error_text.h"
 #include "suite/paths.h"
 
 namespace ov::lirna {
@@ -80,8 +79,7 @@ void TWPMainForm::EditUserWords()
     try {
         spell_->Checker().SetUserWords(QString::fromStdString(words).toStdU16String());
     } catch (const std::exception& error) {
-        Dialogs().MessageBox(this, "Nie można zapisać słownika użytkownika. " + UserFailureReason(error.what()), kAppTitle,
-                             TMsgIcon::Error);
+        Dialogs().MessageBox(this, UserDictionaryFailureText(error.what()), kAppTitle, TMsgIcon::Error);
     }
     if (TWPMDIChild* child = ActiveChild()) child->RestartSpellCheck();
 }

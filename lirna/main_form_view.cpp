@@ -153,9 +153,16 @@ void TWPMainForm::SetupChild(TWPMDIChild& child)
     // "<Edytuj styl...>" and "<Nowy styl...>" of the style box open the one-style dialog on the
     // paragraph's style and on a new one. "Edytuj odnośnik" and "Styl odnośnika" outside a link
     // make a new one in the program's own link dialog (its text and address); inside a link the
-    // editor asks for the new address.
+    // editor asks for the new address. Save as reached from the editor (the preview's button)
+    // is the program's: its dialog, writers and questions; answered even when cancelled, so
+    // that the editor's own dialog does not follow.
     editor.OnOpenDialog = [this](TWPCustomRtfEdit& sender, int32_t dialog, bool& result) {
         auto& rich = static_cast<TWPCustomRichText&>(sender);
+        if (dialog == wpdiaSaveAs) {
+            wpActions_->SaveAsFile(rich);
+            result = true;
+            return;
+        }
         if (dialog == wpdiaEditCurrentStyle || dialog == wpdiaCreateNewStyle) {
             wpActions_->RunStyleDialog(rich, dialog == wpdiaCreateNewStyle);
             result = true;

@@ -20,9 +20,13 @@ void ForgetSelectedWordMark(TWPCustomRtfEdit& editor)
 {
     int32_t pos = 0;
     TParagraph* par = editor.HasSelection() ? editor.TextCursor().GetSelStartPar(pos) : nullptr;
-    if (par == nullptr) return;
-    ClearWordCheckMarks(*par, pos);
-    par->IncludeState(kStateCheckAtPaint);
+    if (par != nullptr) ForgetWordMark(editor, *par, pos);
+}
+
+void ForgetWordMark(TWPCustomRtfEdit& editor, TParagraph& par, int32_t pos)
+{
+    ClearWordCheckMarks(par, pos);
+    par.IncludeState(kStateCheckAtPaint);
     editor.Memo().PaintCacheValid = false;
     editor.viewport()->update();
 }

@@ -15,6 +15,7 @@ class QPushButton;
 class QTimer;
 
 namespace ov {
+class TParagraph;
 class TWPCustomRtfEdit;
 }
 
@@ -23,6 +24,8 @@ namespace ov::lirna {
 // A word added to the dictionary is right as it stands: the document keeps it as it is, and
 // only the mark of a misspelling on the selected word goes (it is checked again when painted).
 void ForgetSelectedWordMark(TWPCustomRtfEdit& editor);
+// The same for the word around pos of par, selected or not.
+void ForgetWordMark(TWPCustomRtfEdit& editor, TParagraph& par, int32_t pos);
 
 class TFSpellCheckDialog : public QDialog {
 public:

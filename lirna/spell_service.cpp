@@ -5,10 +5,16 @@
 #include "lirna/spell_check_dialog.h"
 #include "lirna/start_up.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/system_error_text.h"
 #include "platform/sys/special_folders.h"
 #include "suite/paths.h"
 
 namespace ov::lirna {
+
+std::string UserDictionaryFailureText(const std::string& reason)
+{
+    return "Nie można zapisać słownika użytkownika. " + UserFailureReason(reason);
+}
 
 TSpellService::TSpellService(const std::string& dicFileName, QWidget* owner) : owner_(owner)
 {
@@ -41,7 +47,8 @@ void TSpellService::AddWord(const std::u16string& word)
     try {
         checker_->AddWord(word);
     } catch (const std::exception& error) {
-        ShowMessage("", error.what());
+        // In Polish, as the user dictionary's browser says it.
+        Dialogs().MessageBox(owner_, UserDictionaryFailureText(error.what()), kAppTitle, TMsgIcon::Error);
     }
 }
 

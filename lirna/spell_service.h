@@ -18,6 +18,10 @@ namespace ov::lirna {
 class TFSpellCheckDialog;
 class TSpellCheck;
 
+// What the user reads when the user dictionary cannot be written: the reason, in Polish, of a
+// failure of the file classes.
+std::string UserDictionaryFailureText(const std::string& reason);
+
 class TSpellService {
 public:
     // The dictionary file and the user dictionary of its name in the per-user folder; messages

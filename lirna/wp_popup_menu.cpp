@@ -153,10 +153,12 @@ void TWPPopupMenu::ReplaceWord(const QString& text)
 
 void TWPPopupMenu::AddWordToDictionary()
 {
-    const std::u16string word = WordAtCursor(true);
+    // The caret stays where it was and nothing gets selected: the next key types, as after the
+    // spelling dialog's button.
+    const std::u16string word = WordAtCursor(false);
     if (!editor_ || word.empty()) return;
     if (Spell != nullptr) Spell->AddWord(QString::fromStdU16String(word).toLower().toStdU16String());
-    ForgetSelectedWordMark(*editor_);
+    if (TParagraph* par = editor_->TextCursor().CaretPar()) ForgetWordMark(*editor_, *par, editor_->WordStart);
 }
 
 }  // namespace ov::lirna

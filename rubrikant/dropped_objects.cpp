@@ -3,12 +3,15 @@
 #include "rubrikant/dropped_objects.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/core/unicode.h"
 #include "rubrikant/file_objects.h"
+#include "workbook/reader/chart_records.h"
 #include "workbook/reader/columns_rows.h"
 #include "workbook/reader/escher_drawing.h"
+#include "workbook/reader/escher_shapes.h"
 #include "workbook/reader/external_names.h"
 #include "workbook/reader/formula_handler.h"
 #include "workbook/reader/shape_controls.h"
@@ -30,6 +33,10 @@ constexpr uint16_t kWindow2 = 0x023E;
 constexpr uint16_t kFrozenPanes = 0x0008;
 // The outline level of a row, in the options of its ROW record.
 constexpr uint16_t kRowOutlineLevel = 0x0007;
+// Chart records of what the grid's save does not write: an axis's TICK with its labels' place
+// (0 none), an AXISLINEFORMAT of major (1) or minor (2) gridlines, the OBJECTLINK of a title or
+// a label, a series' MARKERFORMAT of no marker (0) not left to the program (flag 1).
+constexpr uint16_t kChartTick = 0x101E, kChartAxisLine = 0x1021, kChartObjectLink = 0x1027, kChartMarker = 0x1009;
 
 uint16_t FirstWord(const xls::TRecordBlock& record)
 {
@@ -65,10 +72,51 @@ void CountSheet(xls::TSheet& sheet, TDroppedObjects& counts)
     counts.OutlinedSheets += HasOutline(sheet);
 }
 
+uint16_t WordAt(const std::vector<uint8_t>& data, size_t at)
+{
+    return at + 2 <= data.size() ? uint16_t(data[at] | (data[at + 1] << 8)) : 0;
+}
+
+// Whether a chart has what the grid's save writes anew (see kChartTick): the grid draws a chart's
+// data alone and writes it so, numbers beside no axis, no gridlines, no titles, lines with the
+// markers other programs then give them.
+bool ChartLookLost(const xls::TShape& shape)
+{
+    const auto* chart = dynamic_cast<const xls::TShapeOutsideMsoChart*>(shape.Attached.get());
+    if (!chart) return false;
+    // The record tree nests as deep as the file makes it: walked with a list, not by recursion.
+    std::vector<const xls::TChartRecord*> records {&chart->Root()};
+    while (!records.empty()) {
+        const xls::TChartRecord& record = *records.back();
+        records.pop_back();
+        const std::vector<uint8_t>& data = record.Data();
+        switch (record.Id()) {
+        case kChartTick:
+            if (data.size() > 2 && data[2] != 0) return true;
+            break;
+        case kChartAxisLine:
+            if (WordAt(data, 0) == 1 || WordAt(data, 0) == 2) return true;
+            break;
+        case kChartObjectLink:
+            return true;
+        case kChartMarker:
+            if (data.size() >= 12 && WordAt(data, 8) == 0 && !(WordAt(data, 10) & 1)) return true;
+            break;
+        default:
+            break;
+        }
+        for (int32_t i = 0; i < record.Count(); ++i) records.push_back(&record.Items(i));
+    }
+    return false;
+}
+
 void CountShape(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames& names, TDroppedObjects& counts)
 {
-    // What the import shows is kept.
-    if (FileObject(shape, sheet, names)) return;
+    // What the import shows is kept; a chart's data, not always its look.
+    if (const std::optional<TFileObject> shown = FileObject(shape, sheet, names)) {
+        if (shown->Type == grid::goChart && ChartLookLost(shape)) ++counts.ChartLooks;
+        return;
+    }
     // A button, list box or combo box gives its OBJ record to the control the reader makes of it;
     // a drop-down a program draws for its own use (an autofilter's arrow) is none of the workbook's.
     const xls::TShapeOutsideMso* attached = shape.Attached.get();
@@ -149,7 +197,7 @@ const char* PolishPlural(int64_t n, const char* one, const char* few, const char
 void TDroppedObjects::TakeLarger(const TDroppedObjects& other)
 {
     for (int32_t TDroppedObjects::*kind :
-         {&TDroppedObjects::Charts, &TDroppedObjects::Comments, &TDroppedObjects::TextBoxes, &TDroppedObjects::Shapes,
+         {&TDroppedObjects::Charts, &TDroppedObjects::ChartLooks, &TDroppedObjects::Comments, &TDroppedObjects::TextBoxes, &TDroppedObjects::Shapes,
           &TDroppedObjects::Controls, &TDroppedObjects::MergedAreas, &TDroppedObjects::Hyperlinks,
           &TDroppedObjects::ConditionalFormats, &TDroppedObjects::AutoFilters, &TDroppedObjects::PivotTables,
           &TDroppedObjects::Validations, &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
@@ -162,6 +210,11 @@ std::string TDroppedObjects::Text() const
 {
     std::string text;
     AppendCount(text, Charts, "wykres", "wykresy", "wykresów");
+    if (ChartLooks > 0) {
+        if (!text.empty()) text += ", ";
+        text += "wygląd " + std::to_string(ChartLooks) + " " + PolishPlural(ChartLooks, "wykresu", "wykresów", "wykresów") +
+            " (opisy osi, linie siatki, znaczniki)";
+    }
     AppendCount(text, Comments, "komentarz", "komentarze", "komentarzy");
     AppendCount(text, TextBoxes, "pole tekstowe", "pola tekstowe", "pól tekstowych");
     AppendCount(text, Shapes, "kształt", "kształty", "kształtów");

@@ -16,6 +16,9 @@ namespace ov::rubrikant {
 
 struct TDroppedObjects {
     int32_t Charts = 0;
+    // Charts the grid shows whose look its save writes anew (numbers beside the axes, gridlines,
+    // titles and labels, lines without markers): the saved chart shows the same data bare.
+    int32_t ChartLooks = 0;
     int32_t Comments = 0;
     int32_t TextBoxes = 0;
     int32_t Shapes = 0;
@@ -37,7 +40,7 @@ struct TDroppedObjects {
 
     bool Empty() const
     {
-        return Charts + Comments + TextBoxes + Shapes + Controls + MergedAreas + Hyperlinks + ConditionalFormats +
+        return Charts + ChartLooks + Comments + TextBoxes + Shapes + Controls + MergedAreas + Hyperlinks + ConditionalFormats +
                 AutoFilters + PivotTables + Validations + ProtectedSheets + FrozenSheets + OutlinedSheets ==
             0 &&
             !Macros;
@@ -46,7 +49,8 @@ struct TDroppedObjects {
     // conversion lost, and the converted copy what the reader does not see in the original.
     void TakeLarger(const TDroppedObjects& other);
     // "5 wykresów, 3 komentarze, 2 obszary scalonych komórek, makra VBA": the kinds present, each
-    // with its count in the Polish form that count takes; empty when there is none.
+    // with its count in the Polish form that count takes; empty when there is none. The look of
+    // charts comes after the charts: "wygląd 1 wykresu (opisy osi, linie siatki, znaczniki)".
     std::string Text() const;
 };
 

@@ -89,11 +89,4 @@ int16_t GridFileCode(int32_t fileType)
     }
 }
 
-std::string NameForType(const std::string& fileName, int32_t fileType)
-{
-    if (FileTypeFromExt(fileName) != fileType && Lower(ExtractExt(fileName)) != FileTypeExt(fileType))
-        return fileName + FileTypeExt(fileType);
-    return fileName;
-}
-
 }  // namespace ov::rubrikant

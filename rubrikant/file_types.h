@@ -22,9 +22,6 @@ std::string FileTypeExt(int32_t fileType);
 int32_t FileTypeFromExt(const std::string& fileName);
 // The grid's SaveFile code of a dialog type: 1 is the grid's own format 5, the others stay.
 int16_t GridFileCode(int32_t fileType);
-// The name a save writes: the type's extension is appended unless the name already has it
-// (letter case ignored), so "a.xls" saved as text becomes "a.xls.txt".
-std::string NameForType(const std::string& fileName, int32_t fileType);
 // Whether an extension (with its dot, letter case ignored) is that of another program's
 // workbook or document (".xlsx", ".ods", ".csv", ".pdf"...), which a file of ours must not carry.
 bool IsOtherFormatExt(const std::string& ext);

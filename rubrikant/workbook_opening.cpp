@@ -503,7 +503,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
         if (ReadDirectly(path, result.FileType)) {
             const grid::TTextReading& text = grid_.LastTextReading();
             result.SaveAsksName = !SavesUnderItsName(path, result.FileType, text);
-            AfterLoad();
+            AfterLoad(grid_.GetAutoRecalc());
             if (!text.Whole())
                 Dialogs().MessageBox(parent, Filled(kTextLeftOutMessage, shownName, LeftOutText(text)),
                                      kTextLeftOutCaption, TMsgIcon::Warning, TMsgButtons::Ok);
@@ -647,7 +647,7 @@ TOpeningResult TWorkbookOpening::Open(const std::string& fileName, int32_t windo
     if (original) dropped.TakeLarger(CountDroppedObjects(*original));
     result.DroppedObjects = dropped.Text();
     if (!result.DroppedObjects.empty()) result.DroppedObjectsFile = path;
-    AfterLoad();
+    AfterLoad((original ? *original : *reader).OptionsDialog().CalcMode != xls::cmManual);
     if (recovered)
         Dialogs().MessageBox(parent, verdicts.Message(kRecoveredMessage, shownName), kRecoveredCaption,
                              TMsgIcon::Warning, TMsgButtons::Ok, verdicts.Details());
@@ -682,7 +682,7 @@ bool TWorkbookOpening::ReadDirectly(const std::string& path, int16_t& fileType)
 }
 
 // The end of every opening that keeps its window: the grid shown and ready for editing.
-void TWorkbookOpening::AfterLoad()
+void TWorkbookOpening::AfterLoad(bool automatic)
 {
     window_.GridShown();
     grid_.SetMousePointer(0);
@@ -690,7 +690,10 @@ void TWorkbookOpening::AfterLoad()
     grid_.SetShowSelections(1);
     grid_.SetVisible(true);
     grid_.SetRepaint(true);
+    // Turned on, it ends the opening: the file's cells are in. A workbook saved in manual
+    // calculation stays in it, as it was saved.
     grid_.SetAutoRecalc(true);
+    if (!automatic) grid_.SetAutoRecalc(false);
     window_.ShowStatus("");
     grid_.SetModified(false);
 }

@@ -170,7 +170,8 @@ public:
 private:
     class TProgress;
 
-    void AfterLoad();
+    // automatic false: the file was saved in manual calculation, which the workbook keeps.
+    void AfterLoad(bool automatic = true);
     bool ReadDirectly(const std::string& path, int16_t& fileType);
 
     grid::TGridBook& grid_;

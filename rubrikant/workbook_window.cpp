@@ -1,5 +1,6 @@
 #include "rubrikant/workbook_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -77,6 +78,9 @@ TMDIChild::TMDIChild(ov::TPrinterService& printer, QWidget* parent) : QWidget(pa
     // The control reports the next change again.
     QObject::connect(&modTim_, &QTimer::timeout, this, [this] { book_.SetModified(false); });
     control_->Grid()->viewport()->installEventFilter(this);
+    // Keys and clicks reach the grid, its cell editors and the main window's formula line: all of
+    // them start a change of the person's own.
+    qApp->installEventFilter(this);
     resize(640, 400);
 }
 
@@ -148,7 +152,7 @@ void TMDIChild::AfterLoad()
     book_.SetVisible(true);
     SetModifiedMark(false);
     book_.SetRepaint(true);
-    book_.SetAutoRecalc(true);
+    // The opening ended with automatic calculation, or the manual one the file was saved in.
     book_.SetModified(false);
     before_ = CurrentState();
     RefreshGrid();
@@ -185,7 +189,7 @@ void TMDIChild::TakeSnapshot()
     commandStart_ = PreparedState();
     // The control reports no change while the command runs (Modified stays on): a command that
     // waits for a person in a dialog must not have the timer turn reports on meanwhile, or its
-    // change would be recorded a second time as the control's own. CommandDone starts it again.
+    // change would be recorded a second time as the control's own. CommandDone turns reports on.
     modTim_.stop();
 }
 
@@ -202,9 +206,11 @@ void TMDIChild::CommandDone()
         if (AfterChange) AfterChange();
     }
     commandStart_.reset();
-    // A change right after the command joins it; the control reports the next one again shortly.
-    modTim_.start();
     RefreshGrid();
+    // What the command changed is recorded: the control reports the next change at once, however
+    // soon it follows, as a step of its own.
+    modTim_.stop();
+    book_.SetModified(false);
 }
 
 void TMDIChild::GridModified()
@@ -276,7 +282,19 @@ bool TMDIChild::HasControlObjects() const
 
 bool TMDIChild::SaveAs(const std::string& fileName, int32_t fileType)
 {
-    return WriteAs(NameForType(fileName, fileType), fileType);
+    const std::string name = SavedNameForType(fileName, fileType);
+    // The name given is the caller's own; one the type's extension made was named to nobody.
+    if (name != fileName && !MayReplace(name)) return false;
+    return WriteAs(name, fileType);
+}
+
+bool TMDIChild::MayReplace(const std::string& name)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return true;
+    // No is the default: a hurried Enter keeps the file on disk.
+    return Dialogs().MessageBox(this, name + " już istnieje.\r\nCzy chcesz go zastąpić?", "Zapisz jako",
+                                TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) == TMsgResult::Yes;
 }
 
 bool TMDIChild::MayDropPassword()
@@ -337,6 +355,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
     }
     OpenedWithPassword = false;
     SaveAsksName = false;
+    fileType_ = fileType;
     droppedAsked_ = true;
     // The file that held them holds them no more: nothing is left to lose.
     if (SameFile(name, DroppedObjectsFile)) DroppedObjects.clear();
@@ -353,8 +372,10 @@ bool TMDIChild::Save()
 {
     std::error_code error;
     const bool exists = !FileName.empty() && std::filesystem::is_regular_file(FileName, error);
+    // The name is the file's own, written last in the type the user chose then (or opened as
+    // it is): Save writes that type again under it.
     if (!SaveAsksName && exists && FileName.find('/') != std::string::npos)
-        return SaveAs(FileName, FileTypeFromExt(FileName));
+        return WriteAs(FileName, fileType_ != 0 ? fileType_ : FileTypeFromExt(FileName));
     return SaveAsDialog();
 }
 
@@ -364,15 +385,23 @@ bool TMDIChild::SaveAsDialog()
     question.Title = "Zapisz jako";
     question.Filter = kSaveFilter;
     question.FilterIndex = FileTypeFromExt(FileName);
-    const std::string ext = ExtractExt(FileName);
-    question.FileName = FileName.substr(0, FileName.size() - ext.size());
-    question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
-    std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
-    if (!chosen) return false;
-    // The dialog has settled the type by the extension typed; a name of an extension no type
-    // lists keeps it, as typed, unless it names another program's format.
-    const std::string name = SavedNameForType(*chosen, question.FilterIndex);
-    return WriteAs(name, question.FilterIndex);
+    question.FileName = FileName;
+    // The dialog asks about the name typed; the name written may have the type's extension
+    // added: the question whether to replace a file is asked here, of the name written.
+    question.OverwritePrompt = false;
+    for (;;) {
+        const std::string ext = ExtractExt(question.FileName);
+        question.FileName.resize(question.FileName.size() - ext.size());
+        question.DefaultExt = FileTypeExt(question.FilterIndex).substr(1);
+        std::optional<std::string> chosen = Dialogs().SaveFile(this, question);
+        if (!chosen) return false;
+        // The dialog has settled the type by the extension typed; a name of an extension no
+        // type lists keeps it, as typed, unless it names another program's format.
+        const std::string name = SavedNameForType(*chosen, question.FilterIndex);
+        if (MayReplace(name)) return WriteAs(name, question.FilterIndex);
+        // No: the dialog again, with the name written proposed without the type's extension.
+        question.FileName = name;
+    }
 }
 
 void TMDIChild::ShowError(const std::string& message)
@@ -448,6 +477,21 @@ void TMDIChild::PreparePopup()
 
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The timer groups the changes of one action (a border drag reports many); the next key
+        // or click is another action, and its change a step of its own however soon it comes.
+        // A command stops the timer while it runs, so a key in its dialog changes nothing here.
+        if (modTim_.isActive()) {
+            modTim_.stop();
+            book_.SetModified(false);
+        }
+        return QWidget::eventFilter(watched, event);
+    default:
+        break;
+    }
     if (event->type() != QEvent::Wheel || watched != control_->Grid()->viewport())
         return QWidget::eventFilter(watched, event);
     const int32_t delta = static_cast<QWheelEvent*>(event)->angleDelta().y();

@@ -102,15 +102,17 @@ public:
     void Redo();
 
     // Saves under the name in a dialog type (1 .vts, 2 Excel 4.0, 3 text, 4 Excel 5.0), the
-    // type's extension added as NameForType says, after the warnings; true when written. A
-    // failed save shows the error and changes nothing.
+    // type's extension added as SavedNameForType says, after the warnings; true when written. The
+    // name given counts as asked about; a file under a name the extension made is replaced only
+    // after a Yes. A failed save shows the error and changes nothing.
     bool SaveAs(const std::string& fileName, int32_t fileType);
-    // Saves under the present name and type; a workbook whose file is gone, or that SaveAsksName
-    // says must not be saved under it, asks for a name.
+    // Saves under the present name in the type it was last written in (or its extension's);
+    // a workbook whose file is gone, or that SaveAsksName says must not be saved under it, asks
+    // for a name.
     bool Save();
-    // The save dialog, then saving in the type chosen there (or named by the extension typed),
-    // under the name as typed, the type's extension added to a name without any; false when
-    // cancelled.
+    // The save dialog, then saving in the type chosen there (or named by the extension typed)
+    // under the name SavedNameForType makes of the one typed; a file under that name is replaced
+    // only after a Yes to a question naming it (No shows the dialog again). False when cancelled.
     bool SaveAsDialog();
 
     // The answer to the save question: saved (or nothing to save), the changes to be dropped,
@@ -144,12 +146,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // The mouse wheel over the grid moves the active cell five rows a notch.
+    // The mouse wheel over the grid moves the active cell five rows a notch; a person's key or
+    // click ends the grouping of the control's reported changes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Saves under exactly this name in the type, after the warnings.
     bool WriteAs(const std::string& name, int32_t fileType);
+    // True when no file goes by the name, or the user says Yes to replacing it.
+    bool MayReplace(const std::string& name);
     // False when the user keeps a workbook opened with its password from being written without it.
     bool MayDropPassword();
     // Asks before a save to name writes the workbook without the objects its file held, as
@@ -181,6 +186,8 @@ private:
     bool modifiedMark_ = false;
     // A save has asked about DroppedObjects and was let through.
     bool droppedAsked_ = false;
+    // The type the workbook was last written in under FileName (0: not written yet).
+    int32_t fileType_ = 0;
     int32_t lastZoom_ = -1;
     QMenu* pm_ = nullptr;
     QMenu* pmObject_ = nullptr;

@@ -3,6 +3,7 @@
 #include "suite/text_converter_hooks.h"
 
 #include "engine/editor/converter_hooks.h"
+#include "engine/editor/document_file_check.h"
 #include "engine/editor/rtf_edit.h"
 #include "engine/model/vcl_strings.h"
 #include "platform/qt/application_title.h"
@@ -84,6 +85,9 @@ bool OpenThroughDialog(TWPCustomRtfEdit& editor, bool insert, const std::string&
     std::string reason;
     bool ok = false;
     try {
+        // A picture or another file that is no document is refused: read as text, it would be
+        // pages of stray characters.
+        RequireDocumentFile(*chosen);
         ok = editor.LoadFromFile(*chosen, !insert, "");
     } catch (const std::exception& e) {
         reason = e.what();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/editor/converter_hooks.h"
+#include "engine/editor/document_file_check.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_cursor.h"
@@ -261,7 +262,10 @@ bool TWPCustomRichText::OpenFileDialog(const std::string& initialDir, const std:
     q.FilterIndex = FilterIndexFor(q.Filter, choice ? choice->probe : q.FileName);
     const std::optional<std::string> chosen = Dialogs().OpenFile(this, q);
     if (!chosen) return false;
-    const bool ok = Guarded(this, meErrorReadingFile, *chosen, [&] { return LoadFromFile(*chosen, true, ""); });
+    const bool ok = Guarded(this, meErrorReadingFile, *chosen, [&] {
+        RequireDocumentFile(*chosen);
+        return LoadFromFile(*chosen, true, "");
+    });
     if (ok) SetLastFileName(*chosen);
     return ok;
 }
@@ -287,7 +291,12 @@ bool TWPCustomRichText::InsertFileDialog(const std::string& initialDir, const st
         q.FilterIndex = FilterIndexFor(q.Filter, q.FileName);
     const std::optional<std::string> chosen = Dialogs().OpenFile(this, q);
     if (!chosen) return false;
-    return Guarded(this, meErrorReadingFile, *chosen, [&] { return LoadFromFile(*chosen, false, ""); });
+    // A picture or another file that is no document is refused: read as text, it would insert
+    // pages of stray characters.
+    return Guarded(this, meErrorReadingFile, *chosen, [&] {
+        RequireDocumentFile(*chosen);
+        return LoadFromFile(*chosen, false, "");
+    });
 }
 
 int32_t TWPCustomRichText::FilterIndexFor(const std::string& filter, const std::string& fileName) const

@@ -196,7 +196,9 @@ bool TWPTextWriter::WriteHeader()
     if (form != nullptr && WritesCodePage(form->CodePage)) CodePage = form->CodePage;
     if (form != nullptr && !form->LineEnd.empty()) lineEnd_ = form->LineEnd;
     Output().BigEndian = CodePage == kCodePageUtf16BE;
-    if (form != nullptr && form->ByteOrderMark && form->CodePage == CodePage) return WriteTextChar(0xFEFF);
+    textStarted_ = false;
+    markWritten_ = form != nullptr && form->ByteOrderMark && form->CodePage == CodePage;
+    if (markWritten_) return WriteTextChar(0xFEFF);
     return true;
 }
 
@@ -224,7 +226,13 @@ bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
     // is the one the layout gave the paragraph (WriteBody counts them for a document never
     // laid out).
     const std::u16string label = ShownListLabel(par);
-    return label.empty() || WriteShown(label + u" ");
+    if (label.empty()) return true;
+    // A label is the list's look, which a text file keeps as best it can (a symbol font's bullet
+    // as "?"): no letter of the text is lost with it.
+    writingLabel_ = true;
+    const bool written = WriteShown(label + u" ");
+    writingLabel_ = false;
+    return written;
 }
 
 bool TWPTextWriter::CharAttrChange(uint32_t attrIndex)
@@ -313,7 +321,15 @@ bool TWPTextWriter::WriteShown(std::u16string_view text)
 bool TWPTextWriter::WriteConverted(std::u16string_view text)
 {
     const std::string bytes = Utf16ToCodePage(text, uint32_t(CodePage));
+    // UTF-8 holds every character; a lone surrogate is no letter of the text.
+    if (CodePage != int32_t(CP_UTF8) && CodePageToUtf16(bytes, uint32_t(CodePage)) != text) NoteLost(text);
     return WriteString(bytes);
+}
+
+void TWPTextWriter::NoteLost(std::u16string_view text)
+{
+    if (writingLabel_ || lost_.size() >= kLostCharactersKept || lost_.find(text) != std::u16string::npos) return;
+    lost_ += text;
 }
 
 bool TWPTextWriter::WriteChar(char16_t c)
@@ -336,6 +352,18 @@ bool TWPTextWriter::WriteLineEnd()
 
 bool TWPTextWriter::WriteTextChar(char16_t c)
 {
+    if (!textStarted_) {
+        textStarted_ = true;
+        // Text that begins with what reads as a byte-order mark (U+FEFF, and in UTF-16 U+FFFE,
+        // the mark of the other byte order) gets the mark it would be taken for before it: read
+        // back, the mark goes and the character stays, in the byte order it was written in.
+        const bool utf16 = IsUtf16CodePage(CodePage);
+        const bool readsAsMark = c == 0xFEFF || (utf16 && c == 0xFFFE);
+        if (!markWritten_ && readsAsMark && (utf16 || CodePage == int32_t(CP_UTF8))) {
+            markWritten_ = true;
+            if (!WriteTextChar(0xFEFF)) return false;
+        }
+    }
     if (IsUtf16CodePage(CodePage)) return WriteUnicodeChar(c);
     if (c < 256 && (CodePage == 1252 || CodePage < 0)) return WriteByte(uint8_t(c));
     if (tableCodePage_ == CodePage && highSurrogate_ == 0) {
@@ -354,7 +382,10 @@ bool TWPTextWriter::WriteTextChar(char16_t c)
         return WriteConverted(std::u16string_view(pair, 2));
     }
     highSurrogate_ = 0;
-    if (CodePage != 0 && !IsCodePageSupported(uint32_t(CodePage))) return WriteByte('?');
+    if (CodePage != 0 && !IsCodePageSupported(uint32_t(CodePage))) {
+        NoteLost(std::u16string_view(&c, 1));
+        return WriteByte('?');
+    }
     const bool singleByte =
         CodePage != int32_t(CP_UTF8) && CodePage != 932 && CodePage != 936 && CodePage != 949 && CodePage != 950;
     if (!singleByte) return WriteConverted(std::u16string_view(&c, 1));
@@ -366,14 +397,17 @@ bool TWPTextWriter::WriteTextChar(char16_t c)
     if (b == -1) {
         // A character the code page lacks is written as a close one it has (a bullet, a dash,
         // a quote), not as "?".
+        const std::u16string_view one(&c, 1);
         bool lacks = false;
-        std::string bytes = Utf16ToCodePage(std::u16string_view(&c, 1), uint32_t(CodePage), &lacks);
-        if (lacks)
-            if (const char16_t standIn = PlainTextStandIn(c); standIn != 0) {
-                bool standInLacks = false;
-                std::string other = Utf16ToCodePage(std::u16string_view(&standIn, 1), uint32_t(CodePage), &standInLacks);
-                if (!standInLacks) bytes = std::move(other);
-            }
+        std::string bytes = Utf16ToCodePage(one, uint32_t(CodePage), &lacks);
+        const char16_t standIn = PlainTextStandIn(c);
+        bool standInLacks = true;
+        std::string other;
+        if (standIn != 0) other = Utf16ToCodePage(std::u16string_view(&standIn, 1), uint32_t(CodePage), &standInLacks);
+        if (lacks && !standInLacks) bytes = std::move(other);
+        // A best fit ("n" for "ñ") is no more the letter than "?" is; a stand-in of the code
+        // page is what people read in text.
+        if (!(standIn != 0 && !standInLacks) && CodePageToUtf16(bytes, uint32_t(CodePage)) != one) NoteLost(one);
         b = bytes.size() == 1 ? int16_t(uint8_t(bytes[0])) : int16_t(-2);
     }
     if (b >= 0) return WriteByte(uint8_t(b));

@@ -59,6 +59,12 @@ public:
     bool WriteBody() override;
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
     bool WriteTextObject(TWPTextObjBase& object, TParagraph& par, int32_t position) override;
+    // The characters of the text written so far that the file's code page cannot hold, each
+    // once in the order met and at most kLostCharactersKept of them: written as another
+    // character ("ñ" as "n" in 1250) or as "?". A close stand-in the writer chose (a bullet, a
+    // dash, a quote) is none of them, nor is a list's label.
+    const std::u16string& LostCharacters() const { return lost_; }
+    static constexpr size_t kLostCharactersKept = 32;
 
 protected:
     // One character of text in the file's encoding: the code page's bytes, or a 16-bit unit
@@ -72,6 +78,7 @@ protected:
 
 private:
     bool WriteConverted(std::u16string_view text);
+    void NoteLost(std::u16string_view text);
     bool WriteShown(std::u16string_view text);
     // Inside a table's cells the paragraphs of a cell are separated by a blank, written before
     // the cell's next text: a row is one line.
@@ -85,6 +92,12 @@ private:
     int32_t tableCodePage_ = -1;
     char16_t highSurrogate_ = 0;
     std::u16string lineEnd_ = u"\r\n";
+    std::u16string lost_;
+    // Whether the file's first character is written yet, and whether a byte-order mark went
+    // before it.
+    bool textStarted_ = false;
+    bool markWritten_ = false;
+    bool writingLabel_ = false;
 };
 
 const TWPReaderClass& TextReaderClass();

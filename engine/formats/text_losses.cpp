@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/formats/plain_text.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
@@ -10,7 +11,10 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_file_form.h"
 #include "engine/model/text_obj.h"
+#include "platform/core/code_page.h"
+#include "platform/core/memory_stream.h"
 
 namespace ov {
 
@@ -85,6 +89,20 @@ bool TextFileLoses(const TWPRTFDataCollection& document)
         }
     }
     return false;
+}
+
+std::u16string TextFileLostCharacters(TWPRTFDataCollection& document, int32_t codePage)
+{
+    if (codePage == int32_t(CP_UTF8) || IsUtf16CodePage(codePage)) return {};
+    TWPRTFDataBlock* body = document.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    if (body == nullptr || document.Props() == nullptr) return {};
+    // The writer itself tells what it cannot write: the question before a save and the save
+    // follow one rule.
+    TWPTextWriter writer(&document, document.Props());
+    writer.SetOptions("ANSI-codepage" + std::to_string(codePage));
+    TMemoryStream discarded;
+    writer.WriteText(discarded, *body, nullptr, nullptr, 0, 0);
+    return writer.LostCharacters();
 }
 
 }  // namespace ov

@@ -1,6 +1,9 @@
 // What a plain text file of a document leaves out, asked before a document is saved as text.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace ov {
 
 class TWPRTFDataCollection;
@@ -10,5 +13,11 @@ class TWPRTFDataCollection;
 // style or list, a table, a picture or any other object, or text outside the body (a header,
 // a footer, a footnote). A document read from a text file and typed into holds none of them.
 bool TextFileLoses(const TWPRTFDataCollection& document);
+
+// The characters that a text file of the document's body in the code page cannot hold, as the
+// text writer writes them (each once, the first few dozen): each would be written as another
+// ("ñ" as "n" in 1250, "Д" as "?"). Empty when every character is kept, as always in UTF-8 and
+// UTF-16.
+std::u16string TextFileLostCharacters(TWPRTFDataCollection& document, int32_t codePage);
 
 }  // namespace ov

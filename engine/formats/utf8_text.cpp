@@ -2,6 +2,8 @@
 #include "engine/formats/utf8_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ struct LeadRule {
     uint8_t high;
 };
 
-LeadRule RuleOf(uint8_t lead)
+constexpr LeadRule RuleOf(uint8_t lead)
 {
     if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
     if (lead == 0xE0) return {2, 0xA0, 0xBF};
@@ -45,42 +47,76 @@ LeadRule RuleOf(uint8_t lead)
     return {0, 0, 0};
 }
 
+// The rule of each byte from 0x80 on: a long text is checked whole, one lookup a sequence.
+constexpr std::array<LeadRule, 128> kRules = [] {
+    std::array<LeadRule, 128> rules {};
+    for (int i = 0; i < 128; ++i) rules[size_t(i)] = RuleOf(uint8_t(0x80 + i));
+    return rules;
+}();
+
+// Checks the UTF-8 of bytes[0, count) from the first: false at a broken sequence. A sequence
+// the end cuts off is left unchecked; done is where it starts (count when none is).
+bool ScanUtf8(const uint8_t* bytes, size_t count, size_t& done, bool& sawSequence)
+{
+    size_t i = 0;
+    while (i < count) {
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Two bytes, as every Polish letter is: the common case first.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count) {
+            if (!IsContinuation(bytes[i + 1])) return false;
+            sawSequence = true;
+            i += 2;
+            continue;
+        }
+        const LeadRule rule = kRules[lead - 0x80];
+        if (rule.need == 0) return false;
+        if (i + size_t(rule.need) >= count) break;
+        if (bytes[i + 1] < rule.low || bytes[i + 1] > rule.high) return false;
+        for (int32_t k = 2; k <= rule.need; ++k)
+            if (!IsContinuation(bytes[i + size_t(k)])) return false;
+        // A continuation byte after a complete sequence is caught as a lead byte next.
+        sawSequence = true;
+        i += size_t(rule.need) + 1;
+    }
+    done = i;
+    return true;
+}
+
 }  // namespace
 
 bool IsUTF8Stream(TStream& stream)
 {
     const int64_t position = stream.GetPosition();
     const int64_t available = stream.GetSize() - position;
-    const int64_t n = std::min(kUTF8SampleSize, available);
-    if (n < 1) return false;
-    std::vector<uint8_t> bytes(size_t(n), 0);
-    const int64_t got = stream.Read(bytes.data(), n);
-    stream.SetPosition(position);
-    if (got < 1) return false;
-    const int64_t count = std::min(got, n);
-    if (StartsWithBom(bytes.data(), count)) return true;
-    const bool streamEndsHere = count == available;
-
-    bool sawSequence = false;
-    for (int64_t i = 0; i < count;) {
-        const uint8_t lead = bytes[size_t(i)];
-        if (lead < 0x80) {
-            ++i;
-            continue;
+    if (available < 1) return false;
+    // Read in pieces: a sequence may run over the end of one into the next.
+    std::vector<uint8_t> bytes(size_t(std::min(kUTF8ChunkSize, available)) + 3, 0);
+    size_t carried = 0;  // bytes of a sequence begun in the piece before, at the front
+    int64_t left = available;
+    bool first = true, sawSequence = false, valid = true;
+    while (valid && left > 0) {
+        const int64_t want = std::min(kUTF8ChunkSize, left);
+        const int64_t got = stream.Read(bytes.data() + carried, want);
+        if (got < 1) break;
+        left -= got;
+        const int64_t count = int64_t(carried) + got;
+        if (first && StartsWithBom(bytes.data(), count)) {
+            stream.SetPosition(position);
+            return true;
         }
-        const LeadRule rule = RuleOf(lead);
-        if (rule.need == 0) return false;
-        for (int32_t k = 1; k <= rule.need; ++k) {
-            if (i + k >= count) return !streamEndsHere;  // cut off by the sample, not the text
-            const uint8_t b = bytes[size_t(i + k)];
-            const bool fits = k == 1 ? b >= rule.low && b <= rule.high : IsContinuation(b);
-            if (!fits) return false;
-        }
-        // A continuation byte after a complete sequence is caught as a lead byte next.
-        sawSequence = true;
-        i += rule.need + 1;
+        first = false;
+        size_t done = 0;
+        valid = ScanUtf8(bytes.data(), size_t(count), done, sawSequence);
+        // A sequence cut off by the piece waits for the next one; by the text, it is broken.
+        carried = size_t(count) - done;
+        if (valid && carried > 0) std::memmove(bytes.data(), bytes.data() + done, carried);
     }
-    return sawSequence;
+    stream.SetPosition(position);
+    return valid && carried == 0 && sawSequence;
 }
 
 bool StartsWithUtf8ByteOrderMark(TStream& stream)

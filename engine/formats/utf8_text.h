@@ -7,15 +7,14 @@ namespace ov {
 
 class TStream;
 
-// Bytes that IsUTF8Stream examines at most.
-inline constexpr int64_t kUTF8SampleSize = 16384;
+// Bytes that IsUTF8Stream reads at a time.
+inline constexpr int64_t kUTF8ChunkSize = 65536;
 
 // Whether the stream, from its position, holds UTF-8 text; the position is unchanged. True
-// for a leading byte-order mark; otherwise every multi-byte sequence in the first 16384 bytes
-// must be well formed (no overlong forms, surrogates or codes beyond U+10FFFF) and there must
-// be at least one. Text of an 8-bit code page whose first letters happen to form a valid
-// sequence is caught by a later one. A sequence cut off by the end of the sample counts as
-// valid when the stream goes on, and as broken when the stream ends there.
+// for a leading byte-order mark; otherwise every multi-byte sequence up to the end must be well
+// formed (no overlong forms, surrogates or codes beyond U+10FFFF, none cut off by the end) and
+// there must be at least one. A text whose first part is UTF-8 and whose later part is in an
+// 8-bit code page is not: read as UTF-8, its later letters would be lost.
 bool IsUTF8Stream(TStream& stream);
 // Whether the stream, from its position, starts with UTF-8's byte-order mark; the position is
 // unchanged.

@@ -280,11 +280,11 @@ std::string AddressWithScheme(const std::string& address)
 
 std::string TWPTextObj::GetSource() const
 {
-    if (!(Mode & wpobjmode::SourceIsEmbeddedText)) return source_;
-    const std::string text = Utf16ToUtf8(GetEmbeddedText());
-    // A link that is its own text is a typed address: other programs follow it only with its
-    // scheme.
-    return ObjType == wpobjHyperlink ? AddressWithScheme(text) : text;
+    const std::string source = Mode & wpobjmode::SourceIsEmbeddedText ? Utf16ToUtf8(GetEmbeddedText()) : source_;
+    // A link goes where a click follows it, however it was made (its own typed text, or an
+    // address given in the link dialog): other programs follow a web or mail address only with
+    // its scheme.
+    return ObjType == wpobjHyperlink ? AddressWithScheme(source) : source;
 }
 
 std::string TWPTextObj::GetSafeName() const

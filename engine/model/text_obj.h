@@ -115,8 +115,8 @@ public:
     // --- names and values (UTF-8) ---
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    // The text between the pair's markers with flag SourceIsEmbeddedText (for a link, with
-    // its scheme: AddressWithScheme), else the source.
+    // The text between the pair's markers with flag SourceIsEmbeddedText, else the source; a
+    // link's with its scheme (AddressWithScheme), as a click follows it.
     std::string GetSource() const;
     const std::string& Source() const { return source_; }
     void SetSource(const std::string& source) { source_ = source; }

@@ -7,6 +7,7 @@
 #include "engine/editor/set_mode_control.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/data_collection.h"
+#include "engine/model/data_cursor.h"
 #include "engine/model/number_styles.h"
 #include "engine/model/symbol_font_text.h"
 #include "engine/model/paragraph.h"
@@ -47,6 +48,22 @@ bool IsBulletKind(TWPNumberStyle s)
 bool IsNumberKind(TWPNumberStyle s)
 {
     return s == wp_none || (s >= wp_1 && s <= wp_a) || s == wp_01;
+}
+
+// Whether a paragraph the form writes to (the selected ones, else the caret's) is numbered now:
+// "no numbering" changes only those, so that OK records no step that changes nothing.
+bool AnyNumbered(TWPCustomRtfEdit& editor, TWPRTFNumberStyleCollection& styles)
+{
+    std::vector<TParagraph*> pars;
+    if (editor.HasSelection()) pars = editor.TextCursor().GetSelectedParagraphs(false, false);
+    if (pars.empty())
+        if (TParagraph* par = editor.ActiveParagraph()) pars.push_back(par);
+    for (TParagraph* par : pars) {
+        int32_t level = 0;
+        bool isOutline = false;
+        if (styles.GetNumberingFor(*par, level, isOutline) != nullptr) return true;
+    }
+    return false;
 }
 
 QScrollArea* NewPage(QTabWidget* tabs, const char* name, const char* caption, QWidget*& page)
@@ -348,8 +365,10 @@ void TWPBulletDialog::Apply()
             if (tile->Style()) chosen = tile->Style();
         }
     // Nothing selected: the paragraph's numbering has no tile here (a list another program
-    // wrote), and OK leaves it as it is: no change, unless a style was made or edited here.
-    if (!anySelected) {
+    // wrote), and OK leaves it as it is: no change, unless a style was made or edited here. So
+    // does "no numbering" on paragraphs that have none.
+    TWPRTFNumberStyleCollection* styles = Styles();
+    if (!anySelected || (!chosen && styles != nullptr && !AnyNumbered(*editor, *styles))) {
         if (DocumentChanged) accept();
         else reject();
         return;

@@ -97,10 +97,12 @@ TFormulaContext::TFormulaContext(const ov::TFormatSettings& settings, const std:
     // after it; a definition the engine cannot read stands for #NAME?.
     auto& internal = book_->FormulaHandler().InternalNames();
     std::vector<const TGridName*> registered;
-    for (const TGridName& name : names) {
+    for (size_t n = 0; n < names.size(); ++n) {
+        const TGridName& name = names[n];
         if (name.Name.size() > 255 || name.Sheet < 0 || name.Sheet > int32_t(sheetNames.size())) continue;
         internal.ReadName(NameRecord(name.Name, name.Sheet, {}), xls::xvExcel97, 1200);
         registered.push_back(&name);
+        nameIndexes_.push_back(n);
     }
     for (size_t i = 0; i < registered.size(); ++i) {
         TFormulaTokens tokens;
@@ -180,6 +182,25 @@ uint16_t TFormulaContext::SheetRangeIndex(int32_t sheet, int32_t lastSheet)
     const std::vector<uint8_t> tokens = Encode(quoted + u"'!A1").Bytes;
     if (tokens.size() < 3 || (tokens[0] & 0x1F) != 0x1A) throw EGridError("Błąd w formule: odwołanie do arkusza");
     return Word(tokens, 1);
+}
+
+std::vector<size_t> TFormulaContext::NamesIn(const TFormulaTokens& formula) const
+{
+    std::vector<size_t> used;
+    const std::vector<uint8_t>& tokens = formula.Bytes;
+    const size_t end = std::min<size_t>(formula.TokenLength, tokens.size());
+    for (size_t at = 0; at < end;) {
+        const size_t size = xlsrec::TokenSize(tokens.data(), at, end);
+        if (size == 0) break;
+        const uint8_t id = tokens[at];
+        // A name token holds the engine's 1-based index of the name.
+        if (id >= 0x20 && (id & 0x1F) == 0x03 && at + 3 <= end) {
+            const uint16_t index = Word(tokens, at + 1);
+            if (index >= 1 && index <= nameIndexes_.size()) used.push_back(nameIndexes_[index - 1]);
+        }
+        at += size;
+    }
+    return used;
 }
 
 bool TFormulaContext::SameWorld(const std::shared_ptr<const TFormulaWorld>& world)
@@ -279,6 +300,7 @@ bool TFormulaContext::ChangeReferences(TFormulaTokens& formula, int32_t formulaS
             else
                 ref.Sheet = formulaSheet;
             ref.IsArea = area;
+            ref.NamesSheet = is3d;
             const size_t row1 = p, row2 = area ? p + 2 : p, col1 = area ? p + 4 : p + 2, col2 = area ? p + 6 : p + 2;
             ref.Row1 = Word(tokens, row1) + 1;
             ref.Row2 = Word(tokens, row2) + 1;

@@ -31,6 +31,8 @@ struct TFormulaRef {
     int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
     bool Row1Relative = false, Col1Relative = false, Row2Relative = false, Col2Relative = false;
     bool IsArea = false;
+    // The reference names its sheet (Arkusz2!B1, a range of sheets), not only the formula's own.
+    bool NamesSheet = false;
 };
 
 // A formula as the engine writes it: its tokens, then the data of its array constants.
@@ -86,6 +88,8 @@ public:
     // formula will be written on. Tokens the walk cannot step over raise.
     bool ChangeReferences(TFormulaTokens& formula, int32_t formulaSheet, const TRefChange& change,
                           std::optional<int32_t> targetSheet = std::nullopt);
+    // The defined names the tokens use, as positions in the names this context was made with.
+    std::vector<size_t> NamesIn(const TFormulaTokens& formula) const;
     // The engine's external-sheet index of a sheet of the workbook (0-based), or of the range of
     // sheets from sheet to lastSheet.
     uint16_t SheetIndex(int32_t sheet);
@@ -119,6 +123,7 @@ private:
     // made by another context share a world, compared once.
     std::shared_ptr<const TFormulaWorld> equalWorld_, otherWorld_;
     std::vector<int32_t> sheetIndexes_;  // the external-sheet index of each sheet once known, else -1
+    std::vector<size_t> nameIndexes_;  // the position in the world's names of each name the engine knows
     bool onlyKnownFunctions_ = false;
 };
 

@@ -148,10 +148,9 @@ TGridRecalculation::TGridRecalculation(const ov::TFormatSettings& settings, cons
     // file's result waits for a change that reaches it, or for every formula to be calculated.
     std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> list;
-    Reach(changes.Edited, kChanged, reach, list);
-    MarkRestored(sheets, changes.Restored, reach);
-    Reach(changes.Restored, kUnchanged, reach, list);
-    if (!changes.Edited.empty() || !changes.Restored.empty()) ReachVolatile(reach, list);
+    ReachChanges(sheets, changes, reach, list);
+    if (!changes.Edited.empty() || !changes.Restored.empty() || !changes.Moved.empty() || !changes.Along.empty())
+        ReachVolatile(reach, list);
     for (uint32_t i = 0; i < formulas_.size(); ++i) {
         if (reach[i] != kNotReached) continue;
         const TFormula& f = formulas_[i];
@@ -391,7 +390,7 @@ void TGridRecalculation::Readers(int32_t sheet, int32_t row, int32_t col, std::v
 void TGridRecalculation::Apply(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes)
 {
     // New contents first, so that the walk below sees new formulas and their references.
-    for (const auto* cells : {&changes.Edited, &changes.Restored})
+    for (const auto* cells : {&changes.Edited, &changes.Restored, &changes.Moved, &changes.Along})
         for (const TGridCellPlace& p : *cells) {
             RemoveFormula(p.Sheet, p.Row - 1, p.Col - 1);
             TGridSheet& sheet = *sheets[size_t(p.Sheet)];
@@ -404,15 +403,29 @@ void TGridRecalculation::Apply(const std::vector<TGridSheet*>& sheets, const TGr
     areaChecks_ = 0;
     std::vector<uint8_t> reach(formulas_.size(), kNotReached);
     std::vector<uint32_t> reached;
-    Reach(changes.Edited, kChanged, reach, reached);
-    MarkRestored(sheets, changes.Restored, reach);
-    Reach(changes.Restored, kUnchanged, reach, reached);
+    ReachChanges(sheets, changes, reach, reached);
     ReachVolatile(reach, reached);
     Calculate(sheets, reached, reach);
 }
 
+void TGridRecalculation::ReachChanges(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes,
+                                      std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const
+{
+    Reach(changes.Edited, kChanged, reach, reached);
+    if (!changes.Moved.empty()) {
+        std::vector<uint8_t> along(formulas_.size(), 0);
+        for (const TGridCellPlace& p : changes.Along)
+            if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end())
+                along[it->second] = 1;
+        Reach(changes.Moved, kChanged, reach, reached, &along);
+    }
+    MarkRestored(sheets, changes.Restored, reach);
+    Reach(changes.Restored, kUnchanged, reach, reached);
+    Reach(changes.Along, kUnchanged, reach, reached);
+}
+
 void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, EReach how, std::vector<uint8_t>& reach,
-                               std::vector<uint32_t>& reached) const
+                               std::vector<uint32_t>& reached, const std::vector<uint8_t>* along) const
 {
     // Breadth first, from the cells, with a list of its own.
     const size_t first = reached.size();
@@ -422,11 +435,16 @@ void TGridRecalculation::Reach(const std::vector<TGridCellPlace>& cells, EReach 
         reach[index] = how;
         reached.push_back(index);
     };
+    // A formula moved along reads the same cells' values: the cells do not reach it themselves.
+    auto addFromCell = [&](uint32_t index) {
+        if (!along || !(*along)[index]) add(index);
+    };
     for (const TGridCellPlace& p : cells) {
-        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end()) add(it->second);
+        if (auto it = formulaAt_.find(Key(p.Sheet, p.Row - 1, p.Col - 1)); it != formulaAt_.end())
+            addFromCell(it->second);
         next.clear();
         Readers(p.Sheet, p.Row - 1, p.Col - 1, next);
-        for (uint32_t index : next) add(index);
+        for (uint32_t index : next) addFromCell(index);
     }
     for (size_t at = first; at < reached.size(); ++at) {
         const TFormula& f = formulas_[reached[at]];
@@ -530,6 +548,7 @@ void TGridRecalculation::CalculateOnce(const std::vector<TGridSheet*>& sheets, c
                 continue;
             }
             // An ordinary formula from now on: a state for undo takes its row again.
+            dropped_.push_back({{f.Sheet, f.Row + 1, f.Col + 1}, target});
             target.FileResult = false;
             sheets[size_t(f.Sheet)]->Changes.Mark(f.Row + 1);
         }

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/core/functions/function_args.h"
@@ -34,9 +35,16 @@ struct TGridChanges {
     // Cells an undo or redo brought back as they were, with what they showed then: what reads
     // them is calculated again, but nothing it reads changed for that.
     std::vector<TGridCellPlace> Restored;
+    // Cells given new contents by a move (a cut block pasted, sorted lines): what reads them
+    // reads something changed, as for Edited, but for the formulas in Along.
+    std::vector<TGridCellPlace> Moved;
+    // Formulas, where they are now, that moved with what they read or whose references followed
+    // the cells they read: they read the same values as before the move. A moved cell changes
+    // them only through a formula it changes; they are calculated, as after an undo.
+    std::vector<TGridCellPlace> Along;
     // Every formula is calculated (F9; sheets that a reference over a range of them takes in).
     bool All = false;
-    bool Empty() const { return Edited.empty() && Restored.empty() && !All; }
+    bool Empty() const { return Edited.empty() && Restored.empty() && Moved.empty() && Along.empty() && !All; }
 };
 
 // The one rule on a formula read from a file with its result (TCell::FileResult), where a
@@ -69,8 +77,18 @@ public:
     void Apply(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes);
     void Edited(const std::vector<TGridSheet*>& sheets, const std::vector<TGridCellPlace>& cells)
     {
-        Apply(sheets, TGridChanges {cells, {}, false});
+        TGridChanges changes;
+        changes.Edited = cells;
+        Apply(sheets, changes);
     }
+    // A formula that held its file's result and shows the grid's since a calculation: where it
+    // is, and the cell as it was then.
+    struct TDropped {
+        TGridCellPlace Place;
+        TCell Cell;
+    };
+    // The formulas the calculations so far turned into ordinary ones, handed over once.
+    std::vector<TDropped> TakeDropped() { return std::exchange(dropped_, {}); }
     // How many formulas the last calculation computed (for tests and measurements).
     size_t LastCount() const { return lastCount_; }
     // How many area references the last edit's walk looked at (for tests and measurements).
@@ -98,8 +116,14 @@ private:
                       std::vector<uint8_t>& reach) const;
     // Marks the formulas reached from the cells, directly or through others (the ones in them,
     // the ones reading them), with how (a formula marked already keeps its mark), and lists them.
+    // A formula marked in along is reached through another formula only, not from the cells.
     void Reach(const std::vector<TGridCellPlace>& cells, EReach how, std::vector<uint8_t>& reach,
-               std::vector<uint32_t>& reached) const;
+               std::vector<uint32_t>& reached, const std::vector<uint8_t>* along = nullptr) const;
+    // Marks where reach starts from the changes, in both ways of calculating, and lists them:
+    // edited and moved cells with what reads them (changed), restored cells, formulas moved
+    // along, volatile ones (unchanged).
+    void ReachChanges(const std::vector<TGridSheet*>& sheets, const TGridChanges& changes,
+                      std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const;
     // The same from every volatile formula, marked unchanged: it is calculated because the grid
     // cannot trace what it reads, not because something it reads changed.
     void ReachVolatile(std::vector<uint8_t>& reach, std::vector<uint32_t>& reached) const;
@@ -156,6 +180,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> areasAt_;
     std::vector<TLink> areaLinks_;
     std::vector<uint32_t> wideAreas_;
+    std::vector<TDropped> dropped_;
     bool keepTokens_ = false;
     size_t lastCount_ = 0;
     mutable size_t areaChecks_ = 0;

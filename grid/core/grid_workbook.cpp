@@ -78,6 +78,7 @@ void TGridWorkbook::ResetWorkbook()
 
 void TGridWorkbook::Changed()
 {
+    ++changeCount_;
     // A cell, a format or a width changed: wrapped rows are measured again.
     fittedRows_.clear();
     // Changes other than typed entries may move or rename what formulas read: the next
@@ -382,15 +383,7 @@ void TGridWorkbook::SetDate1904(bool date1904)
 
 std::u16string TGridWorkbook::FormatNumber(const std::u16string& code, double value, int32_t* colorIndex) const
 {
-    const TNumberFormat format(code);
-    // A date counts days of the workbook's system: from 1904, or from 1900 with the 29th of
-    // February 1900 (day 60) that files of that system have.
-    bool leapDay = false;
-    if (format.IsDateTime() && !format.IsElapsed()) {
-        leapDay = !date1904_ && std::floor(std::floor(value * 86400 + 0.5) / 86400) == 60;
-        value = functions::SerialToGridDays(value, date1904_);
-    }
-    return format.Format(value, settings_, colorIndex, leapDay);
+    return FormatCellValue(TNumberFormat(code), value, settings_, date1904_, colorIndex);
 }
 
 void TGridWorkbook::WriteEntry(int32_t row, int32_t col, TCellEntry entry)

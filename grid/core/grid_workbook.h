@@ -26,9 +26,12 @@ struct TGridClip {
     // were inserted, deleted or moved before the paste.
     const void* CutFrom = nullptr;
     int32_t CutSheet = -1;
-    // The sheets of the workbook copied from, so that references to sheets the workbook pasted
-    // into lacks become reference errors there.
+    // The sheets and names of the workbook copied from and the sheet (0-based) the block was on:
+    // what its formulas read there, so that pasted into another workbook they read the same
+    // where it can.
     std::vector<std::u16string> SheetNames;
+    std::vector<TGridName> Names;
+    int32_t Sheet = 0;
     std::vector<TCell> Cells;  // Rows x Cols, row by row; Format indexes Formats
     std::vector<TCellFormat> Formats;
     std::vector<uint8_t> Picture;  // an encoded picture put there by the program
@@ -64,6 +67,12 @@ public:
     void SetCol(int32_t col) override;
     void GetActiveCell(int32_t& row, int32_t& col) const override;
     void SetActiveCell(int32_t row, int32_t col) override;
+    // An active cell whose row or column shows no longer (hidden, or of no height or width)
+    // moves to the nearest cell that shows, on in the sheet first, as a move steps over hidden
+    // lines: the view calls it after each change, so that what is typed never lands out of
+    // sight. The selection stays when it holds that cell, else it becomes the cell. (Hiding a
+    // line leaves the active cell where it is: the program writes cells through it.)
+    void KeepActiveCellShown();
     int32_t GetSelStartRow() const override;
     void SetSelStartRow(int32_t row) override;
     int32_t GetSelStartCol() const override;
@@ -375,6 +384,8 @@ public:
         int32_t ActiveSheet = 1;
         int32_t NextObjectId = 1;
         bool Date1904 = false;
+        // The calculation mode the workbook was saved in; an undo leaves the present one.
+        bool AutoRecalc = true;
     };
     // withSheets false leaves Sheets empty, for writers that read the sheets in place.
     TData ExportData(bool withSheets = true) const;
@@ -438,11 +449,18 @@ private:
     // Results up to date when they are read: after a change with AutoRecalc, or when a formula
     // has none yet.
     void EnsureCalculated() const;
+    // Before a save, whatever the mode: what changed is calculated, so that no file holds stale
+    // results as current (other spreadsheets recalculate before saving too). The window shows
+    // what was saved.
+    void CalculateForSave() const;
     // A file's cells are being read in (see opening_).
     bool Reading() const { return opening_ && !autoRecalc_; }
     // The cell of the sheet (0-based) got new contents: what reads it is calculated, and shows
     // what the grid gives.
     void RecordEdit(int32_t sheet, int32_t row, int32_t col);
+    // A move gave the cell new contents (see TGridChanges::Moved); along: it is a formula that
+    // reads what it read before the move (TGridChanges::Along).
+    void RecordMove(const TGridCellPlace& place, bool along = false);
     // Before cells or sheets move: the changes recorded so far are calculated while their places
     // still name their cells.
     void CalculateChanges() const;
@@ -454,22 +472,38 @@ private:
     void Calculate() const;
     // Every formula and name as tokens of the current context, changed by change (true: it
     // changed), then written back as text; before the texts are made, beforeDecode may rename
-    // the context's sheets. Formulas the engine cannot read stay as they are.
+    // the context's sheets. Formulas the engine cannot read stay as they are; unread is shown
+    // each such cell.
     using TTokenChange =
         std::function<bool(int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext&)>;
-    void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {});
+    using TUnreadFormula = std::function<void(int32_t sheet, int32_t row, int32_t col, TCell& cell)>;
+    void RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode = {},
+                         const TUnreadFormula& unread = {});
     // References into cells that moved along rows (vertical) or columns by count from line
     // first, across lines band1..band2 of the active sheet; negative counts delete.
     void MoveReferences(bool vertical, int32_t first, int32_t count, int32_t band1, int32_t band2);
     // A formula cell copied or moved to (row, col) of the active sheet, its relative references
     // moved by rows and cols; fromSheet, when given, is the sheet it was cut from: its plain
     // references keep naming that sheet's cells.
-    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1,
-                     const std::vector<std::u16string>* fromSheets = nullptr);
-    // A copied formula naming sheets this workbook lacks (one of fromSheets), moved by rows and
-    // cols, with #REF! for the references to those sheets; nullopt when it still cannot be read.
-    std::optional<std::u16string> WithoutMissingSheets(std::u16string_view text, int32_t row, int32_t col, int32_t rows,
-                                                       int32_t cols, const std::vector<std::u16string>& fromSheets);
+    void CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet = -1);
+    // A formula copied or pasted into its cell is calculated there anew.
+    void FormulaLanded(TCell& cell);
+    // Whether the clip's formulas were written among other sheets or names than this workbook's.
+    bool OtherWorld(const TGridClip& clip) const;
+    // Defines on the active sheet (a workbook's name for the whole workbook) each name the
+    // clip's formulas use, directly or through other names, that they would not find here, as
+    // the clip's workbook defines it (source reads it there).
+    void TakeNames(const TGridClip& clip, TFormulaContext& source);
+    // A formula cell of the clip pasted at (row, col) of the active sheet from another
+    // workbook: read there (source), its relative references moved by rows and cols, its
+    // references to sheets this workbook lacks #REF!, written for this workbook. One that
+    // cannot be pasted as a formula becomes its last value.
+    void PasteFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, const TGridClip& clip,
+                      TFormulaContext& source);
+    // The tokens of another workbook's formula (source) with a #REF! for each reference to a sheet
+    // that workbook's sheetNames has and this one lacks; false when none changed.
+    bool LoseMissingSheets(TFormulaTokens& tokens, int32_t sheet, const std::vector<std::u16string>& sheetNames,
+                           TFormulaContext& source) const;
     // Writes a version-8 .xls file: every sheet, or the active one only.
     void SaveXls(const std::string& path, bool activeSheetOnly) const;
 
@@ -515,6 +549,14 @@ private:
     // What changed since the last calculation, recorded from the opening on in any mode: the
     // one rule on the files' results (KeepsFileResult) reads it.
     mutable TGridChanges changes_;
+    // Counts the changes (Changed), so that a paste knows whether anything changed since the cut.
+    uint64_t changeCount_ = 0;
+    // The count right after this workbook's last cut, and the formulas whose files' results the
+    // calculations since then turned into ordinary ones: the cut emptied what they read. Pasted
+    // with nothing changed in between, the block gives them the same values again, where their
+    // references follow it, and they hold their files' results again.
+    uint64_t cutCount_ = 0;
+    mutable std::vector<TGridRecalculation::TDropped> cutDropped_;
     // A formula waits for its first result: calculated when read, whatever the mode.
     mutable bool uncalculated_ = false;
     // From ResetWorkbook until automatic calculation is turned on or an edit is made with it on:

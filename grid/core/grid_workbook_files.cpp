@@ -57,6 +57,7 @@ TGridWorkbook::TData TGridWorkbook::ExportData(bool withSheets) const
     d.ActiveSheet = active_ + 1;
     d.NextObjectId = nextObjectId_;
     d.Date1904 = date1904_;
+    d.AutoRecalc = autoRecalc_;
     return d;
 }
 
@@ -72,7 +73,12 @@ void TGridWorkbook::ImportData(TData data)
     for (const TGridName& n : data.Names)
         if (n.Sheet < 0 || n.Sheet > int32_t(data.Sheets.size()))
             throw EGridError("Nazwa należy do arkusza, którego nie ma w skoroszycie");
+    const bool automatic = data.AutoRecalc;
     AdoptData(std::move(data));
+    // The workbook's own mode; read whole, it is no file being read in (see opening_), whatever
+    // the mode.
+    autoRecalc_ = automatic;
+    if (!automatic) opening_ = false;
 }
 
 void TGridWorkbook::AdoptData(TData data)
@@ -130,6 +136,7 @@ void TGridWorkbook::LoadFile(const std::string& path, int16_t& fileType)
 void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
 {
     CommitPendingEdits();
+    CalculateForSave();
     savedAsValues_.clear();
     std::string bytes;
     if (fileType == kFileVts)

@@ -3,8 +3,9 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
-#include <set>
+#include <iterator>
 
+#include "grid/core/polish_collation.h"
 #include "platform/core/unicode.h"
 
 namespace ov::grid {
@@ -73,6 +74,11 @@ void TGridWorkbook::EnsureCalculated() const
     if (uncalculated_ || (autoRecalc_ && (!recalculation_ || !changes_.Empty()))) Calculate();
 }
 
+void TGridWorkbook::CalculateForSave() const
+{
+    if (hasFormulas_ && (uncalculated_ || !recalculation_ || !changes_.Empty())) Calculate();
+}
+
 void TGridWorkbook::Recalc()
 {
     CommitPendingEdits();
@@ -91,6 +97,16 @@ void TGridWorkbook::RecordEdit(int32_t sheet, int32_t row, int32_t col)
     changes_.Edited.push_back({sheet, row, col});
 }
 
+void TGridWorkbook::RecordMove(const TGridCellPlace& place, bool along)
+{
+    if (autoRecalc_) opening_ = false;
+    if (Reading()) {
+        recalculation_.reset();
+        return;
+    }
+    (along ? changes_.Along : changes_.Moved).push_back(place);
+}
+
 void TGridWorkbook::CalculateAll()
 {
     if (!Reading()) changes_.All = true;
@@ -98,7 +114,9 @@ void TGridWorkbook::CalculateAll()
 
 void TGridWorkbook::CalculateChanges() const
 {
-    if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty())) Calculate();
+    if (hasFormulas_ && (!changes_.Edited.empty() || !changes_.Restored.empty() || !changes_.Moved.empty() ||
+                         !changes_.Along.empty()))
+        Calculate();
 }
 
 void TGridWorkbook::Calculate() const
@@ -123,10 +141,16 @@ void TGridWorkbook::Calculate() const
     }
     changes_ = {};
     uncalculated_ = false;
+    if (recalculation_) {
+        std::vector<TGridRecalculation::TDropped> dropped = recalculation_->TakeDropped();
+        if (Clipboard().CutFrom == this && cutCount_ == changeCount_)
+            cutDropped_.insert(cutDropped_.end(), std::make_move_iterator(dropped.begin()),
+                               std::make_move_iterator(dropped.end()));
+    }
 }
 
-void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
-                                    const std::function<void(TFormulaContext&)>& beforeDecode)
+void TGridWorkbook::RewriteFormulas(const TTokenChange& change, const std::function<void(TFormulaContext&)>& beforeDecode,
+                                    const TUnreadFormula& unread)
 {
     struct TChanged {
         TCell* Cell;  // null for a name
@@ -144,7 +168,9 @@ void TGridWorkbook::RewriteFormulas(const TTokenChange& change,
             TFormulaTokens tokens = context.Encode(text, scope);
             if (change(sheet, row, col, tokens, context)) changed.push_back({cell, name, sheet, row, col, tokens});
         } catch (const std::exception&) {
-            // A formula the engine cannot read names nothing it could move.
+            // A formula the engine cannot read names nothing it could move; the caller may still
+            // look at its text.
+            if (cell && unread) unread(sheet, row, col, *cell);
         }
     };
     if (hasFormulas_) {
@@ -204,16 +230,9 @@ void TGridWorkbook::MoveReferences(bool vertical, int32_t first, int32_t count, 
     for (const TGridCellPlace& p : lost) RecordEdit(p.Sheet, p.Row, p.Col);
 }
 
-void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet,
-                                const std::vector<std::u16string>* fromSheets)
+void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols, int32_t fromSheet)
 {
     TFormulaContext& context = Context();
-    if (fromSheets)
-        if (auto text =
-                WithoutMissingSheets(std::u16string_view(cell.Text).substr(1), row, col, rows, cols, *fromSheets)) {
-            cell.Text = u"=" + *text;
-            rows = cols = 0;  // moved already
-        }
     try {
         TFormulaTokens tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
         bool changed = MoveRelativeReferences(context, tokens, active_, rows, cols);
@@ -223,8 +242,14 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
                 changed;
         if (changed) cell.Text = u"=" + context.Decode(tokens, active_, row, col);
     } catch (const std::exception&) {
-        // A formula the engine cannot read (from another workbook's sheets) stays as it is.
+        // A formula the engine cannot read here could not be read where it was copied either:
+        // it stays as it is.
     }
+    FormulaLanded(cell);
+}
+
+void TGridWorkbook::FormulaLanded(TCell& cell)
+{
     // Wherever it came from, the formula is an ordinary one where it lands, calculated as one.
     cell.ResultKind = ECellKind::Empty;
     cell.SetResult({});
@@ -234,37 +259,102 @@ void TGridWorkbook::CopyFormula(TCell& cell, int32_t row, int32_t col, int32_t r
     recalculation_.reset();
 }
 
-std::optional<std::u16string> TGridWorkbook::WithoutMissingSheets(std::u16string_view text, int32_t row, int32_t col,
-                                                                  int32_t rows, int32_t cols,
-                                                                  const std::vector<std::u16string>& fromSheets)
+bool TGridWorkbook::OtherWorld(const TGridClip& clip) const
 {
-    TFormulaContext& context = Context();
+    if (clip.Names != names_ || clip.SheetNames.size() != sheets_.size()) return true;
+    for (size_t i = 0; i < sheets_.size(); ++i)
+        if (clip.SheetNames[i] != sheets_[i]->Name) return true;
+    return false;
+}
+
+bool TGridWorkbook::LoseMissingSheets(TFormulaTokens& tokens, int32_t sheet,
+                                      const std::vector<std::u16string>& sheetNames, TFormulaContext& source) const
+{
+    auto here = [&](int32_t n) {
+        if (n < 0 || size_t(n) >= sheetNames.size()) return false;
+        for (const auto& s : sheets_)
+            if (SamePolishIgnoringCase(s->Name, sheetNames[size_t(n)])) return true;
+        return false;
+    };
+    // A plain reference names the sheet the formula stands on, here the one pasted on; one to
+    // another workbook stays as it is.
+    return source.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+        if (!ref.NamesSheet || ref.Sheet < 0) return true;
+        return here(ref.Sheet) && (ref.LastSheet < 0 || here(ref.LastSheet));
+    });
+}
+
+void TGridWorkbook::TakeNames(const TGridClip& clip, TFormulaContext& source)
+{
+    // The names the copied formulas use, then the names those names use, each once.
+    std::vector<bool> needed(clip.Names.size(), false);
+    std::vector<size_t> pending;
+    auto use = [&](std::u16string_view text, int32_t sheet) {
+        if (!text.empty() && text[0] == u'=') text.remove_prefix(1);
+        try {
+            for (size_t n : source.NamesIn(source.Encode(text, sheet)))
+                if (n < needed.size() && !needed[n]) {
+                    needed[n] = true;
+                    pending.push_back(n);
+                }
+        } catch (const std::exception&) {
+            // Unreadable there too: it names nothing to take.
+        }
+    };
+    for (const TCell& cell : clip.Cells)
+        if (cell.Kind == ECellKind::Formula) use(cell.Text, clip.Sheet);
+    while (!pending.empty()) {
+        const TGridName& name = clip.Names[pending.back()];
+        pending.pop_back();
+        use(name.RefersTo, name.Sheet - 1);
+    }
+    for (size_t n = 0; n < clip.Names.size(); ++n) {
+        if (!needed[n]) continue;
+        const TGridName& name = clip.Names[n];
+        // A name the formulas find here already is the one they read here.
+        const bool known = std::any_of(names_.begin(), names_.end(), [&](const TGridName& own) {
+            return (own.Sheet == 0 || own.Sheet == active_ + 1) && ov::ToUpper(own.Name) == ov::ToUpper(name.Name);
+        });
+        if (known) continue;
+        std::u16string refersTo = name.RefersTo;
+        const bool equals = !refersTo.empty() && refersTo[0] == u'=';
+        try {
+            TFormulaTokens tokens = source.Encode(std::u16string_view(refersTo).substr(equals ? 1 : 0), name.Sheet - 1);
+            if (LoseMissingSheets(tokens, name.Sheet - 1, clip.SheetNames, source))
+                refersTo = (equals ? u"=" : u"") + source.Decode(tokens, -1, 0, 0);
+        } catch (const std::exception&) {
+            // A definition the engine cannot read stands for #NAME? here as it does there.
+        }
+        names_.push_back({name.Name, refersTo, name.Sheet == 0 ? 0 : active_ + 1});
+        NameChanged(name.Name);
+    }
+}
+
+void TGridWorkbook::PasteFormula(TCell& cell, int32_t row, int32_t col, int32_t rows, int32_t cols,
+                                 const TGridClip& clip, TFormulaContext& source)
+{
     try {
-        context.Encode(text, active_);
-        return std::nullopt;  // nothing missing
+        TFormulaTokens tokens = source.Encode(std::u16string_view(cell.Text).substr(1), clip.Sheet);
+        MoveRelativeReferences(source, tokens, clip.Sheet, rows, cols);
+        LoseMissingSheets(tokens, clip.Sheet, clip.SheetNames, source);
+        const std::u16string text = source.Decode(tokens, clip.Sheet, row, col);
+        cell.Text = u"=" + Context().Normalize(text, active_, row, col);
+        FormulaLanded(cell);
+        return;
     } catch (const std::exception&) {
     }
-    // The engine reads the text in a workbook that has the missing sheets after this one's; the
-    // references to them become #REF!, and the text is read again here.
-    std::vector<std::u16string> names;
-    std::set<std::u16string> known;
-    for (const auto& s : sheets_) {
-        names.push_back(s->Name);
-        known.insert(ov::ToUpper(s->Name));
-    }
-    const auto own = int32_t(names.size());
-    for (const std::u16string& name : fromSheets)
-        if (known.insert(ov::ToUpper(name)).second) names.push_back(name);
-    if (int32_t(names.size()) == own) return std::nullopt;
-    try {
-        TFormulaContext wider(settings_, names, names_);
-        TFormulaTokens tokens = wider.Encode(text, active_);
-        MoveRelativeReferences(wider, tokens, active_, rows, cols);
-        wider.ChangeReferences(tokens, active_, [&](const TFormulaRef& ref) { return ref.Sheet < own; });
-        return context.Normalize(wider.Decode(tokens, active_, row, col), active_, row, col);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    // Never a formula this workbook cannot read (nor save): what it showed where it was copied.
+    const ECellKind shown = cell.ResultKind;
+    const std::u16string result = cell.Result();
+    cell.SetResult({});
+    cell.SetKept(nullptr);
+    cell.SetArray({});
+    cell.ResultKind = ECellKind::Empty;
+    cell.FileResult = false;
+    cell.Kind = shown == ECellKind::Formula ? ECellKind::Empty : shown;
+    cell.Text = shown == ECellKind::Text || shown == ECellKind::Error ? result : std::u16string();
+    if (shown != ECellKind::Number) cell.Number = 0;
+    if (shown != ECellKind::Boolean) cell.Boolean = false;
 }
 
 bool MoveRelativeReferences(TFormulaContext& context, TFormulaTokens& tokens, int32_t sheet, int32_t rows,

@@ -3,9 +3,12 @@
 #include "grid/core/grid_workbook.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "grid/core/grid_painter.h"
 #include "grid/core/polish_collation.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 
@@ -92,6 +95,30 @@ void TGridWorkbook::SetRowHidden(int32_t row, bool hidden)
         Active().HiddenRows.erase(row);
     CalculateAll();  // subtotals leave hidden rows out
     Changed();
+}
+
+void TGridWorkbook::KeepActiveCellShown()
+{
+    auto& s = Active();
+    auto nearest = [](int32_t line, int32_t limit, const auto& shown) {
+        if (shown(line)) return line;
+        for (int32_t n = line + 1; n <= limit; ++n)
+            if (shown(n)) return n;
+        for (int32_t n = line - 1; n >= 1; --n)
+            if (shown(n)) return n;
+        return line;
+    };
+    const int32_t row = nearest(s.ActiveRow, kMaxRows, [&](int32_t r) { return RowTwips(*this, s, r) > 0; });
+    const int32_t col = nearest(s.ActiveCol, kMaxCols, [&](int32_t c) { return ColumnTwips(*this, s, c) > 0; });
+    if (row == s.ActiveRow && col == s.ActiveCol) return;
+    if (editing_) CommitEdit();
+    s.ActiveRow = row;
+    s.ActiveCol = col;
+    const TCellRange& r = s.Selection;
+    if (row < std::min(r.Row1, r.Row2) || row > std::max(r.Row1, r.Row2) || col < std::min(r.Col1, r.Col2) ||
+        col > std::max(r.Col1, r.Col2))
+        s.Selection = {row, col, row, col};
+    SelChanged();
 }
 
 // ---- Insertions and deletions ----
@@ -243,6 +270,43 @@ void TGridWorkbook::DeleteCells(int16_t shift)
 
 namespace {
 
+// A formula's result and whether it is its file's: a formula moved with what it reads keeps them
+// (see TGridChanges::Along).
+struct TMovedResult {
+    explicit TMovedResult(const TCell& cell)
+        : Kind(cell.ResultKind), Number(cell.Number), Boolean(cell.Boolean), Text(cell.Result()),
+          File(cell.FileResult)
+    {
+    }
+    void PutInto(TCell& cell) const
+    {
+        cell.ResultKind = Kind;
+        cell.Number = Number;
+        cell.Boolean = Boolean;
+        cell.SetResult(Text);
+        cell.FileResult = File;
+    }
+    ECellKind Kind;
+    double Number;
+    bool Boolean;
+    std::u16string Text;
+    bool File;
+};
+
+// Whether the reference touches the cells of the rectangle of the sheet (0-based).
+bool Overlaps(const TFormulaRef& ref, int32_t sheet, const TCellRange& r)
+{
+    const int32_t last = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+    const int32_t row2 = ref.IsArea ? ref.Row2 : ref.Row1, col2 = ref.IsArea ? ref.Col2 : ref.Col1;
+    return ref.Sheet >= 0 && sheet >= ref.Sheet && sheet <= last && ref.Row1 <= r.Row2 && row2 >= r.Row1 &&
+        ref.Col1 <= r.Col2 && col2 >= r.Col1;
+}
+
+bool Holds(const TCellRange& r, int32_t row, int32_t col)
+{
+    return row >= r.Row1 && row <= r.Row2 && col >= r.Col1 && col <= r.Col2;
+}
+
 // Order of values: numbers, texts (Polish order), Booleans, errors; empty cells always last.
 // A formula counts by its result.
 int CompareCells(const TCell* a, const TCell* b)
@@ -291,6 +355,8 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
     }
     if (keys.empty()) return;
     EnsureCalculated();
+    // Changes recorded so far are calculated while their places still name their cells.
+    CalculateChanges();
     auto& s = Active();
     int32_t first = byRows ? row1 : col1, last = byRows ? row2 : col2;
     int32_t across1 = byRows ? col1 : row1, across2 = byRows ? col2 : row2;
@@ -310,35 +376,83 @@ void TGridWorkbook::SortRange(int32_t row1, int32_t col1, int32_t row2, int32_t 
         }
         return false;
     });
-    // Take the lines out, then put them back in the new order; the places that held a cell
-    // before or after changed.
+    // How far each line moves, and up to which line the lines from it move alike.
+    const auto count = size_t(last - first + 1);
+    std::vector<int32_t> shift(count), alike(count);
+    for (size_t i = 0; i < count; ++i) shift[size_t(order[i] - first)] = first + int32_t(i) - order[i];
+    for (size_t k = count; k-- > 0;)
+        alike[k] = k + 1 < count && shift[k + 1] == shift[k] ? alike[k + 1] : first + int32_t(k);
+    auto movesBy = [&](int32_t from, int32_t to, int32_t distance) {
+        return shift[size_t(from - first)] == distance && alike[size_t(from - first)] >= to;
+    };
+    // Whether a reference reads, from a formula moved by distance lines, the cells it read: the
+    // same cells where it keeps them, or cells of the sorted block that moved with the formula.
+    auto follows = [&](const TFormulaRef& ref, int32_t distance) {
+        const bool relative1 = byRows ? ref.Row1Relative : ref.Col1Relative;
+        const bool relative2 = ref.IsArea ? (byRows ? ref.Row2Relative : ref.Col2Relative) : relative1;
+        if (relative1 != relative2) return distance == 0;
+        const int32_t by = relative1 ? distance : 0;
+        const int32_t line1 = byRows ? ref.Row1 : ref.Col1;
+        const int32_t line2 = ref.IsArea ? (byRows ? ref.Row2 : ref.Col2) : line1;
+        const int32_t cross1 = byRows ? ref.Col1 : ref.Row1;
+        const int32_t cross2 = ref.IsArea ? (byRows ? ref.Col2 : ref.Row2) : cross1;
+        const int32_t lastSheet = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+        const bool here = ref.Sheet >= 0 && ref.Sheet <= active_ && active_ <= lastSheet;
+        const int32_t in1 = std::max(line1, first), in2 = std::min(line2, last);
+        if (!here || in1 > in2 || cross2 < across1 || cross1 > across2) return by == 0;
+        if (by == 0) return movesBy(in1, in2, 0);
+        return lastSheet == ref.Sheet && line1 >= first && line2 <= last && cross1 >= across1 && cross2 <= across2 &&
+            movesBy(line1, line2, by);
+    };
+    auto readsSame = [&](const TCell& cell, int32_t distance) {
+        try {
+            TFormulaContext& context = Context();
+            TFormulaTokens tokens = context.Encode(std::u16string_view(cell.Text).substr(1), active_);
+            bool same = true;
+            context.ChangeReferences(tokens, active_, [&](TFormulaRef& ref) {
+                same = same && follows(ref, distance);
+                return true;
+            });
+            return same;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    // Take the lines out, then put them back in the new order. The places of lines that moved
+    // have new contents; a formula moved with what it reads reads the same values (its
+    // references keep their distance, as a copied formula's do) and keeps its result.
     std::vector<std::map<int32_t, TCell>> lines(order.size());
-    std::vector<TGridCellPlace> sorted;
+    std::vector<TGridCellPlace> moved, along;
     for (int32_t l = first; l <= last; ++l) {
         for (int32_t a = across1; a <= across2; ++a) {
             int32_t r = byRows ? l : a, c = byRows ? a : l;
             if (const TCell* cell = s.Find(r, c)) {
                 lines[size_t(l - first)][a] = *cell;
                 s.Erase(r, c);
-                sorted.push_back({active_, r, c});
+                if (shift[size_t(l - first)] != 0) moved.push_back({active_, r, c});
             }
         }
     }
-    bool moved = false;
     for (size_t i = 0; i < order.size(); ++i) {
-        moved = moved || order[i] != first + int32_t(i);
         int32_t l = first + int32_t(i);
         const int32_t distance = l - order[i];
         for (auto& [a, cell] : lines[size_t(order[i] - first)]) {
-            // A moved formula keeps its relative references at the same distance.
-            if (cell.Kind == ECellKind::Formula && distance != 0)
+            if (distance != 0) moved.push_back({active_, byRows ? l : a, byRows ? a : l});
+            if (cell.Kind == ECellKind::Formula && distance != 0) {
+                const bool same = readsSame(cell, distance);
+                const TMovedResult result(cell);
                 CopyFormula(cell, byRows ? l : a, byRows ? a : l, byRows ? distance : 0, byRows ? 0 : distance);
+                if (same) {
+                    result.PutInto(cell);
+                    along.push_back({active_, byRows ? l : a, byRows ? a : l});
+                }
+            }
             (byRows ? s.At(l, a) : s.At(a, l)) = std::move(cell);
-            sorted.push_back({active_, byRows ? l : a, byRows ? a : l});
         }
     }
-    if (!moved) return;
-    for (const TGridCellPlace& p : sorted) RecordEdit(p.Sheet, p.Row, p.Col);
+    if (moved.empty()) return;
+    for (const TGridCellPlace& p : moved) RecordMove(p);
+    for (const TGridCellPlace& p : along) RecordMove(p, true);
     Changed();
 }
 
@@ -489,20 +603,44 @@ void TGridWorkbook::DeleteSheets(int32_t first, int32_t count)
     // formulas holding such references read something changed.
     const int32_t gone1 = first - 1, gone2 = first - 1 + count - 1;
     std::vector<TGridCellPlace> lost;
-    RewriteFormulas([&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
-        const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
-            int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
-            if (from >= gone1 && from <= gone2) from = gone2 + 1;
-            if (to >= gone1 && to <= gone2) to = gone1 - 1;
-            if (from > to) return false;
-            ref.Sheet = from;
-            ref.LastSheet = to == from ? -1 : to;
-            return true;
+    auto staying = [&](int32_t sheet) { return sheet < gone1 || sheet > gone2; };
+    auto placeAfter = [&](int32_t sheet, int32_t row, int32_t col) {
+        return TGridCellPlace {sheet < gone1 ? sheet : sheet - count, row, col};
+    };
+    // A formula the engine cannot read, whose text names a sheet that goes, reads something
+    // changed too: it no longer shows its file's result but what the grid gives it.
+    std::vector<std::u16string> goneNames;
+    for (int32_t i = gone1; i <= gone2; ++i) goneNames.push_back(ov::ToUpper(sheets_[size_t(i)]->Name));
+    auto namesGone = [&](const std::u16string& text) {
+        const std::u16string upper = ov::ToUpper(text);
+        for (const std::u16string& name : goneNames)
+            for (size_t at = upper.find(name); at != std::u16string::npos; at = upper.find(name, at + 1)) {
+                const size_t end = at + name.size();
+                if (end < upper.size() && (upper[end] == u'!' || upper[end] == u':' || upper[end] == u'\''))
+                    return true;
+            }
+        return false;
+    };
+    RewriteFormulas(
+        [&](int32_t sheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+            const bool changed = context.ChangeReferences(tokens, sheet, [&](TFormulaRef& ref) {
+                int32_t from = ref.Sheet, to = ref.LastSheet < 0 ? ref.Sheet : ref.LastSheet;
+                if (from >= gone1 && from <= gone2) from = gone2 + 1;
+                if (to >= gone1 && to <= gone2) to = gone1 - 1;
+                if (from > to) return false;
+                ref.Sheet = from;
+                ref.LastSheet = to == from ? -1 : to;
+                return true;
+            });
+            if (changed && sheet >= 0 && staying(sheet)) lost.push_back(placeAfter(sheet, row, col));
+            return changed;
+        },
+        {},
+        [&](int32_t sheet, int32_t row, int32_t col, TCell& cell) {
+            if (!staying(sheet) || !namesGone(cell.Text)) return;
+            cell.FileResult = false;
+            lost.push_back(placeAfter(sheet, row, col));
         });
-        if (changed && sheet >= 0 && (sheet < gone1 || sheet > gone2))
-            lost.push_back({sheet < gone1 ? sheet : sheet - count, row, col});
-        return changed;
-    });
     sheets_.erase(sheets_.begin() + (first - 1), sheets_.begin() + (first - 1 + count));
     // The names of the sheets that go go with them.
     std::erase_if(names_, [&](const TGridName& n) { return n.Sheet >= first && n.Sheet < first + count; });
@@ -567,12 +705,16 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
     clip.Row = GetSelStartRow();
     clip.Col = GetSelStartCol();
     for (const auto& sheet : sheets_) clip.SheetNames.push_back(sheet->Name);
+    clip.Names = names_;
+    clip.Sheet = active_;
+    // A formula pasted where it cannot be one arrives as the value it shows.
+    EnsureCalculated();
     std::map<uint32_t, uint32_t> used;
     for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
         for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
             const TCell* cell = s.Find(r, c);
+            // A formula holds its file's result still when it moves (a copy pastes a new one).
             TCell copy = cell ? *cell : TCell {};
-            copy.FileResult = false;  // pasted, the formula is calculated where it lands
             auto it = used.find(copy.Format);
             if (it == used.end()) {
                 it = used.emplace(copy.Format, uint32_t(clip.Formats.size())).first;
@@ -607,6 +749,8 @@ void TGridWorkbook::CutToClipboard()
         RecordEdit(p.Sheet, p.Row, p.Col);
     }
     Changed();
+    cutCount_ = changeCount_;
+    cutDropped_.clear();
 }
 
 void TGridWorkbook::Paste(bool withPicture)
@@ -628,41 +772,99 @@ void TGridWorkbook::Paste(bool withPicture)
     // its cells follow it (below), onto this sheet. Anything else pastes as a copy.
     const bool move = clip.CutFrom == this && clip.CutSheet >= 0 && clip.CutSheet < GetNumSheets();
     const int32_t fromSheet = move ? clip.CutSheet : -1;
+    const TCellRange from {clip.Row, clip.Col, clip.Row + clip.Rows - 1, clip.Col + clip.Cols - 1};
+    const TCellRange to {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
+    // Moved, the block changes nothing for what reads it where its references follow it: the
+    // changes recorded so far are calculated first, the cut among them, while their places still
+    // name their cells.
+    if (move) CalculateChanges();
+    // The formulas the cut turned into ordinary ones, outside the block's new place, unchanged
+    // since: they hold their files' results again where the move gives them what they read.
+    std::vector<const TGridRecalculation::TDropped*> dropped;
+    if (move && cutCount_ == changeCount_)
+        for (const TGridRecalculation::TDropped& d : cutDropped_) {
+            const TCell* cell =
+                d.Place.Sheet < GetNumSheets() ? sheets_[size_t(d.Place.Sheet)]->Find(d.Place.Row, d.Place.Col) : nullptr;
+            if (cell && cell->Kind == ECellKind::Formula && !cell->FileResult && cell->Text == d.Cell.Text &&
+                !(d.Place.Sheet == active_ && Holds(to, d.Place.Row, d.Place.Col)))
+                dropped.push_back(&d);
+        }
+    // Formulas written among other sheets and names (another workbook's, or this one's before they
+    // changed) are read there, and the names they use come along.
+    std::unique_ptr<TFormulaContext> source;
+    if (!move && OtherWorld(clip) &&
+        std::any_of(clip.Cells.begin(), clip.Cells.end(), [](const TCell& c) { return c.Kind == ECellKind::Formula; })) {
+        source = std::make_unique<TFormulaContext>(settings_, clip.SheetNames, clip.Names);
+        TakeNames(clip, *source);
+    }
     auto& s = Active();
     for (int32_t r = 0; r < clip.Rows; ++r) {
         for (int32_t c = 0; c < clip.Cols; ++c) {
             TCell cell = clip.Cells[size_t(r * clip.Cols + c)];
             cell.Format = formatMap[cell.Format];
             if (cell.Kind == ECellKind::Formula) {
-                // Relative references keep their distance to the cell, as a copied formula does.
-                CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet,
-                            &clip.SheetNames);
+                // Relative references keep their distance to the cell, as a copied formula does;
+                // a moved formula keeps its result, and its file's.
+                const TMovedResult result(cell);
+                if (source)
+                    PasteFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col, clip, *source);
+                else
+                    CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
+                if (move) result.PutInto(cell);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
                 s.Erase(r0 + r, c0 + c);
             else
                 s.At(r0 + r, c0 + c) = std::move(cell);
-            RecordEdit(active_, r0 + r, c0 + c);
+            if (move)
+                RecordMove({active_, r0 + r, c0 + c});
+            else
+                RecordEdit(active_, r0 + r, c0 + c);
         }
     }
     if (move) {
         const int32_t dr = r0 - clip.Row, dc = c0 - clip.Col;
         const int32_t sheet = active_;
+        // Each formula reads what it read where every reference that touches the block's old or
+        // new place followed the block; such a formula, and one moved with the block, is along.
+        std::vector<TGridCellPlace> along;
+        std::set<std::tuple<int32_t, int32_t, int32_t>> touching;
         RewriteFormulas(
-            [&](int32_t formulaSheet, int32_t, int32_t, TFormulaTokens& tokens, TFormulaContext& context) {
-                return context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
+            [&](int32_t formulaSheet, int32_t row, int32_t col, TFormulaTokens& tokens, TFormulaContext& context) {
+                bool followed = false, touches = false;
+                const bool changed = context.ChangeReferences(tokens, formulaSheet, [&](TFormulaRef& ref) {
                     // A reference through a range of sheets stays on its sheets.
                     if (ref.LastSheet >= 0 || ref.Sheet != fromSheet || ref.Row1 < clip.Row ||
                         ref.Row2 > clip.Row + clip.Rows - 1 || ref.Col1 < clip.Col ||
-                        ref.Col2 > clip.Col + clip.Cols - 1)
+                        ref.Col2 > clip.Col + clip.Cols - 1) {
+                        touches = touches || Overlaps(ref, fromSheet, from) || Overlaps(ref, sheet, to);
                         return true;
+                    }
                     ref.Sheet = sheet;
                     ref.Row1 += dr, ref.Row2 += dr, ref.Col1 += dc, ref.Col2 += dc;
+                    followed = true;
                     return true;
                 });
+                if (formulaSheet >= 0) {
+                    if (touches)
+                        touching.insert({formulaSheet, row, col});
+                    else if (followed || (formulaSheet == sheet && Holds(to, row, col)))
+                        along.push_back({formulaSheet, row, col});
+                }
+                return changed;
             });
+        for (const TGridRecalculation::TDropped* d : dropped) {
+            const TGridCellPlace& p = d->Place;
+            if (touching.count({p.Sheet, p.Row, p.Col})) continue;
+            TCell& cell = *sheets_[size_t(p.Sheet)]->FindToChange(p.Row, p.Col);
+            TMovedResult(d->Cell).PutInto(cell);
+            along.push_back(p);
+        }
+        // The block's old place was emptied by the cut, recorded and calculated then.
+        for (const TGridCellPlace& p : along) RecordMove(p, true);
         Clipboard().CutFrom = nullptr;
         Clipboard().CutSheet = -1;
+        cutDropped_.clear();
     }
     s.Selection = {r0, c0, r0 + clip.Rows - 1, c0 + clip.Cols - 1};
     Changed();

@@ -1474,6 +1474,8 @@ private:
     {
         const TGridSheet& s = *sheets_[size_t(written[i])];
         Bof(w, 0x0010);
+        // CALCMODE, which readers take from the sheets: 1 automatic, 0 manual calculation.
+        w.Record(0x000D, {uint16_t(book_.GetAutoRecalc() ? 1 : 0)});
         w.Record(0x0081, {uint16_t(0x04C1 | (s.Print.FitToPage ? 0x0100 : 0))});  // WSBOOL
         w.Record(0x002A, {uint16_t(s.Print.RowHeading || s.Print.ColHeading)});
         w.Record(0x002B, {uint16_t(s.Print.GridLines)});
@@ -1681,7 +1683,6 @@ private:
 
 void TGridWorkbook::SaveXls(const std::string& path, bool activeSheetOnly) const
 {
-    EnsureCalculated();
     TXlsSaver saver(*this, sheets_, formats_, palette_, names_, active_, activeSheetOnly, Context());
     saver.CollectSheets();
     saver.CollectTokens();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "grid/core/functions/serial_date.h"
 #include "grid/core/grid_book.h"
 #include "platform/core/c_numbers.h"
 
@@ -881,6 +882,19 @@ std::u16string NumberFormatFromLocal(std::u16string_view text, const ov::TFormat
             out += c;
     }
     return out;
+}
+
+std::u16string FormatCellValue(const TNumberFormat& format, double value, const ov::TFormatSettings& settings,
+                               bool date1904, int32_t* colorIndex)
+{
+    // A date counts days of the workbook's system: from 1904, or from 1900 with the 29th of
+    // February 1900 (day 60) that files of that system have.
+    bool leapDay = false;
+    if (format.IsDateTime() && !format.IsElapsed()) {
+        leapDay = !date1904 && std::floor(std::floor(value * 86400 + 0.5) / 86400) == 60;
+        value = functions::SerialToGridDays(value, date1904);
+    }
+    return format.Format(value, settings, colorIndex, leapDay);
 }
 
 }  // namespace ov::grid

@@ -49,6 +49,11 @@ private:
     std::vector<Section> sections_;
 };
 
+// The value of a cell as the format shows it, a date counted in its workbook's date system (from
+// 1904, or from 1900 with the 29th of February 1900 that files of that system have).
+std::u16string FormatCellValue(const TNumberFormat& format, double value, const ov::TFormatSettings& settings,
+                               bool date1904, int32_t* colorIndex = nullptr);
+
 // The code with the settings' separators for the user ("#,##0.00" -> "# ##0,00") and back.
 std::u16string NumberFormatToLocal(std::u16string_view code, const ov::TFormatSettings& settings);
 std::u16string NumberFormatFromLocal(std::u16string_view text, const ov::TFormatSettings& settings);

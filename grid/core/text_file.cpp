@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "grid/core/cell_entry.h"
+#include "grid/core/number_format.h"
 #include "grid/core/vts_file.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
@@ -14,25 +15,6 @@
 namespace ov::grid {
 
 namespace {
-
-// The separator of comma-separated values: ";" where the first line that is not empty holds one
-// outside quotes (what Polish banks and programs write, the comma being the decimal separator),
-// else a tab where it holds one, else ",".
-char16_t SeparatorOf(std::u16string_view text)
-{
-    bool quoted = false, tab = false, started = false;
-    for (char16_t ch : text) {
-        if (ch == u'"') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            if ((ch == u'\r' || ch == u'\n') && started) break;
-            if (ch == u';') return u';';
-            tab = tab || ch == u'\t';
-        }
-        started = started || (ch != u'\r' && ch != u'\n');
-    }
-    return tab ? u'\t' : u',';
-}
 
 struct TField {
     std::u16string Text;
@@ -67,10 +49,116 @@ TField ReadField(std::u16string_view text, size_t at, char16_t separator)
     return {std::u16string(text.substr(at, end - at)), end};
 }
 
-// The text of the bytes: UTF-8 (without its byte-order mark) where they are valid UTF-8, else
-// Windows-1250, the code page Polish desktops wrote their texts in.
+// The records at the head of a text that decide its separator, and the characters they may take.
+constexpr size_t kSeparatorSample = 1000;
+constexpr size_t kSeparatorSampleChars = 65536;
+// The most significant digits a number holds as written.
+constexpr size_t kNumberDigits = 15;
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a text reads whole as a number under the settings ("12,5", "-1 234,56").
+bool ReadsAsNumber(std::u16string_view text, const ov::TFormatSettings& settings)
+{
+    return text.size() <= kMaxCellText && ParseCellEntry(text, settings).Kind == ECellKind::Number;
+}
+
+// How many of the records at the head of the text the separator splits into as many fields,
+// where they are most of the records: 0 when it splits them in no such way. Empty lines do not
+// count, nor do records of one field above the first it splits (a title over the table). Where
+// the separator is the settings' decimal separator, a record that reads whole as a number
+// ("12,5") is one field: its comma is a decimal one.
+size_t RecordsSplitAlike(std::u16string_view text, char16_t separator, const ov::TFormatSettings& settings)
+{
+    text = text.substr(0, kSeparatorSampleChars);
+    std::map<size_t, size_t> records;  // fields -> records of as many
+    size_t counted = 0;
+    size_t i = 0;
+    for (size_t read = 0; i < text.size() && read < kSeparatorSample; ++read) {
+        const size_t start = i;
+        size_t fields = 1;
+        bool empty = true;
+        for (;;) {
+            const TField field = ReadField(text, i, separator);
+            empty = empty && field.Text.empty();
+            i = field.End;
+            if (i >= text.size() || text[i] != separator) break;
+            ++fields;
+            ++i;
+        }
+        const std::u16string_view record = text.substr(start, i - start);
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+        ++i;
+        if (fields == 1 && empty) continue;
+        if (fields > 1 && separator == settings.DecimalSeparator && ReadsAsNumber(record, settings)) fields = 1;
+        if (fields == 1 && counted == 0) continue;
+        ++counted;
+        ++records[fields];
+    }
+    size_t alike = 0;
+    for (const auto& [fields, count] : records)
+        if (fields > 1) alike = std::max(alike, count);
+    return alike * 2 > counted ? alike : 0;
+}
+
+// The separator of comma-separated values: of ";" (what Polish banks and programs write, the
+// comma being the decimal separator), a tab and ",", the one that splits the most records at
+// the head of the text alike, the first of them where two split as many; 0 where none does:
+// the text is one column.
+char16_t SeparatorOf(std::u16string_view text, const ov::TFormatSettings& settings)
+{
+    char16_t chosen = 0;
+    size_t most = 0;
+    for (const char16_t separator : {u';', u'\t', u','}) {
+        const size_t alike = RecordsSplitAlike(text, separator, settings);
+        if (alike > most) {
+            most = alike;
+            chosen = separator;
+        }
+    }
+    return chosen;
+}
+
+// The UTF-16 text of the bytes after a byte-order mark; a byte left over and a lone surrogate
+// become U+FFFD. A NUL character refuses the text, as a NUL byte does another.
+std::u16string Utf16Text(std::string_view bytes, bool littleEndian)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    int64_t line = 1;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = uint8_t(bytes[i]), second = uint8_t(bytes[i + 1]);
+        const auto unit = char16_t(littleEndian ? first | second << 8 : first << 8 | second);
+        if (unit == 0)
+            throw EGridTextRefused("Plik nie jest tekstem: wiersz " + std::to_string(line) + " zawiera znak zerowy.");
+        line += unit == u'\n' ? 1 : 0;
+        text += unit;
+    }
+    if (bytes.size() % 2 != 0) text += u'\uFFFD';
+    const auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (high(text[i]) && i + 1 < text.size() && low(text[i + 1]))
+            ++i;
+        else if (high(text[i]) || low(text[i]))
+            text[i] = u'\uFFFD';
+    }
+    return text;
+}
+
+// The text of the bytes: UTF-16 after its byte-order mark (a Windows "Unicode text"), else UTF-8
+// (without its byte-order mark) where they are valid UTF-8, else Windows-1250, the code page
+// Polish desktops wrote their texts in.
 std::u16string Decoded(std::string_view bytes, TTextReading& reading)
 {
+    const bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
+    if (little || big) {
+        reading.Utf16 = true;
+        return Utf16Text(bytes.substr(2), little);
+    }
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         const auto line = std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(nul), '\n') + 1;
@@ -98,12 +186,85 @@ bool IsUtf8Head(std::string_view head)
     return false;
 }
 
+// Whether a number holds the digits of a field as written: none of them a leading zero before
+// another ("00123", a code kept with its zeros), and no more significant ones than a number
+// holds (a 26-digit account number would lose its last ones).
+bool NumberHoldsDigits(std::u16string_view field)
+{
+    size_t significant = 0;
+    bool first = true;
+    for (size_t i = 0; i < field.size() && field[i] != u'e' && field[i] != u'E'; ++i) {
+        if (!IsDigit(field[i])) continue;
+        if (first && field[i] == u'0' && i + 1 < field.size() && IsDigit(field[i + 1])) return false;
+        first = false;
+        if (significant > 0 || field[i] != u'0') ++significant;
+    }
+    return significant <= kNumberDigits;
+}
+
+// The number formats of a text's fields, each read once.
+class TFieldFormats {
+public:
+    const TNumberFormat& Of(const std::u16string& code)
+    {
+        auto it = formats_.find(code);
+        if (it == formats_.end()) it = formats_.emplace(code, TNumberFormat(code)).first;
+        return it->second;
+    }
+
+private:
+    std::map<std::u16string, TNumberFormat> formats_;
+};
+
+// What the sheet shows of the cell an entry gives, and a save as text writes.
+std::u16string ShownText(const TCellEntry& e, const ov::TFormatSettings& settings, TFieldFormats& formats)
+{
+    switch (e.Kind) {
+    case ECellKind::Number:
+        if (e.Format.empty()) return ov::FloatToText(e.Number, settings);
+        return FormatCellValue(formats.Of(e.Format), e.Number, settings, false);
+    case ECellKind::Boolean:
+        return e.Boolean ? u"PRAWDA" : u"FAŁSZ";
+    case ECellKind::Empty:
+        return {};
+    default:
+        return e.Text;
+    }
+}
+
+// The cell of a field: the field entered as typed, but a formula stays text (opening a file runs
+// nothing), and so does a number whose digits a number does not hold as written; a number
+// written with more decimals than it needs ("0,50") shows them all.
+TCellEntry FieldEntry(std::u16string_view field, const ov::TFormatSettings& settings, TFieldFormats& formats)
+{
+    TCellEntry e = ParseCellEntry(field, settings);
+    if (e.Kind == ECellKind::Formula) e.Kind = ECellKind::Text;
+    if (e.Kind != ECellKind::Number || (!e.Format.empty() && formats.Of(e.Format).IsDateTime())) return e;
+    if (!NumberHoldsDigits(field)) {
+        TCellEntry text;
+        text.Kind = ECellKind::Text;
+        text.Text = field;
+        return text;
+    }
+    const size_t point = field.find(settings.DecimalSeparator);
+    if (!e.Format.empty() || point == std::u16string_view::npos ||
+        field.find_first_of(u"eE") != std::u16string_view::npos || ShownText(e, settings, formats) == field)
+        return e;
+    size_t decimals = 0;
+    while (point + 1 + decimals < field.size() && IsDigit(field[point + 1 + decimals])) ++decimals;
+    TCellEntry places = e;
+    places.Format = u"0." + std::u16string(decimals, u'0');
+    return decimals > 0 && ShownText(places, settings, formats) == field ? places : e;
+}
+
 }  // namespace
 
 bool CannotBeOwnFile(std::span<const uint8_t> head)
 {
     if (IsVts(head)) return false;
     const std::string_view bytes(reinterpret_cast<const char*>(head.data()), head.size());
+    // UTF-16 text holds NUL bytes: its byte-order mark tells it.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return false;
     if (bytes.find('\0') != std::string_view::npos) return true;
     const bool control = std::any_of(bytes.begin(), bytes.end(), [](char c) {
         return uint8_t(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f';
@@ -145,7 +306,8 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
     reading = {};
     const std::u16string t =
         Decoded(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reading);
-    reading.Separator = fields == ETextFields::Separated ? SeparatorOf(t) : u'\t';
+    reading.Separator = fields == ETextFields::Separated ? SeparatorOf(t, settings) : u'\t';
+    TFieldFormats shown;
     TGridWorkbook::TData data;
     data.Formats.push_back(TCellFormat {});
     std::map<TCellFormat, uint32_t> formatIndex {{data.Formats[0], 0}};
@@ -167,9 +329,8 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
             } else {
                 const std::u16string_view text = CellText(field.Text);
                 if (text.size() < field.Text.size()) ++reading.FieldsCut;
-                TCellEntry e = ParseCellEntry(text, settings);
-                // A formula from a text file stays text: opening a file runs nothing.
-                if (e.Kind == ECellKind::Formula) e.Kind = ECellKind::Text;
+                const TCellEntry e = FieldEntry(text, settings, shown);
+                if (ShownText(e, settings, shown) != text) ++reading.FieldsShownOtherwise;
                 TCell cell;
                 cell.Kind = e.Kind;
                 cell.Number = e.Number;
@@ -189,7 +350,7 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
             }
         }
         if (i >= t.size()) break;
-        if (t[i] == reading.Separator) {
+        if (reading.Separator != 0 && t[i] == reading.Separator) {
             ++col;
             ++i;
         } else {

@@ -13,20 +13,22 @@ namespace ov::grid {
 // Said of a file that is neither .vts nor text: another reader's.
 inline constexpr const char* kNotOwnFile = "Plik nie jest ani skoroszytem .vts, ani tekstem";
 // True when a file starting with these bytes (its first few kilobytes, or all of it) can be
-// neither .vts nor text: a NUL among them, or control codes in bytes that are not UTF-8 (any
-// bytes would read as Windows-1250).
+// neither .vts nor text: a NUL among them (but for UTF-16 text, which starts with its byte-order
+// mark), or control codes in bytes that are not UTF-8 (any bytes would read as Windows-1250).
 bool CannotBeOwnFile(std::span<const uint8_t> head);
 
 // The shown values of a sheet's used range as UTF-8 lines of tab-separated fields.
 std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet);
 
-// Where fields of a text end: at tabs, or (comma-separated values) at the separator its first
-// line shows.
+// Where fields of a text end: at tabs, or (comma-separated values) at the separator that splits
+// its lines alike.
 enum class ETextFields : uint8_t { Tabs, Separated };
 
-// A workbook of one sheet from text, each field entered as typed; reading says how it was read
-// and what the sheet could not hold (read as far as it fits). The text is UTF-8 (a byte-order
-// mark skipped), or Windows-1250 where it is not valid UTF-8. A field wholly in quotes may hold
+// A workbook of one sheet from text, each field entered as typed, but kept as written where a
+// number would change it (a leading zero, more digits than a number holds: text; "0,50": shown
+// with its decimals); reading says how it was read and what the sheet could not hold (read as far
+// as it fits). The text is UTF-16 after its byte-order mark, else UTF-8 (a byte-order mark
+// skipped), or Windows-1250 where it is not valid UTF-8. A field wholly in quotes may hold
 // separators, line breaks and "" for a quote; one that only starts with a quote is text as
 // written. Raises EGridTextRefused for bytes that are no text (a NUL among them).
 TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings, ETextFields fields,

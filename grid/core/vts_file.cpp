@@ -627,6 +627,13 @@ std::string WriteVts(const TGridWorkbook::TData& data, const std::vector<const T
         Chunk(file, "DATE", dates.Bytes());
     }
 
+    // Manual calculation, apart from the book so that older readers skip it.
+    if (!data.AutoRecalc) {
+        TOut calculation;
+        calculation.U8(0);
+        Chunk(file, "CALC", calculation.Bytes());
+    }
+
     TOut formats;
     formats.U32(uint32_t(data.Formats.size()));
     for (const auto& f : data.Formats) WriteFormat(formats, f);
@@ -704,6 +711,9 @@ TGridWorkbook::TData ReadVts(std::span<const uint8_t> bytes)
             in.Check();
         } else if (id == "DATE") {
             data.Date1904 = in.U8() == 1;
+            in.Check();
+        } else if (id == "CALC") {
+            data.AutoRecalc = in.U8() != 0;
             in.Check();
         } else if (id == "FMTS") {
             for (uint32_t n = in.Count(30); n > 0; --n) data.Formats.push_back(ReadFormat(in));

@@ -620,6 +620,8 @@ std::vector<std::u16string> TGridWidget::ShownRows() const
 
 void TGridWidget::SyncFromBook()
 {
+    // A change may have hidden the active cell's row or column (a filter, a height of 0).
+    KeepActiveCellShown();
     syncing_ = true;
     verticalScrollBar()->setValue(book_.GetTopRow());
     horizontalScrollBar()->setValue(book_.GetLeftCol());
@@ -706,15 +708,27 @@ void TGridWidget::CancelTextEdit()
     viewport()->update();
 }
 
+void TGridWidget::KeepActiveCellShown()
+{
+    int32_t row = 0, col = 0;
+    book_.GetActiveCell(row, col);
+    book_.KeepActiveCellShown();
+    int32_t shownRow = 0, shownCol = 0;
+    book_.GetActiveCell(shownRow, shownCol);
+    if (shownRow != row || shownCol != col) anchorRow_ = shownRow, anchorCol_ = shownCol;
+}
+
 void TGridWidget::StartEdit(const QString& replaceWith, bool replace)
 {
+    // What is typed lands in a cell that shows, whatever hid the one that was active.
+    KeepActiveCellShown();
+    int32_t shownRow = 0, shownCol = 0;
+    book_.GetActiveCell(shownRow, shownCol);
     book_.StartEdit();
     if (replace) book_.SetEditText(FromQString(replaceWith));
     enterMode_ = replace;
     // What is typed shows in its cell: a cell scrolled away comes back into view.
-    int32_t row = 0, col = 0;
-    book_.GetActiveCell(row, col);
-    if (ShowCell(row, col)) SyncFromBook();
+    if (ShowCell(shownRow, shownCol)) SyncFromBook();
     editor_->setText(ToQString(book_.EditText()));
     PlaceEditor();
     editor_->show();
@@ -1231,6 +1245,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    pressedRow_ = pressedCol_ = 0;
     if (IsEditing() && !CommitEdit()) return;
     setFocus();
     const QPoint p = event->position().toPoint();
@@ -1266,6 +1281,7 @@ void TGridWidget::mousePressEvent(QMouseEvent* event)
     } else {
         book_.SetActiveCell(row, col);
         anchorRow_ = row, anchorCol_ = col;
+        pressedRow_ = row, pressedCol_ = col;
         // A cell clicked at the window's edge comes wholly into view.
         if (ShowCell(row, col)) SyncFromBook();
     }
@@ -1423,6 +1439,18 @@ void TGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
             return;
         }
     }
+    // A double click on a cell edits the cell its first press chose: that press may have scrolled
+    // a cell at the window's edge into view, and another cell lies under the pointer now.
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && book_.GetMode() == 0 && pressedRow_ > 0 && p.x() >= HeaderWidth() &&
+        p.y() >= HeaderHeight()) {
+        int32_t row = 0, col = 0;
+        book_.GetActiveCell(row, col);
+        if (row == pressedRow_ && col == pressedCol_ && book_.GetSelectedObjectCount() == 0) {
+            if (!IsEditing()) StartEdit();
+            return;
+        }
+    }
     mousePressEvent(event);
 }
 
@@ -1511,8 +1539,14 @@ void TGridWidget::mouseMoveEvent(QMouseEvent* event)
 void TGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     selecting_ = false;
-    resizingCol_ = 0;
-    resizingRow_ = 0;
+    if (resizingCol_ != 0 || resizingRow_ != 0) {
+        // A border dragged to nothing hid the line: the active cell leaves it.
+        resizingCol_ = 0;
+        resizingRow_ = 0;
+        KeepActiveCellShown();
+        viewport()->update();
+        Notify();
+    }
     draggedObject_ = 0;
     if (!drawing_) return;
     drawing_ = false;

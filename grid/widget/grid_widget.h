@@ -81,7 +81,8 @@ public:
     // and selected, as a paste places one; the clipboard is left as it is.
     void InsertPicture(const QByteArray& bytes, QSize pixels);
 
-    // Follows the workbook after changes made around the widget (sheet, scroll, zoom).
+    // Follows the workbook after changes made around the widget (sheet, scroll, zoom, a line
+    // hidden under the active cell).
     void SyncFromBook();
     // Moves the active cell by rows and columns as Enter and Tab do after an entry, and shows it.
     void StepActive(int32_t dRow, int32_t dCol) { MoveActive(dRow, dCol, false); }
@@ -89,6 +90,10 @@ public:
     void EditSelection();
     // What Delete does: deletes the selected objects, else clears the selected cells.
     void DeleteSelection();
+
+    // The active cell off a row or column that shows no longer (see TGridWorkbook); the
+    // selection's anchor follows it.
+    void KeepActiveCellShown();
 
     // Objects. In a drawing Mode a drag draws one object of that kind (a click one of a
     // default size; a polygon takes a click at each corner and a double click at the last);
@@ -107,6 +112,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A double click on a cell edits it as F2 does: the cell its first press chose.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -176,6 +182,9 @@ private:
     // other move leaves that cell and so ends the run.
     int32_t tabRunStartCol_ = 0, tabRunRow_ = 0, tabRunCol_ = 0;
     bool selecting_ = false;
+    // The cell the last press of the left button chose by a plain click (0: none), which a
+    // double click edits.
+    int32_t pressedRow_ = 0, pressedCol_ = 0;
     int32_t resizingCol_ = 0;
     int32_t resizeStartX_ = 0;
     int16_t resizeStartWidth_ = 0;

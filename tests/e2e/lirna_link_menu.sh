@@ -3,7 +3,8 @@
 # Format > Znak's ninth item ("Styl odnośnika", where "Kod RTF" stood) opens Lirna's own link
 # dialog, and cancelled it leaves the letter unchanged: Alt+X ends Lirna without a question.
 # Opened again, the same item with only an address typed makes a link shown as a link (blue
-# pixels appear under it), and the saved letter, read back, holds it with the address as its text.
+# pixels appear under it), and the saved letter, read back, holds it with the address as its text
+# and, as its target, the address a click follows: with its scheme, which other programs need.
 source "$(dirname "$0")/driver.sh"
 
 file=$E2E_HOME/Dokumenty/strona.rtf
@@ -70,4 +71,6 @@ e2e_shot link
 e2e_save ctrl+s "$file"
 e2e_quit alt+x
 dump=$(e2e_dump "$file")
-e2e_expect "$dump" '<Hyperlink HYPERLINK|www.orvella.pl>www.orvella.pl</Hyperlink>' "the saved letter holds no link with the address as its text"
+e2e_expect "$dump" '<Hyperlink HYPERLINK|http://www.orvella.pl>www.orvella.pl</Hyperlink>' \
+  "the saved letter holds no link to http://www.orvella.pl with the address as its text"
+grep -q 'HYPERLINK http://www.orvella.pl}' "$file" || e2e_fail "the letter's link names no scheme: $(grep -o 'HYPERLINK[^}]*' "$file")"

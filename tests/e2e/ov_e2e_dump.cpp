@@ -1,6 +1,6 @@
 // ov_e2e_dump FILE: prints the canonical dump of a file one of the programs wrote, read back by
 // the project's own readers: a workbook (.xls) by the workbook reader, one keyed line a cell or
-// setting; any other file as a document by the editor, in the format its content or extension
+// setting (and "calculation: manual" for a workbook saved in manual calculation); any other file as a document by the editor, in the format its content or extension
 // names. Ends with 1 and a message when the file cannot be read.
 #include <QApplication>
 
@@ -26,6 +26,8 @@ int DumpWorkbookFile(const std::string& path)
     reader.Filename = ov::Utf8ToUtf16(path);
     reader.Read();
     for (const auto& [key, line] : ov::test::DumpWorkbook(reader)) std::printf("%s: %s\n", key.c_str(), line.c_str());
+    // The mode a workbook saved in manual calculation opens in.
+    if (reader.OptionsDialog().CalcMode == ov::xls::cmManual) std::printf("calculation: manual\n");
     return 0;
 }
 

@@ -1,8 +1,10 @@
 # Cells copied in one workbook window and pasted in another keep what a copy within one window
 # keeps: in "Bez nazwy 1" A1 10, A2 20, A3 =A1+A2, B1 3,14159 in the format 0.00 (Format >
-# Format liczbowy) and B2 a date in "d mmmm yyyy" (Format > Format liczb...); A1:B3 copied with
-# Ctrl+C, a new workbook made, Ctrl+V at its C5. Saved as .xls, the copy holds the formula with
-# its references moved, the full number and both formats.
+# Format liczbowy), B2 a date in "d mmmm yyyy" (Format > Format liczb...), D1 0,23 named
+# "stawka" (Wstaw > Definiuj nazwę...) and D2 =A3*stawka; A1:D3 copied with Ctrl+C, a new
+# workbook made, Ctrl+V at its C5. Saved as .xls without a word about formulas it could not
+# write, the copy holds both formulas with their references moved (the name came along), the
+# full number and both formats.
 source "$(dirname "$0")/driver.sh"
 
 saved=$E2E_HOME/Dokumenty/kopia.xls
@@ -28,10 +30,20 @@ e2e_key Tab ctrl+a
 e2e_type 'd mmmm yyyy'
 e2e_answer "$dialog" Return
 e2e_focus "$first"
+# D1 0,23 named "stawka": Wstaw (two menus right of Edycja), its first item.
+e2e_key ctrl+Home Right Right Right
+e2e_type '0,23'; e2e_key Return Up
+e2e_key alt+e Right Right Return
+dialog=$(e2e_wait_window '^Definiowanie nazwy$' 30)
+e2e_type 'stawka'
+e2e_answer "$dialog" Return
+e2e_focus "$first"
+e2e_key Down
+e2e_type '=A3*stawka'; e2e_key Return
 e2e_wait_still
 e2e_shot source
 
-e2e_key ctrl+Home shift+Down shift+Down shift+Right
+e2e_key ctrl+Home shift+Down shift+Down shift+Right shift+Right shift+Right
 e2e_key ctrl+c
 e2e_key ctrl+n
 e2e_wait_window 'RUBRIKANT - \[Bez nazwy 2\]' 30 >/dev/null
@@ -56,3 +68,6 @@ e2e_expect "$(e2e_dump_cell D5)" 'number 3.14159 ' "D5 is not the full copied nu
 e2e_expect "$(e2e_dump_cell D5)" 'fmt="0.00"' "D5 lost its format 0.00"
 e2e_expect "$(e2e_dump_cell D6)" 'number 45000 ' "D6 is not the copied date"
 e2e_expect "$(e2e_dump_cell D6)" 'fmt="d mmmm yyyy"' "D6 lost its date format"
+e2e_expect "$(e2e_dump_cell F5)" 'number 0.23 ' "F5 is not the copied 0,23"
+# stawka is defined in the copy as in the first workbook (Arkusz1!$D$1, empty there).
+e2e_expect "$(e2e_dump_cell F6)" 'formula =C7*stawka -> 0' "F6 is not the named formula with its references moved"

@@ -1,8 +1,10 @@
 // Fuzz target: reading any bytes as a .vts workbook, as tab-separated text and as comma-separated
 // values, then using what was read: shown, painted with its objects, paginated, printed and
-// written again, as .vts and as .xls.
+// written again, as .vts and as .xls; a text said to be written back as read, saved as text,
+// reads again as the same cells.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -12,6 +14,30 @@
 #include "grid/core/text_file.h"
 #include "grid/core/vts_file.h"
 #include "platform/gfx/recording_canvas.h"
+
+namespace {
+
+void ExpectWrittenBackAsRead(const ov::grid::TGridWorkbook& book)
+{
+    const std::string written = ov::grid::WriteTabText(book, book.SheetAt(1));
+    ov::grid::TTextReading reading;
+    ov::grid::TGridWorkbook back;
+    back.ImportData(ov::grid::ReadText(std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()),
+                                       ov::TFormatSettings {}, ov::grid::ETextFields::Tabs, reading));
+    if (!reading.WrittenBackAsRead()) std::abort();
+    const auto& sheet = book.SheetAt(1);
+    const auto& again = back.SheetAt(1);
+    size_t count = 0, countAgain = 0;
+    for (const auto& [r, cells] : sheet.Rows) {
+        count += cells.size();
+        for (const auto& [c, cell] : cells)
+            if (back.DisplayText(again, r, c) != book.DisplayText(sheet, r, c)) std::abort();
+    }
+    for (const auto& [r, cells] : again.Rows) countAgain += cells.size();
+    if (count != countAgain) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 book.ImportData(ov::grid::ReadText(
                     bytes, ov::TFormatSettings {},
                     kind == 1 ? ov::grid::ETextFields::Tabs : ov::grid::ETextFields::Separated, reading));
+                // A text said to be written back as read is: its save reads again as the same cells.
+                if (reading.WrittenBackAsRead()) ExpectWrittenBackAsRead(book);
             }
             // What was read must be usable: shown, paginated and written again.
             for (int32_t s = 1; s <= book.GetNumSheets(); ++s) {

@@ -1,5 +1,7 @@
 // Fuzz target: any bytes read as an .xls workbook by both readers, then imported into the
-// logging grid, as Rubrikant opens a file. Every failure must be a clean exception.
+// logging grid, as Rubrikant opens a file, and what the grid does not carry counted for the
+// opening's message. Every failure must be a clean exception.
+#include "rubrikant/dropped_objects.h"
 #include "rubrikant/import_progress.h"
 #include "rubrikant/workbook_import.h"
 
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ov::Exception&) {
         return 0;  // the program converts such a file through the office suite instead
     }
+    (void)ov::rubrikant::CountDroppedObjects(reader).Text();
     ov::xlsrec::TXLSAdapter adapter;
     ov::xlsrec::TXLSImport fci;
     fci.Adapter = &adapter;

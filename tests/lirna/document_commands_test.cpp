@@ -40,6 +40,7 @@
 #include "engine/ui/symbol_dialog.h"
 #include "engine/ui/tab_dialog.h"
 #include "engine/ui/table_dlg.h"
+#include "lirna/document_saving.h"
 #include "lirna/mdi_child.h"
 #include "lirna/wp_actions.h"
 #include "lirna/wp_popup_menu.h"
@@ -657,6 +658,52 @@ TEST_F(DocumentCommandsTest, PrintPicturesInsertFileAndStatisticsAskForTheActive
     EXPECT_EQ(ov::test::DumpDocument(*editor.RTFData()), before);
     editor.SetModified(false);
     EditorEnvironment()->SetPrinterService(previous);
+}
+
+// Save as reached from the editor (the print preview's button) is the program's: its dialog and
+// types, and the question before text loses the look; Nie writes nothing, and the editor's own
+// dialog does not follow.
+TEST_F(DocumentCommandsTest, SaveAsFromTheEditorIsTheProgramsSaveAs)
+{
+    TWPMDIChild* child = OpenCopy("rtf/corpus/formatting.rtf", "podglad.rtf");
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    TDialogAnswer answer;
+    answer.Files = {folder_ / "podglad"};
+    answer.FilterIndex = 2;
+    dialogs_.Answer(answer);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    EXPECT_TRUE(editor.OpenDialog(wpdiaSaveAs));
+    const std::vector<TDialogQuestion>& asked = dialogs_.Questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Kind, "SaveFile");
+    EXPECT_EQ(asked[0].Caption, "Zapisz jako");
+    EXPECT_EQ(asked[0].Filter, kSaveDialogFilter);
+    EXPECT_NE(asked[1].Text.find("zostaną utracone w pliku tekstowym"), std::string::npos) << asked[1].Text;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "podglad.txt"));
+    EXPECT_EQ(editor.LastFileName(), folder_ / "podglad.rtf");
+}
+
+// "Wstaw plik..." of a picture, its name typed in the dialog: no document, so refused with the
+// reason in Polish; nothing is inserted and the document is not changed.
+TEST_F(DocumentCommandsTest, InsertFileRefusesAPictureAndInsertsNothing)
+{
+    TWPMDIChild* child = OpenCopy("rtf/corpus/formatting.rtf", "wstaw.rtf");
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    const std::string before = ov::test::DumpDocumentComplete(*editor.RTFData());
+    const std::string picture = std::string(OV_TEST_DATA) + "/editor/alpha.png";
+    dialogs_.AnswerFiles({picture});
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    Choose({"MInsert"}, form_->Action("AInsertFile"));
+    const std::vector<TDialogQuestion>& asked = dialogs_.Questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Kind, "MessageBox");
+    EXPECT_EQ(asked[1].Icon, TMsgIcon::Error);
+    EXPECT_EQ(asked[1].Text, "Błąd podczas odczytu pliku " + picture +
+                                 "!\nTo nie jest dokument ani plik tekstowy (na przykład obraz): nie został wczytany.");
+    EXPECT_EQ(ov::test::DumpDocumentComplete(*editor.RTFData()), before);
+    EXPECT_FALSE(editor.GetModified());
 }
 
 TEST_F(DocumentCommandsTest, MenusOfTheDocumentCommands)

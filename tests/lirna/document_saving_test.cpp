@@ -8,6 +8,8 @@
 #include "engine/editor/converter_hooks.h"
 #include "engine/model/text_obj.h"
 #include "lirna/document_saving.h"
+#include "platform/core/code_page.h"
+#include "platform/core/unicode.h"
 #include "platform/qt/desktop_opener.h"
 #include "platform/qt/fake_common_dialogs.h"
 #include "platform/qt/qt_translation.h"
@@ -129,11 +131,98 @@ TEST_F(Saving, ForeignFormatWithoutConverterDeclinedGoesToSaveAsWithRtf)
     ASSERT_EQ(dialogs.Questions().size(), 2u);
     EXPECT_EQ(dialogs.Questions()[0].Caption, "Brak konwertera");
     EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::YesNoDefaultNo);
+    // The program's own Save as, the name offered in its first type, RTF.
     EXPECT_EQ(dialogs.Questions()[1].Kind, "SaveFile");
-    EXPECT_TRUE(dialogs.Questions()[1].FileName.ends_with("/list.RTF")) << dialogs.Questions()[1].FileName;
+    EXPECT_EQ(dialogs.Questions()[1].Caption, "Zapisz jako");
+    EXPECT_EQ(dialogs.Questions()[1].Filter, kSaveDialogFilter);
+    EXPECT_EQ(dialogs.Questions()[1].FileName, folder.File("list"));
     EXPECT_EQ(ReadBack(chosen).find("<Tytul>"), 0u);
+    EXPECT_EQ(editor->LastFileName(), chosen);
+    EXPECT_EQ(recent, std::vector<std::string>{chosen});
     EXPECT_EQ(BodyText(*editor), before);
     EXPECT_FALSE(std::filesystem::exists(folder.File("list.doc")));
+}
+
+// The second Save as, after a type no converter writes, is the first one: text chosen there is
+// asked about as in the first (the look is lost) and written by the program's text writer, every
+// Polish letter in the Polish code page; the window takes the file's name and is saved.
+TEST_F(Saving, TheSecondSaveAsAsksAndWritesAsTheFirst)
+{
+    SaveWithConverterHook = [](TWPCustomRtfEdit&, bool, bool, const std::string&) { return false; };
+    editor->LoadFromString("{\\rtf1\\pard Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?. "
+                           "{\\b \\u321?\\u243?d\\u378?}\\par}",
+                           "AUTO", true);
+    editor->SetModified(true);
+    dialogs.Answer(FileAnswer(folder.File("polskie.doc"), 3));
+    dialogs.AnswerMessage(TMsgResult::No);
+    dialogs.Answer(FileAnswer(folder.File("polskie"), 2));
+    dialogs.AnswerMessage(TMsgResult::Yes);
+    ASSERT_TRUE(SaveFileAs(*editor, {false}, services));
+    const std::vector<TDialogQuestion>& asked = dialogs.Questions();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].Kind, "SaveFile");
+    EXPECT_EQ(asked[1].Caption, "Brak konwertera");
+    EXPECT_EQ(asked[2].Kind, "SaveFile");
+    EXPECT_EQ(asked[2].FileName, folder.File("polskie"));
+    EXPECT_EQ(asked[3].Text, "Formatowanie, tabele i obrazy dokumentu zostaną utracone w pliku tekstowym \"" +
+                                 folder.File("polskie.txt") + "\".\r\nCzy zapisać dokument jako zwykły tekst?");
+    EXPECT_EQ(ReadBytes(folder.File("polskie.txt")), "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1. \xA3\xF3" "d\x9F");
+    EXPECT_EQ(editor->LastFileName(), folder.File("polskie.txt"));
+    EXPECT_FALSE(editor->GetModified());
+    EXPECT_EQ(recent, std::vector<std::string>{folder.File("polskie.txt")});
+    EXPECT_FALSE(std::filesystem::exists(folder.File("polskie.doc")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("polskie.rtf")));
+}
+
+// A text file whose code page cannot hold every letter typed into it: the save says which
+// letters, before writing, and offers UTF-8; Anuluj writes nothing, OK writes the file in UTF-8
+// with its line ends, and Save keeps UTF-8 from then on. A new document saved as text asks the
+// same of the Polish code page.
+TEST_F(Saving, LettersTheTextsCodePageLacksAreWrittenOnlyInUtf8AfterOk)
+{
+    const std::string file = folder.File("notatka.txt");
+    const std::string original = Utf16ToCodePage(u"Łódź\r\nkoniec", 1250);
+    WriteBytes(file, original);
+    ASSERT_TRUE(editor->LoadFromFile(file, true, "AUTO-codepage1250"));
+    editor->BodyText()->FirstPar()->InsertText(0, u"Señor Müller € Дом ", 0);
+    editor->SetModified(true);
+    const std::string question = "Znaków ñ Д о м nie można zapisać w kodowaniu Windows-1250 pliku tekstowego \"" + file +
+        "\".\r\nKliknij OK, aby zapisać plik w kodowaniu UTF-8, które obejmuje wszystkie znaki.";
+    dialogs.AnswerMessage(TMsgResult::Cancel);
+    EXPECT_FALSE(SaveFile(*editor, {false}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions()[0].Text, question);
+    EXPECT_EQ(dialogs.Questions()[0].Buttons, TMsgButtons::OkCancel);
+    EXPECT_EQ(dialogs.Questions()[0].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_TRUE(editor->GetModified());
+    EXPECT_TRUE(recent.empty());
+
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    ASSERT_TRUE(SaveFile(*editor, {false}, services));
+    const std::string utf8 = Utf16ToUtf8(u"Señor Müller € Дом Łódź\r\nkoniec");
+    EXPECT_EQ(ReadBytes(file), utf8);
+    EXPECT_FALSE(editor->GetModified());
+    EXPECT_EQ(ReadBack(file), "Señor Müller € Дом Łódź\nkoniec\n");
+    // UTF-8 from now on, without asking.
+    editor->BodyText()->FirstPar()->InsertText(0, u"Я ", 0);
+    ASSERT_TRUE(SaveFile(*editor, {false}, services));
+    EXPECT_EQ(dialogs.Questions().size(), 2u);
+    EXPECT_EQ(ReadBytes(file), Utf16ToUtf8(u"Я ") + utf8);
+
+    // A document that came from no text file, saved as text: the Polish code page lacks "Я".
+    editor->LoadFromString("{\\rtf1\\pard \\u1071? i \\u322?\\par}", "AUTO", true);
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("nowy.txt"), {false}, services));
+    ASSERT_EQ(dialogs.Questions().size(), 3u);
+    EXPECT_NE(dialogs.Questions()[2].Text.find("Znaków Я nie można zapisać w kodowaniu Windows-1250"), std::string::npos)
+        << dialogs.Questions()[2].Text;
+    EXPECT_EQ(ReadBytes(folder.File("nowy.txt")), Utf16ToUtf8(u"Я i ł"));
+    // Letters the code page holds are written in it without a question.
+    editor->LoadFromString("{\\rtf1\\pard \\u322?\\par}", "AUTO", true);
+    ASSERT_TRUE(SaveDocument(*editor, folder.File("polski.txt"), {false}, services));
+    EXPECT_EQ(dialogs.Questions().size(), 3u);
+    EXPECT_EQ(ReadBytes(folder.File("polski.txt")), "\xB3");
 }
 
 TEST_F(Saving, ASaveThatWroteNothingKeepsTheNameAndTheChange)
@@ -147,7 +236,7 @@ TEST_F(Saving, ASaveThatWroteNothingKeepsTheNameAndTheChange)
     dialogs.AnswerCancel();
     EXPECT_FALSE(SaveDocument(*editor, folder.File("list.doc"), {false}, services));
     ASSERT_EQ(dialogs.Questions().size(), 2u);
-    EXPECT_TRUE(dialogs.Questions()[1].FileName.ends_with("/list.RTF")) << dialogs.Questions()[1].FileName;
+    EXPECT_EQ(dialogs.Questions()[1].FileName, folder.File("list"));
     EXPECT_EQ(editor->LastFileName(), name);
     EXPECT_TRUE(editor->GetModified());
     EXPECT_TRUE(recent.empty());

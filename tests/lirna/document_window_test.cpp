@@ -630,8 +630,9 @@ TEST_F(DocumentWindowTest, ASaveAsThatWroteNothingLeavesTheWindowAsItWas)
         ASSERT_EQ(dialogs_.Questions().size(), asked + 3);
         EXPECT_EQ(dialogs_.Questions()[asked + 1].Caption, "Brak konwertera");
         EXPECT_EQ(dialogs_.Questions()[asked + 2].Kind, "SaveFile");
-        // The second dialog offers the name typed in the first.
-        EXPECT_EQ(std::filesystem::path(dialogs_.Questions()[asked + 2].FileName).filename(), "proba-word.RTF");
+        // The second dialog, the program's own, offers the name typed in the first.
+        EXPECT_EQ(dialogs_.Questions()[asked + 2].FileName, folder_ / "proba-word");
+        EXPECT_EQ(dialogs_.Questions()[asked + 2].Filter, dialogs_.Questions()[asked].Filter);
         EXPECT_EQ(child->windowTitle().toStdString(), title);
         EXPECT_EQ(child->FileName(), file);
         EXPECT_TRUE(child->WPRichText1().GetModified());

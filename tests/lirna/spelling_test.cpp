@@ -127,13 +127,21 @@ TEST_F(SpellingTest, TypedWordsAreMarkedAndAnAddedWordLosesItsMark)
     ov::test::KeepShot(form_.get(), "spelling_marks.png");
 
     // "Dodaj do słownika" in the context menu: the word goes to the user file in lower case.
+    // The caret stays where it was and nothing is selected: the next key types there.
     CaretInto(editor, u"Gura");
+    const int32_t caret = editor.CPPosition();
     PM().Prepare(editor);
     ASSERT_TRUE(PM().MAddToDictionary->isVisible());
     PM().MAddToDictionary->trigger();
     EXPECT_EQ(UserFileWords(), std::vector<std::string> {"gura"});
     EXPECT_EQ(MarkedWords(editor), "Ala ma kotta*. Gura psa xqzw* ");
     EXPECT_EQ(Text(editor), "Ala ma kotta. Gura psa xqzw ");
+    EXPECT_FALSE(editor.HasSelection());
+    EXPECT_EQ(editor.CPPosition(), caret);
+    ov::test::TypeText(&editor, "u");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(editor) == "Ala ma kotta. Guura psa xqzw "; }, 2000)) << Text(editor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(editor) == "Ala ma kotta. Gura psa xqzw "; }, 2000)) << Text(editor);
 
     // A new window starts with the check on; switching it off takes every mark away.
     TWPMDIChild* second = DocumentWith("kotta ");
@@ -401,6 +409,33 @@ TEST_F(SpellingTest, AUserDictionaryThatCannotBeWrittenIsToldInPolish)
     form_->Action("MUserDict")->trigger();
     ASSERT_EQ(dialogs_.Questions().size(), 1u);
     EXPECT_EQ(dialogs_.Questions()[0].Text, "Nie można zapisać słownika użytkownika. To jest katalog.");
+
+    // The same words from the context menu's "Dodaj do słownika" and the spelling dialog's.
+    TWPMDIChild* child = DocumentWith("Ala ma kotta i psaa.");
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    CaretInto(editor, u"kotta");
+    PM().Prepare(editor);
+    ASSERT_TRUE(PM().MAddToDictionary->isVisible());
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    PM().MAddToDictionary->trigger();
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[1].Text, "Nie można zapisać słownika użytkownika. To jest katalog.");
+    EXPECT_EQ(dialogs_.Questions()[1].Icon, TMsgIcon::Error);
+
+    editor.SetCPPosition(0);
+    form_->Action("wpaSpellcheck")->trigger();
+    TFSpellCheckDialog* dialog = form_->SpellCheck().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->EMisspelled->text().isEmpty(); }, 2000));
+    EXPECT_EQ(dialog->EMisspelled->text().toStdString(), "psaa");
+    // The failure, then the end of the check (the word counts as right until the program ends).
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    QTest::mouseClick(dialog->BAdd, Qt::LeftButton);
+    ASSERT_GE(dialogs_.Questions().size(), 3u);
+    EXPECT_EQ(dialogs_.Questions()[2].Text, "Nie można zapisać słownika użytkownika. To jest katalog.");
+    EXPECT_EQ(dialogs_.Questions()[2].Caption, "Orvella LIRNA");
 }
 
 TEST_F(SpellingTest, WithoutADictionaryTheUserIsToldOnceWhenTheCheckGoesOn)

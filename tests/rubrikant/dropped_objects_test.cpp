@@ -44,6 +44,9 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
 {
     const std::vector<TObjectsCase> cases = {
         {"xls/charts_lo.xls", "5 wykresów"},
+        // A line chart the grid shows, with numbers on its axes, gridlines and no markers
+        // (remake-fixtures.sh line): the save writes its data, not its look.
+        {"xls/line_chart_lo.xls", "wygląd 1 wykresu (opisy osi, linie siatki, znaczniki)"},
         // Three comments, a text box, a rectangle, a line and a picture (the grid shows all but
         // the comments).
         {"xls/drawing_lo.xls", "3 komentarze"},

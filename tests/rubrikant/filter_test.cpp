@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "grid/widget/grid_control.h"
+#include "grid/widget/grid_widget.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/text_filter.h"
 #include "tests/rubrikant/dialog_test_support.h"
@@ -196,6 +198,25 @@ TEST_F(FilterWindowTest, OneRowSelectionWalksTheUsedRangeAndRemovalShowsEverythi
     form_->Action("dataRemoveFilter")->trigger();
     EXPECT_EQ(HiddenRows(), "");
     EXPECT_FALSE(Book().GetColHidden(5));
+}
+
+// A filter that hides the active cell's row takes the active cell to the next row it shows:
+// what is typed then lands there, and the hidden header keeps its text.
+TEST_F(FilterWindowTest, TypingAfterAFilterThatHidTheActiveRowLandsInARowItShows)
+{
+    const char* names[] = {"Nazwisko", "Nowak", "Kowal", "Nowak", "Lis"};
+    for (int32_t row = 1; row <= 5; ++row) Book().SetCellText(row, 1, Utf8ToUtf16(names[row - 1]));
+    Select(1, 1, 5, 2, 1, 1);
+    Filter(0, "Nowak");
+    EXPECT_EQ(HiddenRows(), "1 3 5 ");
+    EXPECT_EQ(Book().GetRow(), 2);
+    grid::TGridWidget* grid = child_->Control().Grid();
+    ov::test::TypeText(grid, QStringLiteral("X"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(Book().GetCellText(2, 1), u"X");
+    form_->Action("dataRemoveFilter")->trigger();
+    EXPECT_EQ(HiddenRows(), "");
+    EXPECT_EQ(Book().GetCellText(1, 1), u"Nazwisko");
 }
 
 TEST_F(FilterWindowTest, ColumnsAreFilteredAgainstTheActiveRow)

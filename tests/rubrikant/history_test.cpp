@@ -51,21 +51,8 @@ TEST(HistoryTest, PushAfterUndoDropsTheUndoneStates)
     EXPECT_FALSE(history.CanUndo());
 }
 
-TEST(FileTypesTest, ExtensionsAndNames)
+TEST(FileTypesTest, ExtensionsAndTypes)
 {
-    struct Case {
-        const char* name;
-        int32_t type;
-        const char* written;
-    };
-    const Case cases[] = {
-        {"/a/book.xls", ftText, "/a/book.xls.txt"},  {"/a/BOOK.XLS", ftExcel4, "/a/BOOK.XLS"},
-        {"/a/book.xls", ftExcel5, "/a/book.xls"},     {"/a/book.vts", ftExcel5, "/a/book.vts.xls"},
-        {"/a/book.txt", ftVts, "/a/book.txt.vts"},    {"/a/book.VTS", ftVts, "/a/book.VTS"},
-        {"/a.b/book", ftExcel5, "/a.b/book"},         {"/a.b/book", ftVts, "/a.b/book.vts"},
-        {"/a/book.converted", ftExcel4, "/a/book.converted.xls"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(NameForType(c.name, c.type), c.written) << c.name << " " << c.type;
     EXPECT_EQ(FileTypeFromExt("x.vts"), ftVts);
     EXPECT_EQ(FileTypeFromExt("x.XLS"), ftExcel5);
     EXPECT_EQ(FileTypeFromExt("x.Txt"), ftText);
@@ -91,6 +78,9 @@ TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
         {"/a/wyciag.TXT", ftText, "/a/wyciag.TXT"},       {"/a/book.xls", ftExcel4, "/a/book.xls"},
         {"/a/book.xls", ftText, "/a/book.xls.txt"},       {"/a/book.abc", ftText, "/a/book.abc"},
         {"/a/book", ftVts, "/a/book.vts"},                {"/a/plan.xlsx", ftExcel5, "/a/plan.xlsx.xls"},
+        {"/a/BOOK.XLS", ftExcel4, "/a/BOOK.XLS"},         {"/a/book.xls", ftExcel5, "/a/book.xls"},
+        {"/a/book.vts", ftExcel5, "/a/book.vts.xls"},     {"/a/book.VTS", ftVts, "/a/book.VTS"},
+        {"/a.b/book", ftExcel5, "/a.b/book.xls"},         {"/a.b/book", ftVts, "/a.b/book.vts"},
     };
     for (const Case& c : cases) EXPECT_EQ(SavedNameForType(c.typed, c.type), c.written) << c.typed << " " << c.type;
 
@@ -100,6 +90,10 @@ TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
     windows.Windows1250 = true;
     grid::TTextReading tall;
     tall.RowsLeftOut = 1;
+    grid::TTextReading unicode;
+    unicode.Utf16 = true;
+    grid::TTextReading reformed;
+    reformed.FieldsShownOtherwise = 1;
     EXPECT_TRUE(SavesUnderItsName("/a/b.txt", grid::kFileText));
     EXPECT_TRUE(SavesUnderItsName("/a/b.XLS", grid::kFileExcel5));
     EXPECT_TRUE(SavesUnderItsName("/a/b.vts", grid::kFileVts));
@@ -107,6 +101,8 @@ TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
     EXPECT_FALSE(SavesUnderItsName("/a/b.csv", grid::kFileText));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, windows));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, tall));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, unicode));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, reformed));
     EXPECT_FALSE(SavesUnderItsName("/a/b.xls", grid::kFileText));
     EXPECT_FALSE(SavesUnderItsName("/a/b.dat", grid::kFileExcel5));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileVts));

@@ -137,6 +137,46 @@ TEST_F(RubrikantWindowTest, TypedEntriesAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(child->Grid().GetCellText(2, 2), U("Zażółć gęślą"));
 }
 
+// A quick hand: each key or click that changes the workbook is a step of its own, however soon
+// it follows the last change; one drag of a column's border, however many changes it reports,
+// is one step.
+TEST_F(RubrikantWindowTest, EachKeyOrClickIsAStepOfItsOwnAndADragIsOne)
+{
+    TMDIChild* child = form_->CreateMDIChild("");
+    ASSERT_NE(child, nullptr);
+    grid::TGridWidget* grid = GridOf(child);
+    // No time passes between the changes.
+    Enter(child, 1, 1, "jeden");
+    Enter(child, 2, 1, "dwa");
+    Click(child, 1, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    const int16_t width = child->Grid().GetColWidth(2);
+    const QRect b = grid->CellRect(1, 2);
+    const QPoint grip(b.right() + 1, grid->HeaderHeight() / 2);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grip);
+    for (int dx = 5; dx <= 40; dx += 5) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(dx, 0)),
+                         grid->viewport()->mapToGlobal(QPointF(grip + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grip + QPoint(40, 0));
+    ASSERT_GT(child->Grid().GetColWidth(2), width);
+
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetColWidth(2), width) << "the whole drag is undone at once";
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"jeden") << "the Delete is undone by itself";
+    EXPECT_EQ(child->Grid().GetCellText(2, 1), u"dwa");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(2, 1), u"") << "the second entry is undone by itself";
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"jeden");
+    QTest::keySequence(grid, QKeySequence::Undo);
+    EXPECT_EQ(child->Grid().GetCellText(1, 1), u"");
+    EXPECT_FALSE(child->History().CanUndo());
+}
+
 TEST_F(RubrikantWindowTest, CopiedCellsReachTheSystemClipboardAsTextAndPasteBack)
 {
     TMDIChild* child = form_->CreateMDIChild("");
@@ -270,6 +310,69 @@ TEST_F(RubrikantWindowTest, AWorkbookFromACsvAsksForANameOnSave)
     EXPECT_EQ(dialogs_.Questions().size(), 2u);
     EXPECT_FALSE(child->ModifiedMark());
     EXPECT_EQ(ov::test::ReadWholeFile(csv), before);
+}
+
+// Every save to a name the user gives (Ctrl+S of a ".csv", Save As, Yes when the window closes)
+// writes the name its question was about: where the type's extension makes another name of the
+// one typed, a file under that name is replaced only after a Yes to a question naming it; No
+// shows the dialog again. Ctrl+S writes the type chosen last, whatever the name's extension.
+TEST_F(RubrikantWindowTest, NoSaveReplacesAFileNoQuestionNamed)
+{
+    const ov::test::TempFolder folder("rubrikant_replace");
+    const std::string csv = folder / "wyciag.csv";
+    const std::string xls = folder / "wyciag.csv.xls";
+    std::filesystem::copy_file(std::string(OV_TEST_DATA) + "/grid/wyciag.csv", csv);
+    const std::string before = ov::test::ReadWholeFile(csv);
+    ov::test::WriteWholeFile(xls, "stary wyciąg");
+    TMDIChild* child = form_->CreateMDIChild(csv);
+    ASSERT_NE(child, nullptr);
+    Enter(child, 6, 1, "nowy");
+    const auto saveAnswer = [&](const std::string& name, int32_t type) {
+        TDialogAnswer answer;
+        answer.Files = {name};
+        answer.FilterIndex = type;
+        dialogs_.Answer(answer);
+    };
+    const std::string replace = xls + " już istnieje.\r\nCzy chcesz go zastąpić?";
+
+    // Ctrl+S, "wyciag.csv" as Excel 5.0: the question names wyciag.csv.xls; No, then Anuluj.
+    saveAnswer(csv, ftExcel5);
+    dialogs_.AnswerMessage(TMsgResult::No);
+    dialogs_.AnswerCancel();
+    QTest::keySequence(GridOf(child), QKeySequence::Save);
+    ASSERT_EQ(dialogs_.Questions().size(), 3u);
+    EXPECT_EQ(dialogs_.Questions()[1].Text, replace);
+    EXPECT_EQ(dialogs_.Questions()[1].Buttons, TMsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(dialogs_.Questions()[2].Kind, "SaveFile");
+    EXPECT_EQ(dialogs_.Questions()[2].FileName, csv);
+    EXPECT_EQ(ov::test::ReadWholeFile(xls), "stary wyciąg");
+    EXPECT_EQ(ov::test::ReadWholeFile(csv), before);
+    EXPECT_TRUE(child->ModifiedMark());
+
+    // Closing with Yes: the same question; Yes replaces the file it named.
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    saveAnswer(csv, ftExcel5);
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    EXPECT_TRUE(SubOf(child)->close());
+    ASSERT_EQ(dialogs_.Questions().size(), 6u);
+    EXPECT_EQ(dialogs_.Questions()[5].Text, replace);
+    EXPECT_EQ(ov::test::ReadWholeFile(xls).substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    EXPECT_EQ(ov::test::ReadWholeFile(csv), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Save As text under a name of no type: Ctrl+S writes text there again, not a workbook.
+    child = form_->CreateMDIChild(csv);
+    ASSERT_NE(child, nullptr);
+    const std::string dat = folder / "wyciag.dat";
+    saveAnswer(dat, ftText);
+    form_->Action("FileSaveAs")->trigger();
+    EXPECT_EQ(child->FileName, dat);
+    Enter(child, 7, 1, "dalej");
+    QTest::keySequence(GridOf(child), QKeySequence::Save);
+    EXPECT_FALSE(child->ModifiedMark());
+    EXPECT_EQ(ov::test::ReadWholeFile(dat).substr(0, 4), "Data");
+    EXPECT_NE(ov::test::ReadWholeFile(dat).find("dalej"), std::string::npos);
+    EXPECT_EQ(dialogs_.Questions().size(), 7u);
 }
 
 // Formulas typed key by key into the workbook window (Shift pressed on its own before + ( : *)

@@ -3,6 +3,7 @@
 // project's reader of its format and its first bytes are those of the format.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <cerrno>
@@ -143,6 +144,69 @@ TEST_F(SaveTypesTest, EveryTypeChosenInTheRealDialogIsWrittenAndReadsBack)
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
     EXPECT_EQ(files, std::size(cases));
+}
+
+// In the real dialog, a name typed whose type's extension makes another name: the one question
+// about replacing a file names the file written, for every type; the dialog asks nothing of the
+// name typed. No shows the dialog again with the name typed; Yes replaces the file named.
+TEST_F(SaveTypesTest, TheReplaceQuestionNamesTheFileWritten)
+{
+    ASSERT_TRUE(InstallQtTranslation());
+    const ov::test::TempFolder folder("rubrikant_replace_real");
+    Book().SetCellText(1, 1, u"Łódź");
+    child_->RefreshGrid();
+    child_->FileName = folder / "zeszyt.xls";
+    struct Case {
+        int type;
+        const char* typed;
+        const char* written;
+        const char* proposed;  // when the dialog shows again
+    } cases[] = {
+        {ftExcel5, "wyciag.csv", "wyciag.csv.xls", "wyciag.csv"},
+        {ftExcel4, "plan.xlsx", "plan.xlsx.xls", "plan.xlsx"},
+        {ftText, "plan.ods", "plan.ods.txt", "plan.ods"},
+        {ftVts, "nowy", "nowy.vts", "nowy"},
+    };
+    TQtCommonDialogs qt;
+    TDialogsOverride real(qt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string typed = folder / c.typed;
+        const std::string written = folder / c.written;
+        ov::test::WriteWholeFile(typed, "wpisany");
+        ov::test::WriteWholeFile(written, "zapisany");
+        for (const bool yes : {false, true}) {
+            QStringList asked;
+            QString proposed;
+            ov::test::WhenModal([&](QWidget* w) {
+                ov::test::WhenModal([&](QWidget* box) {
+                    auto* message = qobject_cast<QMessageBox*>(box);
+                    ASSERT_NE(message, nullptr);
+                    asked << message->text();
+                    ov::test::KeepShot(box, "rubrikant_replace_question.png");
+                    if (!yes) {
+                        ov::test::WhenModal([&](QWidget* again) {
+                            if (auto* edit = again->findChild<QLineEdit*>("fileNameEdit")) proposed = edit->text();
+                            QTest::keyClick(again, Qt::Key_Escape);
+                        });
+                    }
+                    message->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                });
+                ov::test::ChooseFileTypeAndName(w, c.type, QString::fromUtf8(c.typed));
+            });
+            EXPECT_EQ(child_->SaveAsDialog(), yes);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0].toStdString(), written + " już istnieje.\r\nCzy chcesz go zastąpić?");
+            EXPECT_EQ(ov::test::ReadWholeFile(typed), "wpisany");
+            if (yes) {
+                EXPECT_EQ(child_->FileName, written);
+                EXPECT_NE(ov::test::ReadWholeFile(written), "zapisany");
+            } else {
+                EXPECT_EQ(proposed.toStdString(), c.proposed);
+                EXPECT_EQ(ov::test::ReadWholeFile(written), "zapisany");
+            }
+        }
+    }
 }
 
 // A formula text from another program's file that nothing here reads goes into an .xls file as its

@@ -286,6 +286,99 @@ TEST_F(UndoCommandsTest, ACommandThatChangedNothingLeavesNoStep)
     EXPECT_EQ(Book().GetCellText(160, 1), u"");
 }
 
+// With automatic calculation off, Ctrl+S calculates what changed before it writes: the window
+// then shows what the file holds, with no mark of a change and no step to undo for the
+// calculation; the entry before it undoes and redoes as before.
+TEST_F(UndoCommandsTest, ASaveInManualCalculationShowsWhatItWroteAndIsNoStep)
+{
+    Fill();
+    Book().SetAutoRecalc(false);
+    const std::u16string sum = Book().GetCellText(151, 1);
+    Book().SetActiveCell(1, 1);
+    Grid()->SyncFromBook();
+    ov::test::TypeText(Grid(), QStringLiteral("1000"));
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    dialog_test::WaitForChangesReported(*child_);
+    EXPECT_EQ(Book().GetCellText(1, 3), u"74");  // waits for F9
+    EXPECT_EQ(Book().GetCellText(151, 1), sum);
+    const int32_t steps = child_->History().Index();
+    ASSERT_TRUE(child_->ModifiedMark());
+
+    child_->FileName = (folder_.Path() / "reczne.xls").string();
+    ov::test::WriteWholeFile(child_->FileName, "");  // Ctrl+S writes over a file it was opened from
+    child_->SaveAsksName = false;
+    Run("FileSave");
+    EXPECT_FALSE(child_->ModifiedMark());
+    EXPECT_EQ(child_->History().Index(), steps);
+    EXPECT_FALSE(child_->History().CanRedo());
+    EXPECT_EQ(Book().GetCellText(1, 3), u"2000");
+    EXPECT_NE(Book().GetCellText(151, 1), sum);
+    EXPECT_FALSE(Book().GetAutoRecalc());
+    xls::TXLSWorkbook saved;
+    saved.Filename = Utf8ToUtf16(child_->FileName);
+    saved.Read();
+    EXPECT_EQ(saved.GetSheet(0).GetFloat(2, 0), 2000);
+    EXPECT_EQ(saved.OptionsDialog().CalcMode, xls::cmManual);
+
+    Run("Undo");
+    EXPECT_EQ(Book().GetCellText(1, 1), u"37");
+    EXPECT_EQ(Book().GetCellText(1, 3), u"74");
+    Run("Redo");
+    EXPECT_EQ(Book().GetCellText(1, 1), u"1000");
+}
+
+// A change made at once after a command, before any time passes (Delete right after a dialog
+// left with Esc, or after a command that changed the workbook), is marked and is an undo step
+// of its own.
+TEST_F(UndoCommandsTest, AChangeRightAfterACommandIsMarkedAndUndoneByItself)
+{
+    auto bold = [this] {
+        std::u16string name;
+        int16_t size = 0;
+        bool isBold = false, italic = false, underline = false, strike = false, outline = false, shadow = false;
+        int32_t colour = 0;
+        Book().GetFont(name, size, isBold, italic, underline, strike, colour, outline, shadow);
+        return isBold;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Command;
+        bool Changes;  // the command itself is a step
+    };
+    const std::vector<Case> cases = {
+        {"column width left with Esc",
+         [this] {
+             RunCommand("formatColDlg", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+         },
+         false},
+        {"bold", [this] { Run("fontBold"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        child_ = form_->CreateMDIChild("");
+        ASSERT_NE(child_, nullptr);
+        Book().SetRepaint(false);
+        Book().SetCellText(1, 1, u"ważne");
+        child_->AfterLoad();
+        Select(1, 1, 1, 1);
+        c.Command();
+        EXPECT_EQ(child_->ModifiedMark(), c.Changes);
+        // No time passes: nothing runs between the command and the key.
+        QTest::keyClick(Grid(), Qt::Key_Delete);
+        EXPECT_EQ(Book().GetCellText(1, 1), u"");
+        EXPECT_TRUE(child_->ModifiedMark()) << "the change is marked";
+        Run("Undo");
+        EXPECT_EQ(Book().GetCellText(1, 1), u"ważne") << "the change is undone";
+        EXPECT_EQ(bold(), c.Changes) << "the command's own step stays";
+        EXPECT_EQ(child_->History().CanUndo(), c.Changes);
+        if (c.Changes) {
+            Run("Undo");
+            EXPECT_FALSE(bold());
+            EXPECT_EQ(Book().GetCellText(1, 1), u"ważne");
+        }
+    }
+}
+
 // A person takes a while in a command's dialog, longer than the window groups the control's
 // changes for: the command is still one undo step, and every change before it undoes as recorded.
 TEST_F(UndoCommandsTest, ACommandWhoseDialogStaysOpenAWhileIsOneUndoStep)

@@ -194,7 +194,9 @@ TEST_F(Opening, OwnFormatAndTextAreReadByTheGridItself)
 
 // Texts as other programs write them open in the grid, in columns; the window saves one under
 // its name only where the save writes the file as it was read: a ".csv", a text in Windows-1250
-// and one larger than a sheet ask for a name. What a text larger than a sheet left out is said.
+// or UTF-16 (a Windows "Unicode text"), one with a number the sheet shows otherwise and one
+// larger than a sheet ask for a name; numbers kept as written (an account number, a code with
+// its leading zeros) do not. What a text larger than a sheet left out is said.
 TEST_F(Opening, TextsOfOtherProgramsOpenInColumnsAndSaveAsksForTheirName)
 {
     std::string tall;
@@ -209,6 +211,9 @@ TEST_F(Opening, TextsOfOtherProgramsOpenInColumnsAndSaveAsksForTheirName)
         {"wyciag.csv", ov::test::ReadWholeFile(Data("grid/wyciag.csv")), "Czynsz; grudzień", true, ""},
         {"wyciag.txt", ov::test::ReadWholeFile(Data("grid/wyciag-1250.txt")), "Czynsz; grudzień", true, ""},
         {"utf8.txt", "a\tb\nc\tZażółć\n", "Zażółć", false, ""},
+        {"unicode.txt", ov::test::ReadWholeFile(Data("grid/wyciag-utf16.txt")), "Czynsz; grudzień", true, ""},
+        {"konta.txt", "Konto\tKod\n61109010140000071219812874\t00123\n", "00123", false, ""},
+        {"plus.txt", "a\tb\nc\t+5\n", "5", true, ""},
         {"wysoki.txt", "a\tb\nc\td\n" + tall, "d", true,
          "Plik \"wysoki.txt\" nie mieści się w całości w arkuszu: otwarto to, co się zmieściło. Pominięto 2 wiersze "
          "poniżej wiersza 65 536."},
@@ -259,6 +264,36 @@ TEST_F(Opening, XlsIsImportedWithoutTheSuite)
     ASSERT_TRUE(grid->OnModified);
     grid->SetCellText(1, 1, u"x");
     EXPECT_TRUE(modifiedCalled);
+}
+
+// A workbook saved in manual calculation opens in it, in either of the grid's workbook formats:
+// what is typed waits for F9, as before the save.
+TEST_F(Opening, AWorkbookSavedInManualCalculationOpensInIt)
+{
+    for (const auto& [name, type] : {std::pair {"reczne.xls", grid::kFileExcel5}, std::pair {"reczne.vts", grid::kFileVts}}) {
+        SCOPED_TRACE(name);
+        grid::TGridWorkbook source;
+        source.SetCellNumber(1, 1, 2);
+        source.SetCellFormula(1, 2, u"=1/A1");
+        source.SetAutoRecalc(false);
+        source.SetCellNumber(1, 1, 8);
+        const std::string file = folder / name;
+        source.SaveFile(file, type);
+
+        Fresh();
+        const TOpeningResult result = Open(file);
+        EXPECT_FALSE(result.Close);
+        EXPECT_FALSE(grid->GetAutoRecalc());
+        EXPECT_TRUE(grid->GetVisible());
+        EXPECT_FALSE(grid->GetModified());
+        EXPECT_EQ(Text(1, 1, 2), "0,125");
+        grid->SetCellNumber(1, 1, 4);
+        EXPECT_TRUE(grid->GetModified());
+        EXPECT_EQ(Text(1, 1, 2), "0,125");
+        grid->Recalc();
+        EXPECT_EQ(Text(1, 1, 2), "0,25");
+        EXPECT_TRUE(dialogs->Questions().empty());
+    }
 }
 
 // Files the import component cannot take go through the suite as version 8, under a name that

@@ -475,6 +475,32 @@ TEST_F(WordConverterTest, HooksAndTheOpenDialog)
     EXPECT_NE(BodyText(*editor_).find("strona"), std::string::npos);
     EXPECT_EQ(editor_->LastFileName(), html);
 
+    // A picture named in the dialog, under the RTF entry or the text one, is no document:
+    // refused with the reason in Polish, nothing inserted. Unicode text, zero bytes and all, is
+    // read.
+    const std::string picture = Doc("obraz.png");
+    WriteAll(picture, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29));
+    const std::string shown = BodyText(*editor_);
+    for (int32_t entry : {1, 3}) {
+        SCOPED_TRACE(entry);
+        dialogs.Answer(FileAnswer(picture, entry));
+        dialogs.AnswerMessage(TMsgResult::Ok);
+        editor_->SetModified(false);
+        EXPECT_FALSE(editor_->InsertFileDialog());
+        EXPECT_EQ(dialogs.Questions().back().Kind, "MessageBox");
+        EXPECT_NE(dialogs.Questions().back().Text.find(
+                      picture + "!\nTo nie jest dokument ani plik tekstowy (na przykład obraz): nie został wczytany."),
+                  std::string::npos)
+            << dialogs.Questions().back().Text;
+        EXPECT_EQ(BodyText(*editor_), shown);
+        EXPECT_FALSE(editor_->GetModified());
+    }
+    const std::string unicode = Doc("unicode.txt");
+    WriteAll(unicode, std::string("\xFF\xFEz\0n\0a\0k\0", 10));
+    dialogs.Answer(FileAnswer(unicode, 1));
+    ASSERT_TRUE(editor_->InsertFileDialog());
+    EXPECT_NE(BodyText(*editor_).find("znak"), std::string::npos) << BodyText(*editor_);
+
     // Without the dialog, an RTF file is read by the editor in its own formats.
     const std::string rtf = Doc("zwykly.rtf");
     WriteAll(rtf, "{\\rtf1 zwyk\\'b3y}");

@@ -1,5 +1,7 @@
 #include "workbook/reader/formula_handler.h"
 
+#include <utility>
+
 #include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "workbook/reader/cell_reference.h"
@@ -113,7 +115,11 @@ bool TFormulaHandler::LookupExternSheet(std::u16string_view path, std::u16string
             if (lastSheet < 0) return false;
         }
         if (OnFindSheet) OnFindSheet(sheetText, sheetIndex, count);
-        if (sheetIndex < 0 || (colon != std::u16string_view::npos && lastSheet < sheetIndex)) return false;
+        if (sheetIndex < 0) return false;
+        // The range takes in the sheets between its ends whatever order they stand in (a sheet
+        // moved since the text was written may have put its last end first): its entry runs
+        // from the one standing first.
+        if (lastSheet >= 0 && lastSheet < sheetIndex) std::swap(sheetIndex, lastSheet);
         externSheet = externalNames_.GetOrAddSelfRef(sheetIndex, count, lastSheet < 0 ? sheetIndex : lastSheet);
         return true;
     }

@@ -4,7 +4,8 @@
 # or CI. It runs test_grid_core with OV_GRID_WRITTEN_DIR set, so that
 # GridXls.SavedFilesComeWithWhatTheGridShows keeps type 4 (every sheet), type 2 (the active
 # sheet), type 3 (the first sheet as text) and the grid's shown text of each sheet (and the
-# shapes, charts, fonts and widths tests their files); then LibreOffice Calc under a pl-PL profile
+# shapes, charts, fonts and widths tests their files, and FileRule the workbook saved in manual
+# calculation); then LibreOffice Calc under a pl-PL profile
 # converts each file to tab-separated CSV, values as shown, and each sheet must equal the grid's.
 #
 # Three differences are LibreOffice's reading, not the files': it turns an .xls Boolean (a
@@ -34,7 +35,7 @@ cat > "$work/prof/user/registrymodifications.xcu" <<'XCU'
 XCU
 
 OV_GRID_WRITTEN_DIR="$work/written" "$build/tests/grid/core/test_grid_core" \
-    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows:GridXls.ShapesAndPicturesOfEveryStoredKindAreWritten:GridXls.ChartsScaleTheirAxesAndNameTheirCategories:GridXls.BoldFontsAndDefaultWidthsReadBackAsWritten' \
+    --gtest_filter='GridXls.SavedFilesComeWithWhatTheGridShows:GridXls.ShapesAndPicturesOfEveryStoredKindAreWritten:GridXls.ChartsScaleTheirAxesAndNameTheirCategories:GridXls.BoldFontsAndDefaultWidthsReadBackAsWritten:FileRule.ASaveInManualCalculationWritesCurrentResultsAndTheMode' \
     > "$work/test.log" 2>&1 || fail "test_grid_core (see its log)"
 
 # Every sheet as tab-separated UTF-8 text, values as shown; text files are read tab-separated.
@@ -142,6 +143,26 @@ print("ok: xlrd reads B2 of Dane bold" if bold.bold else "FAIL: xlrd reads B2 of
 for sheet in book.sheets():
     print("ok: xlrd reads the default width of %s: %s, %s characters" % (sheet.name, sheet.standardwidth, sheet.defcolwidth))
 sys.exit(1 if bad or not bold.bold or any(s.standardwidth != 2340 for s in book.sheets()) else 0)
+PY
+
+# The workbook saved in manual calculation after A1 was typed 8 (D1 =1/A1, E1 =D1*10): each reader
+# reads the results the save calculated, not the stale 0,5 and 5; Gnumeric takes the manual
+# calculation (LibreOffice takes no calculation mode from an .xls, and writes none; xlrd reads none).
+to_csv "$w/grid-manual.xls" "$work/csv/manual"
+manual=$(head -1 "$work/csv/manual/grid-manual-Dane.csv" 2> /dev/null | cut -f1,4,5)
+[ "$manual" = $'8\t0,125\t1,25' ] && echo "ok: LibreOffice reads the manual workbook's calculated results" ||
+    fail "LibreOffice reads the manual workbook's A1, D1, E1 as: $manual"
+ssconvert --export-type=Gnumeric_XmlIO:sax "$w/grid-manual.xls" "$work/manual.gnumeric" > /dev/null 2>&1
+if zcat -f "$work/manual.gnumeric" 2> /dev/null | grep -q '<gnm:Calculation ManualRecalc="1"'; then
+    echo "ok: Gnumeric opens the manual workbook in manual calculation"
+else
+    fail "Gnumeric: the manual workbook is not in manual calculation"
+fi
+/usr/bin/python3 - "$w/grid-manual.xls" <<'PY' || fail "xlrd: the manual workbook's results"
+import sys, xlrd
+row = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).row_values(0)
+print("ok: xlrd reads the manual workbook's D1 and E1 as %s and %s" % (row[3], row[4]))
+sys.exit(0 if row[3] == 0.125 and row[4] == 1.25 else 1)
 PY
 
 echo "$failures failure(s)"

@@ -2,10 +2,14 @@
 # Remakes the texts of a bank statement that Rubrikant opens as other programs write them, each
 # LibreOffice Calc's saving under pl_PL.UTF-8 (decimal commas) of a flat ODF sheet this script
 # writes: wyciag.csv, values separated by ";" in UTF-8, texts in quotes (a ";" and quotes among
-# them), as Polish banks write their statements; wyciag-1250.txt, tab-separated in Windows-1250.
+# them), as Polish banks write their statements; wyciag-1250.txt, tab-separated in Windows-1250;
+# wyciag-utf16.txt, tab-separated UTF-16 little-endian with its byte-order mark (a Windows
+# "Unicode text"), and wyciag-utf16be.txt, the same big-endian (iconv's). wyciag-tytul.csv is
+# wyciag.csv as banks hand it out: a title line and an empty one above the table, the closing
+# balance below it, none of them holding the ";" of the table's lines.
 # Not run by the tests or CI.
 #
-# Debian packages: libreoffice-calc-nogui (or libreoffice-calc).
+# Debian packages: libreoffice-calc-nogui (or libreoffice-calc), libc-bin (iconv).
 # Usage: tests/data/grid/make-texts.sh   (writes into the folder of this script)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +33,7 @@ XML
 } >"$work/wyciag.fods"
 
 # convert FILTER-OPTIONS NAME: the sheet saved as text with the options (separator, quote and
-# character set codes: 59 ";", 9 a tab, 34 '"', 76 UTF-8, 33 Windows-1250) under NAME.
+# character set codes: 59 ";", 9 a tab, 34 '"', 76 UTF-8, 33 Windows-1250, 65535 UTF-16) under NAME.
 convert() {
   mkdir -p "$work/out"
   LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 soffice --headless -env:UserInstallation="file://$work/profile" --norestore \
@@ -38,3 +42,7 @@ convert() {
 }
 convert 59,34,76,1 wyciag.csv
 convert 9,34,33,1 wyciag-1250.txt
+convert 9,34,65535,1 wyciag-utf16.txt
+{ printf '\xFE\xFF'; tail -c +3 "$here/wyciag-utf16.txt" | iconv -f UTF-16LE -t UTF-16BE; } >"$here/wyciag-utf16be.txt"
+{ printf 'Wyci\xC4\x85g z rachunku nr 12/2026\n\n'; cat "$here/wyciag.csv"; printf 'Saldo ko\xC5\x84cowe: 2277,95\n'; } \
+  >"$here/wyciag-tytul.csv"

@@ -8,9 +8,10 @@
 # document a round trip writes as <case>.rtf with the model's text as <case>.txt; LibreOffice's
 # text of each <case>.rtf must equal <case>.txt. That result goes to
 # expected/writer-check-built.txt, also committed.
-# Last, the typed addresses the writer tests save as RTF and as HTML: LibreOffice reads each file
-# and writes it as HTML, whose links (target and text) go to expected/writer-check-links.txt,
-# committed: each address must be one link that LibreOffice follows, with its scheme.
+# Last, the links the writer tests save as RTF and as HTML (typed addresses and links made in the
+# link dialog): LibreOffice reads each file and writes it as HTML, whose links (target and text)
+# go to expected/writer-check-links.txt, committed: each web or mail address must be one link
+# that LibreOffice follows, with its scheme.
 # And the paragraph backgrounds LibreOffice reads in the shaded paragraphs the writer tests write,
 # to expected/writer-check-shading.txt, committed.
 # The borders LibreOffice reads in a bordered table with a line typed with Enter and a merge, to
@@ -109,20 +110,27 @@ cat "$result"
 # list, whatever closes it (\par or none, \pard after it, its own group, \listtext, legacy \pn
 # groups): the writer writes such a list with its used level as the file's first, so that the
 # last item keeps its number. The reading goes to expected/writer-check-list-end.txt, committed.
+# A list used from its first level that ends the document on a lower level (1. 2. a) in the
+# model) is written as it is: LibreOffice shows its last item on the first level, as the README
+# says.
 ends="$work/built/ends"
 mkdir -p "$ends"
 cp "$work/built/EveryListParagraphNamesItsListAndLevel.rtf" "$ends/as-written.rtf"
+cp "$work/built/list-ends/lower-level-end.rtf" "$ends/lower-level-end.rtf"
 (cd "$ends" && soffice -env:UserInstallation="file://$work/profile" --headless \
-   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf >/dev/null 2>&1) || true
+   --convert-to "txt:Text (encoded):UTF8" --outdir "$ends/lo" as-written.rtf lower-level-end.rtf >/dev/null 2>&1) || true
 result="expected/writer-check-list-end.txt"
 {
-  echo "# LibreOffice's text of the list that ends a document (1. 2. 3. in the model), as our writer writes it"
-  echo "as-written:"
-  if [ -f "$ends/lo/as-written.txt" ]; then
-    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/as-written.txt"
-  else
-    echo "    LibreOffice cannot read it"
-  fi
+  echo "# LibreOffice's text of the lists that end a document, as our writer writes them:"
+  echo "# as-written 1. 2. 3. in the model, lower-level-end 1. 2. a)"
+  for name in as-written lower-level-end; do
+    echo "$name:"
+    if [ -f "$ends/lo/$name.txt" ]; then
+      sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' -e 's/^ *//' -e 's/^/    /' "$ends/lo/$name.txt"
+    else
+      echo "    LibreOffice cannot read it"
+    fi
+  done
 } > "$result"
 cat "$result"
 
@@ -162,18 +170,18 @@ PY
 } > "$result"
 cat "$result"
 
-# The typed addresses: LibreOffice's links of our RTF and of our HTML, each read by its own filter.
+# The links: LibreOffice's links of our RTF and of our HTML, each read by its own filter.
 links="$work/built/links"
 (cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless \
-   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/rtf" typed-addresses.rtf >/dev/null 2>&1) || true
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/rtf" link-addresses.rtf >/dev/null 2>&1) || true
 (cd "$links" && soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
-   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/html" typed-addresses.html >/dev/null 2>&1) || true
+   --convert-to "html:XHTML Writer File:UTF8" --outdir "$links/html" link-addresses.html >/dev/null 2>&1) || true
 result="expected/writer-check-links.txt"
 {
-  echo "# The links LibreOffice reads in the typed addresses our writers save: target, then text"
+  echo "# The links LibreOffice reads in the links our writers save (typed and made in the dialog): target, then text"
   for kind in rtf html; do
-    echo "typed-addresses.$kind:"
-    out="$links/$kind/typed-addresses.html"
+    echo "link-addresses.$kind:"
+    out="$links/$kind/link-addresses.html"
     if [ ! -f "$out" ]; then
       echo "    LibreOffice cannot read it"
       continue

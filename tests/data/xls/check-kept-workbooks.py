@@ -279,10 +279,31 @@ def kinds(original, copy):
         print("  title, author: %r -> %r" % (summary_texts(a_props.get(name)), summary_texts(b_props.get(name))))
 
 
+def chart_looks(path):
+    """What LibreOffice draws of the charts of a flat ODF: the charts, their axes with numbers
+    beside them, their gridlines and their series drawn without markers."""
+    text = open(path, encoding="utf-8").read()
+    return {
+        "charts": text.count("<office:chart>") + text.count("<office:chart "),
+        "labelled-axes": text.count('chart:display-label="true"'),
+        "gridlines": text.count("<chart:grid "),
+        "markerless": text.count('chart:symbol-type="none"'),
+    }
+
+
+def charts(original, copy):
+    before, after = chart_looks(original), chart_looks(copy)
+    if before["charts"] or after["charts"]:
+        print(" ".join("%s %d>%d" % (k, before[k], after[k]) for k in before))
+
+
 def main():
     mode, original, copy = sys.argv[1:4]
     if mode == "kinds":
         kinds(original, copy)
+        return
+    if mode == "charts":
+        charts(original, copy)
         return
     read = {"xlrd": xlrd_cells, "fods": fods_cells, "csv": csv_cells}[mode]
     sheets_before, sheets_after = read(original), read(copy)

@@ -7,7 +7,9 @@
 #  - by LibreOffice Calc, through its flat ODF export: each cell's shown text, whether it is a
 #    formula, and its date;
 #  - by Gnumeric (ssconvert), through its text export of each sheet: each cell's shown text;
-# and compared cell by cell (check-kept-workbooks.py); and what the grid may not keep is counted in
+# and compared cell by cell (check-kept-workbooks.py); LibreOffice's charts of both (their axes
+# with numbers, gridlines, series without markers) are counted for the workbooks that have any;
+# and what the grid may not keep is counted in
 # the records of both (merged areas, hyperlinks, conditional formats, autofilters, pivot tables,
 # print areas and titles, data validations, sheets protected, with frozen panes, with groups of
 # rows or columns, sheets hidden and very hidden, tab colours, worksheets printed landscape and
@@ -137,6 +139,10 @@ for name in "${opened[@]}"; do
     echo "$name LibreOffice: $line"
     total LibreOffice "$line"
     case "$line" in cells\ *) ;; *) failures=$((failures + 1)) ;; esac
+    if [ -f "$a" ] && [ -f "$b" ]; then
+        line=$(/usr/bin/python3 "$here/check-kept-workbooks.py" charts "$a" "$b" 2>&1)
+        [ -z "$line" ] || echo "$name LibreOffice charts: $line"
+    fi
     a="$work/csv-orig/$flat" b="$work/csv-copy/$flat"
     if compgen -G "$a/*.csv" > /dev/null && compgen -G "$b/*.csv" > /dev/null; then
         line=$(/usr/bin/python3 "$here/check-kept-workbooks.py" csv "$a" "$b" 2>&1)

@@ -371,6 +371,79 @@ if [ "${1:-}" = "charts" ]; then
     exit 0
 fi
 
+# --- A chart the grid shows (line_chart_lo.xls) ----------------------------------------------
+# LibreOffice Calc, through its UNO bridge, writes BIFF8 with a sheet "Wykres": A1:A5 3, 7, 2, 9,
+# 5, and a line chart "Linia" over A1:A5 as other programs draw one: its categories numbered
+# (no column names them), numbers on both axes, the value axis' major gridlines, and lines
+# without markers. The grid shows it as a line chart of A1:A5; the kept-workbooks check has
+# LibreOffice read its axes, gridlines and markers in the original and in the grid's copy.
+# Usage: tests/data/xls/remake-fixtures.sh line   (only this section)
+line_chart_fixture() {
+    setsid soffice -env:UserInstallation="$profile" --headless --invisible --norestore \
+        --accept="pipe,name=orvella_line_$$;urp;" >/dev/null 2>&1 &
+    office=$!
+    /usr/bin/python3 - "$work/line_chart_lo.xls" "orvella_line_$$" <<'PY'
+import sys, time, uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.awt import Rectangle
+from com.sun.star.table import CellRangeAddress
+from com.sun.star.chart.ChartSymbolType import NONE
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+target, pipe = sys.argv[1:3]
+resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
+    "com.sun.star.bridge.UnoUrlResolver", uno.getComponentContext())
+for attempt in range(60):
+    try:
+        context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        break
+    except Exception:
+        time.sleep(1)
+else:
+    sys.exit("the office did not start")
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+sheet = doc.Sheets.getByIndex(0)
+sheet.Name = "Wykres"
+for r, v in enumerate([3, 7, 2, 9, 5]):
+    sheet.getCellByPosition(0, r).Value = v
+a = CellRangeAddress()
+a.Sheet, a.StartColumn, a.StartRow, a.EndColumn, a.EndRow = 0, 0, 0, 0, 4
+sheet.Charts.addNewByName("Linia", Rectangle(3000, 0, 10000, 6000), (a,), False, False)
+chart = sheet.Charts.getByName("Linia").EmbeddedObject
+chart.Diagram = chart.createInstance("com.sun.star.chart.LineDiagram")
+chart.HasLegend = False
+chart.Diagram.SymbolType = NONE
+chart.Diagram.HasXAxisDescription = True
+chart.Diagram.HasYAxisDescription = True
+chart.Diagram.HasYAxisGrid = True
+doc.storeToURL(uno.systemPathToFileUrl(target), (prop("FilterName", "MS Excel 97"),))
+doc.close(True)
+try:
+    desktop.terminate()
+except Exception:
+    pass  # the bridge goes down with the office
+PY
+    wait "$office" || true
+    office=""
+    cp "$work/line_chart_lo.xls" "$here/"
+    # LibreOffice's CSV of the sheet, the second reading every fixture has.
+    mkdir -p "$work/out-csv-line" "$here/csv"
+    soffice -env:UserInstallation="$profile" --headless \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+        --outdir "$work/out-csv-line" "$here/line_chart_lo.xls" >/dev/null
+    cp "$work/out-csv-line/line_chart_lo-Wykres.csv" "$here/csv/"
+    ls -l "$here/line_chart_lo.xls" "$here/csv/line_chart_lo-Wykres.csv"
+}
+if [ "${1:-}" = "line" ]; then
+    line_chart_fixture
+    exit 0
+fi
+
 # --- Calculation fixture (calc_lo.xls) -------------------------------------------------------
 # LibreOffice Calc writes BIFF8 from a flat ODF sheet "Obliczenia" and caches each formula's
 # result: column A holds the operands (A1 2, A2 3, A3 blank, A4 "tekst", A5 the text "10", A6
@@ -1134,6 +1207,7 @@ PYEOF
 }
 drawing_fixtures
 chart_fixtures
+line_chart_fixture
 calc_fixtures
 gnumeric_controls_fixtures
 object_fixtures

@@ -1189,6 +1189,52 @@ TEST(RTFWriterTest, EveryListParagraphNamesItsListAndLevel)
     }
 }
 
+// A numbered list that ends the document on a lower level ("1. 2. a)"), as the numbering button
+// and Tab make it: used from its first level, it is written as it is, and the last item names
+// its own level, which our reader reads back. LibreOffice takes no level from a document's last
+// paragraph and shows "3." (the check script keeps its reading; the README says so): only a
+// paragraph style the document lacks would carry the level there.
+TEST(RTFWriterTest, AListEndingTheDocumentOnALowerLevelNamesThatLevel)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi\\pard Wst\\u281?p\\par pierwszy\\par drugi\\par podpunkt}");
+    ASSERT_NE(block, nullptr);
+    TWPRTFNumberStyleCollection& numbers = doc.Props()->NumberStyles();
+    TWPRTFNumberingStyle* first = numbers.GetOrAddOutline(1, 1);
+    TWPRTFNumberingStyle* second = numbers.GetOrAddOutline(1, 2);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->SetStyle(wp_1);
+    first->SetTextA(u".");
+    first->SetIndent(360);
+    second->SetStyle(wp_a);
+    second->SetTextA(u")");
+    second->SetIndent(720);
+    int32_t level = 1;
+    for (TParagraph* p = block->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree()) {
+        if (p->NextInTree() == nullptr) level = 2;
+        p->SetAttr(WPAT::NumberStyle, (level == 1 ? first : second)->Number());
+        p->SetAttr(WPAT::NumberLevel, level);
+    }
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
+        const std::filesystem::path folder = std::filesystem::path(dir) / "list-ends";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "lower-level-end.rtf", std::ios::binary) << rtf;
+    }
+    EXPECT_EQ(rtf.find("wplistshift"), std::string::npos) << rtf;
+    const size_t last = rtf.find("podpunkt");
+    ASSERT_NE(last, std::string::npos) << rtf;
+    const size_t start = rtf.rfind("\\par", last);
+    EXPECT_NE(rtf.substr(start, last - start).find("\\ls1\\ilvl1"), std::string::npos) << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    std::vector<int32_t> levels;
+    for (TParagraph* p = read->PeekFirstPar()->NextInTree(); p != nullptr; p = p->NextInTree())
+        levels.push_back(p->GetOwnAttrDef(WPAT::NumberLevel, 0));
+    EXPECT_EQ(levels, (std::vector<int32_t> {1, 1, 2}));
+}
+
 TEST(RTFWriterTest, StylesNameOldStyleNumberingsThroughTheListTable)
 {
     // Text inside an old-style numbering group of a style entry would become part of the
@@ -2295,10 +2341,12 @@ TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
 }
 
 
-// Addresses typed in a document window become links without a target of their own, whose text
-// is the address: every writer gives them their scheme, and a link whose text was emptied is
-// written as no link.
-TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
+// Every link is written with the address a click follows, however it was made: addresses
+// typed in a document window become links without a target of their own, whose text is the
+// address, and links made in the link dialog (Ctrl+K) have a text and an address of their own.
+// Every writer gives a web or mail address its scheme, keeps other targets as they are, and
+// writes a link whose text was emptied as no link.
+TEST(RTFWriterTest, LinksAreWrittenWithTheAddressAClickFollowsInEveryWriter)
 {
     TWPRTFDataCollection doc;
     TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi x\\par}");
@@ -2306,11 +2354,25 @@ TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
     const uint32_t look = Look(*doc.Props(), {});
     TParagraph* p = block->PeekFirstPar();
     p->SetText(u"");
-    for (const char16_t* address : {u"jan@example.pl", u"www.example.pl", u""}) {
-        TWPTextObj* open = AddObject(p, wpobjHyperlink, "", "", 1, look);
+    struct Link {
+        const char16_t* text;
+        const char* address;  // nullptr: the text is the address, as typed
+        const char* target;  // as written; nullptr: no link
+    } links[] = {
+        {u"jan@example.pl", nullptr, "mailto:jan@example.pl"},
+        {u"www.example.pl", nullptr, "http://www.example.pl"},
+        {u"", nullptr, nullptr},
+        {u"Oferta", "www.example.pl/oferta", "http://www.example.pl/oferta"},
+        {u"Napisz do nas", "biuro@example.pl", "mailto:biuro@example.pl"},
+        {u"Serwer", "ftp.example.pl", "ftp://ftp.example.pl"},
+        {u"Bezpieczna", "https://example.pl/a", "https://example.pl/a"},
+        {u"Plik obok", "cennik.rtf", "cennik.rtf"},
+    };
+    for (const Link& link : links) {
+        TWPTextObj* open = AddObject(p, wpobjHyperlink, "", link.address ? link.address : "", 1, look);
         open->NewNumber();
-        open->SetMode(open->Mode | wpobjmode::SourceIsEmbeddedText);
-        p->AppendText(address, look);
+        if (link.address == nullptr) open->SetMode(open->Mode | wpobjmode::SourceIsEmbeddedText);
+        p->AppendText(link.text, look);
         AddObject(p, wpobjHyperlink, "", "", 2, look)->SetNumber(open->Number);
         p->AppendText(u" a b c ", look);
     }
@@ -2321,29 +2383,42 @@ TEST(RTFWriterTest, TypedAddressesAreLinksWithTheirSchemeInEveryWriter)
     };
     const std::string rtf = WriteRtf(doc, *block);
     EXPECT_TRUE(Balanced(rtf)) << rtf;
-    EXPECT_EQ(count(rtf, "HYPERLINK"), 2u) << rtf;
-    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK mailto:jan@example.pl}}{\\fldrslt{jan@example.pl}}}"),
-              std::string::npos)
-        << rtf;
-    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK http://www.example.pl}}{\\fldrslt{www.example.pl}}}"),
-              std::string::npos)
-        << rtf;
-
+    EXPECT_EQ(count(rtf, "HYPERLINK"), std::size(links) - 1) << rtf;
     TWPHTMLWriter html(&doc, doc.Props());
     TMemoryStream stream;
     ASSERT_TRUE(html.WriteText(stream, *block, nullptr, nullptr, 0, 0));
     const auto bytes = stream.Bytes();
     const std::string written(bytes.begin(), bytes.end());
+    EXPECT_EQ(count(written, "href="), std::size(links) - 1) << written;
+    for (const Link& link : links) {
+        if (link.target == nullptr) continue;
+        SCOPED_TRACE(link.target);
+        const std::string text = Utf16ToUtf8(link.text);
+        EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK " + std::string(link.target) + "}}"), std::string::npos) << rtf;
+        EXPECT_NE(written.find("<a href=\"" + std::string(link.target) + "\">" + text + "</a>"), std::string::npos)
+            << written;
+    }
+    // Read back, each link goes where it went.
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    std::vector<std::string> targets;
+    for (TParagraph* par = read->PeekFirstPar(); par != nullptr; par = par->NextInTree())
+        for (int32_t i = 0; i < par->CharCount(); ++i)
+            if (const auto* o = dynamic_cast<const TWPTextObj*>(par->ObjectAt(i));
+                o != nullptr && o->ObjType == wpobjHyperlink && (o->Mode & wpobjmode::OpeningTag))
+                targets.push_back(o->GetSource());
+    std::vector<std::string> expected;
+    for (const Link& link : links)
+        if (link.target != nullptr) expected.push_back(link.target);
+    EXPECT_EQ(targets, expected);
     // For the check script, which asks LibreOffice for the links of both files.
     if (const char* dir = std::getenv("OV_RTF_CHECK_DIR"); dir != nullptr && *dir != '\0') {
-        const std::filesystem::path links = std::filesystem::path(dir) / "links";
-        std::filesystem::create_directories(links);
-        std::ofstream(links / "typed-addresses.rtf", std::ios::binary) << rtf;
-        std::ofstream(links / "typed-addresses.html", std::ios::binary) << written;
+        const std::filesystem::path folder = std::filesystem::path(dir) / "links";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "link-addresses.rtf", std::ios::binary) << rtf;
+        std::ofstream(folder / "link-addresses.html", std::ios::binary) << written;
     }
-    EXPECT_EQ(count(written, "href="), 2u) << written;
-    EXPECT_NE(written.find("<a href=\"mailto:jan@example.pl\">jan@example.pl</a>"), std::string::npos) << written;
-    EXPECT_NE(written.find("<a href=\"http://www.example.pl\">www.example.pl</a>"), std::string::npos) << written;
 }
 
 

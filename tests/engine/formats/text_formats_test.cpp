@@ -116,6 +116,44 @@ TEST_F(TextFormatsTest, UnicodeRoundTripGivesTheSameBytesWithoutFinalLineEnd)
     EXPECT_EQ(Save("UNI"), bytes);
 }
 
+// Text whose first written character reads as a byte-order mark (U+FEFF; in UTF-16 also U+FFFE,
+// the other order's mark), in a file read without one: the save puts the mark it would be taken
+// for before it, and the text reads back as it was, in its byte order. A zero unit is no
+// character, so what follows it is the text's first.
+TEST_F(TextFormatsTest, TextThatBeginsWithWhatReadsAsAMarkIsWrittenAfterTheMark)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;  // read without a mark
+        const char* ReadAs;
+        std::u16string Text;  // the first paragraph then
+        const char* SaveAs;
+        std::string Saved;
+    };
+    const TCase cases[] = {
+        {"U+FFFE after a zero, UTF-16", std::string("\0\0\xFE\xFFx\0", 6), "UNICODE", u"\uFFFEx", "UNICODE",
+         std::string("\xFF\xFE\xFE\xFFx\0", 6)},
+        {"U+FEFF after a zero, UTF-16", std::string("\0\0\xFF\xFEx\0", 6), "UNICODE", u"\uFEFFx", "UNICODE",
+         std::string("\xFF\xFE\xFF\xFEx\0", 6)},
+        {"U+FFFE, UTF-16 big-endian", std::string("\0\0\xFE\xFFx\0", 6), "UNICODE", u"\uFFFEx",
+         "ANSI-codepage1201", std::string("\xFE\xFF\xFF\xFE\0x", 6)},
+        {"U+FEFF, UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBFx", "ANSI", u"\uFEFFx", "ANSI-codepage65001",
+         "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+        // Not a mark in UTF-8: written as it is.
+        {"U+FFFE, UTF-8", std::string("\0\0\xFE\xFFx\0", 6), "UNICODE", u"\uFFFEx", "ANSI-codepage65001",
+         "\xEF\xBF\xBEx"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Load(c.Bytes, c.ReadAs));
+        ASSERT_EQ(std::u16string(doc_.FirstParagraph()->Text()), c.Text);
+        const std::string saved = Save(c.SaveAs);
+        EXPECT_EQ(saved, c.Saved);
+        ASSERT_TRUE(Load(saved, "AUTO"));
+        EXPECT_EQ(std::u16string(doc_.FirstParagraph()->Text()), c.Text);
+    }
+}
+
 TEST_F(TextFormatsTest, RealCodePage1250FileLoadsAsPolishTextAndSavesBackByteForByte)
 {
     const std::string file = ReadFile(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt");
@@ -161,6 +199,17 @@ TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
     ASSERT_TRUE(Load(file, "ANSI-codepage1250"));
     const TextLines polish = BodyLines();
     const std::string utf8 = Save("ANSI-codepage65001");
+    // A text UTF-8 for its first 16 KB and more, then in 1250: read in 1250 as a whole, so that
+    // no letter of its later part is lost, and written back as it was. (Its UTF-8 letters are
+    // those whose bytes 1250 has: "Ł" would hold one it leaves undefined.)
+    const std::string utf8Line = Utf16ToUtf8(u"zażółć gęślą jaźń\r\n");
+    std::string mixed;
+    while (mixed.size() < 20000) mixed += utf8Line;
+    mixed += file;
+    TextLines mixedLines;
+    for (size_t n = 0; n < mixed.size() - file.size(); n += utf8Line.size())
+        mixedLines.push_back(Utf16ToUtf8(CodePageToUtf16(utf8Line.substr(0, utf8Line.size() - 2), 1250)));
+    mixedLines.insert(mixedLines.end(), polish.begin(), polish.end());
     struct TCase {
         const char* Name;
         std::string Bytes;
@@ -176,6 +225,7 @@ TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
         // Code page bytes that are no UTF-8 keep the old reading.
         {"1250 bytes, automatic", file, "AUTO-codepage1250", polish},
         {"1252 bytes", "\xE9t\xE9", "ANSI", {"été"}},
+        {"UTF-8 for 16 KB, then 1250, automatic", mixed, "AUTO-codepage1250", mixedLines},
         {"ASCII", "abc", "ANSI", {"abc"}},
     };
     for (const TCase& c : cases) {
@@ -190,6 +240,8 @@ TEST_F(TextFormatsTest, TextWithoutANamedCodePageIsReadAsUtf8WhenItIsUtf8)
     EXPECT_EQ(Save("ANSI-codepage1250"), file);
     ASSERT_TRUE(Load("\xE9t\xE9", "ANSI"));
     EXPECT_EQ(Save("ANSI"), "\xE9t\xE9");
+    ASSERT_TRUE(Load(mixed, "AUTO-codepage1250"));
+    EXPECT_EQ(Save("ANSI"), mixed);
 }
 
 // A text file in each encoding and line end read as the program reads it, a word typed, and

@@ -73,5 +73,39 @@ TEST_F(TextLosses, OnlyWhatTextCannotCarryIsLost)
     }
 }
 
+// The characters a text file in a code page cannot hold, as the writer writes the document:
+// none in UTF-8 and UTF-16, none of the Polish letters in 1250; a letter outside it, written as
+// another or as "?", is named once; a close stand-in the writer chooses (a list bullet) is none.
+TEST_F(TextLosses, CharactersACodePageCannotHoldAreNamedOnce)
+{
+    const std::string polish = "{\\rtf1\\pard Za\\u380?\\u243?\\u322?\\u263? g\\u281?\\u347?l\\u261? ja\\u378?\\u324?\\par}";
+    const std::string foreign =
+        "{\\rtf1\\pard Se\\u241?or M\\u252?ller \\u8364? \\u1044?\\u1086?\\u1084?\\par\\pard Se\\u241?or\\par}";
+    struct Case {
+        const char* name;
+        std::string rtf;
+        int32_t codePage;
+        std::u16string lost;
+    } cases[] = {
+        {"Polish in 1250", polish, 1250, u""},
+        {"Polish in 1252", polish, 1252, u"żłćęśąźń"},
+        {"Polish in UTF-8", polish, 65001, u""},
+        {"a letter outside 1250", foreign, 1250, u"ñДом"},
+        {"a letter outside 1250, in UTF-8", foreign, 65001, u""},
+        {"a letter outside 1250, in UTF-16", foreign, 1201, u""},
+        {"a letter outside 1250, in 1251", foreign, 1251, u"ñü"},
+        {"a character beyond 16 bits", "{\\rtf1\\pard U\\u-10179?\\u-8704?\\par}", 1250, u"\U0001F600"},
+        {"a stand-in", "{\\rtf1\\pard \\u9679? punkt \\u8722? minus\\par}", 1250, u""},
+        // The bullets of its lists are a symbol font's private-use character: the list's look.
+        {"a list's bullets", test::ReadFile(std::string(OV_TEST_DATA) + "/lirna/letter.rtf"), 1250, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWPRTFDataCollection doc;
+        ASSERT_TRUE(test::LoadBytes(doc, c.rtf, "RTF"));
+        EXPECT_EQ(TextFileLostCharacters(doc, c.codePage), c.lost);
+    }
+}
+
 }  // namespace
 }  // namespace ov

@@ -77,19 +77,32 @@ TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt)
     EXPECT_FALSE(IsUTF8Stream(stream));
 }
 
-TEST(Utf8DetectTest, OnlyTheSampleIsExamined)
+// The whole text decides, read in pieces: a text that is UTF-8 for its first pieces and in a
+// code page after them is not UTF-8, and a sequence split between two pieces is whole.
+TEST(Utf8DetectTest, TheWholeTextDecides)
 {
-    // A sequence cut by the end of the 16384-byte sample is no fault when the text goes on.
-    std::string text(kUTF8SampleSize - 1, 'a');
-    text += "\xC5\x82 and later \xFF";
-    TMemoryStream cut;
-    Fill(cut, text);
-    EXPECT_TRUE(IsUTF8Stream(cut));
-    std::string onlyAscii(kUTF8SampleSize, 'a');
-    onlyAscii += "\xC3\xA9";
-    TMemoryStream late;
-    Fill(late, onlyAscii);
-    EXPECT_FALSE(IsUTF8Stream(late));
+    const std::string polish = Utf16ToUtf8(u"Zażółć gęślą jaźń. Łódź, Kraków.\r\n");
+    std::string utf8;
+    while (utf8.size() < 3 * size_t(kUTF8ChunkSize)) utf8 += polish;
+    const std::string ascii(size_t(kUTF8ChunkSize) * 2, 'a');
+    const std::string split = std::string(size_t(kUTF8ChunkSize) - 1, 'a') + "\xC5\x82 i dalej";
+    const Utf8Case cases[] = {
+        {"UTF-8 over several pieces", utf8, true},
+        {"UTF-8, then 1250", utf8 + Cp1250(u"żółw"), false},
+        {"UTF-8, then one Latin-1 letter at the very end", utf8 + "\xE9", false},
+        {"ASCII for two pieces, then UTF-8", ascii + "\xC3\xA9", true},
+        {"ASCII for two pieces, then 1250", ascii + Cp1250(u"ł"), false},
+        {"a sequence split between pieces", split, true},
+        {"a sequence split between pieces, broken in the next", split.substr(0, size_t(kUTF8ChunkSize)) + "\x41", false},
+        {"cut off by the end after pieces", utf8 + "\xE2\x82", false},
+    };
+    for (const Utf8Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryStream stream;
+        Fill(stream, c.bytes);
+        EXPECT_EQ(IsUTF8Stream(stream), c.expected);
+        EXPECT_EQ(stream.GetPosition(), 0);
+    }
 }
 
 TEST(Utf8ConvertTest, ConvertsToTheSystemCodePage)

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/core/unicode.h"
+#include "tests/grid/core/xls_opening.h"
+#include "tests/platform/core/temp_folder.h"
 
 namespace ov::grid {
 namespace {
@@ -211,36 +217,160 @@ TEST(FileResults, AnErrorTheCalculationMakesReplacesTheFilesValueOnceWhatItReads
     EXPECT_EQ(book.GetCellText(1, 2).substr(0, 1), u"#");
 }
 
-// A formula moved by a sort or pasted is calculated where it lands, also one whose file's result
-// stood for good (a function the grid does not compute): never a blank that stays blank.
-TEST(FileResults, AFormulaMovedOrPastedIsCalculatedWhereItLands)
+// A workbook read in with formulas the grid does not compute (IFERROR, MOJAFUNKCJA), as sort.xls:
+// A1:A3 4, 2, 5; B1:B3 =IFERROR(1/An;"x") with the file's 0,25, 0,5 and 0,2; C1 =B1*2 (0,5) and B4
+// =MOJAFUNKCJA(A1:A3) (11).
+void ReadInMoves(TGridWorkbook& book)
 {
-    TGridWorkbook book;
     book.ResetWorkbook();
     book.SetAutoRecalc(false);
-    book.SetCellNumber(1, 1, 1);
-    book.SetCellNumber(2, 1, 5);
-    book.SetActiveCell(1, 2);
-    book.SetImportedFormula(u"=MOJAFUNKCJA(A1)", FileNumber(7));
-    book.SetActiveCell(2, 2);
-    book.SetImportedFormula(u"=A1*2", FileNumber(2));
+    const double inputs[] = {4, 2, 5};
+    for (int32_t row = 1; row <= 3; ++row) {
+        book.SetCellNumber(row, 1, inputs[row - 1]);
+        book.SetActiveCell(row, 2);
+        book.SetImportedFormula(u"=IFERROR(1/A" + std::u16string(1, char16_t(u'0' + row)) + u";\"x\")",
+                                FileNumber(1 / inputs[row - 1]));
+    }
+    book.SetActiveCell(1, 3);
+    book.SetImportedFormula(u"=B1*2", FileNumber(0.5));
+    book.SetActiveCell(4, 2);
+    book.SetImportedFormula(u"=MOJAFUNKCJA(A1:A3)", FileNumber(11));
     book.SetAutoRecalc(true);
-    EXPECT_EQ(book.GetCellText(1, 2), u"7");
-    // Pasted.
-    book.SetActiveCell(1, 2);
-    book.CopyToClipboard();
-    book.SetActiveCell(1, 4);
-    book.PasteFromClipboard();
-    EXPECT_EQ(book.GetCellFormula(1, 4), u"=MOJAFUNKCJA(C1)");
-    EXPECT_EQ(book.GetCellText(1, 4), u"#NAME?");
-    // Sorted: the rows change places.
-    book.SortRange(1, 1, 2, 2, true, -1, 0, 0);
-    EXPECT_EQ(book.GetCellFormula(2, 2), u"=MOJAFUNKCJA(A2)");
-    EXPECT_EQ(book.GetCellText(2, 2), u"#NAME?");
-    EXPECT_EQ(book.GetCellText(1, 2), u"#REF!");
-    book.SetCellNumber(2, 1, 3);
-    book.Recalc();
-    EXPECT_EQ(book.GetCellText(1, 2), u"#REF!");
+}
+
+// The cells of the sheet as they show, by their names ("B1").
+std::map<std::string, std::u16string> MovesShown(TGridWorkbook& book)
+{
+    std::map<std::string, std::u16string> shown;
+    for (const auto& [row, cells] : book.ActiveSheet().Rows)
+        for (const auto& [col, cell] : cells)
+            if (cell.Kind != ECellKind::Empty)
+                shown[Utf16ToUtf8(book.FormatCellRef(row, col, false))] = book.GetCellText(row, col);
+    return shown;
+}
+
+void SelectMoves(TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    b.SetActiveCell(row1, col1);
+    b.SetSelStartRow(row1);
+    b.SetSelStartCol(col1);
+    b.SetSelEndRow(row2);
+    b.SetSelEndCol(col2);
+}
+
+// A formula moved with its references following (cut and pasted), or whose inputs moved with it
+// (its input cut and pasted, its rows sorted), reads the same values and keeps its file's result,
+// also where a calculation between the cut and the paste showed the grid's; a copy is a new
+// formula, and a formula whose input changed shows what the grid gives. So after the move's undo
+// and redo, and in the saved files read back.
+TEST(FileResults, AMovedFormulaKeepsItsFilesResultACopyOrAChangedInputDoesNot)
+{
+    struct TMove {
+        const char* Name;
+        std::function<void(TGridWorkbook&)> Apply;
+        std::map<std::string, std::u16string> Changed;  // beside the opened cells; empty: none
+    };
+    auto cut = [](TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2, bool read) {
+        SelectMoves(b, row1, col1, row2, col2);
+        b.CutToClipboard();
+        if (read) b.GetCellText(1, 3);  // the window shows the cut at once
+    };
+    auto paste = [](TGridWorkbook& b, int32_t row, int32_t col) {
+        SelectMoves(b, row, col, row, col);
+        b.PasteFromClipboard();
+    };
+    const std::vector<TMove> moves = {
+        {"the formula cut and pasted",
+         [&](TGridWorkbook& b) {
+             cut(b, 1, 2, 1, 2, true);
+             EXPECT_EQ(b.GetCellText(1, 3), u"0");
+             paste(b, 1, 5);
+             EXPECT_EQ(b.GetCellFormula(1, 3), u"=E1*2");
+         },
+         {{"B1", u""}, {"E1", u"0,25"}}},
+        {"its input cut and pasted",
+         [&](TGridWorkbook& b) {
+             cut(b, 2, 1, 2, 1, true);
+             EXPECT_EQ(b.GetCellText(2, 2), u"#NAME?");
+             paste(b, 9, 1);
+             EXPECT_EQ(b.GetCellFormula(2, 2), u"=IFERROR(1/A9;\"x\")");
+         },
+         {{"A2", u""}, {"A9", u"2"}, {"B4", u"#NAME?"}}},
+        {"its input cut and pasted, unread between",
+         [&](TGridWorkbook& b) {
+             cut(b, 2, 1, 2, 1, false);
+             paste(b, 9, 1);
+         },
+         {{"A2", u""}, {"A9", u"2"}, {"B4", u"#NAME?"}}},
+        {"the formula and its input cut and pasted",
+         [&](TGridWorkbook& b) {
+             cut(b, 1, 1, 1, 2, true);
+             paste(b, 5, 5);
+         },
+         {{"A1", u""}, {"B1", u""}, {"E5", u"4"}, {"F5", u"0,25"}, {"B4", u"#NAME?"}}},
+        {"the rows sorted",
+         [](TGridWorkbook& b) { b.SortRange(1, 1, 3, 3, true, 1, 0, 0); },
+         {{"A1", u"2"}, {"A2", u"4"}, {"B1", u"0,5"}, {"B2", u"0,25"}, {"C1", u""}, {"C2", u"0,5"}, {"B4", u"#NAME?"}}},
+        {"the rows sorted down",
+         [](TGridWorkbook& b) { b.SortRange(1, 1, 3, 3, true, -1, 0, 0); },
+         {{"A1", u"5"}, {"A2", u"4"}, {"A3", u"2"}, {"B1", u"0,2"}, {"B2", u"0,25"}, {"B3", u"0,5"}, {"C1", u""},
+          {"C2", u"0,5"}, {"B4", u"#NAME?"}}},
+        {"the formula copied",
+         [&](TGridWorkbook& b) {
+             SelectMoves(b, 1, 2, 1, 2);
+             b.CopyToClipboard();
+             paste(b, 2, 5);
+         },
+         {{"E2", u"#NAME?"}}},
+        {"its input copied over",
+         [&](TGridWorkbook& b) {
+             SelectMoves(b, 3, 1, 3, 1);
+             b.CopyToClipboard();
+             paste(b, 1, 1);
+         },
+         {{"A1", u"5"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"B4", u"#NAME?"}}},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TMove& move : moves) {
+        SCOPED_TRACE(move.Name);
+        TGridWorkbook book;
+        ReadInMoves(book);
+        const auto opened = MovesShown(book);
+        ASSERT_EQ(opened.at("B1"), u"0,25");
+        auto expected = opened;
+        for (const auto& [cell, text] : move.Changed) {
+            if (text.empty())
+                expected.erase(cell);
+            else
+                expected[cell] = text;
+        }
+        const auto before = book.TakeState();
+        move.Apply(book);
+        EXPECT_EQ(MovesShown(book), expected);
+        const auto after = book.TakeState();
+        for (const int16_t type : {kFileExcel5, kFileVts}) {
+            const std::string path = folder / (type == kFileVts ? "moved.vts" : "moved.xls");
+            book.SaveFile(path, type);
+            TGridWorkbook copy;
+            if (type == kFileVts) {
+                int16_t read = 0;
+                copy.LoadFile(path, read);
+            } else {
+                fixture::OpenXls(copy, path);
+            }
+            EXPECT_EQ(MovesShown(copy), expected) << "saved as " << type;
+        }
+        book.RestoreState(before);
+        EXPECT_EQ(MovesShown(book), opened) << "undo";
+        book.RestoreState(after);
+        EXPECT_EQ(MovesShown(book), expected) << "redo";
+        // Once what they read changes, they show what the grid gives.
+        for (const auto& [row, col] : {std::pair {1, 1}, {2, 1}, {3, 1}, {9, 1}, {5, 5}}) book.SetCellNumber(row, col, 8);
+        for (const auto& [row, cells] : book.ActiveSheet().Rows)
+            for (const auto& [col, cell] : cells)
+                if (cell.Text.starts_with(u"=IFERROR"))
+                    EXPECT_EQ(book.GetCellText(row, col), u"#NAME?") << Utf16ToUtf8(cell.Text);
+    }
 }
 
 // An undo brings back blocks of rows with what their cells showed: the files' results too, also

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/core/unicode.h"
 #include "tests/grid/core/xls_opening.h"
 #include "tests/platform/core/temp_folder.h"
+#include "workbook/reader/xls_workbook.h"
 
 namespace ov::grid {
 namespace {
@@ -47,10 +50,31 @@ std::string RuleDifferences(const TRuleShown& shown, const TRuleShown& expected)
     return out;
 }
 
+void RuleSelect(TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    b.SetActiveCell(row1, col1);
+    b.SetSelStartRow(row1);
+    b.SetSelStartCol(col1);
+    b.SetSelEndRow(row2);
+    b.SetSelEndCol(col2);
+}
+
+void RuleCut(TGridWorkbook& b, int32_t row1, int32_t col1, int32_t row2, int32_t col2)
+{
+    RuleSelect(b, row1, col1, row2, col2);
+    b.CutToClipboard();
+}
+
+void RulePaste(TGridWorkbook& b, int32_t row, int32_t col)
+{
+    RuleSelect(b, row, col, row, col);
+    b.PasteFromClipboard();
+}
+
 struct TRuleStep {
     const char* Name;
     std::function<void(TGridWorkbook&)> Apply;
-    // The cells that show something else than the file held after it.
+    // The cells that show something else than the file held after it (empty: nothing).
     TRuleShown Changed;
 };
 
@@ -82,6 +106,21 @@ const std::vector<TRuleStep>& RuleSteps()
          },
          {{"A1", u"0"}, {"A2", u"5"}, {"B1", u"#NAME?"}, {"C1", u"#NAME?"}, {"D1", u"#DIV/0!"}, {"E1", u"#DIV/0!"},
           {"B10", u"0"}, {"A12", u"0"}}},
+        {"C1 cut, read, pasted at H1",
+         [](TGridWorkbook& b) {
+             RuleCut(b, 1, 3, 1, 3);
+             EXPECT_EQ(b.GetCellText(1, 3), u"");
+             RulePaste(b, 1, 8);
+         },
+         {{"C1", u""}, {"H1", u"0,5"}}},
+        {"A1 cut, read, pasted at A9",
+         [](TGridWorkbook& b) {
+             RuleCut(b, 1, 1, 1, 1);
+             EXPECT_EQ(b.GetCellText(1, 3), u"#NAME?");
+             RulePaste(b, 9, 1);
+         },
+         // What reads A1 by its place (INDIRECT) reads it empty; the reference of CELL follows.
+         {{"A1", u""}, {"A9", u"2"}, {"B10", u"0"}, {"C8", u"$A$9"}}},
         {"automatic calculation off, A1 typed, F9",
          [](TGridWorkbook& b) {
              b.SetAutoRecalc(false);
@@ -104,7 +143,12 @@ TEST(FileRule, EachFormulaShowsTheFilesValueUntilWhatItReadsChanges)
         fixture::OpenXls(book, kRuleWorkbook);
         const TRuleShown opened = RuleShown(book);
         TRuleShown expected = opened;
-        for (const auto& [cell, text] : step.Changed) expected[cell] = text;
+        for (const auto& [cell, text] : step.Changed) {
+            if (text.empty())
+                expected.erase(cell);
+            else
+                expected[cell] = text;
+        }
         const auto before = book.TakeState();
         step.Apply(book);
         EXPECT_EQ(RuleDifferences(RuleShown(book), expected), "") << step.Name;
@@ -128,6 +172,73 @@ TEST(FileRule, EachFormulaShowsTheFilesValueUntilWhatItReadsChanges)
         book.RestoreState(after);
         EXPECT_EQ(RuleDifferences(RuleShown(book), expected), "") << step.Name << ", redo";
     }
+}
+
+// With automatic calculation off, a save calculates what changed before it writes, and writes the
+// mode: the file holds no stale result as current, the window shows what was saved, and the
+// workbook opened again waits for F9 as it did. What nothing changed keeps the file's value.
+TEST(FileRule, ASaveInManualCalculationWritesCurrentResultsAndTheMode)
+{
+    ov::test::TempFolder folder("grid");
+    TGridWorkbook book;
+    fixture::OpenXls(book, kRuleWorkbook);
+    book.SetAutoRecalc(false);
+    book.SetCellNumber(1, 1, 4);
+    book.Recalc();
+    EXPECT_EQ(book.GetCellText(1, 4), u"0,25");
+    book.SetCellNumber(1, 1, 8);
+    EXPECT_EQ(book.GetCellText(1, 4), u"0,25");  // waits for F9
+    EXPECT_EQ(book.GetCellText(10, 2), u"40");
+    const TRuleShown saved = [&] {
+        TRuleShown shown = RuleShown(book);
+        for (const auto& [cell, text] : TRuleShown {{"D1", u"0,125"}, {"E1", u"1,25"}, {"B10", u"80"}, {"A12", u"24"}})
+            shown[cell] = text;
+        return shown;
+    }();
+    const std::string xls = folder / "manual.xls", vts = folder / "manual.vts";
+    book.SaveFile(xls, kFileExcel5);
+    if (const char* kept = std::getenv("OV_GRID_WRITTEN_DIR"))
+        std::filesystem::copy_file(xls, std::filesystem::path(kept) / "grid-manual.xls",
+                                   std::filesystem::copy_options::overwrite_existing);
+    // The window shows what the file holds; still in manual calculation.
+    EXPECT_EQ(RuleDifferences(RuleShown(book), saved), "");
+    EXPECT_FALSE(book.GetAutoRecalc());
+    book.SaveFile(vts, kFileVts);
+
+    xls::TXLSWorkbook file;
+    file.Filename = Utf8ToUtf16(xls);
+    file.Read();
+    EXPECT_EQ(file.OptionsDialog().CalcMode, xls::cmManual);
+    EXPECT_EQ(file.GetSheet(0).GetFloat(3, 0), 0.125);
+    EXPECT_EQ(file.GetSheet(0).GetFloat(4, 0), 1.25);
+    TGridWorkbook copy;
+    fixture::OpenXls(copy, xls);
+    EXPECT_EQ(RuleDifferences(RuleShown(copy), saved), "");
+
+    TGridWorkbook own;
+    int16_t type = 0;
+    own.LoadFile(vts, type);
+    EXPECT_FALSE(own.GetAutoRecalc());
+    EXPECT_EQ(RuleDifferences(RuleShown(own), saved), "");
+    own.SetCellNumber(1, 1, 2);
+    EXPECT_EQ(own.GetCellText(1, 4), u"0,125");
+    own.Recalc();
+    EXPECT_EQ(own.GetCellText(1, 4), u"0,5");
+
+    // Saved with nothing changed since, the file's values stand; in automatic calculation the
+    // file says so.
+    TGridWorkbook unchanged;
+    fixture::OpenXls(unchanged, kRuleWorkbook);
+    const TRuleShown opened = RuleShown(unchanged);
+    unchanged.SetAutoRecalc(false);
+    unchanged.SaveFile(xls, kFileExcel5);
+    EXPECT_EQ(RuleDifferences(RuleShown(unchanged), opened), "");
+    unchanged.SetAutoRecalc(true);
+    unchanged.SaveFile(xls, kFileExcel5);
+    xls::TXLSWorkbook automatic;
+    automatic.Filename = Utf8ToUtf16(xls);
+    automatic.Read();
+    EXPECT_EQ(automatic.OptionsDialog().CalcMode, xls::cmAutomatic);
 }
 
 }  // namespace

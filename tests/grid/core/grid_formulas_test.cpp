@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "grid/core/cell_entry.h"
 #include "platform/core/unicode.h"
+#include "tests/platform/core/temp_folder.h"
 #include "tests/support/thrown_message.h"
 
 namespace ov::grid {
@@ -260,6 +262,106 @@ TEST(GridFormulas, DeletingSheetsOfA3DRangeShrinksIt)
         ASSERT_EQ(book.Names().size(), 1u) << c.Name;
         EXPECT_EQ(book.Names()[0].RefersTo, c.Named) << c.Name;
     }
+}
+
+// A range of sheets covers the sheets between its ends whatever order they stand in, also after
+// Kolejność arkuszy put its last end before its first; deleting one of its sheets shrinks it
+// and calculates what reads it anew, in a workbook as it is edited and in one opened from a file
+// (whose formulas show the file's results until something they read changes).
+TEST(GridFormulas, ARangeOfSheetsWithItsEndsReorderedShrinksWhenASheetGoes)
+{
+    struct Case {
+        const char* Name;
+        int32_t MoveFrom, MoveTo;  // Kolejność arkuszy
+        const char16_t* Deleted;
+        const char16_t* Formula;  // on Arkusz1 afterwards
+        const char16_t* Text;
+        const char16_t* Named;
+    };
+    // Arkusz1, Arkusz2, Arkusz3 with B1 = 3, 20, 100; on Arkusz1 =SUM(Arkusz2:Arkusz3!B1).
+    const Case cases[] = {
+        {"the first end, ends reversed", 3, 2, u"Arkusz3", u"=SUM(Arkusz2!B1)", u"20", u"=SUM(Arkusz2!$B$1)"},
+        {"the last end, ends reversed", 3, 2, u"Arkusz2", u"=SUM(Arkusz3!B1)", u"100", u"=SUM(Arkusz3!$B$1)"},
+        {"a sheet between the reversed ends", 3, 1, u"Arkusz3", u"=SUM(Arkusz1:Arkusz2!B1)", u"23",
+         u"=SUM(Arkusz1:Arkusz2!$B$1)"},
+        {"ends in order", 1, 3, u"Arkusz3", u"=SUM(Arkusz2!B1)", u"20", u"=SUM(Arkusz2!$B$1)"},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const Case& c : cases) {
+        for (const bool fromFile : {false, true}) {
+            const std::string name = std::string(c.Name) + (fromFile ? ", opened from a file" : "");
+            TGridWorkbook book;
+            book.SetNumSheets(3);
+            const double values[] = {3, 20, 100};
+            for (int32_t sheet = 1; sheet <= 3; ++sheet) {
+                book.SetSheet(sheet);
+                book.SetCellNumber(1, 2, values[sheet - 1]);
+            }
+            book.SetSheet(1);
+            book.SetCellFormula(1, 1, u"=SUM(Arkusz2:Arkusz3!B1)");
+            book.DefineName(u"Razem", u"=SUM(Arkusz2:Arkusz3!$B$1)");
+            book.SetCellFormula(2, 1, u"=Razem");
+            book.MoveSheet(c.MoveFrom, c.MoveTo);
+            auto sheetOf = [&book](const std::u16string& sheetName) {
+                for (int32_t sheet = 1; sheet <= book.GetNumSheets(); ++sheet)
+                    if (book.GetSheetName(sheet) == sheetName) return sheet;
+                return 0;
+            };
+            // Between its ends the range takes in what stands there now.
+            const int32_t first = std::min(sheetOf(u"Arkusz2"), sheetOf(u"Arkusz3")),
+                          last = std::max(sheetOf(u"Arkusz2"), sheetOf(u"Arkusz3"));
+            double before = 0;
+            for (int32_t sheet = first; sheet <= last; ++sheet) {
+                book.SetSheet(sheet);
+                before += book.GetCellNumber(1, 2);
+            }
+            book.SetSheet(sheetOf(u"Arkusz1"));
+            EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 1), before) << name;
+            if (fromFile) {
+                const std::string path = folder / "zakres.vts";
+                book.SaveFile(path, kFileVts);
+                int16_t read = 0;
+                book.LoadFile(path, read);
+                ASSERT_EQ(book.GetNumSheets(), 3) << name;
+            }
+            book.DeleteSheets(sheetOf(c.Deleted), 1);
+            ASSERT_EQ(book.GetNumSheets(), 2) << name;
+            book.SetSheet(sheetOf(u"Arkusz1"));
+            EXPECT_EQ(book.GetCellFormula(1, 1), c.Formula) << name;
+            EXPECT_EQ(book.GetCellText(1, 1), c.Text) << name;
+            EXPECT_EQ(book.GetCellText(2, 1), c.Text) << name;
+            ASSERT_EQ(book.Names().size(), 1u) << name;
+            EXPECT_EQ(book.Names()[0].RefersTo, c.Named) << name;
+            book.Recalc();
+            EXPECT_EQ(book.GetCellText(1, 1), c.Text) << name << ", F9";
+            EXPECT_EQ(book.GetCellText(2, 1), c.Text) << name << ", F9";
+        }
+    }
+}
+
+// A formula of a file the engine cannot read (a name the file lacks) shows the file's result
+// while nothing it reads changed; once a sheet its text names is deleted, it shows what the grid
+// gives it. One naming only sheets that stay keeps its result.
+TEST(GridFormulas, AFormulaTheEngineCannotReadLosesItsFileResultWithTheSheetItNames)
+{
+    TGridWorkbook book;
+    book.SetNumSheets(3);
+    book.SetAutoRecalc(false);
+    const std::u16string texts[] = {u"=Brak+Arkusz3!B1", u"=Brak+SUM(Arkusz2:Arkusz3!B1)", u"=Brak+Arkusz2!B1"};
+    for (int32_t row = 1; row <= 3; ++row) {
+        book.SetActiveCell(row, 1);
+        TGridWorkbook::TCachedResult cached;
+        cached.Kind = ECellKind::Number;
+        cached.Number = 7;
+        book.SetImportedFormula(texts[row - 1], cached);
+    }
+    book.SetAutoRecalc(true);
+    for (int32_t row = 1; row <= 3; ++row) ASSERT_EQ(book.GetCellText(row, 1), u"7") << row;
+    book.DeleteSheets(3, 1);
+    EXPECT_EQ(book.GetCellText(1, 1), u"#VALUE!");
+    EXPECT_EQ(book.GetCellText(2, 1), u"#VALUE!");
+    EXPECT_EQ(book.GetCellText(3, 1), u"7");
+    EXPECT_EQ(book.GetCellFormula(3, 1), texts[2]);
 }
 
 // A name is refused, with the reason, unless a formula can use it.

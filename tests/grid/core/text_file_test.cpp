@@ -53,9 +53,22 @@ TEST(TextFile, SavesShownValuesAndReadsThemBackAsTyped)
     EXPECT_TRUE(back.LastTextReading().WrittenBackAsRead());
 }
 
-// Texts as other programs write them, each read as a file of its name (a ".csv" at its
-// separator, any other at tabs) under the Polish settings: the cells it gives, how it was read
-// and what did not fit.
+// UTF-16 with its byte-order mark, little- or big-endian.
+std::string Utf16Bytes(std::u16string_view text, bool littleEndian)
+{
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t unit : text) {
+        const char low = char(unit & 0xFF), high = char(unit >> 8);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+// Texts as other programs write them, each read as a file of its name (a ".csv" at the separator
+// that splits its lines alike, any other at tabs) under the Polish settings: the cells it gives
+// (an empty kind: no cell), how it was read and what did not fit; where a save as text writes it
+// back as it was read, what that save writes.
 TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
 {
     struct TExpected {
@@ -79,6 +92,25 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
     const auto number = [](int32_t row, int32_t col, double value) {
         return TExpected {row, col, ECellKind::Number, u"", value};
     };
+    const auto none = [](int32_t row, int32_t col) { return TExpected {row, col, ECellKind::Empty, u"", 0}; };
+    const auto read = [](char16_t separator, int64_t shownOtherwise = 0) {
+        TTextReading reading;
+        reading.Separator = separator;
+        reading.FieldsShownOtherwise = shownOtherwise;
+        return reading;
+    };
+    const auto left = [](int64_t rows, int64_t fields, int64_t cut) {
+        TTextReading reading;
+        reading.RowsLeftOut = rows;
+        reading.FieldsLeftOut = fields;
+        reading.FieldsCut = cut;
+        return reading;
+    };
+    TTextReading windows;
+    windows.Windows1250 = true;
+    TTextReading unicode;
+    unicode.Utf16 = true;
+    const std::u16string unicodeText = u"Nazwa;Kwota\r\nŁódź;12,5\r\n";
     const TCase cases[] = {
         // A field that only starts with a quote is text as written.
         {"rower.txt", "\"Mały\" rower\t5\r\n\"otwarty\tb\r\n\"a\"b", {text(1, 1, u"\"Mały\" rower"), number(1, 2, 5),
@@ -87,25 +119,54 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         {"cytaty.txt", "\"a\tb \"\"c\"\"\"\t1\r\n\"x\ny\"\tz\n", {text(1, 1, u"a\tb \"c\""), number(1, 2, 1),
          text(2, 1, u"x\ny"), text(2, 2, u"z")}, {}},
         // 257 fields: the last is left out; 256 fit.
-        {"szeroki.txt", wide, {text(2, kMaxCols, u"y")}, {u'\t', false, 0, 2, 0}},
+        {"szeroki.txt", wide, {text(2, kMaxCols, u"y")}, left(0, 2, 0)},
         // 65,536 lines fit; two more with fields are left out, the empty one between them is none.
-        {"dlugi.txt", tall + "b\n\nc\td\n", {text(kMaxRows, 1, u"a")}, {u'\t', false, 2, 0, 0}},
+        {"dlugi.txt", tall + "b\n\nc\td\n", {text(kMaxRows, 1, u"a")}, left(2, 0, 0)},
         {"komorka.txt", std::string(kMaxCellText + 10, 'x'), {text(1, 1, std::u16string(kMaxCellText, u'x'))},
-         {u'\t', false, 0, 0, 1}},
+         left(0, 0, 1)},
         // As Polish banks write statements: ";", quoted texts, decimal commas.
         {"wyciag.csv", Data("wyciag.csv"), {text(1, 1, u"Data"), text(1, 4, u"Saldo"), text(2, 2, u"Czynsz; grudzień"),
          number(2, 3, -1234.56), text(3, 2, u"Zakup \"Mały\" rower"), number(3, 4, 2265.45),
-         text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 3, 12.5)}, {u';', false, 0, 0, 0}},
+         text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 3, 12.5)}, read(u';')},
+        // The same under a title line and an empty one, the closing balance below: none of them
+        // has a ";", the table's lines split alike at it.
+        {"wyciag-tytul.csv", Data("wyciag-tytul.csv"), {text(1, 1, u"Wyciąg z rachunku nr 12/2026"), none(1, 2),
+         text(3, 1, u"Data"), text(3, 4, u"Saldo"), text(4, 2, u"Czynsz; grudzień"), number(4, 3, -1234.56),
+         number(4, 4, 2765.44), number(6, 3, 12.5), text(7, 1, u"Saldo końcowe: 2277,95"), none(7, 2)}, read(u';')},
+        // Quoted fields with the comma in them; "1 299,99" reads as a number shown grouped.
         {"przecinki.csv", "Nazwa,Cena\r\n\"Rower, górski\",\"1 299,99\"\r\n", {text(2, 1, u"Rower, górski"),
-         number(2, 2, 1299.99)}, {u',', false, 0, 0, 0}},
-        // The separator of the first line that is not empty.
+         number(2, 2, 1299.99)}, read(u',', 1)},
+        // Empty lines at the top do not decide the separator.
         {"odstep.csv", "\r\n\nKwota;Opis\n12,5;a,b\n", {text(3, 1, u"Kwota"), number(4, 1, 12.5), text(4, 2, u"a,b")},
-         {u';', false, 0, 0, 0}},
+         read(u';')},
+        // One column of amounts: their commas are decimal ones, not a separator.
+        {"kwoty.csv", "Kwota\r\n12,5\r\n7,30\r\n-1234,56\r\n", {text(1, 1, u"Kwota"), number(2, 1, 12.5),
+         none(2, 2), number(3, 1, 7.3), number(4, 1, -1234.56), none(4, 2)}, read(0)},
+        // No separator splits the lines alike: one column.
+        {"lista.csv", "Ala, Ola\r\nJan\r\nPiotr; Paweł\r\nEwa\r\n", {text(1, 1, u"Ala, Ola"), none(1, 2),
+         text(3, 1, u"Piotr; Paweł"), none(3, 2), text(4, 1, u"Ewa")}, read(0)},
         // Not UTF-8: Windows-1250.
         {"wyciag-1250.txt", Data("wyciag-1250.txt"), {text(2, 2, u"Czynsz; grudzień"), number(3, 3, -499.99),
-         text(4, 2, u"Wpłata: zwrot, nadpłata")}, {u'\t', true, 0, 0, 0}},
+         text(4, 2, u"Wpłata: zwrot, nadpłata")}, windows},
+        // A Windows "Unicode text": UTF-16 with its byte-order mark, little- and big-endian.
+        {"wyciag-utf16.txt", Data("wyciag-utf16.txt"), {text(1, 1, u"Data"), text(2, 2, u"Czynsz; grudzień"),
+         number(3, 3, -499.99), text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 4, 2277.95)}, unicode},
+        {"wyciag-utf16be.txt", Data("wyciag-utf16be.txt"), {text(1, 1, u"Data"), text(2, 2, u"Czynsz; grudzień"),
+         number(3, 3, -499.99), text(4, 2, u"Wpłata: zwrot, nadpłata"), number(4, 4, 2277.95)}, unicode},
+        {"unicode.csv", Utf16Bytes(unicodeText, true), {text(2, 1, u"Łódź"), number(2, 2, 12.5)},
+         [&] { TTextReading r = unicode; r.Separator = u';'; return r; }()},
+        {"unicode-be.csv", Utf16Bytes(unicodeText, false), {text(2, 1, u"Łódź"), number(2, 2, 12.5)},
+         [&] { TTextReading r = unicode; r.Separator = u';'; return r; }()},
         // Text at tabs keeps its semicolons.
         {"srednik.txt", "a;b\t1,5", {text(1, 1, u"a;b"), number(1, 2, 1.5)}, {}},
+        // What a number cannot hold as written is text: an account number of 26 digits, a code
+        // with its leading zeros; a number with its decimals written out shows them.
+        {"konta.txt", "61109010140000071219812874\t00123\t0,50\t-7,30\t0,00001\t1234567890,5\r\n",
+         {text(1, 1, u"61109010140000071219812874"), text(1, 2, u"00123"), number(1, 3, 0.5), number(1, 4, -7.3),
+         number(1, 5, 0.00001), number(1, 6, 1234567890.5)}, {}},
+        // Fields a number or a value shows otherwise: a save as text would change them.
+        {"inne.txt", "+5\t1.2.2026\tprawda\t'abc\t1,5E3\r\n", {number(1, 1, 5), text(1, 4, u"abc"),
+         number(1, 5, 1500)}, read(u'\t', 5)},
     };
     ov::test::TempFolder folder("grid");
     for (const TCase& c : cases) {
@@ -113,12 +174,24 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
         TGridWorkbook book;
         int16_t type = 0;
-        ASSERT_NO_THROW(book.LoadFile(folder / c.Name, type));
+        try {
+            book.LoadFile(folder / c.Name, type);
+        } catch (const EGridError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
         EXPECT_EQ(type, kFileText);
         for (const TExpected& cell : c.Cells) {
             SCOPED_TRACE(std::to_string(cell.Row) + "," + std::to_string(cell.Col));
             const auto* found = book.ActiveSheet().Find(cell.Row, cell.Col);
-            ASSERT_NE(found, nullptr);
+            if (cell.Kind == ECellKind::Empty) {
+                EXPECT_EQ(found, nullptr);
+                continue;
+            }
+            if (found == nullptr) {
+                ADD_FAILURE() << "no cell";
+                continue;
+            }
             EXPECT_EQ(found->Kind, cell.Kind);
             if (cell.Kind == ECellKind::Text)
                 EXPECT_EQ(ov::Utf16ToUtf8(found->Text), ov::Utf16ToUtf8(cell.Text));
@@ -131,6 +204,13 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         EXPECT_EQ(reading.RowsLeftOut, c.Reading.RowsLeftOut);
         EXPECT_EQ(reading.FieldsLeftOut, c.Reading.FieldsLeftOut);
         EXPECT_EQ(reading.FieldsCut, c.Reading.FieldsCut);
+        EXPECT_EQ(reading.Utf16, c.Reading.Utf16);
+        EXPECT_EQ(reading.FieldsShownOtherwise, c.Reading.FieldsShownOtherwise);
+        // A text read as the grid writes text is written back byte for byte.
+        if (reading.WrittenBackAsRead() && c.Bytes.ends_with("\r\n")) {
+            book.SaveFile(folder / "zapis.txt", kFileText);
+            EXPECT_EQ(ov::test::ReadWholeFile(folder / "zapis.txt"), c.Bytes);
+        }
     }
 }
 
@@ -178,6 +258,14 @@ TEST(TextFile, FilesAreRefusedByTheirHeadAndTextIsReadWhole)
                   "Plik nie jest tekstem: wiersz " + std::to_string(lines + 1) + " zawiera bajt zerowy.");
     }
     EXPECT_EQ(book.GetCellText(1, 1), u"ł\f");  // a failed load changes nothing
+    // UTF-16 holds NUL bytes in every character of Latin letters: only a NUL character refuses it.
+    ov::test::WriteWholeFile(folder / "nul.txt", Utf16Bytes(std::u16string(u"a\r\nb\0c", 6), true));
+    try {
+        book.LoadFile(folder / "nul.txt", type);
+        ADD_FAILURE() << "nul.txt";
+    } catch (const EGridTextRefused& e) {
+        EXPECT_STREQ(e.what(), "Plik nie jest tekstem: wiersz 2 zawiera znak zerowy.");
+    }
 
     ov::test::WriteWholeFile(folder / "long.txt", longText + "koniec");
     book.LoadFile(folder / "long.txt", type);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "tests/grid/core/xls_opening.h"
+#include "tests/platform/core/temp_folder.h"
 #include "tests/grid/widget/widget_test_support.h"
 
 namespace ov::grid {
@@ -291,8 +294,12 @@ TEST_F(GridWidgetTest, DraggingARowHeaderBorderSizesTheRow)
     const QPoint zoomed(widget->HeaderWidth() / 2, widget->CellRect(3, 1).bottom() + 1);
     Drag(zoomed, zoomed + QPoint(0, 20));
     EXPECT_EQ(book.GetRowHeight(3), 555 + 150);
+    book.SetActiveCell(3, 2);
     Drag(zoomed + QPoint(0, 20), QPoint(zoomed.x(), widget->HeaderHeight() + 1));
     EXPECT_EQ(book.GetRowHeight(3), 0);
+    // The active cell was on it: it moves to the next row that shows.
+    EXPECT_EQ(book.GetRow(), 4);
+    EXPECT_EQ(book.GetCol(), 2);
 }
 
 // Text typed into a cell that wraps grows its row to show every line, as measured in the
@@ -425,6 +432,46 @@ TEST_F(GridWidgetTest, ZoomAndScrollingMoveTheCells)
     EXPECT_EQ(col, 1);
 }
 
+// A double click on a cell edits it as F2 does. On a cell partly shown at the window's right or
+// bottom edge, the first press scrolls it wholly into view and another cell comes under the
+// pointer: the double click still edits the cell its first press chose.
+TEST_F(GridWidgetTest, ADoubleClickEditsTheCellItsFirstPressChose)
+{
+    for (const bool atRight : {true, false}) {
+        SCOPED_TRACE(atRight ? "the column at the right edge" : "the row at the bottom edge");
+        book.ResetWorkbook();
+        widget->SyncFromBook();
+        // The first cell along the edge that the window shows only part of.
+        const QSize view = View()->size();
+        int32_t row = 2, col = 2;
+        for (int32_t n = 1; n < 100; ++n) {
+            const QRect r = atRight ? widget->CellRect(2, n) : widget->CellRect(n, 2);
+            if ((atRight ? r.right() : r.bottom()) >= (atRight ? view.width() : view.height())) {
+                (atRight ? col : row) = n;
+                break;
+            }
+        }
+        const QRect cell = widget->CellRect(row, col);
+        ASSERT_LT(atRight ? cell.left() : cell.top(), atRight ? view.width() - 4 : view.height() - 4);
+        book.SetCellText(row, col, u"ab");
+        widget->SyncFromBook();
+        const QPoint at = atRight ? QPoint((cell.left() + view.width()) / 2, cell.center().y())
+                                  : QPoint(cell.center().x(), (cell.top() + view.height()) / 2);
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+        int32_t underRow = 0, underCol = 0;
+        ASSERT_TRUE(widget->CellAt(at, underRow, underCol));
+        EXPECT_NE(atRight ? underCol : underRow, atRight ? col : row) << "the first press scrolled the cell into view";
+        QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(widget->IsEditing());
+        EXPECT_EQ(book.GetRow(), row);
+        EXPECT_EQ(book.GetCol(), col);
+        QTest::keyClicks(widget->Editor(), "X");
+        QTest::keyClick(widget->Editor(), Qt::Key_Return);
+        EXPECT_EQ(book.GetCellText(row, col), u"abX");
+        EXPECT_EQ(book.GetCellText(underRow, underCol), u"");
+    }
+}
+
 // The cell a move reaches (the moving corner of a selection being extended) is wholly inside
 // the cells' part of the window after every key, whatever the widths, zoom and window, and never
 // in a hidden row or column; the view scrolls only when the cell was not wholly shown already.
@@ -515,6 +562,76 @@ TEST_F(GridWidgetTest, EnterStepsOverHiddenRows)
     EXPECT_EQ(book.GetCellText(5, 2), u"druga");
     EXPECT_EQ(book.GetCellText(3, 2), u"");
     EXPECT_EQ(book.GetRow(), 6);
+}
+
+// When the active cell's row or column stops showing (a filter hides it, its height or width
+// becomes 0), the active cell moves to the nearest cell that shows, on first, once the view
+// follows the change; a selection that holds it stays. What is typed then lands there, never
+// out of sight, also where the view did not follow (the active cell put on a hidden row).
+TEST_F(GridWidgetTest, TypingNeverLandsInACellThatDoesNotShow)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TGridWorkbook&)> Hide;
+        bool Shown;  // the view follows the change
+        int32_t Row, Col;  // where the entry lands
+        int32_t SelRow2, SelCol2;  // the selection's far corner afterwards (from A1 or the cell)
+    };
+    const Case cases[] = {
+        {"a filter hides rows 1, 3 and 5 of A1:B5",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, 1);
+             b.SetSelEndRow(5), b.SetSelEndCol(2);
+             for (int32_t row : {1, 3, 5}) b.SetRowHidden(row, true);
+         },
+         true, 2, 1, 5, 2},
+        {"the active row's height set to 0",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(3, 2);
+             b.SetRowHeight(3, 0);
+         },
+         true, 4, 2, 4, 2},
+        {"the active column hidden",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(2, 2);
+             b.SetColHidden(2, true);
+         },
+         true, 2, 3, 2, 3},
+        {"the active column's width set to 0",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, 3);
+             b.SetColWidth(3, 0);
+         },
+         true, 1, 4, 1, 4},
+        {"the last column hidden: back to the one before",
+         [](TGridWorkbook& b) {
+             b.SetActiveCell(1, kMaxCols);
+             b.SetColHidden(kMaxCols, true);
+         },
+         true, 1, kMaxCols - 1, 1, kMaxCols - 1},
+        {"the active cell put on a hidden row",
+         [](TGridWorkbook& b) {
+             b.SetRowHidden(2, true);
+             b.SetActiveCell(2, 1);
+         },
+         false, 3, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        book.ResetWorkbook();
+        book.SetCellText(1, 1, u"Nazwisko");
+        widget->SyncFromBook();
+        c.Hide(book);
+        if (c.Shown) widget->SyncFromBook();
+        int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        book.GetSelectionRange(0, r1, c1, r2, c2);
+        EXPECT_EQ(r2, c.SelRow2);
+        EXPECT_EQ(c2, c.SelCol2);
+        test::Type(widget.get(), QStringLiteral("X"));
+        QTest::keyClick(widget->Editor(), Qt::Key_Return);
+        EXPECT_EQ(book.GetCellText(c.Row, c.Col), u"X");
+        EXPECT_EQ(book.GetCellText(1, 1), u"Nazwisko");
+    }
 }
 
 // A right click on a header selects its row or column before the menu acts, unless a selection
@@ -631,6 +748,113 @@ TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
     // A reference to a sheet the target lacks cannot point anywhere there.
     const std::u16string lost = other.GetCellFormula(7, 4);
     EXPECT_NE(lost.find(u"#REF!"), std::u16string::npos) << Utf16ToUtf8(lost);
+}
+
+// A formula pasted into another workbook reads there what it read where it was copied: its
+// references move as within one workbook, a name the target lacks comes along as the source
+// defines it, a range of sheets takes in the target's sheets between its ends (whatever order
+// they stand in), a reference to sheets the target lacks becomes #REF!, and a formula the
+// target cannot read arrives as the value it showed. Nothing arrives that cannot be saved: the
+// saved files read back with the formulas, their results and the name.
+TEST_F(GridWidgetTest, FormulasWithANameOrARangeOfSheetsPastedIntoAnotherWorkbookComputeAndSave)
+{
+    // The source's sheets stand as Arkusz2, Arkusz1; the block is on Arkusz1.
+    book.SetNumSheets(2);
+    book.MoveSheet(2, 1);
+    ASSERT_EQ(book.GetSheetName(1), u"Arkusz2");
+    book.SetSheet(1);
+    book.SetCellNumber(1, 1, 5);
+    book.SetSheet(2);
+    book.SetCellNumber(1, 1, 7);
+    book.SetCellNumber(3, 1, 100);
+    book.SetCellNumber(1, 4, 0.23);
+    book.SetActiveCell(1, 4);
+    book.DefineName(u"stawka", u"=$D$1");
+    book.SetCellFormula(2, 4, u"=A3*stawka");
+    book.SetCellFormula(3, 4, u"=SUM(Arkusz2:Arkusz1!A1)");
+    book.SetCellFormula(2, 1, u"=Arkusz2!A1*2");
+    // A formula of a file the engine cannot read, with the file's result.
+    book.SetAutoRecalc(false);
+    book.SetActiveCell(3, 2);
+    TGridWorkbook::TCachedResult cached;
+    cached.Kind = ECellKind::Number;
+    cached.Number = 14;
+    book.SetImportedFormula(u"=Brak*2", cached);
+    book.SetAutoRecalc(true);
+    ASSERT_EQ(book.GetCellText(2, 4), u"23");
+    ASSERT_EQ(book.GetCellText(3, 4), u"12");
+    ASSERT_EQ(book.GetCellText(3, 2), u"14");
+    book.SetActiveCell(1, 1);
+    book.SetSelEndRow(3), book.SetSelEndCol(4);
+    QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+
+    struct TExpected {
+        int32_t Row, Col;
+        const char16_t* Formula;  // a value's own text for a value
+        const char16_t* Shown;
+    };
+    struct TTarget {
+        const char* Name;
+        int32_t Sheets, Row, Col;  // pasted at
+        std::vector<TExpected> Cells;
+    };
+    const TTarget targets[] = {
+        // One sheet, pasted at C5: stawka reads D1 there, empty.
+        {"one sheet at C5",
+         1,
+         5,
+         3,
+         {{6, 6, u"=C7*stawka", u"0"},
+          {7, 6, u"=SUM(#REF!)", u"#REF!"},
+          {6, 3, u"=#REF!*2", u"#REF!"},
+          {7, 4, u"14", u"14"}}},
+        // Arkusz1, Arkusz2 (A1 2), pasted at A1.
+        {"two sheets at A1",
+         2,
+         1,
+         1,
+         {{2, 4, u"=A3*stawka", u"23"},
+          {3, 4, u"=SUM(Arkusz1:Arkusz2!A1)", u"9"},
+          {2, 1, u"=Arkusz2!A1*2", u"4"},
+          {3, 2, u"14", u"14"}}},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TTarget& t : targets) {
+        SCOPED_TRACE(t.Name);
+        TGridWorkbook other;
+        other.SetNumSheets(t.Sheets);
+        if (t.Sheets > 1) {
+            other.SetSheet(2);
+            other.SetCellNumber(1, 1, 2);
+            other.SetSheet(1);
+        }
+        TGridWidget otherWidget(other);
+        otherWidget.ErrorHandler = [this](const std::string& message) { errors.push_back(message); };
+        other.SetActiveCell(t.Row, t.Col);
+        QTest::keyClick(&otherWidget, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(errors.empty());
+        ASSERT_EQ(other.Names().size(), 1u);
+        EXPECT_EQ(other.Names()[0].Name, u"stawka");
+        EXPECT_EQ(other.Names()[0].RefersTo, u"=Arkusz1!$D$1");
+        EXPECT_EQ(other.Names()[0].Sheet, 0);
+        auto expectCells = [&t](TGridWorkbook& b, const char* when) {
+            b.SetSheet(1);
+            for (const TExpected& c : t.Cells) {
+                EXPECT_EQ(b.GetCellFormula(c.Row, c.Col), c.Formula) << when << " " << c.Row << "," << c.Col;
+                EXPECT_EQ(b.GetCellText(c.Row, c.Col), c.Shown) << when << " " << c.Row << "," << c.Col;
+            }
+        };
+        expectCells(other, "pasted");
+        // Saved, every formula is written as one and reads back the same.
+        const std::string path = folder / "wklejone.xls";
+        other.SaveFile(path, kFileExcel5);
+        EXPECT_TRUE(other.FormulasSavedAsValues().empty());
+        TGridWorkbook saved;
+        fixture::OpenXls(saved, path);
+        expectCells(saved, "read back");
+        ASSERT_EQ(saved.Names().size(), 1u);
+        EXPECT_EQ(saved.Names()[0].RefersTo, u"=Arkusz1!$D$1");
+    }
 }
 
 TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)

@@ -49,7 +49,16 @@ inline void DumpRecord(std::ostream& out, const xlsrec::TBaseRecord& record)
     }
     char id[8];
     std::snprintf(id, sizeof id, "%04x", record.Id());
-    out << "  " << id << ' ' << Hex(record.Body());
+    out << "  " << id << ' ';
+    // A string cell tied to the table: its string, not its index, which the table being written
+    // renumbers (one never tied keeps its bytes, and is written with them).
+    const auto* label = dynamic_cast<const xlsrec::TLabelSSTRecord*>(&record);
+    if (label && label->Entry() && record.Body().size() >= 10) {
+        out << Hex(record.Body().first(6)) << ' ' << DumpValue(label->GetValue()) << ' '
+            << Hex(record.Body().subspan(10));
+    } else {
+        out << Hex(record.Body());
+    }
     for (const xlsrec::TBaseRecord* piece = record.Continue(); piece; piece = piece->Continue()) {
         out << " +" << Hex(piece->Body());
     }

@@ -141,6 +141,33 @@ INSTANTIATE_TEST_SUITE_P(Version8, WriteBack,
                              return n;
                          });
 
+// A string cell in a section of another kind (BOF type 6) is kept with its string, whose index
+// the table written anew renumbers: the copy holds the same text at another index (found by
+// fuzzing: the dump compared the index).
+TEST(WriteBack, AStringCellOfAnotherSectionKeepsItsStringAtItsNewIndex)
+{
+    const std::vector<uint8_t> stream = test::FileBytes(std::string(OV_TEST_DATA) +
+                                                        "/../fuzz/seeds/fuzz_xls_record_roundtrip/sst-index-in-other-sheet");
+    TXLSAdapter adapter;
+    TXLSFile first(&adapter);
+    first.CreateWorkbook();
+    TMemoryStream in;
+    in.WriteBuffer(stream.data(), static_cast<int64_t>(stream.size()));
+    first.OpenWorkbookStream(in);
+    const std::string expected = DumpWorkbook(*first.Workbook());
+    TXLSFile second(&adapter);
+    second.CreateWorkbook();
+    second.OpenCompoundBytes(first.SaveToBytes());
+    EXPECT_EQ(DumpWorkbook(*second.Workbook()), expected);
+    // The string of the other section's cell is in the dump, where its index was.
+    const size_t other = expected.rfind("section ");
+    ASSERT_NE(other, std::string::npos);
+    const size_t label = expected.find("  00fd ", other);
+    ASSERT_NE(label, std::string::npos);
+    const std::string line = expected.substr(label, expected.find('\n', label) - label);
+    EXPECT_NE(line.find('\''), std::string::npos) << line;
+}
+
 // Other readers look for a SUPBOOK's external names (the add-in functions a workbook calls, here
 // EDATE) right after it: written anywhere else, the copy is refused or its calls are #NAME?.
 TEST(WriteBack, ExternalNamesFollowTheirSupBook)

@@ -214,7 +214,8 @@ TEST_F(FormulaEncoderTest, ErrorsGiveTheirMessages)
 }
 
 // The decoder writes a reference over a range of sheets as First:Last!ref: it encodes through
-// one entry spanning the sheets, and reads back the same.
+// one entry spanning the sheets, and reads back the same. Ends written in the other order (a
+// sheet moved since) take in the same sheets, written in their order.
 TEST_F(FormulaEncoderTest, ARangeOfSheetsEncodesThroughOneEntry)
 {
     sheets = {u"Arkusz1", u"Arkusz2", u"Arkusz3"};
@@ -226,7 +227,9 @@ TEST_F(FormulaEncoderTest, ARangeOfSheetsEncodesThroughOneEntry)
     EXPECT_EQ(entry.FirstSheet, 0);
     EXPECT_EQ(entry.LastSheet, 2);
     EXPECT_EQ(handler.ExternalNames().ExtSheetCount(), 3);
-    EXPECT_THROW(Encode(u"SUM(Arkusz3:Arkusz1!A1)"), Exception);
+    const Bytes reversed = Encode(u"SUM(Arkusz3:Arkusz1!A1)");
+    EXPECT_EQ(handler.DecodeFormula(reversed, reversed.size()), u"SUM(Arkusz1:Arkusz3!A1)");
+    EXPECT_EQ(handler.ExternalNames().ExtSheetCount(), 3) << "the same entry as Arkusz1:Arkusz3";
     EXPECT_THROW(Encode(u"SUM(Arkusz1:Brak!A1)"), Exception);
 }
 

@@ -230,8 +230,18 @@ TEST_F(BulletDialog, TilesPaintTheirNumbersOrACross)
     EXPECT_GE(symbols, 3u);
 }
 
-TEST_F(BulletDialog, NoNumberingChosenWritesZerosAndOkWithoutAChoiceKeepsTheList)
+TEST_F(BulletDialog, NoNumberingChosenWritesZerosOnAListOnlyAndOkWithoutAChoiceKeepsTheList)
 {
+    // A paragraph without a list opens with "no numbering" chosen: OK changes nothing and
+    // records no step.
+    EXPECT_FALSE(Run("Zwykły akapit", [](TWPBulletDialog& f) {
+        for (TWPBulletDialogBtn* tile : f.Tiles()) EXPECT_EQ(tile->Selected, tile->Style() == nullptr);
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(test::OwnAttr(Par("Zwykły akapit"), WPAT::NumberStyle), "none");
+    EXPECT_EQ(test::OwnAttr(Par("Zwykły akapit"), WPAT::NumberLevel), "none");
+    EXPECT_FALSE(ed_->GetModified());
+    EXPECT_FALSE(ed_->CanUndo());
     // The fixture's list has no tile: OK alone leaves it, and the document unchanged.
     EXPECT_FALSE(Run("Jabłka", [](TWPBulletDialog& f) {
         for (TWPBulletDialogBtn* tile : f.Tiles()) EXPECT_FALSE(tile->Selected);
