@@ -540,9 +540,11 @@ int32_t TWPCustomRtfEdit::CountWords()
 {
     TWPRTFDataBlock* block = CountedBlock(*memo_);
     if (!block) return 0;
-    // Words end at blanks and at the marks that end them; a dot or comma between two digits
-    // belongs to its number ("17.12.2026", "345,67"), and dashes alone ("–") are no word.
+    // Words end at blanks and at the marks that end them. A comma between two digits belongs
+    // to its number ("345,67"), a dot between two letters or digits to its word ("17.12.2026",
+    // "o.o.", "m.in.", "www.firma.pl"); dashes alone ("–") are no word.
     auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto letterOrDigit = [](char16_t c) { return c > u' ' && !IsWordDelimiterChar(c); };
     auto dash = [](char16_t c) { return c == u'-' || (c >= 0x2010 && c <= 0x2015); };
     int32_t n = 0;
     for (TParagraph* p = block->PeekFirstPar(); p; p = p->NextInTree()) {
@@ -551,9 +553,10 @@ int32_t TWPCustomRtfEdit::CountWords()
         bool word = false;  // the piece so far holds more than dashes
         for (size_t i = 0; i <= text.size(); ++i) {
             const char16_t c = i < text.size() ? text[i] : u' ';
-            const bool inNumber =
-                (c == u'.' || c == u',') && i > 0 && i + 1 < text.size() && digit(text[i - 1]) && digit(text[i + 1]);
-            if (c < 33 || c == u'!' || c == u'?' || ((c == u'.' || c == u',') && !inNumber)) {
+            const bool inside = i > 0 && i + 1 < text.size();
+            const bool inWord = inside && ((c == u',' && digit(text[i - 1]) && digit(text[i + 1])) ||
+                                           (c == u'.' && letterOrDigit(text[i - 1]) && letterOrDigit(text[i + 1])));
+            if (c < 33 || c == u'!' || c == u'?' || ((c == u'.' || c == u',') && !inWord)) {
                 if (word) ++n;
                 word = false;
             } else if (!dash(c)) {

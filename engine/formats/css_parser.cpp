@@ -379,7 +379,7 @@ void TWPCSSParserAtom::Parse(std::string_view s)
         kind_ = wpcaNone;
 }
 
-int32_t TWPCSSParserAtom::AsTwips() const
+int32_t TWPCSSParserAtom::AsTwips(int32_t emTwips) const
 {
     switch (kind_) {
     case wpcaPt:
@@ -393,7 +393,7 @@ int32_t TWPCSSParserAtom::AsTwips() const
     case wpcaCm:
         return RoundToInt(value_ * 1440 / 2.54);
     case wpcaEm:
-        return RoundToInt(value_ * kCSSMediumTwips);
+        return RoundToInt(value_ * emTwips);
     default:
         return 0;
     }
@@ -530,6 +530,39 @@ void SplitAtoms(std::string_view v, std::vector<TWPCSSParserAtom>& atoms)
     }
 }
 
+// The names of a font list: split at the commas outside quotes, each without its quotes and
+// with its blanks run together ("Lucida   Console" is one name of two words).
+void SplitFamilies(std::string_view v, std::vector<std::string>& names)
+{
+    std::string name;
+    char quote = 0;
+    bool blank = false;
+    auto finish = [&] {
+        if (!name.empty()) names.push_back(std::move(name));
+        name.clear();
+        blank = false;
+    };
+    for (const char c : v) {
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            else
+                name.push_back(c);
+        } else if (IsQuote(c)) {
+            quote = c;
+        } else if (c == ',') {
+            finish();
+        } else if (IsBlank(c)) {
+            blank = !name.empty();
+        } else {
+            if (blank) name.push_back(' ');
+            blank = false;
+            name.push_back(c);
+        }
+    }
+    finish();
+}
+
 }  // namespace
 
 TWPCSSParserStyleElement::TWPCSSParserStyleElement(std::string_view declaration)
@@ -538,6 +571,7 @@ TWPCSSParserStyleElement::TWPCSSParserStyleElement(std::string_view declaration)
     if (colon == std::string_view::npos) return;
     property_ = CSSPropertyNumber(declaration.substr(0, colon));
     SplitAtoms(declaration.substr(colon + 1), atoms_);
+    if (property_ == wpcss::FontFamily) SplitFamilies(declaration.substr(colon + 1), families_);
 }
 
 TWPCSSParserStyleElement TWPCSSParserStyleElement::Comment(std::string text)
@@ -564,16 +598,16 @@ std::string TWPCSSParserStyleElement::FirstText(const std::string& def) const
     return !atoms_.empty() && atoms_[0].HasWord() ? atoms_[0].Text() : def;
 }
 
-int32_t TWPCSSParserStyleElement::FirstTwips(int32_t index, int32_t def) const
+int32_t TWPCSSParserStyleElement::FirstTwips(int32_t index, int32_t def, int32_t emTwips) const
 {
     if (index < 0 || size_t(index) >= atoms_.size() || !atoms_[size_t(index)].IsLength()) return def;
-    return atoms_[size_t(index)].AsTwips();
+    return atoms_[size_t(index)].AsTwips(emTwips);
 }
 
-int32_t TWPCSSParserStyleElement::FirstFontSizeTwips(int32_t def) const
+int32_t TWPCSSParserStyleElement::FirstFontSizeTwips(int32_t def, int32_t parentTwips) const
 {
-    if (!atoms_.empty() && atoms_[0].Kind() == wpcaPercent) return RoundToInt(atoms_[0].Value() * kCSSMediumTwips / 100);
-    return FirstTwips(0, def);
+    if (!atoms_.empty() && atoms_[0].Kind() == wpcaPercent) return RoundToInt(atoms_[0].Value() * parentTwips / 100);
+    return FirstTwips(0, def, parentTwips);
 }
 
 uint32_t TWPCSSParserStyleElement::FirstColor(uint32_t def) const

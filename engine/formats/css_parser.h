@@ -24,7 +24,7 @@ enum TWPCSSAtomKind : uint8_t {
     wpcaIdent = 9,  // also a "#" colour and an rgb() converted to one
     wpcaString = 10,  // a quoted string
     wpcaUrl = 11,
-    wpcaEm = 12,  // a length in the font's size, taken as CSS's initial one (kCSSMediumTwips)
+    wpcaEm = 12,  // a length in the font's size: whatever size the caller gives (AsTwips)
 };
 
 // CSS's initial font size, "medium" (16 px, 12 pt), in twips: what "1em" and "100%" stand for
@@ -80,8 +80,9 @@ public:
     // An identifier or a quoted string.
     bool HasWord() const { return kind_ == wpcaIdent || kind_ == wpcaString; }
 
-    // Lengths in twips; 0 for anything else (a number without unit too). Saturates.
-    int32_t AsTwips() const;
+    // Lengths in twips, "em" in emTwips (the font size it stands for, CSS's initial one unless
+    // the caller knows the page's); 0 for anything else (a number without unit too). Saturates.
+    int32_t AsTwips(int32_t emTwips = kCSSMediumTwips) const;
     // The rounded number of points, pixels, inches and numbers without unit; Exception
     // "Wrong value type " and the kind for any other kind.
     int32_t AsInteger() const;
@@ -113,9 +114,14 @@ public:
     // The values as CSS text joined by ","; a comment as "/* text */".
     std::string AsText() const;
     std::string FirstText(const std::string& def = std::string()) const;
-    int32_t FirstTwips(int32_t index, int32_t def) const;
-    // The first atom as a font size in twips: a length, or a percentage of CSS's initial size.
-    int32_t FirstFontSizeTwips(int32_t def) const;
+    // The atom at index as a length ("em" in emTwips, see AsTwips); def when it is none.
+    int32_t FirstTwips(int32_t index, int32_t def, int32_t emTwips = kCSSMediumTwips) const;
+    // The first atom as a font size in twips: a length, or "em" and a percentage of the size of
+    // the font around (parentTwips, CSS's initial size unless the caller knows the page's).
+    int32_t FirstFontSizeTwips(int32_t def, int32_t parentTwips = kCSSMediumTwips) const;
+    // The names of a "font-family" list in order, without quotes ("Menlo", "Lucida Console",
+    // "monospace" of "Menlo, 'Lucida Console', monospace"); empty for any other property.
+    const std::vector<std::string>& FontFamilies() const { return families_; }
     uint32_t FirstColor(uint32_t def) const;
     bool FirstIs(std::string_view word) const;
     bool HasIdentifier(std::string_view word) const;
@@ -125,6 +131,7 @@ private:
     std::string commentText_;
     uint8_t property_ = 0;
     std::vector<TWPCSSParserAtom> atoms_;
+    std::vector<std::string> families_;
 };
 
 // One rule: a selector split into its parts with its declarations, or a comment of the sheet.

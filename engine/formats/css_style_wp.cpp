@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
@@ -77,29 +79,28 @@ int32_t FontSizeOfTwips(int64_t twips)
     return int32_t(std::clamp<int64_t>(twips * 5, 0, kAttrValueMax));
 }
 
-// The font name of "font-family": the first quoted name, or the whole value; "@" (vertical
-// fonts) dropped, and the old screen font replaced by its usual stand-in.
+// The font name of "font-family": the first name of the list; "@" (vertical fonts) dropped,
+// and the old screen font replaced by its usual stand-in.
 std::string FontFamilyName(const TWPCSSParserStyleElement& element)
 {
-    std::string name = element.AsText();
-    if (!name.empty() && name.front() == '"') {
-        std::string quoted;
-        for (size_t i = 1; i < name.size(); ++i) {
-            if (name[i] == '"') {
-                if (i + 1 < name.size() && name[i + 1] == '"') {
-                    quoted.push_back('"');
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            quoted.push_back(name[i]);
-        }
-        name = quoted;
-    }
+    if (element.FontFamilies().empty()) return {};
+    std::string name = element.FontFamilies().front();
     if (!name.empty() && name.front() == '@') name.erase(0, 1);
     if (SameAscii(name, "ms sans serif")) name = "Arial";
     return name;
+}
+
+// The font of a "font-family" list, which keeps the names after the first as its fallbacks
+// (a page saved again names them, the generic family last, as the page did); -1 for none.
+int32_t FamilyFont(const TWPCSSParserStyleElement& element, TWPRTFProps& props)
+{
+    const std::string name = FontFamilyName(element);
+    if (name.empty()) return -1;
+    const int32_t index = props.AddFontName(name);
+    const std::vector<std::string>& names = element.FontFamilies();
+    if (TWPRTFFont* font = props.GetFont(index); font != nullptr && names.size() > 1)
+        font->Fallbacks.assign(names.begin() + 1, names.end());
+    return index;
 }
 
 // The first atom that is a colour; a border shorthand names its colour anywhere.
@@ -126,8 +127,9 @@ bool IsInvalidLengthDeclaration(const TWPCSSParserStyleElement& e)
 
 class StyleApplier {
 public:
-    StyleApplier(TWPTextStyle& target, TWPRTFProps& props, bool characterRule)
-        : target_(target), props_(props), characterRule_(characterRule)
+    StyleApplier(TWPTextStyle& target, TWPRTFProps& props, bool characterRule, int32_t fontTwips,
+                 int32_t parentFontTwips)
+        : target_(target), props_(props), characterRule_(characterRule), em_(fontTwips), parentEm_(parentFontTwips)
     {
     }
 
@@ -139,17 +141,15 @@ public:
         case Font:
             for (int32_t i = 0; i < e.AtomCount(); ++i) {
                 const TWPCSSParserAtom& atom = e.Atom(i);
-                if (atom.IsLength()) target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(atom.AsTwips()));
+                if (atom.IsLength()) target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(atom.AsTwips(parentEm_)));
                 if (atom.Kind() == wpcaString) target_.SetAttr(WPAT::CharFont, props_.AddFontName(atom.Text()));
             }
             break;
-        case FontFamily: {
-            const std::string name = FontFamilyName(e);
-            if (!name.empty()) target_.SetAttr(WPAT::CharFont, props_.AddFontName(name));
+        case FontFamily:
+            if (const int32_t font = FamilyFont(e, props_); font >= 0) target_.SetAttr(WPAT::CharFont, font);
             break;
-        }
         case FontSize:
-            target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(e.FirstFontSizeTwips(220)));
+            target_.SetAttr(WPAT::CharFontSize, FontSizeOfTwips(e.FirstFontSizeTwips(220, parentEm_)));
             break;
         case FontStyle:
             Switch(e, "normal", {"italic", "oblique"}, kItalic);
@@ -160,6 +160,9 @@ public:
         case FontWeight:
             Switch(e, "normal", {"bold", "bolder"}, kBold);
             break;
+        case TextDecoration:
+            Switch(e, "none", {"underline", "underline"}, kUnderline);
+            break;
         case LineHeight:
             if (e.AtomCount() == 0) break;
             // A number without unit is a multiple of the font's size, as a percentage is.
@@ -168,7 +171,7 @@ public:
                 target_.SetAttr(WPAT::LineHeight, std::clamp<int64_t>(std::llround(percent), 0, kAttrValueMax));
                 target_.DeleteAttr(WPAT::SpaceBetween);
             } else {
-                target_.SetAttr(WPAT::SpaceBetween, e.Atom(0).AsTwips());
+                target_.SetAttr(WPAT::SpaceBetween, e.Atom(0).AsTwips(em_));
                 target_.DeleteAttr(WPAT::LineHeight);
             }
             break;
@@ -299,7 +302,7 @@ public:
                 target_.SetAttr(WPAT::COLWIDTH_PC,
                                 std::clamp<int64_t>(std::llround(e.Atom(0).Value() * 100), 0, 10000));
             else if (e.Atom(0).IsLength())
-                target_.SetAttr(WPAT::COLWIDTH, std::max(0, e.Atom(0).AsTwips()));
+                target_.SetAttr(WPAT::COLWIDTH, std::max(0, e.Atom(0).AsTwips(em_)));
             break;
         case Tabstop:
         case TabstopLeft:
@@ -362,7 +365,7 @@ private:
 
     void ApplyLength(const TWPCSSParserStyleElement& e, uint8_t attr)
     {
-        if (e.AtomCount() > 0 && e.Atom(0).IsLength()) target_.SetAttr(attr, e.FirstTwips(0, 0));
+        if (e.AtomCount() > 0 && e.Atom(0).IsLength()) target_.SetAttr(attr, e.FirstTwips(0, 0, em_));
     }
 
     void BorderStyle(const TWPCSSParserStyleElement& e, uint8_t typeAttr, int32_t bits)
@@ -382,7 +385,7 @@ private:
         for (int32_t i = 0; i < e.AtomCount(); ++i) {
             const TWPCSSParserAtom& atom = e.Atom(i);
             if (!atom.IsLength()) continue;
-            const int32_t twips = atom.AsTwips();
+            const int32_t twips = atom.AsTwips(em_);
             if (twips >= kMaxBorderWidth) continue;
             target_.SetAttr(widthAttr, std::max(0, twips));
             borderFlags_ |= bits;
@@ -402,8 +405,8 @@ private:
     void MarginShorthand(const TWPCSSParserStyleElement& e)
     {
         const int32_t n = e.AtomCount();
-        const int32_t a = e.FirstTwips(0, kNoLength), b = e.FirstTwips(1, kNoLength), c = e.FirstTwips(2, kNoLength),
-                      d = e.FirstTwips(3, kNoLength);
+        const int32_t a = e.FirstTwips(0, kNoLength, em_), b = e.FirstTwips(1, kNoLength, em_),
+                      c = e.FirstTwips(2, kNoLength, em_), d = e.FirstTwips(3, kNoLength, em_);
         if (n == 1) {
             if (a == kNoLength) return;
             for (uint8_t attr : {WPAT::SpaceBefore, WPAT::SpaceAfter, WPAT::IndentLeft, WPAT::IndentRight})
@@ -427,8 +430,8 @@ private:
     void PaddingShorthand(const TWPCSSParserStyleElement& e)
     {
         const int32_t n = e.AtomCount();
-        const int32_t a = e.FirstTwips(0, kNoLength), b = e.FirstTwips(1, kNoLength), c = e.FirstTwips(2, kNoLength),
-                      d = e.FirstTwips(3, kNoLength);
+        const int32_t a = e.FirstTwips(0, kNoLength, em_), b = e.FirstTwips(1, kNoLength, em_),
+                      c = e.FirstTwips(2, kNoLength, em_), d = e.FirstTwips(3, kNoLength, em_);
         if (n == 0) return;
         if (n == 1) {
             for (uint8_t attr : {WPAT::PaddingTop, WPAT::PaddingBottom, WPAT::PaddingLeft, WPAT::PaddingRight})
@@ -454,7 +457,7 @@ private:
         for (int32_t i = 0; i < count; ++i) {
             const TWPCSSParserAtom& atom = e.Atom(i);
             if (!atom.IsLength()) continue;
-            target_.AddTab(std::clamp(atom.AsTwips(), kTabPositionMin, kTabPositionMax), kind, 0, 0);
+            target_.AddTab(std::clamp(atom.AsTwips(em_), kTabPositionMin, kTabPositionMax), kind, 0, 0);
         }
     }
 
@@ -469,6 +472,7 @@ private:
     TWPTextStyle& target_;
     TWPRTFProps& props_;
     bool characterRule_;
+    int32_t em_, parentEm_;  // what "em" stands for in lengths and in font sizes
     int32_t borderFlags_ = 0;
 };
 
@@ -514,9 +518,25 @@ int32_t CSSBorderType(const TWPCSSParserStyleElement& element)
     return 0;
 }
 
+bool TWPCSSParserStyleWP::OwnFontSize(int32_t parentTwips, int32_t& twips) const
+{
+    bool found = false;
+    for (const TWPCSSParserStyleElement& e : elements_) {
+        if (e.IsComment() || IsInvalidLengthDeclaration(e)) continue;
+        if (e.Property() == wpcss::FontSize) {
+            twips = e.FirstFontSizeTwips(220, parentTwips);
+            found = true;
+        } else if (e.Property() == wpcss::Font) {
+            for (int32_t i = 0; i < e.AtomCount(); ++i)
+                if (e.Atom(i).IsLength()) twips = e.Atom(i).AsTwips(parentTwips), found = true;
+        }
+    }
+    return found;
+}
+
 void TWPCSSParserStyleWP::ApplyToStyle(TWPTextStyle& target, TWPRTFProps& props, int32_t level) const
 {
-    StyleApplier applier(target, props, CharacterRule);
+    StyleApplier applier(target, props, CharacterRule, FontTwips, ParentFontTwips);
     for (const TWPCSSParserStyleElement& e : elements_)
         if (!e.IsComment()) applier.Apply(e);
     applier.Finish(level);
@@ -531,17 +551,16 @@ void TWPCSSParserStyleWP::ApplyToCharAttrs(TWPCharAttrRecord& record, TWPRTFProp
         case Font:
             for (int32_t i = 0; i < e.AtomCount(); ++i) {
                 const TWPCSSParserAtom& atom = e.Atom(i);
-                if (atom.IsLength()) record.Set(WPAT::CharFontSize, RecordValue(int64_t(atom.AsTwips()) * 5));
+                if (atom.IsLength())
+                    record.Set(WPAT::CharFontSize, RecordValue(int64_t(atom.AsTwips(ParentFontTwips)) * 5));
                 if (atom.Kind() == wpcaString) record.Set(WPAT::CharFont, RecordValue(props.AddFontName(atom.Text())));
             }
             break;
-        case FontFamily: {
-            const std::string name = FontFamilyName(e);
-            if (!name.empty()) record.Set(WPAT::CharFont, RecordValue(props.AddFontName(name)));
+        case FontFamily:
+            if (const int32_t font = FamilyFont(e, props); font >= 0) record.Set(WPAT::CharFont, RecordValue(font));
             break;
-        }
         case FontSize:
-            record.Set(WPAT::CharFontSize, RecordValue(int64_t(e.FirstFontSizeTwips(220)) * 5));
+            record.Set(WPAT::CharFontSize, RecordValue(int64_t(e.FirstFontSizeTwips(220, ParentFontTwips)) * 5));
             break;
         case FontStyle:
             SwitchBit(record, e, "normal", "italic", "oblique", kItalic);

@@ -21,6 +21,15 @@ public:
     // Set by the caller when the rule formats characters (a span) rather than paragraphs: then
     // "background-color" is the characters' background.
     bool CharacterRule = false;
+    // The font sizes relative lengths stand for, in twips: "em" of a length is the size of the
+    // rule's own element, "em" and "%" of a font size the size of the font around it. CSS's
+    // initial size unless the caller knows the page's.
+    int32_t FontTwips = kCSSMediumTwips;
+    int32_t ParentFontTwips = kCSSMediumTwips;
+
+    // The font size the rule sets ("font-size", or the size of "font"), relative sizes taken
+    // of parentTwips; false when it sets none.
+    bool OwnFontSize(int32_t parentTwips, int32_t& twips) const;
 
     // Applies every declaration in order; a level above 0 becomes the NumberLevel.
     void ApplyToStyle(TWPTextStyle& target, TWPRTFProps& props, int32_t level) const;

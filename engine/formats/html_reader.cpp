@@ -996,26 +996,31 @@ void TWPHTMLReader::OpenTag(TWPCustomHTMLTag&& tag, THTMLElement element)
 
 const TWPCSSParserStyleWP* TWPHTMLReader::StyleRule(const TWPCustomHTMLTag& tag, bool characterRule)
 {
+    // Relative sizes of a style attribute are of the page's text, as its sheets made it so far.
+    auto based = [this](TWPCSSParserStyleWP* rule) {
+        rule->FontTwips = rule->ParentFontTwips = pageFontTwips_;
+        return rule;
+    };
     // Documents repeat their style attributes: each text is parsed once. A value of plain
     // ASCII without references is its own text (see Attr) and is looked up as it stands.
     auto& rules = characterRule ? charStyleRules_ : parStyleRules_;
     const std::string_view raw = tag.GetAttrView("style");
     const bool plain = std::all_of(raw.begin(), raw.end(), [](char c) { return uint8_t(c) < 0x80 && c != '&'; });
     if (plain) {
-        if (const auto found = rules.find(raw); found != rules.end()) return found->second.get();
+        if (const auto found = rules.find(raw); found != rules.end()) return based(found->second.get());
     }
     std::string key = plain ? std::string(raw) : Attr(tag, "style");
     if (!plain) {
-        if (const auto found = rules.find(key); found != rules.end()) return found->second.get();
+        if (const auto found = rules.find(key); found != rules.end()) return based(found->second.get());
     }
     auto rule = std::make_unique<TWPCSSParserStyleWP>();
     rule->CharacterRule = characterRule;
     rule->ParseDeclarations(key);
     if (charStyleRules_.size() + parStyleRules_.size() >= kMaxRememberedStyles) {
         scratchRule_ = std::move(rule);
-        return scratchRule_.get();
+        return based(scratchRule_.get());
     }
-    return rules.emplace(std::move(key), std::move(rule)).first->second.get();
+    return based(rules.emplace(std::move(key), std::move(rule)).first->second.get());
 }
 
 std::vector<size_t>& TWPHTMLReader::OpenAt(std::string_view lowerName)
@@ -1347,16 +1352,72 @@ void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
     ApplyStyleSheet(sheet);
 }
 
+namespace {
+
+// What CSS gives the headings h1 to h6 without a rule, in hundredths of the size around them.
+int32_t HeadingSizePercent(std::string_view element)
+{
+    static constexpr int32_t kPercent[6] = {200, 150, 117, 100, 83, 67};
+    if (element.size() != 2 || (element[0] != 'h' && element[0] != 'H') || element[1] < '1' || element[1] > '6')
+        return 0;
+    return kPercent[element[1] - '1'];
+}
+
+}  // namespace
+
 void TWPHTMLReader::ApplyStyleSheet(std::string_view sheet)
 {
     TWPCSSParser parser(&TWPCSSParserStyleWP::Create);
     parser.Parse(sheet);
+    // Relative sizes are those of the page: its root's font size (html, then body, each of the
+    // size around it) is what the text shows in, and what "1em" and "85%" of its rules are.
+    // A length in "em" is of the element's own size: the one its rules set, else a heading's
+    // as CSS gives it, else the text's. Taken as 12 points, a page of 20 px changed every
+    // margin and size when saved.
+    auto ruleAt = [&](int32_t i) -> const TWPCSSParserStyleWP& {
+        return static_cast<const TWPCSSParserStyleWP&>(parser.GetStyle(i));
+    };
+    auto isRoot = [](const TWPCSSParserStyleWP& r, std::string_view name) {
+        return !r.IsComment && SameAscii(r.Selector, name);
+    };
+    bool textSet = false;
+    for (int32_t i = 0; i < parser.Count(); ++i)
+        if (isRoot(ruleAt(i), "html") && ruleAt(i).OwnFontSize(kCSSMediumTwips, pageRootTwips_)) textSet = true;
+    if (textSet) pageFontTwips_ = pageRootTwips_;
+    for (int32_t i = 0; i < parser.Count(); ++i)
+        if (isRoot(ruleAt(i), "body")) ruleAt(i).OwnFontSize(pageRootTwips_, pageFontTwips_);
+    // No smaller than a twip and no larger than the largest font: an "em" of them stays a number.
+    constexpr int32_t kLargestFontTwips = 1 << 22;
+    pageRootTwips_ = std::clamp(pageRootTwips_, 1, kLargestFontTwips);
+    pageFontTwips_ = std::clamp(pageFontTwips_, 1, kLargestFontTwips);
+    std::unordered_map<std::string, int32_t> ownTwips;  // by lower-case selector
+    for (int32_t i = 0; i < parser.Count(); ++i) {
+        int32_t twips = 0;
+        if (!ruleAt(i).IsComment && ruleAt(i).OwnFontSize(pageFontTwips_, twips) && twips > 0)
+            ownTwips[LowerAscii(ruleAt(i).Selector)] = std::min(twips, kLargestFontTwips);
+    }
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
     for (int32_t i = 0; i < parser.Count(); ++i) {
         auto& rule = static_cast<TWPCSSParserStyleWP&>(parser.GetStyle(i));
         // A rule for the page's structure or an element's state ("nav ul li", "a:hover") is
         // left out: as a style it would be saved as another rule, a class of its letters.
         if (rule.IsComment || !IsStyleSelector(rule.Selector)) continue;
+        if (isRoot(rule, "html")) {
+            rule.ParentFontTwips = kCSSMediumTwips;
+            rule.FontTwips = pageRootTwips_;
+        } else if (isRoot(rule, "body")) {
+            rule.ParentFontTwips = pageRootTwips_;
+            rule.FontTwips = pageFontTwips_;
+        } else {
+            rule.ParentFontTwips = pageFontTwips_;
+            const auto own = ownTwips.find(LowerAscii(rule.Selector));
+            const auto element = ownTwips.find(LowerAscii(rule.Name));
+            const int32_t heading = HeadingSizePercent(rule.Name);
+            rule.FontTwips = own != ownTwips.end()       ? own->second
+                             : element != ownTwips.end() ? element->second
+                             : heading > 0               ? pageFontTwips_ * heading / 100
+                                                         : pageFontTwips_;
+        }
         std::string name = rule.Selector;
         while (name.size() > 2 && name.rfind("..", 0) == 0) name.erase(0, 1);
         TWPTextStyle* style = styles.FindTextStyle(name, "", kUsedByAll);

@@ -166,6 +166,10 @@ private:
     bool SpanCellAllowed();
     void EndCollecting();
     void ApplyStyleSheet(std::string_view sheet);
+    // The font sizes of the page's root (html) and text (body), which relative sizes of its
+    // rules and style attributes are taken of; CSS's initial one until a sheet sets them.
+    int32_t pageRootTwips_ = kCSSMediumTwips;
+    int32_t pageFontTwips_ = kCSSMediumTwips;
 
     // --- helpers shared by the handlers ---
     bool CanHoldText();

@@ -20,6 +20,9 @@ struct TWPLayoutState {
     int32_t LineCounter = 0;
     int32_t LastLineIndex = -1;  // -1 until the frame placed a line
     int32_t PendingSpace = 0;  // space after the previous paragraph, added to the next line
+    // The top of the table cell the frame is (from the column's top), -1 outside a cell: a
+    // picture beside a paragraph of the cell stays inside it.
+    int32_t CellTop = -1;
     bool FreshPage = false;
     bool StopAtPageEnd = false;
 };

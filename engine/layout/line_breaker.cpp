@@ -428,7 +428,11 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         for (const auto& [at, ax] : floating) {
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
             if (at >= end || !obj || std::find(placed.begin(), placed.end(), obj) != placed.end()) continue;
-            PlaceFloating(*obj, Page(st), ax, paragraphTop(), frameLeft, frameWidth);
+            // In a table cell: the room of the cell's text, inside its paddings, below its top.
+            const TRect cell(frameLeft + m.Pad[0], ColumnTop(st) + st.CellTop + m.Pad[1],
+                             frameLeft + frameWidth - m.Pad[2], 0);
+            PlaceFloating(*obj, Page(st), ax, paragraphTop(), frameLeft, frameWidth,
+                          st.CellTop >= 0 ? &cell : nullptr);
             placed.push_back(obj);
             rebreak = true;
         }
@@ -598,7 +602,7 @@ int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft,
 }
 
 void TWPReformatRun::PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop,
-                                   int32_t frameLeft, int32_t frameWidth)
+                                   int32_t frameLeft, int32_t frameWidth, const TRect* cell)
 {
     if (obj.Mode & wpobjmode::RelativeToPage) {
         const int32_t rx = MulDiv(obj.RelX(), xRes_, 1440), ry = MulDiv(obj.RelY(), yRes_, 1440);
@@ -610,7 +614,10 @@ void TWPReformatRun::PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t a
         image->WrapFlags = page.ClassifyImageWrap(obj, rx, rw);
     } else if (!page.FindObjectImage(&obj)) {
         PlaceBesideFrame(obj, page, frameLeft, frameWidth);
-        page.AddObjectImage(&obj, anchorX, parTop);
+        // A picture beside a paragraph of a table cell stays inside the cell, whatever its place
+        // says (the row grows to hold it): hanging out, it would lie over the rows below and the
+        // text after the table.
+        page.AddObjectImage(&obj, anchorX, parTop, cell);
     }
 }
 

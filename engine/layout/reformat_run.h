@@ -23,6 +23,8 @@ class TWPRTFEnginePaint;
 class TWPTextObj;
 class TWPTextStyle;
 class TWPVirtPage;
+class TWPVirtPageImage;
+struct TRect;
 
 class TWPReformatRun {
 public:
@@ -107,6 +109,8 @@ private:
     // cell and all of the row's lines end above cutY, and the row's lines spread over as many
     // pages as they need.
     bool RowMayBreak(const TParagraph& row, bool tableKept) const;
+    // The room a picture in a cell keeps below it, as the last line of its paragraph does.
+    int32_t BottomPadding(const TWPVirtPageImage& image) const;
     void CheckRowLines(const TWPLayoutState& st, const TParagraph& row, int32_t firstLine, int32_t cutY,
                        bool& firstLinesFit, bool& allLinesFit);
     void SplitRow(TParagraph& row, TWPLayoutState& st, const Snapshot& before, bool atTop, int32_t footerHeight,
@@ -137,9 +141,10 @@ private:
     char16_t DecimalCharacter() const;
     int32_t AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit);
     // A floating object's image on the page: a page object at its own place, a paragraph's
-    // object below the paragraph's top (parTop) on the page.
+    // object below the paragraph's top (parTop) on the page; in a table cell (cell: the room of
+    // its text on the page, of which the bottom is not used) inside it.
     void PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop, int32_t frameLeft,
-                       int32_t frameWidth);
+                       int32_t frameWidth, const TRect* cell);
     void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);

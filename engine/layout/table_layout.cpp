@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/layout/engine_paint.h"
 #include "engine/layout/reformat_run.h"
@@ -13,6 +15,7 @@
 #include "engine/model/model_hooks.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 
 namespace ov {
@@ -30,6 +33,13 @@ constexpr int kStateCellCut = 35;
 bool IsRow(const TParagraph* p)
 {
     return p && p->ParagraphType() == wpptRow;
+}
+
+// A picture placed beside a paragraph, which a cell holds inside it; a page object keeps its
+// place on the page.
+bool BesideParagraph(const TWPVirtPageImage& image)
+{
+    return image.TextObj != nullptr && !(image.TextObj->Mode & wpobjmode::RelativeToPage);
 }
 
 // Measures a cell's paragraphs for the automatic widths, as the layout measures them.
@@ -95,6 +105,15 @@ void TWPReformatRun::RollBack(const Snapshot& snap, TWPLayoutState& st)
         if (f.Line < page.LineCount) page.Lines[size_t(f.Line)].Height = f.Height;
         stretches_.pop_back();
     }
+}
+
+int32_t TWPReformatRun::BottomPadding(const TWPVirtPageImage& image) const
+{
+    // As the lines of a cell's paragraph keep it: the cell's least padding where it has none.
+    const TParagraph* par = image.TextObj ? image.TextObj->ParentPar : nullptr;
+    const int32_t padding = par != nullptr ? par->Paddings()[3] : 0;
+    if (padding > 0) return padding;
+    return doc_.Layout.Has(wpNoMinimumCellPadding) ? 0 : pixelUnit_;
 }
 
 void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t level, int32_t tableX, int32_t tableWidth,
@@ -248,6 +267,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
     // The contents of each cell, from the row's top, without a page limit.
     struct CellLines {
         int32_t From = 0, To = 0, Bottom = 0;
+        int32_t ImagesFrom = 0, ImagesTo = 0;  // the pictures its paragraphs placed
     };
     std::vector<CellLines> laid(static_cast<size_t>(n), CellLines {});
     int32_t bottom = top;
@@ -257,6 +277,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         const int32_t w = width[size_t(i)];
         CellLines& cl = laid[size_t(i)];
         cl.From = cl.To = Page(st).LineCount;
+        cl.ImagesFrom = cl.ImagesTo = Page(st).ImageCount();
         cl.Bottom = top;
         // Also a cell that shows nothing (cut off, or inside a merge) is on the row's page: an
         // edit in it lays out from there.
@@ -271,6 +292,7 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             cs.PendingSpace = 0;
             cs.LastLineIndex = -1;  // a cell is a frame: its first line is marked as the first it places
             cs.PaddingLeft = cs.PaddingRight = cs.PaddingTop = cs.PaddingBottom = 0;
+            cs.CellTop = top;
             // A cell is a box of its own: its first paragraph never continues the bordered
             // box of the cell before it, whose borders are the same on most tables.
             lastBorderHash_ = 0;
@@ -278,7 +300,15 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
             if (c.HasChildren()) ReformatParagraphs(c.FirstChild(), cs, level + 1);
             cl.To = Page(st).LineCount;
             cl.Bottom = cs.Y;
-            bottom = std::max(bottom, cs.Y);
+            // The cell holds the pictures beside its paragraphs: the row grows to their bottom and
+            // the paragraph's padding below it.
+            cl.ImagesTo = Page(st).ImageCount();
+            for (int32_t k = cl.ImagesFrom; k < cl.ImagesTo; ++k) {
+                const TWPVirtPageImage& image = *Page(st).GetImage(k);
+                if (!BesideParagraph(image)) continue;
+                cl.Bottom = std::max(cl.Bottom, image.Y + image.Height + BottomPadding(image) - ColumnTop(st));
+            }
+            bottom = std::max(bottom, cl.Bottom);
         }
         x += w;
     }
@@ -318,6 +348,12 @@ void TWPReformatRun::LayoutRow(TParagraph& row, TWPLayoutState& st, int32_t leve
         const int32_t shift = align == 1 ? d / 2 : d;
         const int32_t to = std::min(cl.To, pg.LineCount);
         if (d <= 0 || cl.From >= to) continue;
+        for (int32_t k = cl.ImagesFrom; k < std::min(cl.ImagesTo, pg.ImageCount()); ++k) {
+            TWPVirtPageImage& image = *pg.GetImage(k);
+            if (!BesideParagraph(image)) continue;
+            image.Y += shift;
+            image.YOffset += shift;
+        }
         // The cell's first line grows by the shift (its text moves down with its baseline, and
         // a click above the text still finds it); the lines after it move down; the last line
         // takes what is left below a centred cell. A cell that begins with a nested table
@@ -433,8 +469,12 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
     TWPVirtPage* pg = &Page(st);
     std::vector<TWPVirtPageLine> frames;
     struct Content {
-        int32_t Cell;
+        int32_t Cell = 0;
         TWPVirtPageLine Line;
+        // The pictures beside the line's paragraph, which go where its first line goes, and the
+        // bottom of those that stand in the cell.
+        std::vector<std::unique_ptr<TWPVirtPageImage>> Images;
+        int32_t ImagesBottom = INT32_MIN;
     };
     std::vector<Content> contents;
     int32_t n = 0;
@@ -449,11 +489,33 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
             continue;
         }
         const int32_t c = CellIndexOf(row, l.Paragraph);
-        contents.push_back({c < 0 ? n : c, l});
+        Content& content = contents.emplace_back();
+        content.Cell = c < 0 ? n : c;
+        content.Line = l;
         contentTop = std::min(contentTop, l.Y);
         contentBottom = std::max(contentBottom, l.Y + l.Height);
     }
     if (contents.empty()) return;
+    // Each picture the row's paragraphs placed goes with its paragraph's first line.
+    for (std::unique_ptr<TWPVirtPageImage>& image : pg->TakeImages(before.Images)) {
+        const TParagraph* anchor = image->TextObj ? image->TextObj->ParentPar : nullptr;
+        Content* with = nullptr;
+        for (Content& content : contents)
+            if (anchor != nullptr && content.Line.Paragraph == anchor && !(content.Line.Flags & wpvl::Frame)) {
+                with = &content;
+                break;
+            }
+        if (with == nullptr) {
+            pg->PutImage(std::move(image));
+            continue;
+        }
+        if (BesideParagraph(*image)) {
+            const int32_t bottom = image->Y + image->Height + BottomPadding(*image);
+            with->ImagesBottom = std::max(with->ImagesBottom, bottom);
+            contentBottom = std::max(contentBottom, bottom);
+        }
+        with->Images.push_back(std::move(image));
+    }
     const int32_t padTop = std::max(0, contentTop - rowTop);
     const int32_t padBottom = std::max(0, rowBottom - contentBottom);
     pg->SetLineCount(before.Lines);
@@ -496,16 +558,29 @@ void TWPReformatRun::SplitRow(TParagraph& row, TWPLayoutState& st, const Snapsho
         for (Run& run : runs) {
             const size_t c = run.Cell;
             for (; run.Next < run.End; ++run.Next) {
-                TWPVirtPageLine l = contents[run.Next].Line;
+                Content& content = contents[run.Next];
+                TWPVirtPageLine l = content.Line;
                 l.Y -= shift[c];
                 // A line that passes the end goes on, with the rest of its cell; on a page the
                 // part starts at the top of, each cell places at least one line so that the
-                // row ends.
-                if (!lastPart && (full[c] || (l.Y + l.Height > cut && !(fresh && !placedHere[c])))) {
+                // row ends. A line with pictures beside its paragraph needs room for them too.
+                const int32_t reach = std::max(l.Y + l.Height, content.ImagesBottom == INT32_MIN
+                                                                   ? INT32_MIN
+                                                                   : content.ImagesBottom - shift[c]);
+                if (!lastPart && (full[c] || (reach > cut && !(fresh && !placedHere[c])))) {
                     full[c] = true;
                     rest = true;
                     break;
                 }
+                for (std::unique_ptr<TWPVirtPageImage>& image : content.Images) {
+                    if (BesideParagraph(*image)) {
+                        image->Y -= shift[c];
+                        image->YOffset -= shift[c];
+                    }
+                    pg->PutImage(std::move(image));
+                }
+                content.Images.clear();
+                bottom = std::max(bottom, reach);
                 const int32_t index = pg->AddLine(l);
                 if (!(l.Flags & wpvl::Box) && l.Paragraph && l.LineNr >= 0 &&
                     size_t(l.LineNr) < l.Paragraph->Lines().size()) {

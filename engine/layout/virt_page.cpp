@@ -1,6 +1,7 @@
 #include "engine/layout/virt_page.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/layout/engine_paint.h"
 #include "engine/model/block_layout.h"
@@ -190,7 +191,7 @@ uint8_t TWPVirtPage::ClassifyImageWrap(const TWPTextObj& obj, int32_t x, int32_t
     return flags;
 }
 
-int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset)
+int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset, const TRect* cell)
 {
     auto image = std::make_unique<TWPVirtPageImage>();
     image->X = MulDiv(textObj->RelX(), ResX, 1440);
@@ -203,6 +204,17 @@ int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t
         image->X = std::max(image->X, 0);
         if (image->Y + image->Height > HeightPx) image->Y = HeightPx - image->Height;
     }
+    if (cell != nullptr) {
+        // Paddings wider than a narrow cell leave it a pixel.
+        const int32_t right = std::max(cell->Right, cell->Left + 1);
+        const int32_t width = right - cell->Left;
+        if (image->Width > width) {
+            image->Height = std::max(1, int32_t(int64_t(image->Height) * width / image->Width));
+            image->Width = width;
+        }
+        image->X = std::clamp(image->X, cell->Left, right - image->Width);
+        image->Y = std::max(image->Y, cell->Top);
+    }
     ImageBottom = std::max(ImageBottom, image->Y + image->Height);
     ImageRight = std::max(ImageRight, image->X + image->Width);
     image->WrapFlags = ClassifyImageWrap(*textObj, image->X, image->Width);
@@ -213,6 +225,30 @@ int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t
     textObj->PlacedPage = PageNumber;
     Images.push_back(std::move(image));
     return ImageCount() - 1;
+}
+
+std::vector<std::unique_ptr<TWPVirtPageImage>> TWPVirtPage::TakeImages(int32_t index)
+{
+    std::vector<std::unique_ptr<TWPVirtPageImage>> taken;
+    if (index < 0 || index >= ImageCount()) return taken;
+    taken.assign(std::make_move_iterator(Images.begin() + index), std::make_move_iterator(Images.end()));
+    Images.resize(size_t(index));
+    ImageBottom = ImageRight = 0;
+    for (const auto& image : Images) {
+        ImageBottom = std::max(ImageBottom, image->Y + image->Height);
+        ImageRight = std::max(ImageRight, image->X + image->Width);
+    }
+    return taken;
+}
+
+void TWPVirtPage::PutImage(std::unique_ptr<TWPVirtPageImage> image)
+{
+    if (!image) return;
+    image->Page = this;
+    if (image->TextObj) image->TextObj->PlacedPage = PageNumber;
+    ImageBottom = std::max(ImageBottom, image->Y + image->Height);
+    ImageRight = std::max(ImageRight, image->X + image->Width);
+    Images.push_back(std::move(image));
 }
 
 void TWPVirtPage::MoveObjectImage(TWPTextObj* textObj, int32_t x, int32_t y)

@@ -133,7 +133,14 @@ public:
     int32_t ImageCount() const { return int32_t(Images.size()); }
     TWPVirtPageImage* GetImage(int32_t i) const;
     int32_t AddImageRect(TWPTextObj* textObj, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t wrapFlags);
-    int32_t AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset);
+    // The image of a paragraph's object at its place; with a cell (the room of the text of the
+    // table cell its paragraph stands in, of which the bottom is not used) inside its sides and
+    // below its top, no wider than it (made smaller as a picture in a line is).
+    int32_t AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset, const TRect* cell = nullptr);
+    // The images from index on, taken off the page, and one put (back) on it: a table row
+    // spread over pages moves the images of its cells with their lines.
+    std::vector<std::unique_ptr<TWPVirtPageImage>> TakeImages(int32_t index);
+    void PutImage(std::unique_ptr<TWPVirtPageImage> image);
     void MoveObjectImage(TWPTextObj* textObj, int32_t x, int32_t y);
     TWPVirtPageImage* FindObjectImage(const TWPTextObj* textObj) const;
     // The wrap flags of an image at this rectangle for the object's wrap value.

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/model/attr_table.h"
 #include "engine/model/colour_output.h"
@@ -53,6 +54,32 @@ void AppendBox(std::string& out, const char* name, const int32_t* side[4])
     }
 }
 
+// The CSS generic families, written without quotes: quoted, they would name a font.
+bool IsGenericFamily(std::string_view name)
+{
+    for (std::string_view generic : {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"})
+        if (SameAscii(name, generic)) return true;
+    return false;
+}
+
+// "font-family:" with the font's name and the fallbacks a page's list gave it. A name keeps
+// only what can stand in quotes of a style attribute and a style sheet.
+std::string FontFamilyCss(const TWPRTFProps& props, int32_t index)
+{
+    std::string out = "font-family:'" + EncodeStyleText(Utf8ToUtf16(props.GetFontName(index)), 1252) + "'";
+    if (const TWPRTFFont* font = props.GetFont(index)) {
+        for (const std::string& fallback : font->Fallbacks) {
+            std::string name;
+            for (char c : fallback)
+                if (c != '\'' && c != '"' && c != ';' && c != '<' && c != '>' && c != '{' && c != '}' && c != '\\')
+                    name.push_back(c);
+            if (name.empty()) continue;
+            out += IsGenericFamily(name) ? "," + name : ",'" + EncodeStyleText(Utf8ToUtf16(name), 1252) + "'";
+        }
+    }
+    return out + ";";
+}
+
 std::string StringValue(const TWPRTFProps* props, int32_t index)
 {
     return props ? EncodeStyleText(props->GetString(index), 1252) : std::string();
@@ -67,8 +94,7 @@ void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int3
     static const char* const kVAlign[3] = {"top", "middle", "bottom"};
     switch (id) {
     case WPAT::CharFont:
-        if (withCharAttrs && props)
-            out += "font-family:'" + EncodeStyleText(Utf8ToUtf16(props->GetFontName(value)), 1252) + "';";
+        if (withCharAttrs && props) out += FontFamilyCss(*props, value);
         break;
     case WPAT::CharFontSize:
         if (withCharAttrs) out += "font-size:" + FloatToCSS(value / 100.0) + "pt;";
@@ -78,6 +104,7 @@ void AppendEntryCss(std::string& out, const TWPRTFProps* props, uint8_t id, int3
         if (value & 1) out += "font-weight:bold;";
         if (value & 2) out += "font-style:italic;";
         if (value & 4) out += "text-decoration:underline;";
+        if (value & 256) out += "font-variant:small-caps;";
         break;
     case WPAT::CharColor:
         if (withCharAttrs) out += "color:" + colour(value) + ";";
@@ -155,6 +182,17 @@ void TWPTextStyle::WriteHTMLCSS(bool withCharAttrs, bool lineBreak, bool withBor
             AppendEntryCss(out, RTFProps(), id, AttrEntryValue(e), withCharAttrs, background);
         }
         lastWrote = out.size() != before;
+    }
+    // What the style switches off ("h6{font-weight:normal}") is as much its look as what it
+    // switches on: a heading's weight, an emphasis' slant.
+    if (withCharAttrs) {
+        const int32_t mask = GetOwnAttrDef(WPAT::CharStyleMask, 0), on = GetOwnAttrDef(WPAT::CharStyleON, 0);
+        const int32_t off = mask & ~on;
+        if (off & 1) out += "font-weight:normal;";
+        if (off & 2) out += "font-style:normal;";
+        if ((off & 4) && !(on & 8)) out += "text-decoration:none;";
+        if (off & 256) out += "font-variant:normal;";
+        lastWrote = lastWrote || off & (1 | 2 | 4 | 256);
     }
     if (lineBreak && lastWrote) out += "\r\n";
     auto at = [&](uint8_t id) -> const int32_t* { return present[id] ? &values[id] : nullptr; };

@@ -194,6 +194,12 @@ TWPRTFFont* TWPRTFProps::GetFont(int32_t index)
     return fonts_[size_t(index)].get();
 }
 
+const TWPRTFFont* TWPRTFProps::GetFont(int32_t index) const
+{
+    if (index < 0 || index >= FontCount()) return nullptr;
+    return fonts_[size_t(index)].get();
+}
+
 bool TWPRTFProps::IsSymbolFont(int32_t index)
 {
     TWPRTFFont* f = GetFont(index);

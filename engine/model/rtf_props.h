@@ -29,6 +29,9 @@ struct TWPRTFFont {
     std::string Name;
     uint8_t Charsets[kMaxCharsets] = {};
     uint8_t CharsetCount = 0;
+    // The names a page's font list gives after this font's ("Monaco", "monospace" of "Menlo,
+    // Monaco, monospace"), for a reader without it; an HTML save names them after it.
+    std::vector<std::string> Fallbacks;
 };
 
 class TWPMMInsertTextContents;
@@ -75,6 +78,7 @@ public:
     int32_t FontCount() const { return int32_t(fonts_.size()); }
     std::string GetFontName(int32_t index) const;
     TWPRTFFont* GetFont(int32_t index);
+    const TWPRTFFont* GetFont(int32_t index) const;
     bool IsSymbolFont(int32_t index);
     void SetFontIsSymbol(int32_t index, bool isSymbol);
     void ClearFonts();

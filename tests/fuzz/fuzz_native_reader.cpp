@@ -82,9 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;  // a clear error is an allowed answer
     }
     CheckTrees(doc);
-    // What was read is written and read again. A pair left open in the input is closed by an
-    // END record, which reads back as a closing object of its own paragraph: from the second
-    // write on, writing and reading give the same file.
+    // What was read is written and read again. The first read takes the options of the first
+    // byte (fonts, styles or page information left out), and the reading normalizes what the
+    // file gave (a pair it leaves open is closed at the end of its text): from the second write
+    // on, writing and reading give the same file.
     const std::string first = Save(doc);
     ov::TWPRTFDataCollection again;
     if (!Load(again, first, "WPT")) std::abort();

@@ -206,7 +206,7 @@ TEST_F(LirnaStatsTest, ARealDocumentShowsItsNameFolderAndTheEditorsCounts)
     EXPECT_EQ(texts.at("PAGESCOUNT"), std::to_string(editor.CountPages()));
     EXPECT_EQ(texts.at("LINESCOUNT"), FormatCount(editor.CountLines()));
     EXPECT_EQ(texts.at("WORDSCOUNT"), FormatCount(editor.CountWords()));
-    EXPECT_GT(editor.CountWords(), 30);
+    EXPECT_GT(editor.CountWords(), 25);  // the web address among them one word
     EXPECT_GT(editor.CountLines(), 8);
     // The letter's six paragraphs (175 characters), the table's cells (21) and the link's two
     // markers.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "engine/formats/native_format/native_text.h"
 #include "engine/formats/writer_output.h"
@@ -15,6 +16,7 @@
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/style_collection.h"
+#include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/exception.h"
 #include "platform/core/memory_stream.h"
@@ -266,6 +268,7 @@ TWPRTFDataBlock* TVOZADEZReader::Parse(TStream& stream)
         throw;
     }
     FlushChars();
+    CloseOpenPairs();
     SyncStreamPosition();
     data_ = {};
     owned_.clear();
@@ -273,6 +276,7 @@ TWPRTFDataBlock* TVOZADEZReader::Parse(TStream& stream)
     styleMap_.clear();
     chainLength_.clear();
     pairs_.clear();
+    openPairs_.clear();
     sections_.clear();
     collector_.clear();
     pending_ = nullptr;
@@ -915,19 +919,62 @@ void TVOZADEZReader::ReadTextObject(const Tag& tag)
             object->SetHasExtra(true);
             object->Extra()->SetCommaText(extra);
         }
-        const int32_t pairTag = tag.Int("Tag", 0);
-        if (object->Mode & wpobjmode::OpeningTag) {
-            // Every opener is a pair of its own: one without a Tag, which nothing closes, would
-            // share its number with every other such one, and a save would close them together.
-            object->NewNumber();
-            if (pairTag > 0)
-                pairs_[pairTag] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
-        } else if (pairTag > 0 && (object->Mode & wpobjmode::ClosingTag)) {
-            if (auto it = pairs_.find(pairTag); it != pairs_.end()) object->SetNumber(it->second.number);
-        }
+        NumberPairMarker(*object, tag);
     } catch (const Exception&) {
         // A record that does not make an object leaves nothing behind.
     }
+}
+
+void TVOZADEZReader::NumberPairMarker(TWPTextObj& object, const Tag& tag)
+{
+    const int32_t pairTag = tag.Int("Tag", 0);
+    if (object.Mode & wpobjmode::OpeningTag) {
+        // Every opener is a pair of its own: one without a Tag, which nothing closes, would
+        // share its number with every other such one, and a save would close them together.
+        object.NewNumber();
+        if (pairTag > 0) pairs_[pairTag] = {object.Number, object.ObjType, object.Mode, object.Name(), object.Source()};
+        PairOpened(object);
+    } else if (pairTag > 0 && (object.Mode & wpobjmode::ClosingTag)) {
+        if (auto it = pairs_.find(pairTag); it != pairs_.end()) {
+            object.SetNumber(it->second.number);
+            PairClosed(it->second.number);
+        }
+    }
+}
+
+void TVOZADEZReader::PairOpened(const TWPTextObj& object)
+{
+    openPairs_.push_back(
+        {{object.Number, object.ObjType, object.Mode, object.Name(), object.Source()}, CurrentBlock()});
+}
+
+void TVOZADEZReader::PairClosed(int32_t number)
+{
+    for (auto it = openPairs_.rbegin(); it != openPairs_.rend(); ++it)
+        if (it->entry.number == number) {
+            openPairs_.erase(std::next(it).base());
+            return;
+        }
+}
+
+void TVOZADEZReader::CloseOpenPairs()
+{
+    // Innermost first, each closing object at the end of its block's last paragraph, as a
+    // closing record would read; a save writes them there and reads back the same.
+    for (auto it = openPairs_.rbegin(); it != openPairs_.rend(); ++it) {
+        if (it->block == nullptr) continue;
+        TParagraph* par = it->block->GetLastPar()->LastDescendant();
+        if (int32_t(par->TextObjects().size()) >= kMaxObjectsPerParagraph) continue;
+        auto object = std::make_unique<TWPTextObj>();
+        object->SetNumber(it->entry.number);
+        object->SetObjType(it->entry.type);
+        object->SetMode((it->entry.mode & ~wpobjmode::OpeningTag) | wpobjmode::Inline | wpobjmode::ClosingTag);
+        object->SetName(it->entry.name);
+        object->SetSource(it->entry.source);
+        par->InsertTextObj(par->CharCount(), std::move(object), CurrentAttrIndex & kCharIndexMask,
+                           char16_t(Placeholder(1)));
+    }
+    openPairs_.clear();
 }
 
 TWPTextObj* TVOZADEZReader::ReadPairStart(const Tag& tag)
@@ -941,6 +988,7 @@ TWPTextObj* TVOZADEZReader::ReadPairStart(const Tag& tag)
         if (tag.Has("params")) object->SetParams(native::DecodeText(tag.Get("params")));
         object->NewNumber();
         pairs_[tag.Int("Tag", 0)] = {object->Number, object->ObjType, object->Mode, object->Name(), object->Source()};
+        PairOpened(*object);
         return object;
     } catch (const Exception&) {
         // A record that does not make an object leaves nothing behind.
@@ -961,6 +1009,7 @@ void TVOZADEZReader::ReadPairEnd(const Tag& tag)
     object->SetMode((entry.mode & ~wpobjmode::OpeningTag) | wpobjmode::Inline | wpobjmode::ClosingTag);
     object->SetName(entry.name);
     object->SetSource(entry.source);
+    PairClosed(entry.number);
 }
 
 void TVOZADEZReader::StartEmbeddedObject(const Tag& tag, bool pairStart)
@@ -979,6 +1028,9 @@ void TVOZADEZReader::StartEmbeddedObject(const Tag& tag, bool pairStart)
             if (pending_ != nullptr) {
                 pending_->SetObjClass(native::DecodeRaw(tag.Get("class")));
                 GiveStyle(*pending_, tag);
+                // An object that holds data may still open or close a pair, as the empty form
+                // of the same record does.
+                NumberPairMarker(*pending_, tag);
             }
         } catch (const Exception&) {
             pending_ = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/formats/text_reader.h"
 #include "engine/model/char_attr_record.h"
@@ -101,6 +102,16 @@ private:
     std::unique_ptr<TWPTextObj> ObjectFromTag(const native::Tag& tag);
     void GiveStyle(TWPTextObj& object, const native::Tag& tag);
     void ReadTextObject(const native::Tag& tag);
+    // An object read as the opener of a pair gets a pair number of its own (the Tag, when it
+    // has one, names it for the closer); a closer takes the number of the opener its Tag names.
+    void NumberPairMarker(TWPTextObj& object, const native::Tag& tag);
+    // The pairs opened and not closed yet, in reading order, each with its block: those the file
+    // leaves open are closed at the end of their block's text once it is read, so that the
+    // document holds no pair its next save would have to close, and a save of it reads back as
+    // itself.
+    void PairOpened(const TWPTextObj& object);
+    void PairClosed(int32_t number);
+    void CloseOpenPairs();
     TWPTextObj* ReadPairStart(const native::Tag& tag);
     void ReadPairEnd(const native::Tag& tag);
     // A "txtobj" or "begin" start tag: its object waits for the data up to "</txtobj>".
@@ -117,6 +128,11 @@ private:
     std::unordered_map<int32_t, TWPTextStyle*> styleMap_;
     std::unordered_map<const TWPTextStyle*, int32_t> chainLength_;  // base links below a style read
     std::unordered_map<int32_t, PairEntry> pairs_;
+    struct OpenPair {
+        PairEntry entry;
+        TWPRTFDataBlock* block = nullptr;
+    };
+    std::vector<OpenPair> openPairs_;
     std::unordered_map<int32_t, int32_t> sections_;
     TWPCharAttrRecord startRecord_;  // the attributes the load started with (fonts kept from it)
 

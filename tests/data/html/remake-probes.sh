@@ -5,7 +5,9 @@
 #   one no-break space) and pandoc-caption.html (pandoc's standalone HTML of the Markdown
 #   written here, a table with a caption) and pandoc-sheet.html (pandoc's standalone HTML with
 #   a table of contents and a style sheet of its own in the head: rules for descendants, states
-#   and numbers without unit, as pages carry them);
+#   and numbers without unit, as pages carry them) and pandoc-sizes.html (pandoc's standalone
+#   HTML with nothing added: its own sheet, of a 20 px root, sizes in "em" and "%", a heading
+#   rule that switches bold off, a font list ending in a generic family);
 # - *.txt beside each: LibreOffice's headless text export of that HTML file (UTF-8).
 # Needs libreoffice-writer and pandoc.
 set -eu
@@ -52,7 +54,19 @@ p { text-indent: 2; line-height: 1.4; }
 HTML
 pandoc -s -f markdown -t html --toc --metadata title=Arkusz --metadata lang=pl \
   -H "$work/pandoc-sheet-head.html" "$work/pandoc-sheet.md" -o pandoc-sheet.html
-for f in probe-structure pandoc-caption pandoc-sheet; do
+cat > "$work/pandoc-sizes.md" <<'MD'
+# Nagłówek pierwszy
+
+Zwykły akapit z `kodem w tekście` i **pogrubieniem**.
+
+> Cytat w bloku.
+
+###### Nagłówek szósty
+
+Ostatni akapit.
+MD
+pandoc -s -f markdown -t html --metadata title=Rozmiary --metadata lang=pl "$work/pandoc-sizes.md" -o pandoc-sizes.html
+for f in probe-structure pandoc-caption pandoc-sheet pandoc-sizes; do
   soffice -env:UserInstallation="file://$work/profile" --headless --infilter="HTML (StarWriter)" \
     --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$f.html" >/dev/null 2>&1
   sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$work/$f.txt" > "$f.txt"

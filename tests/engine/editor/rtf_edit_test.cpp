@@ -208,13 +208,21 @@ TEST(RtfEditQueries, CountsCharactersAndWords)
         const char* text;
         int32_t words;
     } cases[] = {{"Hello, world!", 2},
-                 {"a.b", 2},
                  {"...", 0},
                  {"Zaz\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1", 3},
                  // Dates and decimal numbers are one word each, a lone dash none (as LibreOffice
                  // counts them); a dot or comma after a number still ends it.
                  {"Dnia 17.12.2026 zap\xb3" "acono 345,67 z\xb3 \x96 got\xf3wk\xb9.", 6},
-                 {"Warszawa \x97 Krak\xf3w - 2026. Koniec, 5,", 5}};
+                 {"Warszawa \x97 Krak\xf3w - 2026. Koniec, 5,", 5},
+                 // A dot between letters or digits stays in its word (abbreviations, addresses,
+                 // versions), as other word processors count them; one before a blank or at the
+                 // end still ends it.
+                 {"Firma Sp. z o.o. m.in. www.firma.pl i biuro@firma.pl", 8},
+                 {"a.b", 1},
+                 {"Wersja v2.0.1 jest.Gotowa", 3},
+                 {"Koniec. Dalej.", 2},
+                 {"Tak.Nie!Mo\xbf" "e?Nie,tak", 4},
+                 {"\xa3\xf3" "d\x9f.\xa3\xf3" "d\x9f .o. . a.", 3}};
     for (const auto& c : cases) {
         ed->LoadFromString(c.text, "ANSI-codepage1250", true);
         ed->ReformatAll(false, false);

@@ -299,6 +299,50 @@ TEST(CSSDeclarationsTest, ElementQueries)
     EXPECT_EQ(TWPCSSParserStyleElement::Comment("x").AsText(), "/* x */");
 }
 
+// Relative sizes are of the font size the caller gives: "em" of a length is the element's own
+// size, "em" and "%" of a font size the size around it (a page of 20 px: 300 twips).
+TEST(CSSDeclarationsTest, RelativeSizesAreOfTheFontSizeGiven)
+{
+    struct Case {
+        std::string declaration;
+        int32_t twips, fontSize;  // FirstTwips(0) and FirstFontSizeTwips of 300 twips
+    };
+    const Case cases[] = {
+        {"margin: 1em 0", 300, 300},      {"margin: 1.4em", 420, 420},  {"font-size: 85%", 0, 255},
+        {"font-size: 0.9em", 270, 270},   {"font-size: 12pt", 240, 240}, {"padding: 50px", 750, 750},
+        {"font-size: small", -1, -1},
+    };
+    for (const Case& c : cases) {
+        const TWPCSSParserStyleElement e(c.declaration);
+        EXPECT_EQ(e.FirstTwips(0, c.twips == 0 ? 0 : -1, 300), c.twips) << c.declaration;
+        EXPECT_EQ(e.FirstFontSizeTwips(-1, 300), c.fontSize) << c.declaration;
+    }
+    // Without a size given, CSS's initial one: 12 points.
+    EXPECT_EQ(TWPCSSParserStyleElement("margin: 1em").FirstTwips(0, -1), 240);
+    EXPECT_EQ(TWPCSSParserStyleElement("font-size: 50%").FirstFontSizeTwips(-1), 120);
+}
+
+// A font list keeps every name in order, without quotes, a name of several words as one.
+TEST(CSSDeclarationsTest, FontFamilyListsKeepEveryName)
+{
+    struct Case {
+        std::string declaration;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"font-family: Menlo, Monaco, 'Lucida Console', Consolas, monospace",
+         {"Menlo", "Monaco", "Lucida Console", "Consolas", "monospace"}},
+        {"font-family: \"Times New Roman\", serif", {"Times New Roman", "serif"}},
+        {"font-family: Times   New Roman ,serif", {"Times New Roman", "serif"}},
+        {"font-family: 'a, b' , c", {"a, b", "c"}},
+        {"font-family: Georgia", {"Georgia"}},
+        {"font-family: , ,", {}},
+        {"font-size: 12pt", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TWPCSSParserStyleElement(c.declaration).FontFamilies(), c.names) << c.declaration;
+}
+
 TEST(CSSParserTest, RulesAndSelectors)
 {
     TWPCSSParser parser;

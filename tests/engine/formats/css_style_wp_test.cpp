@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/model/attr_table.h"
 #include "engine/model/char_attr_record.h"
@@ -75,6 +76,7 @@ TEST(CSSToStyleTest, EachPropertyMapping)
         {"font-family: \"Times New Roman\", serif", "1=Times New Roman"},
         {"font-family: Verdana, sans-serif", "1=Verdana"},
         {"font-family: '@MS Mincho'", "1=MS Mincho"},
+        {"font-family: Times New Roman, serif", "1=Times New Roman"},
         {"font-family: 'MS Sans Serif'", "1=Arial"},
         {"font-size: 12pt", "3=1200"},
         {"font-size: 10px", "3=750"},
@@ -89,6 +91,8 @@ TEST(CSSToStyleTest, EachPropertyMapping)
         {"font-weight: bolder", "6=1 7=1"},
         {"font-weight: normal", "6=1"},
         {"font-weight: 700", ""},  // numeric weights have no effect
+        {"text-decoration: underline", "6=4 7=4"},
+        {"text-decoration: none", "6=4"},
         {"line-height: 150%", "22=150"},
         {"line-height: 18pt", "23=360"},
         {"line-height: 150%; line-height: 18pt", "23=360"},
@@ -166,6 +170,51 @@ TEST(CSSToStyleTest, EachPropertyMapping)
         {"direction: rtl; unknown: 1; /* c */", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Applied(c.declarations), c.expected) << c.declarations;
+}
+
+// Relative sizes in the font sizes the caller gives (a page of 20 px, 300 twips; a heading of
+// twice that), and the names of a font list after its first kept with the font.
+TEST(CSSToStyleTest, RelativeSizesAndFontLists)
+{
+    struct Case {
+        std::string declarations;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"margin: 1em 0", "20=600 21=600 17=0 18=0"},
+        {"margin-top: 1.4em; padding-left: 0.5em", "20=840 24=300"},
+        {"font-size: 85%", "3=1275"},
+        {"font-size: 1em", "3=1500"},
+        {"font: italic 2em 'Georgia'", "3=3000 1=Georgia"},
+        {"text-indent: -1.5em; line-height: 1.2em", "19=-900 23=720"},
+        {"border-left: 0.1em solid", "60=0 66=60 90=1"},
+    };
+    for (const Case& c : cases) {
+        TWPRTFProps props;
+        TWPTextStyle style(&props);
+        TWPCSSParserStyleWP rule;
+        rule.ParentFontTwips = 300;
+        rule.FontTwips = 600;
+        rule.ParseDeclarations(c.declarations);
+        rule.ApplyToStyle(style, props, 0);
+        EXPECT_EQ(Describe(style, props), c.expected) << c.declarations;
+    }
+    TWPCSSParserStyleWP rule;
+    rule.ParseDeclarations("font-size: 2em; font-family: Menlo, Monaco, 'Lucida Console', monospace");
+    int32_t twips = 0;
+    EXPECT_TRUE(rule.OwnFontSize(300, twips));
+    EXPECT_EQ(twips, 600);
+    TWPRTFProps props;
+    TWPTextStyle style(&props);
+    rule.ApplyToStyle(style, props, 0);
+    const TWPRTFFont* font = props.GetFont(style.GetOwnAttrDef(WPAT::CharFont, -1));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Name, "Menlo");
+    EXPECT_EQ(font->Fallbacks, (std::vector<std::string> {"Monaco", "Lucida Console", "monospace"}));
+    std::string css;
+    style.WriteHTMLCSS(true, false, true, css);
+    EXPECT_EQ(css, "font-size:24.00pt;font-family:'Menlo','Monaco','Lucida Console',monospace;");
+    EXPECT_FALSE(TWPCSSParserStyleWP().OwnFontSize(300, twips));
 }
 
 TEST(CSSToStyleTest, CharacterRulesLevelsAndParagraphs)

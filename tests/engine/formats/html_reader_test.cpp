@@ -465,6 +465,32 @@ TEST(HTMLReaderTest, ARuleOnAHeadingLiesOverItsOwnLooks)
     for (const TCase& c : cases) EXPECT_EQ(Dump(c.Page), c.Dump) << c.Page;
 }
 
+// Relative sizes of a page are of its own font size: its root's (html, then body), for the
+// rules of its sheet and for the style attributes of its elements alike; without one, CSS's
+// initial 12 points.
+TEST(HTMLReaderTest, RelativeSizesAreOfThePagesOwnFontSize)
+{
+    struct TCase {
+        const char* Page;
+        const char* Dump;
+    };
+    const TCase cases[] = {
+        {"<p style=\"margin-left:2em\">a</p>", "p 17=480 18=0 20=0 21=150:a\n"},
+        {"<style>html{font-size:20px}</style><p style=\"margin-left:2em\">a</p>", "p 17=600 18=0 20=0 21=150:a\n"},
+        {"<style>html{font-size:20px}body{font-size:50%}</style><p style=\"margin-left:2em\">a</p>",
+         "p 17=300 18=0 20=0 21=150:a\n"},
+        {"<style>html{font-size:10pt}</style><p><font style=\"font-size:150%\">a</font></p>",
+         "p 17=0 18=0 20=0 21=150:{size=15pt}a\n"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Dump(c.Page), c.Dump) << c.Page;
+    // A sheet of its own after the first keeps the page's size.
+    Reading r;
+    Read(r, "<style>html{font-size:20px}</style><style>p{margin-left:1em}</style><p>a</p>");
+    const TWPTextStyle* p = r.doc.Props()->ParStyles().FindTextStyle("p", "", kUsedByAll);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetOwnAttrDef(WPAT::IndentLeft, 0), 300);
+}
+
 TEST(HTMLReaderTest, SkippingUntilTheBody)
 {
     const std::string clip = "Version:0.9\r\nStartHTML:0000000105\r\n<html><body>x</body></html>tail";
@@ -660,7 +686,8 @@ std::vector<std::string> ReadLines(const std::string& html)
 
 TEST(HTMLFixtureTest, TextsAreThoseOfLibreOfficesExport)
 {
-    for (const std::string name : {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption", "pandoc-sheet"})
+    for (const std::string name :
+         {"libreoffice", "libreoffice-tables", "pandoc", "pandoc-caption", "pandoc-sheet", "pandoc-sizes"})
         EXPECT_EQ(ReadLines(Fixture(name + ".html")), ExpectedLines(Fixture(name + ".txt"))) << name;
 }
 

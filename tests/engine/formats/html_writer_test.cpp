@@ -371,6 +371,64 @@ TEST(HTMLWriterTest, APandocPagesRulesComeBackAsTheyWereOrNotAtAll)
     }
 }
 
+// The declarations of the rule for one selector in a saved sheet ("" when there is none).
+std::string RuleOf(const std::string& sheet, const std::string& selector)
+{
+    const size_t at = sheet.find("\n" + selector + "{");
+    if (at == std::string::npos) return {};
+    const size_t open = at + selector.size() + 2;
+    return sheet.substr(open, sheet.find('}', open) - open);
+}
+
+// The style-sheet round trip of a page pandoc made with its own sheet (a root of 20 px, sizes
+// in "em" and "%", a heading rule that switches bold off, font lists ending in a generic
+// family), a sentence typed, saved, and the save read and saved again: each row's declaration
+// is in its rule both times, as a browser reads the page (1em of a paragraph is 20 px, 15 pt;
+// a heading's "em" is of its own size, h1 twice the text's).
+TEST(HTMLWriterTest, APandocPagesSheetKeepsItsSizesWeightsAndFontLists)
+{
+    struct Row {
+        std::string selector;
+        std::string declaration;
+    };
+    const Row rows[] = {
+        {"html", "font-size:15.00pt;"},
+        {"html", "font-family:'Georgia',serif;"},
+        {"html", "line-height:150%;"},
+        {"p", "margin:15.00pt 0.00in;"},
+        {"h1", "margin-top:42.00pt;"},
+        {"h5", "font-size:15.00pt;"},
+        {"h6", "font-size:15.00pt;"},
+        {"h6", "font-weight:normal;"},
+        {"h6", "font-style:italic;"},
+        {"h6", "margin-top:21.00pt;"},
+        {"ol", "padding-left:25.50pt;"},
+        {"blockquote", "margin:15.00pt 0.00in 15.00pt 25.50pt;"},
+        {"blockquote", "padding-left:15.00pt;"},
+        {"code", "font-family:'Menlo','Monaco','Lucida Console','Consolas',monospace;"},
+        {"code", "font-size:12.75pt;"},
+        {"span.smallcaps", "font-variant:small-caps;"},
+        {"span.underline", "text-decoration:underline;"},
+        {"div.hanging-indent", "margin-left:22.50pt;"},
+    };
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block =
+        ReadInto(doc, test::ReadWholeFile(std::string(OV_TEST_DATA) + "/html/pandoc-sizes.html"));
+    TParagraph* last = block->PeekFirstPar();
+    while (last->NextInTree() != nullptr) last = last->NextInTree();
+    last->AppendText(u" Zdanie dopisane przed zapisem.", 0);
+    const std::string first = StyleSheetOf(Write(doc, *block));
+    TWPRTFDataCollection again;
+    const std::string second = StyleSheetOf(Write(again, *ReadInto(again, Write(doc, *block))));
+    for (const Row& row : rows) {
+        EXPECT_NE(RuleOf(first, row.selector).find(row.declaration), std::string::npos)
+            << row.selector << " " << row.declaration << "\n" << first;
+        EXPECT_NE(RuleOf(second, row.selector).find(row.declaration), std::string::npos)
+            << row.selector << " " << row.declaration << "\n" << second;
+    }
+    EXPECT_EQ(second, first);
+}
+
 // What html5lib, a parser that repairs pages the way browsers do, makes of a page: the report
 // of tests/data/html/html5lib_reading.py.
 std::string ReadLikeABrowser(const std::string& html)

@@ -488,27 +488,40 @@ TEST_F(NativeFormatTest, APairOpenAtTheEndOfASelectionIsClosedByAnENDRecord)
     EXPECT_EQ(part.substr(part.size() - tag.size() - 11), "<END Tag=" + tag + "/>") << part;
 }
 
-// Objects that open a pair but carry no Tag each get a pair of their own: from the first save
-// on, reading and saving again gives the same file (the kept fuzz input that found it: two such
+// Objects that open a pair but carry no Tag each get a pair of their own, whether written as
+// an empty element or as a start element with an end (<txtobj ...></txtobj>), and a pair the file
+// leaves open is closed at the end of its text: save, reopen and save give the same file from
+// the first save on (the kept fuzz inputs that found it, and one written by hand: two such
 // openers closed twice over, a paragraph of closing markers added by every save).
 TEST_F(NativeFormatTest, UntaggedPairOpenersAreSavedTheSameEveryTime)
 {
-    const std::string seed = test::ReadFile(std::string(OV_TEST_DATA) +
-                                            "/../fuzz/seeds/fuzz_native_reader/untagged-pair-openers.bin");
-    ASSERT_FALSE(seed.empty());
-    // As the fuzz target reads it: its first byte chooses the options. The first save closes
-    // the pairs left open by END records, which read back as closing objects: from the second
-    // save on nothing changes.
-    std::string saved = "<!VOZadez_Format V=518/>" + seed.substr(1);
-    std::vector<std::string> saves;
-    for (int32_t i = 0; i < 4; ++i) {
-        TWPRTFDataCollection doc;
-        ASSERT_TRUE(Load(doc, saved, i == 0 ? "WPT-novariables-nopageinfo" : "WPT"));
-        saved = Save(doc);
-        saves.push_back(SameTags(saved));
+    for (const char* name : {"untagged-pair-openers.bin", "native_reader-txtobj-openers-share-pair-0.bin",
+                             "native_reader-txtobj-openers-share-pair-0-handmade.bin"}) {
+        const std::string seed =
+            test::ReadFile(std::string(OV_TEST_DATA) + "/../fuzz/seeds/fuzz_native_reader/" + name);
+        ASSERT_FALSE(seed.empty()) << name;
+        // As the fuzz target reads it: its first byte chooses the options.
+        static const char* const kOptions[] = {"WPT",
+                                               "WPT-onlybody",
+                                               "WPT-noimages",
+                                               "WPT-ignorefonts-ignorefontsize",
+                                               "WPT-nostyles",
+                                               "WPT-basetext",
+                                               "WPT-novariables-nopageinfo",
+                                               "WPT-abbreviated"};
+        std::string saved = "<!VOZadez_Format V=518/>" + seed.substr(1);
+        std::vector<std::string> saves;
+        for (int32_t i = 0; i < 4; ++i) {
+            TWPRTFDataCollection doc;
+            ASSERT_TRUE(Load(doc, saved, i == 0 ? kOptions[uint8_t(seed[0]) & 7] : "WPT")) << name;
+            saved = Save(doc);
+            saves.push_back(SameTags(saved));
+        }
+        EXPECT_EQ(saves[1], saves[0]) << name;
+        EXPECT_EQ(saves[2], saves[1]) << name;
+        EXPECT_EQ(saves[3], saves[2]) << name;
+        EXPECT_EQ(saves[0].find("<END"), std::string::npos) << name << "\n" << saves[0];
     }
-    EXPECT_EQ(saves[2], saves[1]);
-    EXPECT_EQ(saves[3], saves[2]);
 }
 
 // The standard font the writer writes when a document has none, so that dumps compare.

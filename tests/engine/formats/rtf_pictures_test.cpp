@@ -21,6 +21,7 @@
 #include "engine/model/wp_object.h"
 #include "platform/core/memory_stream.h"
 #include "tests/engine/formats/rtf_test_support.h"
+#include "tests/engine/layout/layout_test_support.h"
 #include "tests/platform/core/temp_folder.h"
 
 namespace ov {
@@ -188,6 +189,55 @@ TEST_F(RtfPicturesTest, LibreOfficePicturesTakeTheirShapeBoxes)
         EXPECT_EQ(w, expected[i].pixelsW);
         EXPECT_EQ(h, expected[i].pixelsH);
     }
+}
+
+// A picture that text flows round in a cell, as Lirna writes it to RTF (a shape placed beside its
+// paragraph, its left from the page's edge: here in the page's margin): laid out, it stands in
+// its cell, the row grows to hold it, and neither the next row nor the text after the table lies
+// beside or under it, as LibreOffice shows the file.
+TEST_F(RtfPicturesTest, APictureInACellStaysInItsCellAndTheRowGrowsToHoldIt)
+{
+    const std::string picture =
+        test::Hex(test::ReadWholeFile(std::string(OV_TEST_DATA) + "/rtf/pictures/pic_inline.png"));
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft300\\shptop0\\shpright2300\\shpbottom2880\\shpbypara"
+                              "\\shpbxpage\\shpwr2\\shpwrk0{\\sp{\\sn pib}{\\sv{\\pict\\pngblip\\picwgoal2000"
+                              "\\pichgoal2880 " +
+        picture + "}}}}}";
+    const std::string rtf = "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1418\\margr1418\\margt1418\\margb1418\n"
+                            "\\pard Przed\\par\n"
+                            "\\trowd\\cellx4500\\cellx9000\\pard\\intbl " +
+        shape +
+        " Obok obrazka\\cell B1\\cell\\row\n"
+        "\\trowd\\cellx4500\\cellx9000\\pard\\intbl A2\\cell B2\\cell\\row\n"
+        "\\pard Tekst po tabeli, kt\\'f3ry nie op\\u322?ywa obrazka, d\\u322?ugi na dwa wiersze i "
+        "wi\\u281?cej, \\u380?eby by\\u322?o wida\\u263?, \\u380?e obrazek nie stoi obok niego.\\par}";
+    test::LayoutDoc d;
+    ASSERT_TRUE(test::LoadBytes(*d.doc, rtf, "RTF"));
+    d.body = d.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    ASSERT_NE(d.body, nullptr);
+    d.Layout();
+    TParagraph* table = d.body->PeekFirstPar()->Next();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->ParagraphType(), wpptTable);
+    TParagraph* first = table->FirstChild()->FirstChild();
+    ASSERT_EQ(d.Page(0).ImageCount(), 1);
+    const TWPVirtPageImage& image = *d.Page(0).GetImage(0);
+    const TWPVirtPage& page = d.Page(0);
+    TWPVirtPageLine cell, below;
+    for (int32_t i = 0; i < page.LineCount; ++i) {
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        if (!(l.Flags & wpvl::Box)) continue;
+        if (l.Paragraph == first) cell = l;
+        if (l.Paragraph == table->FirstChild()->Next()->FirstChild()) below = l;
+    }
+    ASSERT_NE(cell.Paragraph, nullptr);
+    EXPECT_GE(image.X, cell.X);
+    EXPECT_LE(image.X + image.Width, cell.X + cell.Width);
+    EXPECT_GE(image.Y, cell.Y);
+    EXPECT_LE(image.Y + image.Height, cell.Y + cell.Height);
+    EXPECT_EQ(image.Height, 1200);  // 2880 twips at 600 dpi: the row grew to hold it
+    EXPECT_GE(below.Y, image.Y + image.Height);
+    EXPECT_GE(d.LineOf(table->Next(), 0).Y, image.Y + image.Height);
 }
 
 TEST_F(RtfPicturesTest, PandocPictureKeepsTheFileAndItsGoalSize)

@@ -33,9 +33,9 @@ struct PartialAndFull {
 
 // A document made from the bytes (text, font sizes, spacing, indents, alignment, tabs, page
 // breaks, keep rules, inline and floating objects, tables with header, footer, hidden and merged
-// rows, a header numbering pages from a first page number), laid out fully, then edited and laid
-// out around the edit, then fully again. With equal layouts, paint is given the engine and the
-// pages. Both dumps are empty when the document has no pages.
+// rows and a floating picture in a cell, a header numbering pages from a first page number), laid
+// out fully, then edited and laid out around the edit, then fully again. With equal layouts,
+// paint is given the engine and the pages. Both dumps are empty when the document has no pages.
 inline PartialAndFull EditedDocumentLayouts(const uint8_t* data, size_t size,
                                             const std::function<void(TWPRTFEnginePaint&, TWPBlockPages&)>& paint = {})
 {
@@ -93,6 +93,21 @@ inline PartialAndFull EditedDocumentLayouts(const uint8_t* data, size_t size,
                     if ((ck & 0x18) == 0x18 && r > 0) cell->IncludeState(wpps::MergedAbove);
                     cell->IncludeState(wpps::NeedsReformat);
                 }
+            }
+            if (shape & 4) {
+                // A picture that text flows round, in one of the cells, its place anywhere.
+                TParagraph* row = p->FirstChild();
+                for (int r = in.Byte() % rows; r > 0 && row->Next(); --r) row = row->Next();
+                TParagraph* cell = row->FirstChild();
+                for (int c = in.Byte() % cols; c > 0 && cell->Next(); --c) cell = cell->Next();
+                TWPTextObj* obj = InsertNewTextObj(*cell, std::min<int32_t>(in.Byte(), cell->CharCount()), wpobjImage,
+                                                   false, false, 0);
+                obj->SetWidth(in.Int(12000));
+                obj->SetHeight(in.Int(12000));
+                obj->Mode |= wpobjmode::RelativeToPar;
+                obj->SetWrap(in.Byte() % 7);
+                obj->SetRelX(in.Int(14000) - 1000);
+                obj->SetRelY(in.Int(4000) - 1000);
             }
             continue;
         }

@@ -172,6 +172,37 @@ TEST(ObjectPaintTest, InlinePicturesFollowTheParagraphsVerticalAlignment)
     }
 }
 
+// A picture that text flows round in a table cell is drawn inside the cell, over its shading,
+// on the screen, the printer and in a PDF alike: the row has grown to hold it.
+TEST(ObjectPaintTest, APictureInATableCellIsDrawnInsideTheCell)
+{
+    LayoutDoc d;
+    d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+    TParagraph* table = test::MakeTable(d, 2, 2, {u"a", u"b", u"c", u"d"}).table;
+    TParagraph* cell = table->FirstChild()->FirstChild()->Next();
+    cell->SetAttr(WPAT::ShadingValue, 20);
+    // 600 x 300 pixels, its place in the page's left margin, far from its cell.
+    TWPTextObj* picture = InsertPicture(d, *cell, 0, "picture.jpg", "JPG", 1440, 720);
+    picture->SetPositionMode(1);
+    picture->SetWrap(4);
+    picture->SetRelX(200);
+    picture->SetRelY(0);
+    d.Layout();
+    // The cell's frame: from 2546 (783 and a cell of 1763), the row's top at 600, its height
+    // the picture's with the cell's least padding (a pixel unit, 7) above and below it; the
+    // picture inside the padding, clear of the cell's borders.
+    const std::string cellFrame = "2546,600,4309,914";
+    for (const uint32_t modes : {0u, PaintMode(wppOutputToPrinter), PaintMode(wppInPaintForPDF)}) {
+        auto c = PaintFirstPage(d, modes);
+        const std::string log = c->LogText();
+        const auto drawn = test::LogLinesStartingWith(*c, "StretchDraw");
+        ASSERT_EQ(drawn.size(), 1u) << modes;
+        EXPECT_EQ(drawn[0], "StretchDraw 2553,607,3153,907 37x23") << modes;
+        EXPECT_NE(log.find("FillRect " + cellFrame), std::string::npos) << modes << "\n" << log;
+        EXPECT_LT(log.find("FillRect " + cellFrame), log.find("StretchDraw")) << modes;
+    }
+}
+
 TEST(ObjectPaintTest, PictureFramesAndBrokenPictures)
 {
     LayoutDoc d;

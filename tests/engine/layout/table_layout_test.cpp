@@ -2,6 +2,7 @@
 // repeated header and footer rows, the keep rule, and painting the cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -568,6 +569,192 @@ void ShortPages(LayoutDoc& d)
     d.doc->Header().SetPageHeight(4320);
     d.doc->Header().SetTopMargin(1440);
     d.doc->Header().SetBottomMargin(1440);
+}
+
+// A picture in a cell that text flows round ("Tekst przylegający"): placed beside its paragraph
+// at relX twips from the page's left edge, relY below the paragraph's top.
+TWPTextObj* FloatingPicture(TParagraph& par, int32_t relX, int32_t relY, int32_t width, int32_t height)
+{
+    TWPTextObj* picture = InsertNewTextObj(par, 0, wpobjImage, false, false, 0);
+    picture->SetPositionMode(1);
+    picture->SetWrap(4);  // text on both sides
+    picture->SetRelX(relX);
+    picture->SetRelY(relY);
+    picture->SetWidth(width);
+    picture->SetHeight(height);
+    par.IncludeState(wpps::NeedsReformat);
+    return picture;
+}
+
+// The image of a picture on a page, or nullptr.
+const TWPVirtPageImage* ImageOf(LayoutDoc& d, int page, const TWPTextObj* picture)
+{
+    return d.Page(page).FindObjectImage(picture);
+}
+
+// The image lies inside the frame record of its cell.
+::testing::AssertionResult InsideFrame(const TWPVirtPageImage* image, const TWPVirtPageLine& frame)
+{
+    if (image == nullptr) return ::testing::AssertionFailure() << "no image";
+    if (frame.Paragraph == nullptr) return ::testing::AssertionFailure() << "no frame";
+    if (image->X >= frame.X && image->X + image->Width <= frame.X + frame.Width && image->Y >= frame.Y &&
+        image->Y + image->Height <= frame.Y + frame.Height)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "image " << image->X << "," << image->Y << " " << image->Width << "x"
+                                         << image->Height << " outside frame " << frame.X << "," << frame.Y << " "
+                                         << frame.Width << "x" << frame.Height;
+}
+
+// A picture in a cell stays within its cell, wherever its place points (into the next cell, the
+// page's margin, above its paragraph), and the row grows to hold it: the next row and the text
+// after the table stand below it, and the text after the table does not flow round it. A
+// picture wider than its cell is shown at the cell's width.
+TEST(TablePictureTest, APictureInACellStaysWithinItsCellAndTheRowGrows)
+{
+    struct Case {
+        int column;
+        int32_t relX, relY, width;
+    };
+    // Cells of 1763 pixels (4231 twips) from 783 (1879 twips); a picture 1200 pixels tall.
+    const Case cases[] = {
+        {0, 1879 + 500, 0, 1440},  // inside its cell
+        {0, 1879 + 3500, 120, 1440},  // its right edge in the next cell
+        {1, 500, 0, 1440},  // in the page's left margin, two cells to its left
+        {1, 1879 + 4231 + 4000, 0, 1440},  // past the page's right edge
+        {0, 1879, -720, 1440},  // above its paragraph, over the table's top
+        {0, 1879, 0, 6000},  // wider than its cell
+    };
+    for (const Case& c : cases) {
+        LayoutDoc d;
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        d.Par(u"przed");
+        Table t = MakeTable(d, 2, 2, {u"a", u"b", u"c", u"d"});
+        TParagraph* after = d.Par(Words(200, u"po"));
+        TWPTextObj* picture = FloatingPicture(*t.cells[0][size_t(c.column)], c.relX, c.relY, c.width, 2880);
+        d.Layout();
+        const TWPVirtPageImage* image = ImageOf(d, 0, picture);
+        ASSERT_NE(image, nullptr) << c.relX;
+        const TWPVirtPageLine cell = FrameOf(d, 0, t.cells[0][size_t(c.column)]);
+        EXPECT_TRUE(InsideFrame(image, cell)) << c.relX << " " << c.relY;
+        EXPECT_GE(image->Height, c.width == 1440 ? 1200 : 1);
+        // The row holds the picture: the next row, its other cell and the text after the
+        // table begin below it.
+        EXPECT_GE(FrameOf(d, 0, t.cells[1][0]).Y, image->Y + image->Height) << c.relX;
+        EXPECT_EQ(FrameOf(d, 0, t.cells[0][1 - size_t(c.column)]).Height, cell.Height) << c.relX;
+        EXPECT_GE(d.LineOf(after, 0).Y, image->Y + image->Height) << c.relX;
+    }
+}
+
+// The paths beside: a picture in a cell of a header row stays in that cell on every page the
+// row is repeated on; one in a cell of a nested table stays in the inner cell, and both rows
+// grow to hold it; a vertically centred cell moves its picture down with its text.
+TEST(TablePictureTest, PicturesInRepeatedNestedAndCentredCellsStayInTheirCells)
+{
+    {
+        LayoutDoc d;
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        Table t = MakeTable(d, 60, 2);
+        t.rows[0]->IncludeState(wpps::Header);
+        TWPTextObj* picture = FloatingPicture(*t.cells[0][1], 0, 0, 1440, 720);
+        d.Layout();
+        ASSERT_GE(d.PageCount(), 2);
+        for (int page = 0; page < d.PageCount(); ++page) {
+            EXPECT_TRUE(InsideFrame(ImageOf(d, page, picture), FrameOf(d, page, t.cells[0][1]))) << page;
+            EXPECT_GE(FrameOf(d, page, t.cells[0][1]).Height, 300) << page;
+        }
+    }
+    {
+        LayoutDoc d;
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        Table outer = MakeTable(d, 2, 2, {u"", u"b", u"c", u"d"});
+        // The first outer cell holds a table of one row of two cells.
+        TParagraph* cell = outer.cells[0][0];
+        auto* inner = new TParagraph(d.body, d.doc->Props());
+        inner->SetParagraphType(wpptTable);
+        cell->AppendChild(inner);
+        auto* row = new TParagraph(d.body, d.doc->Props());
+        row->SetParagraphType(wpptRow);
+        inner->AppendChild(row);
+        std::vector<TParagraph*> innerCells;
+        for (int i = 0; i < 2; ++i) {
+            auto* c = new TParagraph(d.body, d.doc->Props());
+            c->IncludeState(wpps::IsCell);
+            row->AppendChild(c);
+            c->AppendText(u"w", 0);
+            c->IncludeState(wpps::NeedsReformat);
+            innerCells.push_back(c);
+        }
+        TWPTextObj* picture = FloatingPicture(*innerCells[1], 0, 0, 720, 1440);
+        d.Layout();
+        const TWPVirtPageImage* image = ImageOf(d, 0, picture);
+        EXPECT_TRUE(InsideFrame(image, FrameOf(d, 0, innerCells[1])));
+        EXPECT_TRUE(InsideFrame(image, FrameOf(d, 0, cell)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_GE(FrameOf(d, 0, outer.cells[1][0]).Y, image->Y + image->Height);
+    }
+    {
+        LayoutDoc d;
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        Table t = MakeTable(d, 1, 2, {u"a", u"b\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm"});
+        t.cells[0][0]->SetAttr(WPAT::VertAlignment, 1);
+        TWPTextObj* picture = FloatingPicture(*t.cells[0][0], 0, 0, 720, 720);
+        d.Layout();
+        const TWPVirtPageImage* image = ImageOf(d, 0, picture);
+        const TWPVirtPageLine frame = FrameOf(d, 0, t.cells[0][0]);
+        EXPECT_TRUE(InsideFrame(image, frame));
+        ASSERT_NE(image, nullptr);
+        // Centred in the row with the text beside it, not left at the row's top.
+        EXPECT_GT(image->Y, frame.Y + frame.Height / 4);
+        EXPECT_LE(std::abs((image->Y - frame.Y) - (frame.Y + frame.Height - image->Y - image->Height)), 300);
+    }
+}
+
+// A row with a picture in a cell over a page's end: the picture goes with the line of its
+// paragraph, onto the page that line stands on, inside that page's part of the cell; a row
+// whose picture does not fit under the rows above it moves on whole, as a row whose text does
+// not fit does.
+TEST(TablePictureTest, APictureGoesWithItsParagraphWhenTheRowGoesOnOverAPage)
+{
+    {
+        LayoutDoc d;
+        ShortPages(d);  // a text area of 600 pixels
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        Table t = MakeTable(d, 1, 2, {Words(40, u"abc"), u""});
+        // The second cell: a paragraph of four lines, then one with the picture, on the next page.
+        TParagraph* cell = t.cells[0][1];
+        auto* first = new TParagraph(d.body, d.doc->Props());
+        cell->AppendChild(first);
+        first->AppendText(u"1\n2\n3\n4", 0);
+        auto* second = new TParagraph(d.body, d.doc->Props());
+        cell->AppendChild(second);
+        second->AppendText(u"5", 0);
+        TWPTextObj* picture = FloatingPicture(*second, 0, 0, 720, 480);  // 300 x 200 pixels
+        d.Layout();
+        ASSERT_EQ(d.PageCount(), 2);
+        EXPECT_EQ(TextPageOf(d, second, 0), 1);
+        EXPECT_EQ(ImageOf(d, 0, picture), nullptr);
+        const TWPVirtPageImage* image = ImageOf(d, 1, picture);
+        EXPECT_TRUE(InsideFrame(image, FrameOf(d, 1, cell)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Y, d.LineOf(second, 0).Y);
+        EXPECT_EQ(picture->PlacedPage, 1);
+    }
+    {
+        LayoutDoc d;
+        ShortPages(d);
+        d.doc->Layout.FormatOptions |= 1u << wpDisableAutosizeTables;
+        d.Par(u"x");
+        d.Par(u"y");
+        Table t = MakeTable(d, 1, 2, {u"a", u"b"});
+        TWPTextObj* picture = FloatingPicture(*t.cells[0][0], 0, 0, 720, 960);  // 400 pixels tall
+        TParagraph* after = d.Par(u"po");
+        d.Layout();
+        // Under two lines (238) the row of 400 does not fit in 600: it starts the next page.
+        EXPECT_EQ(TextPageOf(d, t.cells[0][0], 0), 1);
+        EXPECT_EQ(ImageOf(d, 0, picture), nullptr);
+        EXPECT_TRUE(InsideFrame(ImageOf(d, 1, picture), FrameOf(d, 1, t.cells[0][0])));
+        EXPECT_GE(d.LineOf(after, 0).Y, 600 + 400);
+    }
 }
 
 TEST(TableRowBreakTest, ARowGoesOnOverThePagesItNeeds)
