@@ -54,13 +54,14 @@ void TDBNavigator::Update()
 {
     const TDataSet* set = link_.DataSet();
     const bool active = set != nullptr && set->Active();
-    // The record number, not Bof and Eof: those tell only of a step tried beyond the end.
+    // The record number, not Bof and Eof: those tell only of a step tried beyond the end. Without
+    // a current record (0) the first and the last are a step away, and ▶ goes to the first.
     const int32_t recNo = active ? set->RecNo() : 0;
     const int32_t count = active ? set->RecordCount() : 0;
-    First->setEnabled(recNo > 1);
+    First->setEnabled(count > 0 && recNo != 1);
     Prior->setEnabled(recNo > 1);
     Next->setEnabled(recNo < count);
-    Last->setEnabled(recNo < count);
+    Last->setEnabled(count > 0 && recNo != count);
 }
 
 TDBStatus::TDBStatus(QWidget* parent) : QLabel(parent)
@@ -84,6 +85,8 @@ void TDBStatus::Update()
         setText(QString());
     else if (set->RecordCount() == 0)
         setText(QString::fromUtf8("Brak rekordów"));
+    else if (set->RecNo() == 0)
+        setText(QString::fromUtf8("Brak rekordu"));
     else
         setText(QString::fromUtf8("Rekord %1 z %2").arg(set->RecNo()).arg(set->RecordCount()));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -123,8 +124,8 @@ public:
     // Reads the document's first table into the records (each message of a failure shown
     // here); the data loaded before stays when it fails. The document's variable DBFileName
     // names the file from then on. False when nothing was loaded. The fields take the first
-    // record; without fillFields (a letter being opened) they keep the values they hold until
-    // the user picks a record.
+    // record; without fillFields (a letter being opened) they keep the values they hold, and
+    // the records stand at the first one whose values they are, or at none.
     bool LoadMailMergeData(const std::string& fileName, bool fillFields = true);
     bool MailMergeDataOpen() const { return tabMT != nullptr && tabMT->Active(); }
     // A merge field of the column at the insertion point, showing the current record's value;
@@ -148,8 +149,13 @@ private:
     void ShowEditedText();
     void EditorKeyDown(uint16_t& key, uint16_t shift);
     void WireSpelling();
+    // The merge callback while the records stand at none: the letter's own values come back.
+    void KeepOwnValues(TWPMMInsertTextContents& contents, bool& done);
     bool hyperlinkMode_ = false;
     bool showMergedData_ = true;
+    // The values the fields showed (by pair number) when their names were shown instead, while
+    // the letter holds no record's values.
+    std::map<int32_t, std::u16string> ownValues_;
 
     TWPRichText* editor_;
     class QTimer* autoSaveTimer_;

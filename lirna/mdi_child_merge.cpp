@@ -4,14 +4,19 @@
 #include <QListWidget>
 #include <QSplitter>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "engine/editor/converter_hooks.h"
 #include "engine/editor/rich_text.h"
 #include "engine/layout/engine_basis.h"
+#include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
+#include "engine/model/mail_merge.h"
+#include "engine/model/paragraph.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/text_obj.h"
 #include "lirna/document_loading.h"
@@ -19,6 +24,7 @@
 #include "lirna/mdi_child.h"
 #include "lirna/merge_table.h"
 #include "lirna/start_up.h"
+#include "platform/core/code_page.h"
 #include "platform/core/exception.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
@@ -68,6 +74,46 @@ std::unique_ptr<TMemoryTable> MakeDataSet(const TMergeTable& table)
     return data;
 }
 
+// The opening markers of the merge fields in every text of the document, in order.
+std::vector<TWPTextObj*> MergeFields(TWPRTFDataCollection& document)
+{
+    std::vector<TWPTextObj*> fields;
+    document.ForEachParagraph([&fields](TParagraph& par) {
+        if (par.TextObjects().empty()) return;
+        for (int32_t i = 0; i < par.CharCount(); ++i)
+            if (auto* o = dynamic_cast<TWPTextObj*>(par.ObjectAt(i));
+                o && o->ObjType == wpobjMergeField && (o->Mode & wpobjmode::OpeningTag))
+                fields.push_back(o);
+    });
+    return fields;
+}
+
+// The record (1-based) whose values the letter's fields hold, as the provider would fill them:
+// a column's text, nothing for a name that is no column; fields the provider leaves alone
+// (command "»") do not count. The first of several; 0 when none.
+int32_t RecordTheLetterHolds(TWPRTFDataCollection& document, const TMemoryTable& data, const TMergeTable& table)
+{
+    struct Held {
+        int32_t column;  // -1: no column of the data
+        std::u16string text;
+    };
+    std::vector<Held> held;
+    for (TWPTextObj* field : MergeFields(document)) {
+        if (field->Params() == "\xBB") continue;
+        const TField* column = data.FindField(field->Name());
+        held.push_back({column != nullptr ? column->Index() : -1, field->GetEmbeddedText()});
+    }
+    for (size_t r = 0; r < table.Records.size(); ++r) {
+        const std::vector<std::string>& record = table.Records[r];
+        const bool holds = std::all_of(held.begin(), held.end(), [&record](const Held& h) {
+            const std::string value = h.column >= 0 && size_t(h.column) < record.size() ? record[size_t(h.column)] : "";
+            return Utf8ToUtf16(value) == h.text;
+        });
+        if (holds) return int32_t(r) + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void TWPMDIChild::BuildMergePanel()
@@ -81,6 +127,8 @@ void TWPMDIChild::BuildMergePanel()
     PanelDB->OnInsertField = [this](const std::string& name) { InsertMergeField(name); };
     mmMT.SetEditBox(editor_);
     mmMT.SetDataSource(&dsMT);
+    mmMT.OnGetTextToInsert = [this](TWPMMDataProvider&, const std::string&, TWPMMInsertTextContents& contents,
+                                    bool& done) { KeepOwnValues(contents, done); };
     // The fields' markers are a screen aid: a printed letter shows the values alone.
     editor_->PrintParameter().PrintOptions |= OptionBit(wpAlwaysHideFieldmarkers);
     // A window starts showing the values, as "Pokaż pola" pressed does.
@@ -142,11 +190,16 @@ bool TWPMDIChild::LoadMailMergeData(const std::string& fileName, bool fillFields
 
     for (int32_t i = 0; i < tabMT->FieldCount(); ++i)
         PanelDB->LBFieldList->addItem(QString::fromStdString(tabMT->Field(i).FieldName()));
+    ownValues_.clear();
     if (!fillFields) {
-        // The navigator and the status take the first record while the provider does not
-        // load; its loading comes back while the data set's controls are off, which keeps it
-        // from loading then, so the fields keep their values until the user picks a record.
+        // The navigator and the status take the record the letter holds, or none, while the
+        // provider does not load; its loading comes back while the data set's controls are
+        // off, which keeps it from loading then, so the fields keep the values they hold.
         tabMT->EnableControls();
+        if (const int32_t held = RecordTheLetterHolds(*editor_->RTFData(), *tabMT, *table); held > 0)
+            tabMT->SetRecNo(held);
+        else
+            tabMT->SetNoRecord();
         tabMT->Refresh();
         tabMT->DisableControls();
     }
@@ -174,12 +227,33 @@ void TWPMDIChild::InsertMergeField(const std::string& fieldName)
     editor_->setFocus();
 }
 
+void TWPMDIChild::KeepOwnValues(TWPMMInsertTextContents& contents, bool& done)
+{
+    // Only the values of a letter that holds no record's are its own; names come from the data.
+    if (!showMergedData_ || !tabMT || !tabMT->Active() || tabMT->RecordCount() == 0 || tabMT->RecNo() != 0) return;
+    done = true;
+    if (!contents.OpenObj) return;
+    // A field without a value of its own stays as it is.
+    const auto own = ownValues_.find(contents.OpenObj->Number);
+    if (own == ownValues_.end()) return;
+    contents.CodePage = CP_UTF8;
+    contents.SetAsString(Utf16ToUtf8(own->second));
+}
+
 void TWPMDIChild::SetShowMergedData(bool on)
 {
+    // The values of a letter that holds no record's cannot be read again from the data: they
+    // are kept while the names are shown.
+    if (!on && showMergedData_ && tabMT && tabMT->Active() && tabMT->RecNo() == 0) {
+        ownValues_.clear();
+        for (TWPTextObj* field : MergeFields(*editor_->RTFData()))
+            ownValues_[field->Number] = field->GetEmbeddedText();
+    }
     showMergedData_ = on;
     const TProtectProp protection = editor_->ProtectedProp() & ~kMergedDataProtection;
     editor_->SetProtectedProp(on ? protection | kMergedDataProtection : protection);
     mmMT.SetShowFieldNames(!on);
+    if (on) ownValues_.clear();
     editor_->ReformatAll(true, true);
 }
 

@@ -153,7 +153,9 @@ int CheckPdf(const std::string& pdf, std::vector<std::unique_ptr<TWPVirtPage>>& 
 {
     const std::string html = pdf + ".bbox.html";
     // The names go as arguments, never through a shell: a folder may be called anything.
-    const TProcessResult run = RunProcess({"pdftotext", "-bbox", pdf, html}, 120000, {.EndGroupOnTimeout = true});
+    TProcessOptions options;
+    options.EndGroupOnTimeout = true;
+    const TProcessResult run = RunProcess({"pdftotext", "-bbox", pdf, html}, 120000, options);
     if (!run.Finished || run.ExitCode != 0) {
         std::fprintf(stderr, "pdftotext failed\n");
         return 1;

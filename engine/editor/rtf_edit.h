@@ -512,6 +512,12 @@ protected:
     virtual void PreviewSourceChanged() { }
 
 private:
+    // The merge fields of the document, by their block and pair number (none without a merge
+    // callback); an undo or a redo that brings one back fills it as a merge fills it now: it
+    // was away while the records changed.
+    using TMergeFieldKeys = std::vector<std::pair<const void*, int32_t>>;
+    TMergeFieldKeys MergeFieldKeys();
+    void RefillReturnedMergeFields(const TMergeFieldKeys& before);
     bool BeginPrintJob(const std::string& title, int32_t pageIndex, bool fromPrintPages);
     TWPPrintJob printJob_;
     TWPPaperDefinitionCollection paperList_ {this};

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/editor_environment.h"
@@ -672,7 +675,9 @@ bool TWPCustomRtfEdit::Undo()
     const int32_t offset = CPPosition();
     // Undo gives paragraphs new objects: an object selected with the mouse is gone.
     TextCursor().SelectedObject = nullptr;
+    const TMergeFieldKeys fields = MergeFieldKeys();
     if (!RTFData()->Undo()) return false;
+    RefillReturnedMergeFields(fields);
     if (CPPosition() == 0 && offset > 0) SetCPPosition(offset);
     CheckHasBody();
     TextCursor().RefreshWritingAttr();
@@ -687,9 +692,11 @@ bool TWPCustomRtfEdit::Redo()
 {
     if (!memo_->HasData() || !RTFData()->CanRedo()) return false;
     TextCursor().SelectedObject = nullptr;
+    const TMergeFieldKeys fields = MergeFieldKeys();
     // The document answers whether more steps remain; the last one was redone all the same, and
     // changed the document as any other.
     RTFData()->Redo();
+    RefillReturnedMergeFields(fields);
     TextCursor().RefreshWritingAttr();
     ActivateEditor(true);
     DoChange();
@@ -720,6 +727,8 @@ TWPTextObj* TWPCustomRtfEdit::InsertEditField(const std::string& name, const std
     const int32_t pos = cursor.CaretPos();
     TWPTextObj* close = InsertNewTextObj(*par, pos, wpobjMergeField, true, true, 0);
     TWPTextObj* open = InsertNewTextObj(*par, pos, wpobjMergeField, true, false, 0);
+    open->NewNumber();
+    close->SetNumber(open->Number);
     open->SetName(name);
     close->SetName(name);
     open->SetSource(command);
@@ -849,6 +858,40 @@ void TWPCustomRtfEdit::MergeTextEx(const std::string& namePattern, const std::st
     if (merged && !mergeFlagged_) DelayedReformat();
 }
 
+TWPCustomRtfEdit::TMergeFieldKeys TWPCustomRtfEdit::MergeFieldKeys()
+{
+    TMergeFieldKeys keys;
+    if (!OnMailMergeGetText || !memo_->HasData()) return keys;
+    for (TWPRTFDataBlock* block : RTFData()->Blocks())
+        for (TParagraph* par = block->PeekFirstPar(); par; par = par->NextInTree())
+            for (const auto& slot : par->TextObjects())
+                if (auto* o = dynamic_cast<const TWPTextObj*>(slot.get());
+                    o && o->ObjType == wpobjMergeField && (o->Mode & wpobjmode::OpeningTag))
+                    keys.emplace_back(block, o->Number);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void TWPCustomRtfEdit::RefillReturnedMergeFields(const TMergeFieldKeys& before)
+{
+    if (!OnMailMergeGetText || !memo_->HasData()) return;
+    const TMergeFieldKeys after = MergeFieldKeys();
+    TMergeFieldKeys returned;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(returned));
+    if (returned.empty()) return;
+    std::vector<std::string> names;
+    for (TWPRTFDataBlock* block : RTFData()->Blocks())
+        for (TParagraph* par = block->PeekFirstPar(); par; par = par->NextInTree())
+            for (const auto& slot : par->TextObjects())
+                if (auto* o = dynamic_cast<const TWPTextObj*>(slot.get());
+                    o && o->ObjType == wpobjMergeField && (o->Mode & wpobjmode::OpeningTag) &&
+                    std::binary_search(returned.begin(), returned.end(),
+                                       std::pair<const void*, int32_t>(block, o->Number)) &&
+                    std::find(names.begin(), names.end(), o->Name()) == names.end())
+                    names.push_back(o->Name());
+    for (const std::string& name : names) MergeTextEx(name, "", true);
+}
+
 void TWPCustomRtfEdit::MergeTextFlagged(const std::string& namePattern, bool allBlocks)
 {
     mergeFlagged_ = true;
@@ -860,6 +903,8 @@ TWPTextObj* TWPCustomRtfEdit::InsertMergeField(const std::string& name, const st
                                                const std::string& command)
 {
     if (!CheckHasBody()) return nullptr;
+    // The field is one step of the user's, the selection it replaces with it.
+    TOperationUndoScope undo(*RTFData(), FindActiveText(), memo_->EditOptions & OptionBit(wpActivateUndo));
     memo_->DisableProtection();
     Finally restore {[this] { memo_->EnableProtection(); }};
     // The field replaces the selection.
@@ -874,6 +919,9 @@ TWPTextObj* TWPCustomRtfEdit::InsertMergeField(const std::string& name, const st
     const int32_t pos = cursor.CaretPos();
     TWPTextObj* close = InsertNewTextObj(*par, pos, wpobjMergeField, true, true, 0);
     TWPTextObj* open = InsertNewTextObj(*par, pos, wpobjMergeField, true, false, 0);
+    // A pair of its own, as the readers give every field: a merge tells its fields apart by it.
+    open->NewNumber();
+    close->SetNumber(open->Number);
     for (TWPTextObj* o : {open, close}) {
         o->SetName(name);
         o->SetMode(o->Mode | wpobjmode::EditField);

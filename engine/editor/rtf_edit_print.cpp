@@ -427,8 +427,7 @@ bool TWPCustomRtfEdit::PrintAnswer(const TPrintQuestion& answer)
         selection->LoadFromString(SaveToString("WPT", true), "WPT");
         selection->Header().Assign(Header());
         selection->PrintParameter() = PrintParameter();
-        if (Has(PrintParameter().PrintOptions, wpAlwaysHideFieldmarkers)) selection->InsertPointAttr().SetHidden(true);
-        selection->ReformatAll(false, false);
+        TPrintView::ShowAsPrinted(*selection, *this);
         target = selection.get();
     }
     target->AdoptPrinterPaper();

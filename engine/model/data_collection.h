@@ -13,6 +13,7 @@
 
 #include "engine/model/char_attr_record.h"
 #include "engine/model/format_filters.h"
+#include "engine/model/merge_contexts.h"
 #include "engine/model/model_hooks.h"
 #include "engine/model/object_env.h"
 #include "engine/model/rtf_data_notify.h"
@@ -385,6 +386,15 @@ public:
     void DetachLastUndoParagraph();
     void ClearUndo();
     void UndoChanged();
+    // Whether recording is off now (a merge then records no step: see MergedUnrecorded).
+    bool UndoRecordingSuppressed() const { return recordingSuppressed_; }
+    // The context of the merges the fields are in now (TWPMergeContexts): a step made now is
+    // applied in it.
+    int32_t MergeContext() const;
+    // A merge that recorded no step changed the characters of these fields. exact: they are all
+    // it changed; else (markers or paragraphs taken out, characters over two paragraphs) the
+    // steps made before can no longer be applied, and the history goes.
+    void MergedUnrecorded(std::vector<TWPMergedField> fields, bool exact);
     bool UndoInProgress() const { return undoInProgress_; }
     bool RedoInProgress() const { return redoInProgress_; }
     // Undo records the state it replaces, so that it can be redone.
@@ -415,6 +425,10 @@ private:
     void LinkOwnStack();
     void ForgetUndoParagraph(TParagraph& par);
     void ForgetUndoBlock(TWPRTFDataBlock& block);
+    // The fields show what they showed in that context (a step's, or after an undo or a redo
+    // the latest).
+    void EnterMergeContext(int32_t context);
+    void EnterLatestMergeContext();
 
     // First: the page setup made below already notifies the engines.
     std::vector<IWPDocumentEngine*> engines_;
@@ -473,6 +487,7 @@ private:
     std::vector<bool> undoGroupsBegun_;
     TWPUndoStack* externalUndoStack_ = nullptr;
     std::unique_ptr<TWPUndoStack> ownUndoStack_;
+    std::unique_ptr<TWPMergeContexts> mergeContexts_;
 };
 
 }  // namespace ov

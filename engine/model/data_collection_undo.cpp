@@ -8,6 +8,7 @@
 #include "engine/model/undo_snapshot.h"
 #include "engine/model/undo_stack.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <typeinfo>
 
@@ -136,7 +137,9 @@ void TWPRTFDataCollection::RecordUndo(TWPTextStyle* object, int32_t action, int3
         // Only a step of the same group covers this change: a new group, or a change outside
         // the group of the top step, starts its own snapshot.
         const int32_t group = stack.InGroup() || stack.Undoing() || stack.Redoing() ? stack.GroupNumber() : 0;
-        if (top && top->Action == action && top->LivePar == par && top->Block == block && top->Group == group) {
+        // A snapshot made among other values of the merge fields covers none of this change.
+        if (top && top->Action == action && top->LivePar == par && top->Block == block && top->Group == group &&
+            top->MergeContext == MergeContext()) {
             int32_t path[3];
             block->GetParagraphPath(par, path[0], path[1], path[2]);
             if (path[0] == top->Path[0] && path[1] == top->Path[1] && path[2] == top->Path[2]) return;
@@ -271,6 +274,7 @@ bool TWPRTFDataCollection::Undo()
         if (TWPUndoObject* caret = stack.RedoTop(); caret && caret->Group == 0) caret->Group = stack.GroupNumber() + 1;
     }
     stack.Undo();
+    EnterLatestMergeContext();
     if (NeedReformat) {
         NeedReformat = false;
         Notify(wpnReformat);
@@ -290,6 +294,7 @@ bool TWPRTFDataCollection::Redo()
     stopRedo_ = false;
     bool remain = stack.CanRedo();
     while (remain && !stopRedo_) remain = stack.Redo();
+    EnterLatestMergeContext();
     if (NeedReformat) {
         NeedReformat = false;
         Notify(wpnReformat);
@@ -385,8 +390,45 @@ void TWPRTFDataCollection::ClearUndo()
         externalUndoStack_->RemoveEntriesOf(this);
     else if (ownUndoStack_)
         ownUndoStack_->Clear();
+    if (mergeContexts_) mergeContexts_->Clear();
     justUndone_ = false;
     UndoChanged();
+}
+
+int32_t TWPRTFDataCollection::MergeContext() const
+{
+    return mergeContexts_ ? mergeContexts_->Current() : 0;
+}
+
+void TWPRTFDataCollection::MergedUnrecorded(std::vector<TWPMergedField> fields, bool exact)
+{
+    if (!exact) {
+        ClearUndo();
+        return;
+    }
+    if (fields.empty()) return;
+    if (!mergeContexts_) mergeContexts_ = std::make_unique<TWPMergeContexts>(*this);
+    mergeContexts_->Add(std::move(fields));
+    // The contexts before the oldest step's are needed no more.
+    int32_t oldest = mergeContexts_->Latest();
+    const TWPUndoStack& stack = GetUndoStack();
+    for (int32_t i = 0; i < stack.UndoCount(); ++i)
+        if (const TWPUndoObject* s = stack.UndoItem(i); s->Source == this && s->MergeContext >= 0)
+            oldest = std::min(oldest, s->MergeContext);
+    for (int32_t i = 0; i < stack.RedoCount(); ++i)
+        if (const TWPUndoObject* s = stack.RedoItem(i); s->Source == this && s->MergeContext >= 0)
+            oldest = std::min(oldest, s->MergeContext);
+    mergeContexts_->ForgetBefore(oldest);
+}
+
+void TWPRTFDataCollection::EnterMergeContext(int32_t context)
+{
+    if (mergeContexts_ && context >= 0) mergeContexts_->SwitchTo(context);
+}
+
+void TWPRTFDataCollection::EnterLatestMergeContext()
+{
+    if (mergeContexts_) mergeContexts_->SwitchTo(mergeContexts_->Latest());
 }
 
 void TWPRTFDataCollection::UndoChanged()
@@ -427,6 +469,7 @@ void TWPRTFDataCollection::ForgetUndoParagraph(TParagraph& par)
 
 void TWPRTFDataCollection::ForgetUndoBlock(TWPRTFDataBlock& block)
 {
+    if (mergeContexts_) mergeContexts_->ForgetBlock(block);
     TWPUndoStack* stack = externalUndoStack_ ? externalUndoStack_ : ownUndoStack_.get();
     if (!stack) return;
     stack->RemoveEntriesIf([&](const TWPUndoObject& s) {

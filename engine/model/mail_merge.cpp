@@ -9,6 +9,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/format_filters.h"
+#include "engine/model/merge_contexts.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
@@ -316,6 +317,32 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
         ~KeepUserPlace() { cursor.RestorePlace(place); }
     } keep {cursor, cursor.KeepPlace()};
     cursor.HideSelection();
+    // A merge that records no undo step tells the document what it changed, so that the steps
+    // made before stay valid (TWPMergeContexts); whatever ends it, the document hears of it.
+    const bool unrecorded = !readFieldsOnly && document->UndoRecordingSuppressed();
+    struct Unrecorded {
+        TWPRTFDataCollection& document;
+        bool on;
+        std::vector<TWPMergedField> fields;
+        bool exact = true;
+        bool told = false;
+        void Tell()
+        {
+            told = true;
+            if (on) document.MergedUnrecorded(std::move(fields), exact);
+        }
+        ~Unrecorded()
+        {
+            if (told || !on) return;
+            // Left by an exception: what it changed is not known for sure, and the steps made
+            // before go. A destructor throws nothing; a history that could not be cleared
+            // either is left as it is.
+            try {
+                document.ClearUndo();
+            } catch (const std::exception&) {
+            }
+        }
+    } changes {*document, unrecorded, {}};
 
     TParagraph* p = startPar ? startPar : GetFirstPar();
     TParagraph* stop = stopPar;
@@ -361,7 +388,9 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
             c.FieldName = open->Name();
             c.FieldSource = open->GetSource();
             c.FieldIParam = open->IParam;
-            bool filled = false;
+            // The field's characters before: a field over two paragraphs cannot be given back.
+            std::unique_ptr<TParagraph> before = unrecorded ? TWPMergeContexts::FieldContents(*p, x) : nullptr;
+            bool filled = false, tried = false;
             struct Unlock {
                 TWPRTFDataCursor& cursor;
                 ~Unlock() { cursor.MovementLocked = false; }
@@ -372,13 +401,35 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
                 if (event) event(sender, c.FieldName, c);
                 if (document->StopMerge) break;
                 c.FieldPar = nullptr;
-                if (!readFieldsOnly && c.ContentsMode != 0) filled = FillField(c, *document, p);
+                if (!readFieldsOnly && c.ContentsMode != 0) {
+                    tried = true;
+                    filled = FillField(c, *document, p);
+                }
             }
             filledAny = filledAny || filled;
+            // A fill that failed half way may have changed the characters too; markers taken out
+            // leave no field to give them back to.
+            const bool removing = (c.Options & wpmm::RemoveMarkers) && !readFieldsOnly;
+            if (unrecorded && (tried || removing)) {
+                TParagraph* openPar = open->ParentPar;
+                std::unique_ptr<TParagraph> after = openPar && before && !removing
+                    ? TWPMergeContexts::FieldContents(*openPar, open->GetCharPos())
+                    : nullptr;
+                if (!after)
+                    changes.exact = false;
+                else if (!TWPMergeContexts::SameContents(*before, *after)) {
+                    TWPMergedField field;
+                    field.Block = this;
+                    field.Number = number;
+                    field.Before = std::move(before);
+                    field.After = std::move(after);
+                    changes.fields.push_back(std::move(field));
+                }
+            }
             // The caret stands behind the new contents; the field's markers are handled from there.
             p = cursor.CaretPar() ? cursor.CaretPar() : p;
             x = cursor.CaretPos();
-            if ((c.Options & wpmm::RemoveMarkers) && !readFieldsOnly) {
+            if (removing) {
                 TParagraph* openPar = open->ParentPar;
                 const int32_t openPos = open->GetCharPos();
                 RemoveMarker(*open);
@@ -408,7 +459,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
                 if (i >= r->CharCount()) continue;
                 p = r;
                 x = i + 1;
-                if ((c.Options & wpmm::RemoveMarkers) && !readFieldsOnly) {
+                if (removing) {
                     auto* o = dynamic_cast<TWPTextObj*>(r->ObjectAt(i));
                     RemoveMarker(*o);
                     x = i;
@@ -429,6 +480,7 @@ bool TWPRTFDataBlock::MergeText(void* sender, bool readFieldsOnly, const TWPMail
         if (p && p == stop && stopIsEnd) break;
     }
     cursor.HideSelection();
+    changes.Tell();
     return filledAny;
 }
 

@@ -23,14 +23,17 @@ TWPTypedUndoObject::TWPTypedUndoObject(TWPRTFDataCollection& collection, TWPRTFD
       inserted_(inserted), caretAtEnd_(caretAtEnd), pos_(pos)
 {
     Source = &collection;
+    MergeContext = collection.MergeContext();
     stamp_ = block.StructureStamp();
     block.GetParagraphPath(&par, path_[0], path_[1], path_[2]);
 }
 
 bool TWPTypedUndoObject::Joinable(const TParagraph& par) const
 {
-    // A step of a group belongs to that group's edit; a changed tree may have freed LivePar.
-    return Group == 0 && LivePar == &par && stamp_ == Block->StructureStamp();
+    // A step of a group belongs to that group's edit; a changed tree may have freed LivePar;
+    // a merge since has given the fields other characters.
+    return Group == 0 && LivePar == &par && stamp_ == Block->StructureStamp() &&
+        MergeContext == Collection.MergeContext();
 }
 
 bool TWPTypedUndoObject::ContinuesInsert(const TParagraph& par, int32_t pos, char16_t first) const
@@ -92,6 +95,8 @@ void TWPTypedUndoObject::Apply()
     TWPRTFDataCollection& c = Collection;
     if (!c.HasBlock(Block)) return;
     c.stopRedo_ = true;
+    // The characters stand where they stood among the fields' values of then.
+    c.EnterMergeContext(MergeContext);
     TParagraph* par = Located();
     const std::u16string text = Text();
     const auto n = int32_t(text.size());

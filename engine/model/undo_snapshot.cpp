@@ -58,6 +58,7 @@ TVOZadezUndoObject::TVOZadezUndoObject(TWPRTFDataCollection& collection, TWPRTFD
     : Collection(collection), Block(&block), Action(action)
 {
     Source = &collection;
+    MergeContext = collection.MergeContext();
 }
 
 TVOZadezUndoObject::~TVOZadezUndoObject() = default;
@@ -217,6 +218,8 @@ void TVOZadezUndoObject::Apply()
 {
     if (!Collection.HasBlock(Block)) return;
     TWPRTFDataCollection& c = Collection;
+    // The snapshot is put back among the fields' values it was taken among.
+    c.EnterMergeContext(MergeContext);
     c.redoRecording_ = !c.redoInProgress_;
     if (Action != wpundoact::Caret) c.stopRedo_ = true;
     struct Back {

@@ -53,6 +53,9 @@ public:
     // Data the step refers to; released when no step refers to it any more.
     std::shared_ptr<void> DataOwner;
     ApplyEvent OnApply;
+    // The merge context of its document the step was made in (TWPMergeContexts); -1 for a
+    // step that the characters of merge fields do not concern.
+    int32_t MergeContext = -1;
 };
 
 // A document linked to a stack: called before the first of its steps is applied in one undo
@@ -126,6 +129,7 @@ public:
     int32_t UndoCount() const { return int32_t(undo_.size()); }
     int32_t RedoCount() const { return int32_t(redo_.size()); }
     TWPUndoObject* UndoItem(int32_t index) const { return undo_[size_t(index)].get(); }
+    TWPUndoObject* RedoItem(int32_t index) const { return redo_[size_t(index)].get(); }
     int32_t CheckpointCount() const { return checkpoints_; }
     // How many steps were ever added to either list: a change that leaves it as it was
     // recorded nothing.

@@ -3,6 +3,7 @@
 
 #include "engine/editor/editor_options.h"
 #include "engine/editor/preview.h"
+#include "engine/editor/print_view.h"
 #include "engine/editor/rich_text.h"
 #include "engine/model/cursor_engine.h"
 #include "engine/model/vcl_strings.h"
@@ -210,12 +211,13 @@ void TWPPreviewForm::SetSource(TWPCustomRtfEdit* editor)
     WPPreview1->SetWPRichText(nullptr);
     copy_.reset();
     if (!editor) return;
-    if (!editor->WordWrap()) {
+    if (!TPrintView::PrintsOtherwise(*editor)) {
         WPPreview1->SetWPRichText(editor);
         return;
     }
-    // A text wrapped at the window has no pages: a hidden copy in page layout is shown instead,
-    // and the editor itself stays as it is.
+    // The preview shows what prints. A text wrapped at the window has no pages, and field
+    // markers that printing hides take room on the screen's lines: a hidden copy laid out as
+    // printing lays it out is shown instead, and the editor itself stays as it is.
     copy_ = std::make_unique<TWPRichText>(this);
     copy_->setObjectName(QStringLiteral("PreviewCopy"));
     copy_->setGeometry(-5, -5, 4, 4);
@@ -228,7 +230,8 @@ void TWPPreviewForm::SetSource(TWPCustomRtfEdit* editor)
     stream.Seek(0, soBeginning);
     copy_->LoadFromStream(stream, "VOZADEZ", true);
     copy_->SetCPPosition(editor->CPPosition());
-    copy_->ReformatAll(true, false);
+    copy_->PrintParameter() = editor->PrintParameter();
+    TPrintView::ShowAsPrinted(*copy_, *editor);
     copy_->SetModified(false);
     WPPreview1->SetWPRichText(copy_.get());
 }

@@ -53,12 +53,13 @@ public:
     TWPPreviewForm(TWPPreviewDlg* dialog, TWPCustomRtfEdit* editor);
     ~TWPPreviewForm() override;
 
-    // The editor whose pages are shown: the editor itself, or the page-layout copy made of an
-    // editor that wraps its text at the window.
+    // The editor whose pages are shown: the editor itself, or the copy laid out as printing lays
+    // it out, made of an editor whose screen is not its printout.
     TWPCustomRtfEdit* Shown() const;
-    // The copy of a word-wrapping editor (nil when the editor is shown itself).
+    // The copy (nil when the editor is shown itself).
     TWPRichText* Copy() const { return copy_.get(); }
-    // Shows the given editor's pages, through a copy when it wraps at the window.
+    // Shows the given editor's pages, through a copy when it wraps at the window or shows field
+    // markers that printing hides.
     void SetSource(TWPCustomRtfEdit* editor);
 
     // The list text decides the zoom (unless the list is being set by code).

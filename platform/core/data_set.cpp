@@ -183,6 +183,16 @@ void TDataSet::SetRecNo(int32_t recNo)
     eof_ = current_ == RecordCount() - 1;
 }
 
+void TDataSet::SetNoRecord()
+{
+    CheckBrowseMode();
+    if (RecordCount() == 0 || current_ < 0) return;
+    current_ = -1;
+    bof_ = true;
+    eof_ = false;
+    DataEvent(deDataSetChange);
+}
+
 void TDataSet::Edit()
 {
     CheckActive();
@@ -191,6 +201,7 @@ void TDataSet::Edit()
         Append();
         return;
     }
+    if (current_ < 0) throw EDatabaseError("No current record");
     buffer_.clear();
     for (int32_t i = 0; i < FieldCount(); ++i) buffer_.push_back(StoredValue(current_, i));
     state_ = dsEdit;
@@ -210,7 +221,7 @@ void TDataSet::Insert()
 {
     CheckBrowseMode();
     buffer_.assign(size_t(FieldCount()), std::nullopt);
-    insertAt_ = RecordCount() == 0 ? 0 : current_;
+    insertAt_ = std::max(current_, 0);
     state_ = dsInsert;
     DataEvent(deDataSetChange);
 }
@@ -250,6 +261,7 @@ void TDataSet::Delete()
         return;
     }
     if (RecordCount() == 0) throw EDatabaseError("Cannot delete from an empty data set");
+    if (current_ < 0) throw EDatabaseError("No current record");
     buffer_.clear();
     state_ = dsBrowse;
     DeleteRecord(current_);
@@ -279,7 +291,7 @@ const std::optional<std::string>& TDataSet::Value(int32_t field) const
     CheckActive();
     if (field < 0 || field >= FieldCount()) throw EDatabaseError("Field index " + std::to_string(field) + " is out of range");
     if (state_ == dsEdit || state_ == dsInsert) return buffer_[size_t(field)];
-    if (RecordCount() == 0) {
+    if (RecordCount() == 0 || current_ < 0) {
         static const std::optional<std::string> kNull;
         return kNull;
     }

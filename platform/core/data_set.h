@@ -113,9 +113,13 @@ public:
     int32_t MoveBy(int32_t distance);
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }
-    // 1-based; 0 when there is no record.
+    // 1-based; 0 when there is no record, or no current one.
     int32_t RecNo() const { return Active() && RecordCount() > 0 ? current_ + 1 : 0; }
     void SetRecNo(int32_t recNo);
+    // Browsing goes on without a current record (RecNo 0, every field null) until the next
+    // move: First and Next go to the first record, Last to the last, Prior stays. Nothing
+    // changes in a data set without records.
+    void SetNoRecord();
     virtual int32_t RecordCount() const = 0;
 
     // --- changing ---

@@ -1,7 +1,8 @@
 # A letter saved on its data's second record (Jerzy Żółkiewski in the header and the body, the
 # data file named in the document) is opened: it shows what its file holds. " i podpis" typed
-# at its end and Ctrl+S keep Jerzy. The navigator's ⏭ and ⏮ change the recipient, "QQQ" and "!"
-# typed after each change go on at the end of the text, not into a field; the header's fields
+# at its end and Ctrl+S keep Jerzy. " witam" typed behind the recipient's fields, ⏭ and two
+# Ctrl+Z leave the last record's recipient and the letter as it was. "QQQ" typed at the end, ⏮
+# and "!": the typing goes on at the end of the text, not into a field, and the header's fields
 # follow the record. Ctrl+S, then Ctrl+P to a PDF: the file and the printed page hold the typing
 # and the chosen recipient, and the page has no field markers.
 source "$(dirname "$0")/driver.sh"
@@ -29,8 +30,24 @@ expect_line "$dump" 'Panie <MergeField Imię\|>Jerzy</MergeField> <MergeField Na
 expect_line "$dump" 'zamówienie\. i podpis$' "the saved letter lost the typing"
 if grep -q 'Zażółć' <<<"$dump"; then e2e_fail "saving changed the letter's recipient to the first record's"; fi
 
+# Typed at the end of the line of the recipient's fields, then ⏭: the fields' values change
+# length, and two Ctrl+Z take back the word and the blank typed, nothing else.
+e2e_key ctrl+Home
+e2e_key End
+e2e_type ' witam'
 nav_last
 e2e_wait_still
+e2e_key ctrl+z
+e2e_key ctrl+z
+e2e_wait_still
+e2e_shot undone
+e2e_save ctrl+s "$letter"
+dump=$(e2e_dump "$letter")
+expect_line "$dump" 'Panie <MergeField Imię\|>Ąnna</MergeField> <MergeField Nazwisko\|>Świętochowska</MergeField>,$' \
+  "Ctrl+Z after a change of record did not take back the typing alone"
+expect_line "$dump" 'zamówienie\. i podpis$' "Ctrl+Z after a change of record took back more than the typing"
+
+e2e_key ctrl+End
 e2e_type 'QQQ'
 nav_first
 e2e_wait_still

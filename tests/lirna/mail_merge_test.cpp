@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -71,6 +72,23 @@ std::string FieldText(TWPCustomRtfEdit& editor, const std::string& name)
 {
     const std::vector<TWPTextObj*> fields = FieldsNamed(editor, name);
     return fields.empty() ? "<no field>" : Utf16ToUtf8(fields.front()->GetEmbeddedText());
+}
+
+// The body as the user reads it, the merge fields' markers as « and », paragraphs joined by "|".
+std::string Letter(TWPCustomRtfEdit& editor)
+{
+    std::u16string text;
+    for (TParagraph* par = editor.BodyText()->FirstPar(); par; par = par->NextInTree()) {
+        if (par != editor.BodyText()->FirstPar()) text += u'|';
+        for (int32_t i = 0; i < par->CharCount(); ++i) {
+            auto* object = dynamic_cast<TWPTextObj*>(par->ObjectAt(i));
+            if (object && object->ObjType == wpobjMergeField)
+                text += (object->Mode & wpobjmode::OpeningTag) ? u'\u00AB' : u'\u00BB';
+            else if (!object)
+                text += par->Text()[size_t(i)];
+        }
+    }
+    return Utf16ToUtf8(text);
 }
 
 std::vector<std::string> ListedFields(TWPMDIChild& child)
@@ -380,6 +398,10 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
         child->WPRichText1().InputString("Dzień dobry, ");
         ClickField(*child, 0);
         QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
+        // An address of two lines beside it.
+        child->WPRichText1().InputString("\r");
+        ClickField(*child, 4);
+        QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
         // Saved on the second record.
         QTest::mouseClick(form_->DBNav()->Next, Qt::LeftButton);
         ASSERT_EQ(FieldText(child->WPRichText1(), "Imię"), "Jerzy");
@@ -399,14 +421,68 @@ TEST_F(MailMergeTest, SavedLetterLoadsItsDataAgainAndShowsTheToolBar)
     EXPECT_EQ(ListedFields(*reopened).size(), 5u);
     EXPECT_TRUE(form_->ToolBar("TBMailMerge")->isVisible());
     EXPECT_TRUE(Action("MTBMailMerge")->isChecked());
-    EXPECT_EQ(Status(), "Rekord 1 z 3");
-    // The letter shows what its file holds, the recipient it was saved for, until the user
-    // picks a record.
+    // The letter shows what its file holds, the recipient it was saved for, and the navigator
+    // the record it holds.
+    EXPECT_EQ(Status(), "Rekord 2 z 3");
     EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Jerzy");
     EXPECT_FALSE(reopened->WPRichText1().GetModified());
+    for (QToolButton* button :
+         {form_->DBNav()->First, form_->DBNav()->Prior, form_->DBNav()->Next, form_->DBNav()->Last})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    // The fields shown and the values again: the same letter, on the same record.
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Imię");
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Jerzy");
+    EXPECT_EQ(Status(), "Rekord 2 z 3");
     QTest::mouseClick(form_->DBNav()->Last, Qt::LeftButton);
     EXPECT_EQ(FieldText(reopened->WPRichText1(), "Imię"), "Ąnna");
     if (shots_) Shot("lirna-merge-reopened.png");
+}
+
+// A letter whose values are those of no record (its data changed since, or a value was typed
+// over) shows no record: the fields shown and the values again give its own values back, and
+// ▶ or ⏮ go to the first record.
+TEST_F(MailMergeTest, ALetterOfNoRecordShowsNoneAndKeepsItsValues)
+{
+    const std::filesystem::path data = folder_.Path() / "dane.rtf";
+    std::filesystem::copy_file(MergeData("merge-data.rtf"), data);
+    const std::string letter = (folder_.Path() / "list.rtf").string();
+    {
+        TWPMDIChild* child = NewDocument();
+        LoadThroughMenu(data.string());
+        child->WPRichText1().InputString("Dzień dobry, ");
+        ClickField(*child, 0);
+        QTest::mouseClick(child->PanelDB->BInsertField, Qt::LeftButton);
+        QTest::mouseClick(form_->DBNav()->Next, Qt::LeftButton);
+        ASSERT_EQ(FieldText(child->WPRichText1(), "Imię"), "Jerzy");
+        std::string saved = child->WPRichText1().SaveToString("RTF");
+        const size_t at = saved.find("Jerzy");
+        ASSERT_NE(at, std::string::npos);
+        saved.replace(at, 5, "Miroslaw");
+        WriteBytes(letter, saved);
+        child->WPRichText1().SetModified(false);
+    }
+    TWPMDIChild* reopened = form_->CreateMDIChild(letter);
+    QTest::qWait(10);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->MailMergeDataOpen());
+    TWPRichText& editor = reopened->WPRichText1();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Miroslaw");
+    EXPECT_EQ(Status(), "Brak rekordu");
+    TDBNavigator* nav = form_->DBNav();
+    EXPECT_TRUE(nav->First->isEnabled());
+    EXPECT_FALSE(nav->Prior->isEnabled());
+    EXPECT_TRUE(nav->Next->isEnabled());
+    EXPECT_TRUE(nav->Last->isEnabled());
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Imię");
+    Action("MMMShow")->trigger();
+    EXPECT_EQ(FieldText(editor, "Imię"), "Miroslaw");
+    EXPECT_EQ(Status(), "Brak rekordu");
+    QTest::mouseClick(nav->Next, Qt::LeftButton);
+    EXPECT_EQ(Status(), "Rekord 1 z 3");
+    EXPECT_EQ(FieldText(editor, "Imię"), "Zażółć");
 }
 
 TEST_F(MailMergeTest, StoredNamesWithoutAFolderAreTheDocumentsNeighbours)
@@ -441,6 +517,65 @@ TEST_F(MailMergeTest, StoredNamesWithoutAFolderAreTheDocumentsNeighbours)
         child->WPRichText1().SetModified(false);
         form_->MDIArea()->closeAllSubWindows();
     }
+}
+
+// Ctrl+Z and Ctrl+Y after a change of record take back and bring again exactly the user's own
+// steps, and the fields keep showing the record chosen; the steps the issue names: typing, a
+// field inserted, typing, ▶, Ctrl+Z, typing, ▶, Ctrl+Z until nothing is left.
+TEST_F(MailMergeTest, UndoAndRedoAcrossRecordChangesTakeBackTheUsersStepsAlone)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    LoadThroughMenu(MergeData("merge-data.rtf"));
+    TDBNavigator* nav = form_->DBNav();
+    auto type = [&](const char* text) {
+        QTest::keyClicks(&editor, QString::fromUtf8(text));
+        QApplication::processEvents();
+    };
+    auto key = [&](Qt::Key k) {
+        QTest::keyClick(&editor, k, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    type("Pan ");
+    DoubleClickField(*child, 0);
+    editor.setFocus();
+    ASSERT_EQ(Letter(editor), "Pan «Zażółć»");
+    type(" pierwsza");
+    ASSERT_EQ(Letter(editor), "Pan «Zażółć» pierwsza");
+    QTest::mouseClick(nav->Next, Qt::LeftButton);
+    ASSERT_EQ(Letter(editor), "Pan «Jerzy» pierwsza");
+    // Typing is undone a word at a time, the blank before it a step of its own.
+    key(Qt::Key_Z);
+    EXPECT_EQ(Letter(editor), "Pan «Jerzy» ");
+    EXPECT_EQ(Status(), "Rekord 2 z 3");
+    type(" druga");
+    ASSERT_EQ(Letter(editor), "Pan «Jerzy»  druga");
+    QTest::mouseClick(nav->Next, Qt::LeftButton);
+    ASSERT_EQ(Letter(editor), "Pan «Ąnna»  druga");
+    if (shots_) Shot("lirna-merge-undo-before.png");
+
+    // Each Ctrl+Z one step of the user's, newest first, the record's value staying in the field.
+    const std::vector<std::string> undone = {"Pan «Ąnna»  ", "Pan «Ąnna» ", "Pan «Ąnna»", "Pan ", ""};
+    for (const std::string& expected : undone) {
+        ASSERT_TRUE(editor.CanUndo()) << expected;
+        key(Qt::Key_Z);
+        EXPECT_EQ(Letter(editor), expected);
+    }
+    EXPECT_FALSE(editor.CanUndo());
+    // A record change between the undo and the redo changes nothing of that either.
+    QTest::mouseClick(nav->First, Qt::LeftButton);
+    const std::vector<std::string> redone = {"Pan ", "Pan «Zażółć»", "Pan «Zażółć» ", "Pan «Zażółć»  ",
+                                             "Pan «Zażółć»  druga"};
+    for (const std::string& expected : redone) {
+        key(Qt::Key_Y);
+        EXPECT_EQ(Letter(editor), expected);
+    }
+    EXPECT_EQ(Status(), "Rekord 1 z 3");
+    if (shots_) Shot("lirna-merge-undo-redone.png");
+    // Typing goes on behind the last word.
+    type(" koniec");
+    EXPECT_EQ(Letter(editor), "Pan «Zażółć»  druga koniec");
 }
 
 // The table reader alone, over documents built here: cells of several paragraphs and objects.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "engine/model/text_obj.h"
 #include "platform/core/memory_table.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/editor/editor_input_support.h"
 #include "tests/engine/editor/editor_test_support.h"
+#include "tests/engine/editor/rich_text_support.h"
 #include "tests/support/test_files.h"
 
 namespace ov {
@@ -155,6 +158,124 @@ TEST_F(MailMergeTest, RecordMovesLeaveTheCaretAndTheSelectionWhereTheUserHadThem
     people.Next();
     EXPECT_EQ(Utf16ToUtf8(ed->SelText()), "Imię: ");
     EXPECT_EQ(ed->TextCursor().CaretPar(), par);
+}
+
+// Undo and redo across record changes: each step of the user's, of every kind (typing beside a
+// field, Enter, Backspace, bold, a field deleted), is taken back and brought again exactly,
+// whatever records were chosen since; the fields show the record chosen. Compared as the whole
+// document on the record each state was made on.
+TEST_F(MailMergeTest, UndoAndRedoAcrossRecordChangesRestoreEachStateExactly)
+{
+    std::unique_ptr<TWPRichText> editor = test::UndoableRichText(700, 500);
+    TWPRichText& e = *editor;
+    e.Memo().EditOptions |= OptionBit(wpActivateRedo);
+    e.InputString("Szanowny Panie ");
+    e.InsertMergeField("Imię", u"?", false);
+    e.InputString(" ");
+    e.InsertMergeField("Nazwisko", u"?", false);
+    e.InputString(",\rMiasto: ");
+    e.InsertMergeField("Miasto", u"?", false);
+    e.InputString(" i okolice\rOpis: ");
+    // A value in RTF, with looks of its own.
+    e.InsertMergeField("Opis", u"?", false);
+    e.InputString(".");
+    provider->SetEditBox(&e);
+    provider->SetDataSource(&source);
+    ASSERT_EQ(FieldText(e, "Miasto"), "Łódź");
+    e.RTFData()->ClearUndo();
+
+    struct State {
+        int32_t record;
+        std::string dump;
+    };
+    std::vector<State> states {{people.RecNo(), test::input::Dump(e)}};
+    auto at = [&](const std::string& name, bool behind) {
+        TWPTextObj* open = FindField(e, name);
+        TWPTextObj* marker = behind ? open->GetClosingPartner() : open;
+        e.TextCursor().MoveToParagraph(marker->ParentPar, marker->GetCharPos() + (behind ? 1 : 0));
+    };
+    // The user's steps, each followed by another record (1 2 3 1 3 2).
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            at("Nazwisko", true);
+            e.InputString("Pani");
+        },
+        [&] {
+            at("Miasto", true);
+            e.InputString("\r");
+        },
+        [&] {
+            at("Imię", false);
+            for (int i = 0; i < 6; ++i) test::input::Key(e, Qt::Key_Backspace);
+        },
+        [&] {
+            TParagraph* first = FindField(e, "Nazwisko")->ParentPar;
+            e.TextCursor().SetSelection(first, 0, 8, first);
+            uint8_t kind = 6;  // pressed
+            e.ExecuteToolCommand(nullptr, kind, "", 256, 2, 0);  // bold
+        },
+        [&] {
+            TWPTextObj* open = FindField(e, "Imię");
+            e.TextCursor().MoveToParagraph(open->ParentPar, open->GetCharPos());
+            e.TextCursor().SetSelection(open->ParentPar, open->GetCharPos(),
+                                        open->GetClosingPartner()->GetCharPos() + 1, open->ParentPar);
+            test::input::Key(e, Qt::Key_Delete);
+        },
+    };
+    const int32_t moves[] = {2, 3, 1, 3, 2};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        test::Settle();
+        states.push_back({people.RecNo(), test::input::Dump(e)});
+        people.SetRecNo(moves[i]);
+    }
+    ASSERT_EQ(FieldText(e, "Nazwisko"), "Żółkiewski");
+
+    // Each undo gives the state before the step; on the record that state was made on, it is
+    // that state to the letter.
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        SCOPED_TRACE("undo to state " + std::to_string(i));
+        ASSERT_TRUE(e.CanUndo());
+        const int32_t shown = people.RecNo();
+        ASSERT_TRUE(e.Undo());
+        test::Settle();
+        EXPECT_EQ(people.RecNo(), shown);
+        if (TWPTextObj* surname = FindField(e, "Nazwisko"))
+            EXPECT_EQ(Utf16ToUtf8(surname->GetEmbeddedText()), shown == 1 ? "Gęślińska" : shown == 2 ? "Żółkiewski" : "Śliwińska");
+        people.SetRecNo(states[i].record);
+        EXPECT_EQ(test::input::Dump(e), states[i].dump);
+        people.SetRecNo(3 - i % 3);
+    }
+    EXPECT_FALSE(e.CanUndo());
+    for (size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE("redo to state " + std::to_string(i));
+        ASSERT_TRUE(e.RTFData()->CanRedo());
+        e.Redo();
+        test::Settle();
+        people.SetRecNo(states[i].record);
+        EXPECT_EQ(test::input::Dump(e), states[i].dump);
+        people.SetRecNo(1 + i % 3);
+    }
+    EXPECT_FALSE(e.RTFData()->CanRedo());
+}
+
+// A merge that takes its markers out leaves steps that could no longer find their places: the
+// history goes, rather than an undo taking back other characters than the user's.
+TEST_F(MailMergeTest, AMergeThatTakesItsMarkersOutEndsTheHistory)
+{
+    std::unique_ptr<TWPRichText> editor = test::UndoableRichText(700, 500);
+    TWPRichText& e = *editor;
+    e.InputString("Imię: ");
+    e.InsertMergeField("Imię", u"?", false);
+    e.InputString(" koniec");
+    ASSERT_TRUE(e.CanUndo());
+    provider->OnGetTextToInsert = [](TWPMMDataProvider&, const std::string&, TWPMMInsertTextContents& c, bool&) {
+        c.Options |= wpmm::RemoveMarkers;
+    };
+    provider->SetEditBox(&e);
+    provider->SetDataSource(&source);
+    EXPECT_EQ(test::input::Utf8Text(e), "Imię: Zażółć koniec");
+    EXPECT_FALSE(e.CanUndo());
 }
 
 // Fields in headers and footers are filled with the body's.

@@ -71,6 +71,39 @@ TEST_F(DataSetTest, MovesTellTheLinksOnceEachAndStopAtTheEnds)
     EXPECT_THROW(table.SetRecNo(4), EDatabaseError);
 }
 
+// Without a current record the fields are null and nothing can be edited or deleted; the moves
+// that lead somewhere go to a record, Prior stays.
+TEST_F(DataSetTest, NoCurrentRecordUntilAMoveLeadsToOne)
+{
+    table.Next();
+    table.SetNoRecord();
+    table.SetNoRecord();  // already there: no event
+    EXPECT_EQ(table.RecNo(), 0);
+    EXPECT_TRUE(table.FieldByName("Imię").IsNull());
+    EXPECT_THROW(table.Edit(), EDatabaseError);
+    EXPECT_THROW(table.Delete(), EDatabaseError);
+    table.Prior();
+    EXPECT_EQ(table.RecNo(), 0);
+    table.Next();
+    table.SetNoRecord();
+    table.First();
+    table.SetNoRecord();
+    table.Last();
+    table.SetNoRecord();
+    table.Insert();
+    table.FieldByName("Imię").SetAsString("Nowy");
+    table.Post();
+    EXPECT_EQ(link.events, (std::vector<std::string>{"changed 2:Jerzy", "changed 0:", "changed 1:Zażółć", "changed 0:",
+                                                     "changed 1:Zażółć", "changed 0:", "changed 3:Anna", "changed 0:",
+                                                     "changed 0:", "record Imię", "update 0:Nowy", "changed 1:Nowy"}));
+    EXPECT_EQ(table.RecordCount(), 4);
+    // A table without records has nothing to leave.
+    TMemoryTable empty;
+    empty.LoadFromCSV("Imię\r\n");
+    empty.SetNoRecord();
+    EXPECT_EQ(empty.RecNo(), 0);
+}
+
 TEST_F(DataSetTest, PostAsksTheLinksForTheirDataBeforeStoringAndTellsThemAfter)
 {
     table.Next();

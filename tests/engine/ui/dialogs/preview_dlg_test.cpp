@@ -1,8 +1,9 @@
 // The print preview window on a real editor holding twelve pages ("Strona N" on page N), with the
 // shipped Polish texts: the caption and a screenshot, the zoom list's entries and typed zooms, the
 // keys and the page edit in both page modes, a window that stays open and keeps its bounds,
-// printing through a handler and to the PDF printer, the buttons offered, and a word-wrapping
-// editor previewed through a copy that leaves it as it was.
+// printing through a handler and to the PDF printer, the buttons offered, a word-wrapping editor
+// previewed through a copy that leaves it as it was, and a letter whose field markers show on the
+// screen previewed with the lines it prints.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 
 #include "engine/editor/editor_environment.h"
@@ -19,9 +23,13 @@
 #include "engine/editor/preview.h"
 #include "engine/layout/displayed_page.h"
 #include "engine/layout/engine_paint.h"
+#include "engine/layout/page_paint_state.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/preview_dlg.h"
+#include "platform/core/unicode.h"
+#include "platform/gfx/recording_canvas.h"
 #include "platform/qt/fake_common_dialogs.h"
+#include "platform/qt/fake_printer_service.h"
 #include "tests/engine/editor/print_test_support.h"
 #include "tests/engine/editor/rich_text_support.h"
 #include "tests/engine/ui/dialogs/dialog_test_support.h"
@@ -412,6 +420,64 @@ TEST_F(PreviewWindow, AWordWrappingEditorIsPreviewedThroughACopy)
     EXPECT_EQ(ed_->CPPosition(), cursor);
     EXPECT_FALSE(ed_->GetModified());
     EXPECT_EQ(ed_->SaveToString("RTF"), before);
+}
+
+// The lines of a page as a canvas received them, from top to bottom: the texts drawn at one
+// height from left to right, each after the place it was drawn at.
+std::vector<std::string> DrawnLines(const TRecordingCanvas& canvas)
+{
+    std::map<int, std::map<int, std::string>> lines;
+    const std::regex drawn(R"re(^(?:Ext)?TextOut (-?\d+),(-?\d+) .*"((?:[^"\\]|\\.)*)"(?: \[.*\])?$)re");
+    for (const std::string& entry : canvas.Log()) {
+        std::smatch m;
+        if (std::regex_match(entry, m, drawn)) lines[std::stoi(m[2])][std::stoi(m[1])] += m[3].str();
+    }
+    std::vector<std::string> out;
+    for (const auto& [y, runs] : lines) {
+        std::string line;
+        for (const auto& [x, text] : runs) line += std::to_string(x) + ":" + text + " ";
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A letter whose merge fields show their markers on the screen: the preview lays its lines out
+// as the printout does, without the markers and without the room they take.
+TEST_F(PreviewWindow, TheLinesOfALetterWithFieldsAreThoseItPrints)
+{
+    ASSERT_TRUE(ed_->LoadFromString("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\par}", "RTF"));
+    ed_->PrintParameter().PrintOptions |= OptionBit(wpAlwaysHideFieldmarkers);
+    for (int i = 0; i < 6; ++i) {
+        ed_->InputString("Szanowny Panie ");
+        ed_->InsertMergeField("Imię", u"Jerzy", false);
+        ed_->InputString(" ");
+        ed_->InsertMergeField("Nazwisko", u"Żółkiewski", false);
+        ed_->InputString(", dziękujemy za zamówienie numer " + std::to_string(i + 1) + ". ");
+    }
+    ed_->ReformatAll(true, false);
+    test::Settle();
+    ASSERT_FALSE(ed_->InsertPointAttr().Hidden());
+
+    TFakePrinterService printer;
+    test::PrinterOverride installed(&printer);
+    ASSERT_TRUE(ed_->Print(""));
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const std::vector<std::string> printed = DrawnLines(*printer.Pages()[0]);
+    ASSERT_GT(printed.size(), 3u);
+    for (const std::string& line : printed) EXPECT_EQ(line.find("«"), std::string::npos) << line;
+    // The screen still shows the markers.
+    EXPECT_FALSE(ed_->InsertPointAttr().Hidden());
+
+    TWPPreviewForm& form = Open();
+    TCanvas& page = *printer.Pages()[0];
+    TRecordingCanvas shown(page.PixelsPerInchX(), page.PixelsPerInchY(), page.DeviceSize());
+    ASSERT_TRUE(form.Shown()->PaintPageOnCanvas(0, 0, 0, 0, 0, &shown,
+                                                PaintMode(wppWhiteIsTransparent) | PaintMode(wppOutputToPrinter), 0,
+                                                0, -1, -1, 0));
+    EXPECT_EQ(DrawnLines(shown), printed);
+    test::Shot(form, "preview_letter_fields");
+    // The editor keeps its markers while the preview is open.
+    EXPECT_FALSE(ed_->InsertPointAttr().Hidden());
 }
 
 TEST_F(PreviewWindow, EditModeMakesThePreviewEditable)
