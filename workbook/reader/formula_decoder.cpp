@@ -408,6 +408,9 @@ private:
     // before: kinds 0 and 1 before the token (an operator's symbol, else the whole operand),
     // 2 and 3 before its "(", 4 and 5 before its ")", 6 before the formula's "=".
     std::vector<std::pair<uint8_t, uint8_t>> spaces_;
+    // Where the "(" of the parentheses or function call the last token made stands in the
+    // text on top of the stack; npos when that token made none.
+    size_t parenAt_ = std::u16string::npos;
     // The waiting spaces of kinds 0 and 1, taken by an operator for the place before its symbol.
     std::u16string TakeSpacesBefore();
     void PlaceSpaces();
@@ -437,18 +440,25 @@ void TDecoder::PlaceSpaces()
 {
     if (spaces_.empty() || stack_.empty()) return;
     std::u16string& top = stack_.back();
+    // Each place takes its blanks in the order the writer kept them.
+    const bool parens = parenAt_ != std::u16string::npos;
+    std::u16string before, open, close;
     for (const auto& [kind, count] : spaces_) {
-        const bool closed = !top.empty() && top.back() == u')';
-        if (kind <= 1) {
-            top.insert(0, Blanks(kind, count));
-        } else if (kind <= 3) {
-            const size_t open = closed ? top.find(u'(') : std::u16string::npos;
-            top.insert(open == std::u16string::npos ? 0 : open, Blanks(kind, count));
-        } else if (kind <= 5) {
-            top.insert(closed ? top.size() - 1 : top.size(), Blanks(kind, count));
-        }
+        if (kind <= 1 || (kind <= 3 && !parens))
+            before += Blanks(kind, count);
+        else if (kind <= 3)
+            open += Blanks(kind, count);
+        else if (kind <= 5 && parens)
+            close += Blanks(kind, count);
+        // Blanks before a ")" the token did not make have no place in the text: written at
+        // its end they would stand where a formula keeps none.
     }
     spaces_.clear();
+    if (parens) {
+        top.insert(top.size() - 1, close);
+        top.insert(parenAt_, open);
+    }
+    top.insert(0, before);
 }
 
 void TDecoder::Binary(std::u16string_view op)
@@ -480,6 +490,7 @@ void TDecoder::Unary(std::u16string_view prefix, std::u16string_view suffix)
 void TDecoder::Function(std::u16string name, size_t count)
 {
     if (stack_.size() < count) throw Exception("Function arguments missing");
+    parenAt_ = name.size();
     name += u'(';
     size_t first = stack_.size() - count;
     for (size_t i = first; i < stack_.size(); ++i) {
@@ -576,6 +587,7 @@ std::u16string TDecoder::ArrayText()
 bool TDecoder::Token()
 {
     const uint8_t id = tokens_[pos_];
+    parenAt_ = std::u16string::npos;
     if (id == 0x00) return false;
     // A cell of a shared or array formula, or of a data table, holds only a pointer to the
     // formula of its range: the text is that formula's, which the caller must find.
@@ -614,6 +626,10 @@ bool TDecoder::Token()
             std::u16string& top = stack_.back();
             top.erase(0, top.find_first_not_of(u" \n"));
         }
+        // An operand with no text (a missing argument) would leave only the space, which reads
+        // as no operator at all: the other operand alone, another formula.
+        for (size_t i = stack_.size() >= 2 ? stack_.size() - 2 : stack_.size(); i < stack_.size(); ++i)
+            if (stack_[i].find_first_not_of(u" \n") == std::u16string::npos) stack_[i] = u"<Val missing>";
         Binary(u" ");
         break;
     case 0x10:
@@ -632,6 +648,7 @@ bool TDecoder::Token()
         Unary(u"", u"%");
         break;
     case 0x15:
+        if (!stack_.empty()) parenAt_ = 0;
         Unary(u"(", u")");
         break;
     case 0x16:
@@ -710,6 +727,7 @@ bool TDecoder::Token()
             } else {
                 stack_.back().insert(0, u"SUM(");
                 stack_.back() += u')';
+                parenAt_ = 3;  // the call SUM's own token would be: the waiting spaces are its
             }
         }
         break;
@@ -861,9 +879,10 @@ std::u16string TDecoder::Run()
     while (pos_ < tokens_.size()) {
         const uint8_t id = tokens_[pos_];
         const bool more = Token();
-        // Spaces wait through attributes and the external-sheet marks of old versions.
+        // Spaces wait through attributes and the external-sheet marks of old versions, but for
+        // the attribute that sums, which stands for a call of SUM.
         const uint8_t base = id < 0x80 ? BaseId(id) : 0xFF;
-        if (base != 0x19 && base != 0x1A && base != 0x1B) PlaceSpaces();
+        if ((base != 0x19 && base != 0x1A && base != 0x1B) || parenAt_ != std::u16string::npos) PlaceSpaces();
         if (!more) break;
     }
     if (stack_.empty()) return u"[ERROR]";

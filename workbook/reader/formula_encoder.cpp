@@ -165,7 +165,7 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
         if (quote) {
             if (c == quote) quote = 0;
         } else if (c == u'\n' || c == u'\r') {
-            c = u' ';  // a line break kept in a file's formula reads as a space
+            c = u' ';  // a line break parts tokens as a space does; its token keeps it a break
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else {
@@ -180,8 +180,14 @@ void TXLSTokenizer::Tokenize(std::u16string_view text)
         const char16_t next = pos + 1 < n ? text_[pos + 1] : 0;
         switch (c) {
         case u' ':
-            Add(u" ", ttSpace);
-            ++pos;
+            // A line break kept in a file's formula is written back as one: "\r\n" is one.
+            if (original_[pos] == u'\r' || original_[pos] == u'\n') {
+                Add(u"\n", ttSpace);
+                pos += original_[pos] == u'\r' && pos + 1 < n && original_[pos + 1] == u'\n' ? 2 : 1;
+            } else {
+                Add(u" ", ttSpace);
+                ++pos;
+            }
             break;
         case u'!': {
             TTokenType last = LastKind();
@@ -503,8 +509,11 @@ struct TEncodeFormula::TTask {
     int32_t Count = 0;
     uint16_t Number = 0;
     bool Fixed = false;
-    int32_t Lead = 0;  // spaces before a range, an operator's symbol, a sign, a "(" or a function
-    int32_t Close = 0;  // spaces before the ")" of parentheses or a function
+    // Blanks (spaces and line breaks) before a range, an operator's symbol, the first sign, a
+    // "(", a function or a missing argument: the Lead tokens before From. Close: the blanks
+    // before the ")" of parentheses or a function, the Close tokens before To.
+    int32_t Lead = 0;
+    int32_t Close = 0;
 };
 
 TEncodeFormula::TEncodeFormula(const TFormatSettings& settings) : settings_(settings), tokenizer_(settings)
@@ -605,17 +614,17 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             EncodeRange(task.From, task.To, task.Class, work, task.Lead);
             break;
         case TTask::tkOperator:
-            WriteSpaces(0, task.Count);
+            WriteBlanks(false, task.From, task.Count);
             WriteId(task.Id);
             break;
         case TTask::tkSigns:
-            // The sign nearest the operand applies first.
+            // The sign nearest the operand applies first, each after the blanks typed before it.
             for (int32_t i = task.To; i >= task.From; --i) {
-                if (i == task.From) WriteSpaces(0, task.Lead);
-                if (Tok(i).Kind == ttSub)
-                    WriteId(0x13);
-                else if (Tok(i).Kind == ttAdd)
-                    WriteId(0x12);
+                if (Tok(i).Kind == ttSpace) continue;
+                int32_t blanks = 0;
+                while (i - blanks > task.From && Tok(i - blanks - 1).Kind == ttSpace) ++blanks;
+                WriteBlanks(false, i, i - blanks == task.From ? blanks + task.Lead : blanks);
+                WriteId(Tok(i).Kind == ttSub ? 0x13 : 0x12);
             }
             break;
         case TTask::tkValueClass:
@@ -627,15 +636,22 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             }
             break;
         case TTask::tkPercent:
-            WriteSpaces(0, task.Lead);
-            for (int32_t i = 0; i < task.Count; ++i) WriteId(0x14);
+            // Each sign after the blanks typed before it.
+            for (int32_t i = task.From; i <= task.To; ++i) {
+                if (Tok(i).Kind == ttSpace) continue;
+                int32_t blanks = 0;
+                while (i - blanks > task.From && Tok(i - blanks - 1).Kind == ttSpace) ++blanks;
+                WriteBlanks(false, i, blanks);
+                WriteId(0x14);
+            }
             break;
         case TTask::tkParens:
-            WriteSpaces(0, task.Lead);
-            WriteSpaces(4, task.Close);
+            WriteBlanks(false, task.From, task.Lead);
+            WriteBlanks(true, task.To, task.Close);
             WriteId(0x15);
             break;
         case TTask::tkMissing:
+            WriteBlanks(false, task.From, task.Lead);
             WriteId(0x16);
             break;
         case TTask::tkAddInName:
@@ -645,8 +661,8 @@ std::vector<uint8_t> TEncodeFormula::Encode(std::u16string_view text, uint8_t cl
             WriteWord(0);
             break;
         case TTask::tkFunction:
-            WriteSpaces(0, task.Lead);
-            WriteSpaces(4, task.Close);
+            WriteBlanks(false, task.From, task.Lead);
+            WriteBlanks(true, task.To, task.Close);
             if (task.Fixed) {
                 WriteId(0x41);
             } else {
@@ -752,13 +768,17 @@ bool TEncodeFormula::IsBinaryAt(int32_t index, int32_t from) const
     return false;
 }
 
-void TEncodeFormula::WriteSpaces(uint8_t kind, int32_t count)
+void TEncodeFormula::WriteBlanks(bool beforeClose, int32_t at, int32_t count)
 {
-    for (; count > 0; count -= 255) {
+    // One attribute holds spaces or line breaks, at most 255: a run of each in turn.
+    for (int32_t i = at - count; i < at;) {
+        const bool lineBreak = Tok(i).Text == u"\n";
+        int32_t run = 0;
+        while (i < at && (Tok(i).Text == u"\n") == lineBreak && run < 255) ++i, ++run;
         WriteId(0x19);
         WriteByte(0x40);
-        WriteByte(kind);
-        WriteByte(uint8_t(std::min(count, 255)));
+        WriteByte(uint8_t((beforeClose ? 4 : 0) | (lineBreak ? 1 : 0)));
+        WriteByte(uint8_t(run));
     }
 }
 
@@ -798,9 +818,9 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
             while (i - 1 - before > from && Tok(i - 1 - before).Kind == ttSpace) ++before;
             // from and to are no spaces: an operand is missing only at either end.
             if (i == from || i + after == end) Fail(2, Tok(i).Text);
-            TTask op {TTask::tkOperator};
+            TTask op {TTask::tkOperator, i};
             op.Id = OperatorId(Tok(i).Kind);
-            op.Count = before;  // the spaces before its symbol
+            op.Count = before;  // the blanks before its symbol
             work.push_back(op);
             work.push_back({TTask::tkRange, i + 1, end, cls});
             end = i - 1;
@@ -811,18 +831,10 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
 
     // Percent signs after the operand.
     if (Tok(to).Kind == ttPercent) {
-        int32_t count = 0;
         int32_t end = to;
-        while (end >= from && (Tok(end).Kind == ttPercent || Tok(end).Kind == ttSpace)) {
-            if (Tok(end).Kind == ttPercent) ++count;
-            --end;
-        }
+        while (end >= from && (Tok(end).Kind == ttPercent || Tok(end).Kind == ttSpace)) --end;
         if (end < from) Fail(2, u"%");
-        TTask percent {TTask::tkPercent};
-        percent.Count = count;
-        // The spaces before the first sign.
-        for (int32_t i = end + 1; i <= to && Tok(i).Kind == ttSpace; ++i) ++percent.Lead;
-        work.push_back(percent);
+        work.push_back({TTask::tkPercent, end + 1, to});
         work.push_back(range(from, end, cls, lead));
         return;
     }
@@ -841,7 +853,10 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         signs.Lead = lead;
         work.push_back(signs);
         work.push_back({TTask::tkValueClass});
-        work.push_back({TTask::tkRange, rest, to, cls});
+        // The blanks after the last sign are the operand's.
+        TTask operand {TTask::tkRange, rest, to, cls};
+        while (rest - 1 - operand.Lead > from && Tok(rest - 1 - operand.Lead).Kind == ttSpace) ++operand.Lead;
+        work.push_back(operand);
         return;
     }
 
@@ -853,8 +868,9 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
                 i = match_[size_t(i)];
             } else if (kind == ttListSep) {
                 if (i == from || i == to) Fail(2, Tok(i).Text);
-                TTask op {TTask::tkOperator};
+                TTask op {TTask::tkOperator, i};
                 op.Id = 0x10;
+                while (i - 1 - op.Count > from && Tok(i - 1 - op.Count).Kind == ttSpace) ++op.Count;
                 work.push_back(op);
                 work.push_back({TTask::tkRange, i + 1, to, cls});
                 work.push_back(range(from, i - 1, cls, lead));
@@ -922,7 +938,7 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
         int32_t inner = from + 1;
         while (inner < to && Tok(inner).Kind == ttSpace) ++inner;
         if (inner == to) Fail(2, u"()");
-        TTask parens {TTask::tkParens};
+        TTask parens {TTask::tkParens, from, to};
         parens.Lead = lead;
         while (to - 1 - parens.Close > inner && Tok(to - 1 - parens.Close).Kind == ttSpace) ++parens.Close;
         work.push_back(parens);
@@ -939,7 +955,7 @@ void TEncodeFormula::EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vec
 
 void TEncodeFormula::EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_t lead)
 {
-    WriteSpaces(0, lead);
+    WriteBlanks(false, from, lead);
     const TXLSToken& token = Tok(from);
     int32_t used = 1;
     switch (token.Kind) {
@@ -1137,7 +1153,7 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
     // An add-in call carries the function's name as one argument more, before the others.
     if (addIn ? count + 1 > entry.MaxArgs : count < entry.MinArgs || count > entry.MaxArgs) Fail(17, entry.Name);
 
-    TTask call {TTask::tkFunction};
+    TTask call {TTask::tkFunction, from, to};
     call.Lead = lead;
     while (to - 1 - call.Close > from && Tok(to - 1 - call.Close).Kind == ttSpace) ++call.Close;
     call.Fixed = fixed;
@@ -1150,10 +1166,14 @@ void TEncodeFormula::EncodeFunction(int32_t from, int32_t to, std::vector<TTask>
         args[k].Class = cls;
     }
     for (size_t k = args.size(); k-- > 0;) {
-        if (args[k].Empty)
-            work.push_back({TTask::tkMissing});
-        else
+        if (args[k].Empty) {
+            // Its blanks stand before the missing argument; the last one's are the call's Close.
+            TTask missing {TTask::tkMissing, args[k].To + 1};
+            if (k + 1 < args.size()) missing.Lead = args[k].To - args[k].From + 1;
+            work.push_back(missing);
+        } else {
             work.push_back({TTask::tkRange, args[k].From, args[k].To, args[k].Class});
+        }
     }
     if (addIn) {
         TTask name {TTask::tkAddInName};

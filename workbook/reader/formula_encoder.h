@@ -150,12 +150,13 @@ public:
 private:
     struct TTask;
     [[noreturn]] void Fail(int32_t code, std::u16string_view arg);
-    // lead: spaces typed before the range, kept before the token that ends its operand.
+    // lead: blanks typed before the range, kept before the token that ends its operand.
     void EncodeRange(int32_t from, int32_t to, uint8_t cls, std::vector<TTask>& work, int32_t lead);
     void EncodeOperand(int32_t from, int32_t to, uint8_t cls, int32_t lead);
     void EncodeFunction(int32_t from, int32_t to, std::vector<TTask>& work, int32_t lead);
-    // Typed spaces as attributes: kind 0 before the next token, 4 before its ")".
-    void WriteSpaces(uint8_t kind, int32_t count);
+    // The count blanks typed before token at as attributes: spaces (kind 0) and line breaks
+    // (kind 1) before the next token, or before its ")" (kinds 4 and 5).
+    void WriteBlanks(bool beforeClose, int32_t at, int32_t count);
     bool EncodeReference(int32_t from, int32_t to, uint8_t cls);
     // Writes the token of an array constant and its data into extra_.
     void EncodeArray(const std::u16string& text, uint8_t cls);

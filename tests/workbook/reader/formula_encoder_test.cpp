@@ -128,12 +128,15 @@ TEST_F(FormulaEncoderTest, TextsGiveTheirTokens)
         {u"SUM(A1,,B1)", RRef(0, 0) + Bytes {0x16} + RRef(0, 1) + ValueFuncVar8(3, 4)},
         {u"IF(A1>0,SUM(1),2)", R(0, 0) + Int(0) + Bytes {0x0D} + Int(1) + ValueFuncVar8(1, 4) + Int(2) + ValueFuncVar8(3, 1)},
         // Spaces are kept as attributes before the token they precede: the operand, the operator
-        // (before its symbol), a function or parentheses (kind 4: before the ")"); union binds
-        // tightest.
+        // (before its symbol), a function or parentheses (kind 4: before the ")"); line breaks
+        // likewise as kind 1 (and 5), "\r\n" as one; union binds tightest.
         {u"A1 + B1", R(0, 0) + Bytes {0x19, 0x40, 0x00, 0x01} + R(0, 1) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
         {u" (1 ) *2",
          Int(1) + Bytes {0x19, 0x40, 0x00, 0x01, 0x19, 0x40, 0x04, 0x01, 0x15} + Int(2) + Bytes {0x19, 0x40, 0x00, 0x01} + mul},
-        {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02} + ValueFunc8(19) + Bytes {0x19, 0x40, 0x00, 0x01} + add},
+        {u"1\n+\r\nPI()", Int(1) + Bytes {0x19, 0x40, 0x01, 0x01} + ValueFunc8(19) + Bytes {0x19, 0x40, 0x01, 0x01} + add},
+        {u"1 \n+PI(\n )",
+         Int(1) + Bytes {0x19, 0x40, 0x05, 0x01, 0x19, 0x40, 0x04, 0x01} + ValueFunc8(19) +
+             Bytes {0x19, 0x40, 0x00, 0x01, 0x19, 0x40, 0x01, 0x01} + add},
         {u"1+  PI( )", Int(1) + Bytes {0x19, 0x40, 0x00, 0x02, 0x19, 0x40, 0x04, 0x01} + ValueFunc8(19) + add},
         {u"SUM((A1,B1))", RRef(0, 0) + RRef(0, 1) + Bytes {0x10, 0x15} + ValueFuncVar8(1, 4)},
         // The range between a name and another reference, binding tighter than the union.
@@ -248,6 +251,48 @@ TEST_F(FormulaEncoderTest, DeepNestingNeedsNoStack)
     std::u16string chain = u"1";
     for (int i = 0; i < 2000; ++i) chain += u"+1";
     EXPECT_EQ(Encode(chain, 0, 200000).size(), 2001u * 3 + 2000u);
+}
+
+// A formula read from a file is written back, when its text is kept, from that text: written
+// and read again it reads the same, its blanks where they were, or it is refused.
+TEST_F(FormulaEncoderTest, TokensOfAFileReadTheSameWrittenBack)
+{
+    const Bytes add {0x03}, neg {0x13}, percent {0x14}, missing {0x16};
+    const Bytes space {0x19, 0x40, 0x00, 0x01}, lineBreak {0x19, 0x40, 0x01, 0x01};
+    const struct {
+        Bytes tokens;
+        std::u16string text;
+        bool written;
+    } cases[] = {
+        // Line breaks before an operator's symbol and before an operand.
+        {Int(1) + Int(2) + lineBreak + add, u"1\n+2", true},
+        {Int(1) + lineBreak + Int(2) + add, u"1+\n2", true},
+        // Blanks before a ")" that the token they stand before does not make.
+        {Int(1) + Int(2) + Bytes {0x19, 0x40, 0x04, 0x01} + add, u"1+2", true},
+        // Blanks before a missing argument, and before the ")" after one.
+        {RRef(0, 0) + space + missing + RRef(0, 1) + ValueFuncVar8(3, 4), u"SUM(A1, ,B1)", true},
+        {RRef(0, 0) + missing + Bytes {0x19, 0x40, 0x05, 0x01} + ValueFuncVar8(2, 4), u"SUM(A1,\n)", true},
+        // Blanks between signs, and between percent signs.
+        {Int(1) + space + neg + neg, u"- -1", true},
+        {Int(1) + space + percent + space + percent, u"1 % %", true},
+        // Blanks before the separator of a union.
+        {RRef(0, 0) + RRef(0, 1) + space + Bytes {0x10, 0x15} + ValueFuncVar8(1, 4), u"SUM((A1 ,B1))", true},
+        // The attribute that sums stands for a call of SUM: the blanks before it are that call's.
+        {Area8(0x25, 0, 1, 0xC000, 0xC000) + space + Bytes {0x19, 0x10, 0, 0} + Int(1) + add, u" SUM(A1:A2)+1", true},
+        // An intersection with a missing operand: no formula, not a lone operand and a space.
+        {Int(0) + missing + Bytes {0x0F}, u"0 <Val missing>", false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text = handler.DecodeFormula(c.tokens, c.tokens.size());
+        EXPECT_EQ(text, c.text) << Utf16ToUtf8(c.text);
+        if (!c.written) {
+            EXPECT_THROW(Encode(text), Exception) << Utf16ToUtf8(c.text);
+            continue;
+        }
+        Bytes again;
+        EXPECT_NO_THROW(again = Encode(text)) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(handler.DecodeFormula(again, again.size()), text) << Utf16ToUtf8(c.text);
+    }
 }
 
 TEST_F(FormulaEncoderTest, TextsSurviveEncodeAndDecode)
