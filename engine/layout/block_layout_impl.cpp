@@ -16,6 +16,7 @@
 #include "engine/model/section_blocks.h"
 #include "engine/model/style_collection.h"
 #include "engine/model/text_block.h"
+#include "engine/model/text_obj.h"
 
 namespace ov {
 
@@ -39,6 +40,32 @@ bool SameRecord(const TWPVirtPageLine& a, const TWPVirtPageLine& b)
     return a.Paragraph == b.Paragraph && a.LineNr == b.LineNr && a.Y == b.Y && a.Height == b.Height && a.X == b.X &&
         a.Width == b.Width && a.TextX == b.TextX && a.Flags == b.Flags && a.Extra == b.Extra &&
         a.SpaceAbove == b.SpaceAbove;
+}
+
+bool SameImage(const TWPVirtPageImage& a, const TWPVirtPageImage& b)
+{
+    return a.TextObj == b.TextObj && a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height &&
+        a.WrapFlags == b.WrapFlags && a.Anchor == b.Anchor && a.YOffset == b.YOffset;
+}
+
+// The old page kept in the place of a partial run's last page shows the pictures the run put
+// there: first the same ones, then only pictures of the paragraphs of its lines after the
+// run's (which the run left as they were). A picture whose anchoring line an edit moved onto
+// the page, or off it, would else be missing there or shown twice.
+bool KeptPagePictures(const TWPVirtPage& fresh, const TWPVirtPage& kept)
+{
+    if (fresh.ImageCount() > kept.ImageCount()) return false;
+    for (int32_t i = 0; i < fresh.ImageCount(); ++i)
+        if (!SameImage(*fresh.GetImage(i), *kept.GetImage(i))) return false;
+    for (int32_t i = fresh.ImageCount(); i < kept.ImageCount(); ++i) {
+        const TWPTextObj* obj = kept.GetImage(i)->TextObj;
+        const TParagraph* owner = obj ? obj->ParentPar : nullptr;
+        bool ofKeptLine = false;
+        for (int32_t k = fresh.LineCount; owner && !ofKeptLine && k < kept.LineCount; ++k)
+            ofKeptLine = kept.Lines[size_t(k)].Paragraph == owner;
+        if (!ofKeptLine) return false;
+    }
+    return true;
 }
 
 bool SameCarry(const TWPRunCarry& a, const TWPRunCarry& b)
@@ -764,6 +791,7 @@ bool TWPBlockLayoutImpl::RunPartial(TWPRTFDataBlock& block, TWPRTFDataCollection
             fresh.LineCount <= kept.LineCount && SameCarry(bp.CarryAtPage[size_t(newLast)], bp.ReplacedCarries[replaced]);
         for (int32_t k = 0; consistent && k < fresh.LineCount; ++k)
             consistent = SameRecord(fresh.Lines[size_t(k)], kept.Lines[size_t(k)]);
+        consistent = consistent && KeptPagePictures(fresh, kept);
         // The kept page's lines after those are of the paragraphs the run left as they were: a
         // paragraph the run laid out ended on the fresh page, and a line it no longer has (an
         // edit took it) must not come back.

@@ -67,7 +67,9 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // foot of a page: it drew a header row twice, or made a row taller; a kept table that moved
     // whole to the next page left that page unmarked, where a run starting there marked it as
     // the table's; and an edit in a cell cut off at the table's edge laid out the pages round
-    // the document's start, not the table's, which kept its old widths.
+    // the document's start, not the table's, which kept its old widths; and a picture beside
+    // a kept paragraph that moved whole to the next page went with its line onto the run's
+    // last page, where the old page kept in its place, of the same lines, showed none.
     struct Case {
         const char* target;
         const char* name;
@@ -82,6 +84,7 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-first-paragraph-mark"},
         {"fuzz_layout", "partial-column-widths"},
         {"fuzz_layout", "partial-row-too-tall"},
+        {"fuzz_layout", "partial-picture-moved-onto-the-last-page"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
@@ -203,6 +206,61 @@ TEST(PartialReformatTest, AnEditInARepeatedRowReformatsEveryPageOfTheTable)
         d.engine->ReformatAll(false, false);
         EXPECT_EQ(partial, DumpBlockPages(*d.body)) << header;
         EXPECT_EQ(d.PageCount(), pages) << header;
+    }
+}
+
+TEST(PartialReformatTest, APictureWhoseLineMovesOntoOrOffTheLastPageOfTheRunIsShownOnceWhereItsLineIs)
+{
+    // Pages of one line each: a paragraph of 75 words of "aaaa" (14 to a line, six lines, one
+    // line on each of pages 0 to 5), a picture beside it anchored at the start of a word, and
+    // after it a paragraph that the run after the edit stops at. A word typed at the
+    // paragraph's start moves the last word of every line to the next line, a word deleted
+    // there the first word of every line to the line before, the picture's with it: onto the
+    // run's last page or off it, where the old page kept in its place, of the same line, showed
+    // no picture or the picture that now stands on the page before.
+    struct Case {
+        const char* name;
+        int32_t pictureWord;  // the word the picture is anchored at the start of
+        bool typed;  // a word typed at the start, else the first word deleted
+        int32_t pageBefore, pageAfter;  // the picture's page
+    };
+    const Case cases[] = {
+        {"onto the last page", 69, true, 4, 5},
+        {"off the last page", 70, false, 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutDoc d;
+        d.doc->Header().SetPageHeight(3300);  // 420 twips of text: one line of 119 pixels
+        TParagraph* p = d.Par(test::Words(75, u"aaaa"));
+        TWPTextObj* picture = InsertNewTextObj(*p, 5 * c.pictureWord, wpobjImage, false, false, 0);
+        picture->Mode |= wpobjmode::RelativeToPar;
+        picture->SetWrap(3);  // the text runs over it
+        picture->SetRelX(9000);
+        picture->SetWidth(720);
+        picture->SetHeight(240);
+        d.Par(u"po");
+        d.Layout();
+        ASSERT_EQ(p->LineCount(), 6);
+        ASSERT_EQ(d.PageOfLine(p, 5), 5);
+        ASSERT_EQ(d.Page(c.pageBefore).ImageCount(), 1);
+        ASSERT_EQ(d.Page(c.pageAfter).ImageCount(), 0);
+        const int32_t pages = d.PageCount();
+
+        if (c.typed)
+            p->InsertText(0, u"aaaa ", 0);
+        else
+            p->DeleteChars(0, 5);
+        const int32_t page = p->GetPageIndexOfLine(0);
+        d.body->Reformat(std::max(0, page - 1), page + 3);
+        const std::string partial = DumpBlockPages(*d.body);
+        EXPECT_EQ(p->LineCount(), 6);
+        ASSERT_EQ(d.PageCount(), pages);
+        EXPECT_EQ(d.Page(c.pageBefore).ImageCount(), 0);
+        EXPECT_EQ(d.Page(c.pageAfter).ImageCount(), 1);
+        if (d.Page(c.pageAfter).ImageCount() > 0) EXPECT_EQ(d.Page(c.pageAfter).GetImage(0)->TextObj, picture);
+        d.engine->ReformatAll(false, false);
+        EXPECT_EQ(partial, DumpBlockPages(*d.body));
     }
 }
 
