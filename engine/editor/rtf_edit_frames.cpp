@@ -156,6 +156,8 @@ void TWPCustomRtfEdit::FinishFrame()
     const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
     if (undo) RTFData()->BeginUndoGroup();
     bool changed = false;
+    TParagraph* const fromPar = object->ParentPar;
+    const int32_t fromPos = object->GetCharPos();
     if (object->GetPositionMode() != 0) {
         changed = PlacePositionedObject(*object, resizing, undo);
     } else if (resizing) {
@@ -191,6 +193,12 @@ void TWPCustomRtfEdit::FinishFrame()
         MarkModified();
         memo_->ReformatAll(false, false);
         c.HideSelection();
+        // The caret goes with a moved object: left where it was, it could stand past the end of
+        // the paragraph the object's character left.
+        if (object->ParentPar && (object->ParentPar != fromPar || object->GetCharPos() != fromPos)) {
+            c.SelectTextObject(nullptr);
+            c.MoveToTextObject(object);
+        }
         c.SelectTextObject(object);
         DelayedReformat();
         DoChange();
