@@ -158,6 +158,8 @@ void TWPCustomRtfEdit::FinishFrame()
     bool changed = false;
     TParagraph* const fromPar = object->ParentPar;
     const int32_t fromPos = object->GetCharPos();
+    TParagraph* const caretPar = c.CaretPar();
+    int32_t caretPos = c.CaretPos();
     if (object->GetPositionMode() != 0) {
         changed = PlacePositionedObject(*object, resizing, undo);
     } else if (resizing) {
@@ -193,11 +195,16 @@ void TWPCustomRtfEdit::FinishFrame()
         MarkModified();
         memo_->ReformatAll(false, false);
         c.HideSelection();
-        // The caret goes with a moved object: left where it was, it could stand past the end of
-        // the paragraph the object's character left.
-        if (object->ParentPar && (object->ParentPar != fromPar || object->GetCharPos() != fromPos)) {
+        // The caret stays at its text while the object's character leaves one place and takes
+        // another: left at its number, it could stand past the end of the paragraph the object
+        // left.
+        TParagraph* const toPar = object->ParentPar;
+        const int32_t toPos = object->GetCharPos();
+        if (caretPar && toPar && (toPar != fromPar || toPos != fromPos)) {
+            if (caretPar == fromPar && caretPos > fromPos) --caretPos;
+            if (caretPar == toPar && caretPos > toPos) ++caretPos;
             c.SelectTextObject(nullptr);
-            c.MoveToTextObject(object);
+            c.MoveToParagraph(caretPar, caretPos, false, true);
         }
         c.SelectTextObject(object);
         DelayedReformat();

@@ -161,8 +161,8 @@ TEST(RtfEditMouse, APictureIsSelectedResizedAtACornerAndMoved)
     EXPECT_EQ(picture->Height() * 2, picture->Width());
     EXPECT_TRUE(ed->GetModified());
     SaveShot(*ed, "editor_picture_resized.png");
-    // Pressed and moved onto the second line, the picture goes there, and the caret, which stood
-    // at the end of the first line, goes with it.
+    // Pressed and moved onto the second line, the picture goes there, and the caret stays at
+    // the end of the first line, which is one character shorter.
     ASSERT_TRUE(ed->Memo().GetPositionRect(picture->ParentPar, picture->GetCharPos(), false, -1, -1, true, h, w, y, x));
     TParagraph* first = ed->Memo().BodyText()->PeekFirstPar();
     ed->TextCursor().MoveToParagraph(first, first->CharCount(), false, true);
@@ -178,8 +178,8 @@ TEST(RtfEditMouse, APictureIsSelectedResizedAtACornerAndMoved)
     test::Settle();
     EXPECT_EQ(picture->ParentPar, second);
     EXPECT_EQ(Text(*ed).substr(0, 4), u"abcd");
-    EXPECT_EQ(ed->TextCursor().CaretPar(), second);
-    EXPECT_EQ(ed->TextCursor().CaretPos(), picture->GetCharPos());
+    EXPECT_EQ(ed->TextCursor().CaretPar(), first);
+    EXPECT_EQ(ed->TextCursor().CaretPos(), 4);
     EXPECT_EQ(ed->TextCursor().SelectedObject, picture);
     SaveShot(*ed, "editor_picture_moved.png");
     UndoAll(*ed);
