@@ -847,6 +847,70 @@ TEST(RtfEditOperations, AColumnInsertedBesideAMergedCellWidensTheMerge)
     }
 }
 
+// Two paragraphs before a table selected with Shift+Down down to the start of the table's first
+// cell, copied with Ctrl+C and pasted with Ctrl+V into another cell: the copy holds the two
+// paragraphs and no part of the table, in every format on the clipboard, so the cell gets two
+// lines and no nested table; for a table made in the editor and for one read from RTF.
+TEST(RtfEditOperations, ACopyEndingAtATablesFirstCellHoldsNoneOfTheTable)
+{
+    const struct {
+        const char* name;
+        bool fromRtf;
+    } cases[] = {{"table made in the editor", false}, {"table read from RTF", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = c.fromRtf ? EditorWithRtf("{\\rtf1\\ansi Jeden\\par Dwa\\par\\trowd\\cellx2000\\cellx4000 \\intbl A1\\cell"
+                                            "\\intbl B1\\cell\\row\\pard po\\par}")
+                            : EditorWithText("Jeden|Dwa");
+        if (!c.fromRtf) {
+            // A new empty paragraph becomes the table; the caret stands in its last cell.
+            PlaceIn(*ed, u"Dwa", 3);
+            QTest::keyClick(ed.get(), Qt::Key_Return);
+            Settle();
+            ed->InsertTableAtCursor(2, 1, true);
+            Settle();
+            QTest::keyClicks(ed.get(), "B1");
+            Settle();
+            ed->TextCursor().MoveToParagraph(FirstTable(*ed)->FirstChild()->FirstChild(), 0);
+            QTest::keyClicks(ed.get(), "A1");
+            Settle();
+        }
+        QTest::keyClick(ed.get(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(ed.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(ed.get(), Qt::Key_Down, Qt::ShiftModifier);
+        Settle();
+        int32_t endPos = -1;
+        TParagraph* end = ed->TextCursor().GetSelEndPar(endPos);
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->Cell(), nullptr) << Utf16ToUtf8(end->Text());
+        ASSERT_EQ(endPos, 0);
+        QTest::keyClick(ed.get(), Qt::Key_C, Qt::ControlModifier);
+        Settle();
+        const TClipboardContent clip(&ClipboardData());
+        for (const TClipFormat format : {TClipFormat::Vozadez, TClipFormat::Rtf, TClipFormat::Text}) {
+            const std::string bytes = clip.Get(format);
+            EXPECT_NE(bytes.find("Dwa"), std::string::npos) << bytes;
+            for (const std::string part : {"A1", "\\trowd", "\\cell", "<cell", "\t"})
+                EXPECT_EQ(bytes.find(part), std::string::npos) << part << "\n" << bytes;
+        }
+        TParagraph* b1 = FindPar(*ed, u"B1");
+        ASSERT_NE(b1, nullptr);
+        ed->HideSelection();
+        ed->TextCursor().MoveToParagraph(b1, 2);
+        QTest::keyClick(ed.get(), Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        const std::string rtf = ed->SaveToString("RTF");
+        EXPECT_EQ(rtf.find("\\itap2"), std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("\\nestcell"), std::string::npos) << rtf;
+        int32_t tables = 0;
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+            if (p->ParagraphType() == wpptTable) ++tables;
+        EXPECT_EQ(tables, 1) << Dump(*ed);
+        EXPECT_EQ(CellText(*FindPar(*ed, u"A1")->Cell()), "A1");
+        EXPECT_NE(Markup(*ed).find("B1Jeden|Dwa"), std::string::npos) << Markup(*ed);
+    }
+}
+
 TEST(RtfEditOperations, OuterBorderOfAFourByFourCellSelection)
 {
     auto ed = EditorWithRtf(TableRtf(6, 6));
