@@ -52,13 +52,25 @@ constexpr Side kLeft {1, WPAT::BorderWidthL}, kTop {2, WPAT::BorderWidthT}, kRig
 // The sides of kBorderSideTable by their place in it.
 constexpr int kLeftSide = 0, kTopSide = 1, kRightSide = 2, kBottomSide = 3;
 
+// The cell of another row that stands where the cell does: where the layout placed both rows,
+// the one over the cell's middle, else the one with its index (the last for a cell past it).
+TParagraph* CellAtSamePlace(const TParagraph& row, const TParagraph& cell)
+{
+    if (cell.Width() > 0 && row.CellsPlaced() && cell.Parent()->CellsPlaced())
+        for (TParagraph* c = row.FirstChild(); c; c = c->Next())
+            if (c->Width() > 0 && int64_t(cell.CellLeft()) + cell.Width() / 2 < int64_t(c->CellLeft()) + c->Width())
+                return c;
+    const int32_t count = row.ChildCount();
+    return count > 0 ? row.ChildByIndex(std::min(cell.SiblingIndex(), count - 1)) : nullptr;
+}
+
 // The cells of a row that comes to stand at the table's top or bottom edge take that edge from
 // the row that goes, cell by cell at the same place.
 void TakeRowEdge(TWPRTFDataCollection& doc, bool undo, TParagraph& row, TParagraph& going, int side)
 {
     for (TParagraph* c = row.FirstChild(); c; c = c->Next()) {
-        TParagraph* from = side == kBottomSide ? c->CellBelow() : c->CellAbove();
-        if (!from || from->Parent() != &going) continue;
+        TParagraph* from = CellAtSamePlace(going, *c);
+        if (!from) continue;
         if (undo) doc.RecordUndo(c, wpundoact::Attributes, 0, 0, false);
         TakeBorderSide(*c, *from, kBorderSideTable[side]);
         c->IncludeState(wpps::NeedsReformat);
@@ -83,6 +95,17 @@ bool ReachesPast(const TParagraph& cell, const ColumnPlace& column)
             int64_t(cell.CellLeft()) + cell.Width() > column.left + column.width + slack;
     }
     return cell.MergedColumns() > column.merged;
+}
+
+ColumnPlace PlaceOf(const TParagraph& caret)
+{
+    ColumnPlace column;
+    column.merged = caret.MergedColumns();
+    if (caret.Width() > 0 && caret.Parent()->CellsPlaced()) {
+        column.left = caret.CellLeft();
+        column.width = caret.Width();
+    }
+    return column;
 }
 
 // The cell of a row whose laid-out span holds the x position; nullptr without places.
@@ -409,6 +432,18 @@ bool TWPCustomRtfEdit::DeleteColumn()
         if (newFirst && newFirst != first) TakeBorderSide(*newFirst, *first, kBorderSideTable[kLeftSide]);
         if (newLast && newLast != last) TakeBorderSide(*newLast, *last, kBorderSideTable[kRightSide]);
     }
+    // A merged cell over the column and its neighbours in a row without a cell of the column
+    // stays, narrower by the column: the row keeps the width of the others.
+    const ColumnPlace column = PlaceOf(*cell);
+    for (TParagraph* r = table->FirstChild(); r && column.width > 0; r = r->Next()) {
+        if (std::any_of(cells.begin(), cells.end(), [r](const TParagraph* c) { return c->Parent() == r; })) continue;
+        TParagraph* over = CellAtX(*r, column.left + column.width / 2);
+        if (!over || !ReachesPast(*over, column)) continue;
+        for (const int32_t id : {WPAT::COLWIDTH_PC, WPAT::COLWIDTH})
+            if (int32_t w = 0, gone = 0; over->GetOwnAttr(id, w) && cell->GetOwnAttr(id, gone) && w > gone)
+                over->SetAttr(id, w - gone);
+        over->AddMergedColumns(-1);
+    }
     for (TParagraph* c : cells) c->DeleteParagraph();
     table->DeleteEmptyRows();
     if (!cursor.CaretPar()) cursor.MoveToParagraph(block->GetFirstPar(), 0);
@@ -444,12 +479,7 @@ bool TWPCustomRtfEdit::SplitColumn()
     // a cell merged sideways by cells of its own gets a half that goes on with it, a merged cell
     // wider than the column stays as it is (the other rows' new cells take their width from the
     // column within its span).
-    ColumnPlace column;
-    column.merged = caret->MergedColumns();
-    if (caret->Width() > 0 && caret->Parent()->CellsPlaced()) {
-        column.left = caret->CellLeft();
-        column.width = caret->Width();
-    }
+    const ColumnPlace column = PlaceOf(*caret);
     for (TParagraph* row = caret->Table()->FirstChild(); row; row = row->Next()) {
         std::vector<TParagraph*> inRow;
         for (TParagraph* cell : cells)
@@ -457,10 +487,10 @@ bool TWPCustomRtfEdit::SplitColumn()
         TParagraph* over = !inRow.empty() || column.width <= 0 ? nullptr : CellAtX(*row, column.left + column.width / 2);
         if (over && !ReachesPast(*over, column)) over = nullptr;
         if (undo && (over || !inRow.empty())) doc.RecordUndo(row, wpundoact::ParWithChildren, 0, 0, false);
-        if (over) over->WidenMergedCell();
+        if (over) over->AddMergedColumns(1);
         for (TParagraph* cell : inRow) {
             if (cell != caret && ReachesPast(*cell, column))
-                cell->WidenMergedCell();
+                cell->AddMergedColumns(1);
             else
                 cell->SplitCell(cell->CharCount(), TParagraph::kSplitKeepsMerge | combinedOnly);
         }

@@ -536,8 +536,9 @@ public:
     // half goes on with the run (a column inserted inside a merged cell).
     TParagraph* SplitCell(int32_t position, int32_t options);
     static constexpr int32_t kSplitKeepsMerge = 4;
-    // The merged cell spans one column more: one was inserted within its span in other rows.
-    void WidenMergedCell();
+    // The merged cell spans columns more (or, counted below 0, fewer): columns were inserted in
+    // (deleted from) its span in the other rows.
+    void AddMergedColumns(int32_t count);
 
     // Column-wide attributes.
     void SetColumnAttr(int32_t id, int32_t value);

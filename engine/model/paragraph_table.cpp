@@ -673,9 +673,13 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
     return result;
 }
 
-void TParagraph::WidenMergedCell()
+void TParagraph::AddMergedColumns(int32_t count)
 {
-    SetAttr(kMergedColumnsAttr, MergedColumns() + 1);
+    const int32_t merged = std::max(0, MergedColumns() + count);
+    if (merged > 0)
+        SetAttr(kMergedColumnsAttr, merged);
+    else
+        DeleteAttr(kMergedColumnsAttr);
     SetOwnState(wpps::NeedsReformat, true);
 }
 
