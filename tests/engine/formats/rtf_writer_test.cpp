@@ -1836,8 +1836,8 @@ std::vector<std::string> CellLineLooks(const TWPRTFDataBlock& block)
 
 // A table as the editor makes it: each cell holds its first line itself, lines typed with Enter
 // follow as its paragraphs. A1 centred, B1 at the right, C1 indented 1,5 cm with 0,5 cm before
-// it (Format, Akapit), A2 centred with a second line typed with Enter, B2 at the right with the
-// cell's borders. Each line keeps its alignment, indents and spacing through a save and a
+// it (Format, Akapit), A2 centred with a second line typed with Enter, B2 at the right with all
+// four sides; the cells' borders as the editor makes them. Each line keeps its alignment, indents and spacing through a save and a
 // reading, the first line of a cell as the later ones, and no line takes the cell's borders. A
 // table read from another program's RTF keeps what it has. LibreOffice's reading of the first is
 // in tests/data/rtf/expected/writer-check-cell-looks.txt.
@@ -1860,6 +1860,10 @@ TEST(RTFWriterTest, CellLinesKeepTheirAlignmentIndentsAndSpacing)
             TParagraph* cell = row->AppendChild(nullptr);
             cell->SetOwnState(wpps::IsCell, true);
             cell->SetAttr(WPAT::COLWIDTH_PC, 3333);
+            // The borders the editor gives a new table: each cell its left and top side, the last
+            // column its right, the last row its bottom.
+            cell->SetAttr(WPAT::BorderFlags, 3 | (&c == &line[2] ? 4 : 0) | (&line == &cells[1] ? 8 : 0));
+            cell->SetAttr(WPAT::BorderWidth, 10);
             cell->AppendText(c.text, 0);
             if (c.align != 0) cell->SetAttr(WPAT::Alignment, c.align);
             if (c.indent != 0) cell->SetAttr(WPAT::IndentLeft, c.indent);
