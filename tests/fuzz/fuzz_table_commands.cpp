@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ed->resize(700, 500);
     ed->show();
     ov::fuzz::Bytes in(data, size);
-    std::string steps;
-    ov::fuzz::RunTableSequence(*ed, in, 40, &steps);
+    std::string steps, problems;
+    ov::fuzz::RunTableSequence(*ed, in, 40, &steps, &problems);
     ov::fuzz::CheckDocument(*ed);
-    if (const std::string failure = ov::fuzz::CheckRtfRoundTrip(*ed); !failure.empty()) {
+    if (const std::string failure = problems + ov::fuzz::CheckRtfRoundTrip(*ed); !failure.empty()) {
         std::fprintf(stderr, "%s%s\n", steps.c_str(), failure.c_str());
         std::abort();
     }

@@ -32,9 +32,9 @@ TEST(TableRoundTrip, GeneratedTableCommandsReadBackAsRtfHoldsThem)
         for (uint8_t& b : bytes) b = uint8_t(random());
         auto ed = test::ShownEditor(700, 500);
         fuzz::Bytes in(bytes.data(), bytes.size());
-        std::string steps;
-        fuzz::RunTableSequence(*ed, in, 12, &steps);
-        const std::string failure = fuzz::CheckRtfRoundTrip(*ed);
+        std::string steps, problems;
+        fuzz::RunTableSequence(*ed, in, 12, &steps, &problems);
+        const std::string failure = problems + fuzz::CheckRtfRoundTrip(*ed);
         ASSERT_EQ(failure, "") << steps;
     }
 }

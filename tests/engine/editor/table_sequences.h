@@ -117,7 +117,7 @@ inline bool FromALineWithOneBelow(TWPCustomRtfEdit& ed, TParagraph* cell, TParag
 
 // One table command chosen by the bytes, on the caret's cell or one the bytes choose; its name
 // and place go to the log when one is given.
-inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullptr)
+inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullptr, std::string* problems = nullptr)
 {
     TParagraph* line = nullptr;
     int32_t position = 0;
@@ -126,6 +126,9 @@ inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullpt
     TParagraph* table = FirstTableOf(ed);
     TParagraph* cell = line->Cell();
     const uint8_t kind = in.Byte() % 15;
+    // A selection within a cell is text: deleting, copying and pasting it leaves the cells be.
+    const bool keepsCells = kind >= 11;
+    const size_t cellsBefore = CellsOf(table).size();
     if (log != nullptr)
         *log += std::string(kTableStepNames[kind]) + " in row " + std::to_string(cell->RowIndex() + 1) + " cell " +
             std::to_string(cell->ColumnIndex() + 1) + " at " + std::to_string(position) + "\n";
@@ -191,7 +194,10 @@ inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullpt
         break;
     }
     case 12: {  // copy a part of the line (Shift+Right, Ctrl+C) and paste it in a cell (Ctrl+V)
-        for (int n = 1 + in.Byte() % 6; n > 0; --n) QTest::keyClick(&ed, Qt::Key_Right, Qt::ShiftModifier);
+        // Within the line: a selection past its end would reach into the next cell.
+        const int32_t chars = std::min<int32_t>(1 + in.Byte() % 6, line->CharCount() - position);
+        if (chars <= 0) break;
+        for (int32_t n = chars; n > 0; --n) QTest::keyClick(&ed, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(&ed, Qt::Key_C, Qt::ControlModifier);
         TableSettle();
         TParagraph* target = nullptr;
@@ -222,6 +228,8 @@ inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullpt
         break;
     }
     TableSettle();
+    if (keepsCells && problems != nullptr && CellsOf(FirstTableOf(ed)).size() != cellsBefore)
+        *problems += std::string(kTableStepNames[kind]) + " changed the table's cells\n";
 }
 
 // --- the check ---
@@ -382,7 +390,9 @@ inline std::string CheckRtfRoundTrip(TWPCustomRtfEdit& ed)
 
 // A short document with a 3 x 3 table with borders made as Tabela, Wstaw tabelę makes it, then
 // the steps the bytes choose; the caret starts in the table's last cell.
-inline void RunTableSequence(TWPCustomRtfEdit& ed, Bytes& in, int32_t maxSteps, std::string* log = nullptr)
+// What went wrong on the way goes to problems.
+inline void RunTableSequence(TWPCustomRtfEdit& ed, Bytes& in, int32_t maxSteps, std::string* log = nullptr,
+                             std::string* problems = nullptr)
 {
     ed.LoadFromString("{\\rtf1\\ansi\\ansicpg1250 Tabela\\par}", "RTF", true);
     ed.Memo().EditOptions |= OptionBit(wpActivateUndo) | OptionBit(wpActivateRedo);
@@ -390,7 +400,7 @@ inline void RunTableSequence(TWPCustomRtfEdit& ed, Bytes& in, int32_t maxSteps, 
     ed.SetCPPosition(6);
     ed.InsertTableAtCursor(3, 3, true);
     TableSettle();
-    for (int32_t step = 0; step < maxSteps && in.More(); ++step) TableStep(ed, in, log);
+    for (int32_t step = 0; step < maxSteps && in.More(); ++step) TableStep(ed, in, log, problems);
 }
 
 }  // namespace ov::fuzz
