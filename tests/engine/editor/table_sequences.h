@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +42,15 @@ inline void TypeWord(TWPCustomRtfEdit& ed, const char16_t* word)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*c)));
         QApplication::sendEvent(&ed, &release);
     }
+}
+
+// A key pressed and let go, as the keyboard sends it.
+inline void PressKey(TWPCustomRtfEdit& ed, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&ed, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&ed, &release);
 }
 
 inline void TableSettle()
@@ -137,7 +145,7 @@ inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullpt
         TypeWord(ed, kTableWords[in.Byte() % std::size(kTableWords)]);
         break;
     case 1:  // Enter, and a word on the new line
-        QTest::keyClick(&ed, Qt::Key_Return);
+        PressKey(ed, Qt::Key_Return);
         if (in.Byte() & 1)
             TypeWord(ed, kTableWords[in.Byte() % std::size(kTableWords)]);
         break;
@@ -188,43 +196,43 @@ inline void TableStep(TWPCustomRtfEdit& ed, Bytes& in, std::string* log = nullpt
     }
     case 11: {  // within a cell from one line into the next (Shift+Down, Shift+End), then Delete
         if (!FromALineWithOneBelow(ed, cell, line)) break;
-        QTest::keyClick(&ed, Qt::Key_Down, Qt::ShiftModifier);
-        if (in.Byte() & 1) QTest::keyClick(&ed, Qt::Key_End, Qt::ShiftModifier);
-        QTest::keyClick(&ed, Qt::Key_Delete);
+        PressKey(ed, Qt::Key_Down, Qt::ShiftModifier);
+        if (in.Byte() & 1) PressKey(ed, Qt::Key_End, Qt::ShiftModifier);
+        PressKey(ed, Qt::Key_Delete);
         break;
     }
     case 12: {  // copy a part of the line (Shift+Right, Ctrl+C) and paste it in a cell (Ctrl+V)
         // Within the line: a selection past its end would reach into the next cell.
         const int32_t chars = std::min<int32_t>(1 + in.Byte() % 6, line->CharCount() - position);
         if (chars <= 0) break;
-        for (int32_t n = chars; n > 0; --n) QTest::keyClick(&ed, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(&ed, Qt::Key_C, Qt::ControlModifier);
+        for (int32_t n = chars; n > 0; --n) PressKey(ed, Qt::Key_Right, Qt::ShiftModifier);
+        PressKey(ed, Qt::Key_C, Qt::ControlModifier);
         TableSettle();
         TParagraph* target = nullptr;
         int32_t at = 0;
         if (ChooseLine(ed, in, target, at)) PlaceCaret(ed, target, at);
-        QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_V, Qt::ControlModifier);
         break;
     }
     case 14: {  // the text above the table down to it (Ctrl+Home, Shift+Down, Ctrl+C) pasted in a cell
-        QTest::keyClick(&ed, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(&ed, Qt::Key_Down, Qt::ShiftModifier);
-        QTest::keyClick(&ed, Qt::Key_C, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_Home, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_Down, Qt::ShiftModifier);
+        PressKey(ed, Qt::Key_C, Qt::ControlModifier);
         TableSettle();
         PlaceCaret(ed, line, std::min(position, line->CharCount()));
-        QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_V, Qt::ControlModifier);
         break;
     }
     default:  // Shift+Down from a cell's line across its lines and Ctrl+C, pasted at the table's end
         if (!FromALineWithOneBelow(ed, cell, line)) break;
-        QTest::keyClick(&ed, Qt::Key_Down, Qt::ShiftModifier);
-        QTest::keyClick(&ed, Qt::Key_C, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_Down, Qt::ShiftModifier);
+        PressKey(ed, Qt::Key_C, Qt::ControlModifier);
         TableSettle();
         if (TParagraph* last = CellsOf(FirstTableOf(ed)).back(); last != nullptr) {
             const std::vector<TParagraph*> lines = LinesOf(last);
             if (!lines.empty()) PlaceCaret(ed, lines.back(), lines.back()->CharCount());
         }
-        QTest::keyClick(&ed, Qt::Key_V, Qt::ControlModifier);
+        PressKey(ed, Qt::Key_V, Qt::ControlModifier);
         break;
     }
     TableSettle();
