@@ -523,6 +523,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
                 copy->SetOwnState(wpps::MergedLeft, false);
                 copy->SetOwnState(wpps::MergeStart, false);
                 DeleteCellFrameAttrs(*copy);
+                copy->DeleteAttr(kMergedColumnsAttr);
                 cell->AppendChild(copy);
             }
         }
@@ -548,6 +549,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     } else {
         next->Unlink();
         DeleteCellFrameAttrs(*next);
+        next->DeleteAttr(kMergedColumnsAttr);
         next->SetOwnState(wpps::IsCell, false);
         TParagraph* children = next->firstChild_ ? next->firstChild_->DetachChain() : nullptr;
         if (next->CharCount() == 0) {
