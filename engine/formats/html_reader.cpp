@@ -18,6 +18,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -1344,6 +1345,25 @@ void TWPHTMLReader::HandleLineBreak()
     untouched_ = nullptr;
 }
 
+void TWPHTMLReader::HandleBodyStart(const TWPCustomHTMLTag& tag)
+{
+    // The page's font, size and colour (its body rule) are the document's: text that names none
+    // shows in them, as a browser shows the page, and a save writes them as the body rule again.
+    // A paste keeps the looks of the document it goes into.
+    if (!OnlyBody) {
+        TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
+        if (const TWPTextStyle* body = RTFProps()->ParStyles().FindTextStyle("BODY", "", kUsedByAll)) {
+            for (const int32_t id : {WPAT::CharFont, WPAT::CharFontSize, WPAT::CharColor}) {
+                int32_t value = 0;
+                if (body->GetOwnAttr(id, value)) defaults.SetAttr(id, value);
+            }
+        } else if (tag.HasAttr("basefont")) {
+            defaults.SetFontName(tag.GetAttr("basefont"));
+        }
+    }
+    ResetAttrs();
+}
+
 void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
 {
     if ((LoadOptions & kNoLinks) || !SameAscii(tag.GetAttr("rel"), "stylesheet")) return;
@@ -1547,7 +1567,7 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
     case Element::Noframes:
         skipText_ = pendingSpace_ = false;
         inHead_ = false;
-        if (element.element == Element::Body) ResetAttrs();
+        if (element.element == Element::Body) HandleBodyStart(tag);
         break;
     case Element::Title:
         // The document's title wherever it stands: a file without a head (which browsers

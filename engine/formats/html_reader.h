@@ -141,6 +141,7 @@ private:
     void HandleImage(const TWPCustomHTMLTag& tag);
     void HandleHorizontalLine(const TWPCustomHTMLTag& tag);
     void HandleLineBreak();
+    void HandleBodyStart(const TWPCustomHTMLTag& tag);
     void HandleLink(const TWPCustomHTMLTag& tag);
 
     // --- tables ---
