@@ -548,7 +548,11 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     tableClosed_ = false;
     spanCells_ = 0;
 
+    pageLooksTaken_ = false;
+
     Run();
+    // HTML lets a page leave its body tag out: its body rule holds all the same.
+    if (!pageLooksTaken_) TakePageLooks(nullptr);
     tables_.clear();
     MoveStrayTableContent(*block);
 
@@ -1345,23 +1349,22 @@ void TWPHTMLReader::HandleLineBreak()
     untouched_ = nullptr;
 }
 
-void TWPHTMLReader::HandleBodyStart(const TWPCustomHTMLTag& tag)
+void TWPHTMLReader::TakePageLooks(const TWPCustomHTMLTag* body)
 {
     // The page's font, size and colour (its body rule) are the document's: text that names none
     // shows in them, as a browser shows the page, and a save writes them as the body rule again.
     // A paste keeps the looks of the document it goes into.
-    if (!OnlyBody) {
-        TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
-        if (const TWPTextStyle* body = RTFProps()->ParStyles().FindTextStyle("BODY", "", kUsedByAll)) {
-            for (const int32_t id : {WPAT::CharFont, WPAT::CharFontSize, WPAT::CharColor}) {
-                int32_t value = 0;
-                if (body->GetOwnAttr(id, value)) defaults.SetAttr(id, value);
-            }
-        } else if (tag.HasAttr("basefont")) {
-            defaults.SetFontName(tag.GetAttr("basefont"));
+    pageLooksTaken_ = true;
+    if (OnlyBody) return;
+    TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
+    if (const TWPTextStyle* style = RTFProps()->ParStyles().FindTextStyle("BODY", "", kUsedByAll)) {
+        for (const int32_t id : {WPAT::CharFont, WPAT::CharFontSize, WPAT::CharColor}) {
+            int32_t value = 0;
+            if (style->GetOwnAttr(id, value)) defaults.SetAttr(id, value);
         }
+    } else if (body != nullptr && body->HasAttr("basefont")) {
+        defaults.SetFontName(body->GetAttr("basefont"));
     }
-    ResetAttrs();
 }
 
 void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
@@ -1567,7 +1570,10 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
     case Element::Noframes:
         skipText_ = pendingSpace_ = false;
         inHead_ = false;
-        if (element.element == Element::Body) HandleBodyStart(tag);
+        if (element.element == Element::Body) {
+            TakePageLooks(&tag);
+            ResetAttrs();
+        }
         break;
     case Element::Title:
         // The document's title wherever it stands: a file without a head (which browsers

@@ -206,9 +206,13 @@ TEST_F(HTMLTypedRoundTripTest, APageKeepsItsBlocksAndFontsThroughALetterTypedAnd
         {"the page's font beside a code block",
          head + "<p>Zwykły akapit.</p><pre><code>blok kodu</code></pre></body></html>", "HTML", u"blok kodu",
          "Times New Roman"},
+        {"the page's font and colour",
+         "<style>body{font-family:Georgia,serif;font-size:11pt;color:#800000}</style><p>Czerwony tekst.</p>"
+         "<pre><code>blok kodu</code></pre>",
+         "HTML", u"blok kodu", "Georgia"},
         {"Lirna's own page of a Times document",
-         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Courier New;}}\\fs24 "
-         "Zwykły akapit.\\par\\f1 kod\\par}",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Courier "
+         "New;}}\\fs24 Zwyk\\'b3y akapit.\\par\\f1 kod\\par}",
          "RTF", u"kod", "Times New Roman"},
     };
     for (const Row& row : rows) {
@@ -257,6 +261,8 @@ TEST_F(HTMLTypedRoundTripTest, APageKeepsItsBlocksAndFontsThroughALetterTypedAnd
                   test::DumpBlock(*read.d.body, *read.d.doc->Props()))
             << saved;
         EXPECT_EQ(FontsAndTexts(again.Paint()), FontsAndTexts(after)) << saved;
+        // One rule says the page's font.
+        EXPECT_EQ(saved.find("body{"), saved.rfind("body{")) << saved;
     }
 }
 
