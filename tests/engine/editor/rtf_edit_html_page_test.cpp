@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/model/data_cursor.h"
