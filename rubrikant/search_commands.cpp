@@ -31,8 +31,8 @@ bool Matches(const std::u16string& cell, const std::u16string& search, bool whol
     return cell.find(search) != std::u16string::npos;
 }
 
-// Whether the view shows the cell: none of a row or column hidden (by the filter, or by hand at
-// no height or width) shows, and the search stops only where the user sees what it found.
+// The cells the view shows: none of a row or column the filter hid or the user gave no height or
+// width. The search stops only where the user sees what it found.
 class TShownCells {
 public:
     explicit TShownCells(const grid::TGridWorkbook& book) : book_(book) {}
