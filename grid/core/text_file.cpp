@@ -382,7 +382,10 @@ std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, con
         lastBreak = ownBreak.size();
     }
     if (!endsWithBreak) out.resize(out.size() - lastBreak);
-    return (read.WrittenBackAsRead() && read.Utf8Mark ? "\xEF\xBB\xBF" : "") + ov::Utf16ToUtf8(out);
+    // The text's mark, and one before a text that starts with the character a mark is made of:
+    // the reading would take that for the mark.
+    const bool mark = (read.WrittenBackAsRead() && read.Utf8Mark) || out.starts_with(u'\uFEFF');
+    return (mark ? "\xEF\xBB\xBF" : "") + ov::Utf16ToUtf8(out);
 }
 
 TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings, ETextFields fields,

@@ -269,6 +269,11 @@ TEST(TextFile, ATextIsWrittenBackAsReadButForTheFieldsChanged)
         {"samo.txt", "\n\n", {}, ""},
         {"znak.txt", bom, {}, "", true},
         {"pusty.txt", "", {{1, 1, u"x"}}, "x\r\n"},
+        // A text that starts with the character a mark is made of keeps it behind a mark: else
+        // the reading would take it for one.
+        {"dwa-znaki.txt", bom + bom, {}, "", true},
+        {"znak-w-polu.txt", "a", {{1, 1, u"\uFEFFb"}}, bom + bom + "b"},
+        {"pusty-znak.txt", "", {{1, 1, u"\uFEFFx"}}, bom + bom + "x\r\n"},
     };
     ov::test::TempFolder folder("grid");
     for (const TCase& c : cases) {
