@@ -19,11 +19,11 @@ bool CannotBeOwnFile(std::span<const uint8_t> head);
 
 // The shown values of a sheet's used range as UTF-8 lines of tab-separated fields, a field in
 // quotes only where it would read otherwise (holding a tab or a line break, or wholly in quotes);
-// a text that starts with U+FEFF starts with a byte-order mark, which the reading skips. A text read that is written back as read (see
-// TTextReading) is written as it was but for the fields the sheet shows otherwise: its mark, each
-// line's break, the last line with or without one, every field the sheet shows as read as it was
-// written; lines the sheet has more end as its first; below the sheet's last row only the empty
-// lines that follow it untouched stay.
+// a text that starts with U+FEFF starts with a byte-order mark, which the reading skips. A text
+// read that is written back as read (see TTextReading) is written as it was but for the fields
+// the sheet shows otherwise: its mark, each line's break, the last line with or without one,
+// every field the sheet shows as read as it was written; lines the sheet has more end as its
+// first; below the sheet's last row only the empty lines that follow it untouched stay.
 std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, const TTextReading& read);
 
 // Where fields of a text end: at tabs, or (comma-separated values) at the separator that splits

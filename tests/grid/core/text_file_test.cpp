@@ -110,14 +110,16 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
     windows.Windows1250 = true;
     TTextReading unicode;
     unicode.Utf16 = true;
+    TTextReading openQuoted;
+    openQuoted.FieldsOpenQuoted = 1;
     const std::u16string unicodeText = u"Nazwa;Kwota\r\nŁódź;12,5\r\n";
     const TCase cases[] = {
         // A field that only starts with a quote is text as written; one whose quote it does not
         // close itself would be written in quotes.
         {"rower.txt", "\"Mały\" rower\t5\r\n\"otwarty\tb\r\n\"a\"b", {text(1, 1, u"\"Mały\" rower"), number(1, 2, 5),
-         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, [] { TTextReading r; r.FieldsOpenQuoted = 1; return r; }()},
-        {"rower-zamkniety.txt", "\"Mały\" rower\t5\r\n\"a\"b\t\"c\"\"d\" e", {text(1, 1, u"\"Mały\" rower"), text(2, 1, u"\"a\"b"),
-         text(2, 2, u"\"c\"\"d\" e")}, {}},
+         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, openQuoted},
+        {"rower-zamkniety.txt", "\"Mały\" rower\t5\r\n\"a\"b\t\"c\"\"d\" e",
+         {text(1, 1, u"\"Mały\" rower"), text(2, 1, u"\"a\"b"), text(2, 2, u"\"c\"\"d\" e")}, {}},
         // Wholly quoted: tabs, line breaks and doubled quotes inside.
         {"cytaty.txt", "\"a\tb \"\"c\"\"\"\t1\r\n\"x\ny\"\tz\n", {text(1, 1, u"a\tb \"c\""), number(1, 2, 1),
          text(2, 1, u"x\ny"), text(2, 2, u"z")}, {}},
@@ -238,8 +240,9 @@ TEST(TextFile, ATextIsWrittenBackAsReadButForTheFieldsChanged)
     };
     const std::string bom = "\xEF\xBB\xBF";
     const std::string list = "\"Nazwa\";\"Kwota\"\n\"Chleb\";\"4,50\"\n\"Mleko\";\"3,20\"\n\"Jajka\";\"12,00\"\n";
-    const std::string statement = bom + "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
-                                        "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-499,99\t";
+    const std::string statement = bom +
+        "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
+        "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-499,99\t";
     const TCase cases[] = {
         // A ";" list with its fields in quotes, read at tabs: each line one field as written.
         {"lista.txt", list, {}, ""},
