@@ -1770,6 +1770,17 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
     suppressWhiteSpace_ = true;
 }
 
+namespace {
+
+// A paragraph of one no-break space is how writers (this one too) keep an empty paragraph or an
+// empty cell visible in a browser: it reads as the empty one it stands for.
+bool KeepsAnEmptyLine(const TParagraph& par)
+{
+    return par.CharCount() == 1 && par.Text()[0] == u'\u00A0' && !par.HasObjects() && !par.HasChildren();
+}
+
+}  // namespace
+
 void TWPHTMLReader::HandleBlockEnd()
 {
     TParagraph* current = PeekCurrentParagraph();
@@ -1777,16 +1788,18 @@ void TWPHTMLReader::HandleBlockEnd()
     // paragraph pending that follows it.
     const bool tableOrRow =
         current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
-    // A block of one no-break space is how writers (this one too) keep an empty paragraph
-    // visible in a browser: it reads as the empty paragraph it stands for.
-    if (current != nullptr && !tableOrRow && current->CharCount() == 1 && current->Text()[0] == u'\u00A0' &&
-        !current->HasObjects() && !current->HasChildren())
-        current->DeleteChars(0, 1);
+    const bool emptyLine = current != nullptr && !tableOrRow && KeepsAnEmptyLine(*current);
+    if (emptyLine) current->DeleteChars(0, 1);
     if (!fresh_ && !tableOrRow) {
-        if (current != nullptr && current->IsCell())
+        if (current != nullptr && current->IsCell()) {
+            // A cell shows its own line only with text or nothing under it: an empty line the
+            // block gave the cell itself becomes its first paragraph, so that it stays a line
+            // above the lines that follow.
             NewChildParagraph(100);
-        else
+            if (emptyLine) NewParagraph(100);
+        } else {
             NewParagraph(100);
+        }
         fresh_ = true;
     }
     if (!tableOrRow) paragraphPending_ = false;
@@ -2274,15 +2287,17 @@ void TWPHTMLReader::HandleCellEnd()
 {
     TParagraph* current = PeekCurrentParagraph();
     if (current == nullptr) return;
-    // The empty paragraph that a closing block left at the end of the cell goes again.
+    // The empty paragraph that a closing block left at the end of the cell goes again. After a
+    // block whose text became the cell's own line ("<td><div>A1</div></td>") it is the cell's
+    // first paragraph.
     if (fresh_ && !current->IsCell() && current->ParagraphType() == wpptDiv && current->CharCount() == 0 &&
-        !current->HasChildren() && current->Parent() != nullptr && current->Parent()->IsCell() &&
-        current->Prev() != nullptr) {
-        TParagraph* previous = current->Prev();
+        !current->HasChildren() && current->Parent() != nullptr && current->Parent()->IsCell()) {
+        TParagraph* previous = current->Prev() != nullptr ? current->Prev() : current->Parent();
         SetCurrentParagraph(previous);
         current->DeleteParagraph();
         current = previous;
     }
+    if (current->IsCell() && KeepsAnEmptyLine(*current)) current->DeleteChars(0, 1);
     fresh_ = false;
     if (current->ParagraphType() != wpptRow && current->Row() != nullptr) SetCurrentParagraph(current->Row());
     FillColSpanCells();
