@@ -20,8 +20,8 @@ bool CannotBeOwnFile(std::span<const uint8_t> head);
 // The shown values of a sheet's used range as UTF-8 lines of tab-separated fields.
 std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet);
 
-// Where fields of a text end: at tabs, or (comma-separated values) at the separator that splits
-// its lines alike.
+// Where fields of a text end: at tabs, or (comma-separated values) at the separator its head
+// reads best at (SeparatorOf).
 enum class ETextFields : uint8_t { Tabs, Separated };
 
 // A workbook of one sheet from text, each field entered as typed, but kept as written where a
