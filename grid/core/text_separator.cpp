@@ -1,10 +1,11 @@
 // The separator of comma-separated values. Each candidate reads the head of the text into
-// records; it is scored, as CSV dialects are by how consistent the data they give is, on two
-// measures together: how alike its records split (records of as many fields, weighted by that
-// number; lines of one field, a title or a summary, count for nothing and veto nothing) and how
-// many of the fields it gives read as values of a known kind under the user's settings. A
-// separator must also read its records better than their lines read whole, else the text is one
-// column.
+// records; it is scored, as the dialect of a CSV file is by how consistent the data it gives is,
+// on two measures multiplied: how alike its records split (each number of fields a group, its
+// records weighted by (fields - 1) / fields, averaged over the groups; lines of one field, a
+// title or a summary, count for nothing and veto nothing) and how many of the fields of the
+// records it splits read as values of a known kind under the user's settings. A separator must
+// also read the records it splits better than their lines read whole, else it is no candidate;
+// with none left, the text is one column.
 #include "grid/core/text_separator.h"
 
 #include <map>

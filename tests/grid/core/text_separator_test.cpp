@@ -345,10 +345,11 @@ TEST(TextSeparator, TextsOfAnotherProgramOpenAtTheirComma)
         TTextFields fields(text, u',');
         for (TTextField field; fields.Next(field);) split = split || !field.EndsRecord;
         const char16_t separator = SeparatorOf(text, settings);
-        if (split)
+        if (split) {
             EXPECT_EQ(int(separator), int(u','));
-        else
+        } else {
             EXPECT_TRUE(separator == 0 || separator == u',') << int(separator);
+        }
         ++files;
     }
     EXPECT_GE(files, 80u);

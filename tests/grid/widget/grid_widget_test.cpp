@@ -913,9 +913,10 @@ TEST_F(GridWidgetTest, APastedTextIsSplitAsItsOpeningSplitsIt)
     int16_t type = 0;
     opened.LoadFile(folder / "wklejony.txt", type);
     for (int32_t row = 1; row <= 5; ++row)
-        for (int32_t col = 1; col <= 4; ++col)
-            if (row != 3 || col != 3)
-                EXPECT_EQ(book.GetCellText(row + 1, col + 1), opened.GetCellText(row, col)) << row << "," << col;
+        for (int32_t col = 1; col <= 4; ++col) {
+            if (row == 3 && col == 3) continue;
+            EXPECT_EQ(book.GetCellText(row + 1, col + 1), opened.GetCellText(row, col)) << row << "," << col;
+        }
 }
 
 // A paste whose fields hold formulas the workbook cannot read enters every other field and
