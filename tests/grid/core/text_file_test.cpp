@@ -110,11 +110,16 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
     windows.Windows1250 = true;
     TTextReading unicode;
     unicode.Utf16 = true;
+    TTextReading openQuoted;
+    openQuoted.FieldsOpenQuoted = 1;
     const std::u16string unicodeText = u"Nazwa;Kwota\r\nŁódź;12,5\r\n";
     const TCase cases[] = {
-        // A field that only starts with a quote is text as written.
+        // A field that only starts with a quote is text as written; one whose quote it does not
+        // close itself would be written in quotes.
         {"rower.txt", "\"Mały\" rower\t5\r\n\"otwarty\tb\r\n\"a\"b", {text(1, 1, u"\"Mały\" rower"), number(1, 2, 5),
-         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, {}},
+         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, openQuoted},
+        {"rower-zamkniety.txt", "\"Mały\" rower\t5\r\n\"a\"b\t\"c\"\"d\" e",
+         {text(1, 1, u"\"Mały\" rower"), text(2, 1, u"\"a\"b"), text(2, 2, u"\"c\"\"d\" e")}, {}},
         // Wholly quoted: tabs, line breaks and doubled quotes inside.
         {"cytaty.txt", "\"a\tb \"\"c\"\"\"\t1\r\n\"x\ny\"\tz\n", {text(1, 1, u"a\tb \"c\""), number(1, 2, 1),
          text(2, 1, u"x\ny"), text(2, 2, u"z")}, {}},
@@ -250,11 +255,91 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         EXPECT_EQ(reading.FieldsCut, c.Reading.FieldsCut);
         EXPECT_EQ(reading.Utf16, c.Reading.Utf16);
         EXPECT_EQ(reading.FieldsShownOtherwise, c.Reading.FieldsShownOtherwise);
-        // A text read as the grid writes text is written back byte for byte.
-        if (reading.WrittenBackAsRead() && c.Bytes.ends_with("\r\n")) {
+        EXPECT_EQ(reading.FieldsOpenQuoted, c.Reading.FieldsOpenQuoted);
+        // A text written back as read is written back byte for byte.
+        if (reading.WrittenBackAsRead()) {
             book.SaveFile(folder / "zapis.txt", kFileText);
             EXPECT_EQ(ov::test::ReadWholeFile(folder / "zapis.txt"), c.Bytes);
         }
+    }
+}
+
+// A text written back as read, saved as text, is the bytes it was read from but for the fields the
+// user changed: its byte-order mark, each line's break, a last line without one, quotes, empty
+// fields and lines of tabs as they were; a changed field written anew, lines added ending as the
+// text's first; below the last row only the empty lines left untouched. A text that cannot be
+// written so is no such text.
+TEST(TextFile, ATextIsWrittenBackAsReadButForTheFieldsChanged)
+{
+    struct TEdit {
+        int32_t Row, Col;
+        std::u16string Entry;  // typed; empty: the cell cleared
+    };
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<TEdit> Edits;
+        std::string Saved;  // empty: the bytes read
+        bool Mark = false;  // read after a UTF-8 byte-order mark
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string list = "\"Nazwa\";\"Kwota\"\n\"Chleb\";\"4,50\"\n\"Mleko\";\"3,20\"\n\"Jajka\";\"12,00\"\n";
+    const std::string statement = bom +
+        "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
+        "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-499,99\t";
+    const TCase cases[] = {
+        // A ";" list with its fields in quotes, read at tabs: each line one field as written.
+        {"lista.txt", list, {}, ""},
+        {"lista-dopisana.txt", list, {{5, 1, u"Masło"}}, list + "Mas\xC5\x82o\n"},
+        // A field changed as typed, read back as typed.
+        {"lista-zmieniona.txt", list, {{2, 1, u"\"Chleb\";\"4,90\""}},
+         "\"Nazwa\";\"Kwota\"\n\"Chleb\";\"4,90\"\n\"Mleko\";\"3,20\"\n\"Jajka\";\"12,00\"\n"},
+        // LF, a mark, trailing empty fields, a line of tabs, a quoted field and a last line
+        // without a break, unchanged and with one field changed.
+        {"wyciag.txt", statement, {}, "", true},
+        {"wyciag-kwota.txt", statement, {{4, 3, u"-500"}},
+         bom + "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
+               "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-500\t", true},
+        // Fields changed: written anew, in quotes only where they would read otherwise.
+        {"wyciag-opis.txt", statement, {{2, 2, u"\"stary\""}, {4, 2, u"Zakup \"Duży\" rower"}},
+         bom + "Data\tOpis\tKwota\t\n01.12.2026\t\"\"\"stary\"\"\"\t-1234,56\t\n\t\t\t\n"
+               "05.12.2026\tZakup \"Du\xC5\xBCy\" rower\t-499,99\t", true},
+        // Rows below the text end as its first line; the text still ends without a break.
+        {"dopisane.txt", "a\tb\nc", {{4, 2, u"x"}}, "a\tb\nc\n\n\tx"},
+        {"dopisane-crlf.txt", "a\r\nb\nc\r", {{5, 1, u"x"}}, "a\r\nb\nc\r\r\nx\r\n"},
+        // A cell right of a line's fields; a line's fields of cells cleared stay, empty.
+        {"prawo.txt", "a\tb\n\"c\"\n", {{2, 3, u"7,5"}, {1, 2, u""}}, "a\t\n\"c\"\t\t7,5\n"},
+        // The last lines cleared go with the empty lines below them; empty lines below the last
+        // row that the user left stay.
+        {"skrocone.txt", "a\nb\n\t\n", {{2, 1, u""}}, "a\n"},
+        {"puste.txt", "a\nb\n\n\t\n", {{1, 1, u"c"}}, "c\nb\n\n\t\n"},
+        {"samo.txt", "\n\n", {}, ""},
+        {"znak.txt", bom, {}, "", true},
+        {"pusty.txt", "", {{1, 1, u"x"}}, "x\r\n"},
+        // A text that starts with the character a mark is made of keeps it behind a mark: else
+        // the reading would take it for one.
+        {"dwa-znaki.txt", bom + bom, {}, "", true},
+        {"znak-w-polu.txt", "a", {{1, 1, u"\uFEFFb"}}, bom + bom + "b"},
+        {"pusty-znak.txt", "", {{1, 1, u"\uFEFFx"}}, bom + bom + "x\r\n"},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
+        TGridWorkbook book;
+        int16_t type = 0;
+        book.LoadFile(folder / c.Name, type);
+        EXPECT_TRUE(book.LastTextReading().WrittenBackAsRead());
+        EXPECT_EQ(book.LastTextReading().Utf8Mark, c.Mark);
+        for (const TEdit& edit : c.Edits) {
+            book.SetActiveCell(edit.Row, edit.Col);
+            book.SetEntry(edit.Entry);
+        }
+        book.SaveFile(folder / c.Name, kFileText);
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / c.Name), c.Saved.empty() ? c.Bytes : c.Saved);
+        // A second save writes the same.
+        book.SaveFile(folder / c.Name, kFileText);
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / c.Name), c.Saved.empty() ? c.Bytes : c.Saved);
     }
 }
 
