@@ -67,7 +67,7 @@ inline constexpr int16_t kFileText = 3;
 inline constexpr int16_t kFileExcel5 = 4;
 inline constexpr int16_t kFileVts = 5;
 
-// How LoadFile read a text file: its separator (0: none split its lines alike, one column) and
+// How LoadFile read a text file: its separator (0: none reads it as a table, one column) and
 // encoding, and what of it the sheet could not hold. A save as text writes UTF-8 text at tabs,
 // each field as the sheet shows it; a text read whole as such, every field shown as written, is
 // written back as it was read where the sheet shows what was read (its mark, line breaks, quotes

@@ -8,6 +8,8 @@
 
 #include "grid/core/cell_entry.h"
 #include "grid/core/number_format.h"
+#include "grid/core/text_fields.h"
+#include "grid/core/text_separator.h"
 #include "grid/core/vts_file.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
@@ -15,39 +17,6 @@
 namespace ov::grid {
 
 namespace {
-
-struct TField {
-    std::u16string Text;
-    size_t End;  // at the separator, the line break or the end of the text
-};
-
-// The field that starts at `at`. A field wholly in quotes (its closing quote followed by the
-// separator, a line break or the end) may hold separators and line breaks, "" standing for a
-// quote; any other field is its text as written up to the separator or the line's end, also
-// one that only starts with a quote ("Mały" rower) or whose quote is never closed.
-TField ReadField(std::u16string_view text, size_t at, char16_t separator)
-{
-    const auto ends = [&](size_t i) {
-        return i >= text.size() || text[i] == separator || text[i] == u'\r' || text[i] == u'\n';
-    };
-    if (at < text.size() && text[at] == u'"') {
-        std::u16string quoted;
-        for (size_t i = at + 1; i < text.size(); ++i) {
-            if (text[i] != u'"') {
-                quoted += text[i];
-            } else if (i + 1 < text.size() && text[i + 1] == u'"') {
-                quoted += u'"';
-                ++i;
-            } else {
-                if (ends(i + 1)) return {std::move(quoted), i + 1};
-                break;
-            }
-        }
-    }
-    size_t end = at;
-    while (!ends(end)) ++end;
-    return {std::u16string(text.substr(at, end - at)), end};
-}
 
 // The line break at `at`, where a field ends other than at the separator: CR LF, LF or CR, none
 // at the end of the text.
@@ -57,77 +26,12 @@ std::u16string_view LineBreakAt(std::u16string_view text, size_t at)
     return text.substr(at, text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1);
 }
 
-// The records at the head of a text that decide its separator, and the characters they may take.
-constexpr size_t kSeparatorSample = 1000;
-constexpr size_t kSeparatorSampleChars = 65536;
 // The most significant digits a number holds as written.
 constexpr size_t kNumberDigits = 15;
 
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// Whether a text reads whole as a number under the settings ("12,5", "-1 234,56").
-bool ReadsAsNumber(std::u16string_view text, const ov::TFormatSettings& settings)
-{
-    return text.size() <= kMaxCellText && ParseCellEntry(text, settings).Kind == ECellKind::Number;
-}
-
-// How many of the records at the head of the text the separator splits into as many fields,
-// where they are most of the records: 0 when it splits them in no such way. Empty lines do not
-// count, nor do records of one field above the first it splits (a title over the table). Where
-// the separator is the settings' decimal separator, a record that reads whole as a number
-// ("12,5") is one field: its comma is a decimal one.
-size_t RecordsSplitAlike(std::u16string_view text, char16_t separator, const ov::TFormatSettings& settings)
-{
-    text = text.substr(0, kSeparatorSampleChars);
-    std::map<size_t, size_t> records;  // fields -> records of as many
-    size_t counted = 0;
-    size_t i = 0;
-    for (size_t read = 0; i < text.size() && read < kSeparatorSample; ++read) {
-        const size_t start = i;
-        size_t fields = 1;
-        bool empty = true;
-        for (;;) {
-            const TField field = ReadField(text, i, separator);
-            empty = empty && field.Text.empty();
-            i = field.End;
-            if (i >= text.size() || text[i] != separator) break;
-            ++fields;
-            ++i;
-        }
-        const std::u16string_view record = text.substr(start, i - start);
-        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-        ++i;
-        if (fields == 1 && empty) continue;
-        if (fields > 1 && separator == settings.DecimalSeparator && ReadsAsNumber(record, settings)) fields = 1;
-        if (fields == 1 && counted == 0) continue;
-        ++counted;
-        ++records[fields];
-    }
-    size_t alike = 0;
-    for (const auto& [fields, count] : records)
-        if (fields > 1) alike = std::max(alike, count);
-    return alike * 2 > counted ? alike : 0;
-}
-
-// The separator of comma-separated values: of ";" (what Polish banks and programs write, the
-// comma being the decimal separator), a tab and ",", the one that splits the most records at
-// the head of the text alike, the first of them where two split as many; 0 where none does:
-// the text is one column.
-char16_t SeparatorOf(std::u16string_view text, const ov::TFormatSettings& settings)
-{
-    char16_t chosen = 0;
-    size_t most = 0;
-    for (const char16_t separator : {u';', u'\t', u','}) {
-        const size_t alike = RecordsSplitAlike(text, separator, settings);
-        if (alike > most) {
-            most = alike;
-            chosen = separator;
-        }
-    }
-    return chosen;
 }
 
 // The UTF-16 text of the bytes after a byte-order mark; a byte left over and a lone surrogate
@@ -338,24 +242,23 @@ std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, con
     const bool endsWithBreak = text.empty() || text.back() == u'\r' || text.back() == u'\n';
     std::u16string out;
     size_t lastBreak = 0;  // the size of the break out ends with
-    int64_t row = 1;
-    for (size_t i = 0; i < text.size(); ++row) {
-        const size_t lineStart = out.size();
-        bool same = true;
-        int64_t col = 1;
-        for (;; ++col) {
-            const TField field = ReadField(text, i, u'\t');
-            const std::u16string shown = ShownField(book, sheet, row, col);
-            if (shown == field.Text) {
-                out += text.substr(i, field.End - i);
-            } else {
-                out += FieldWritten(shown);
-                same = false;
-            }
-            i = field.End;
-            if (i >= text.size() || text[i] != u'\t') break;
+    int64_t row = 1, col = 1;
+    size_t lineStart = 0;  // where the line being written starts in out
+    bool same = true;  // the line is written as it was read
+    TTextFields fields(text, u'\t');
+    TTextField field;
+    while (fields.Next(field)) {
+        const std::u16string shown = ShownField(book, sheet, row, col);
+        if (shown == field.Text) {
+            out += text.substr(field.Start, field.End - field.Start);
+        } else {
+            out += FieldWritten(shown);
+            same = false;
+        }
+        if (!field.EndsRecord) {
             out += u'\t';
-            ++i;
+            ++col;
+            continue;
         }
         // Cells right of the line's last field.
         const int32_t lastCol = LastColumn(sheet, row);
@@ -369,11 +272,14 @@ std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, con
             out.resize(lineStart);
             break;
         }
-        const std::u16string_view lineBreak = LineBreakAt(text, i);
-        i += lineBreak.size();
+        const std::u16string_view lineBreak = LineBreakAt(text, field.End);
         if (row == 1 && !lineBreak.empty()) ownBreak = lineBreak;
         out += lineBreak.empty() ? std::u16string_view(ownBreak) : lineBreak;
         lastBreak = lineBreak.empty() ? ownBreak.size() : lineBreak.size();
+        ++row;
+        col = 1;
+        same = true;
+        lineStart = out.size();
     }
     for (; row <= lastRow; ++row) {
         for (int32_t col = 1, lastCol = LastColumn(sheet, row); col <= lastCol; ++col)
@@ -404,13 +310,12 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
     sheet->Selected = true;
     int64_t row = 1, col = 1;
     bool rowLeftOut = false;  // the present line is counted among those left out
-    size_t i = 0;
-    while (i < t.size()) {
-        const TField field = ReadField(t, i, reading.Separator);
+    TTextFields reader(t, reading.Separator);
+    TTextField field;
+    while (reader.Next(field)) {
         // Read as written (not unquoted: as long as it stands), its quote left open.
-        if (t[i] == u'"' && field.End - i == field.Text.size() && !ClosesOwnQuote(field.Text))
+        if (!field.Quoted && field.Start < t.size() && t[field.Start] == u'"' && !ClosesOwnQuote(field.Text))
             ++reading.FieldsOpenQuoted;
-        i = field.End;
         if (!field.Text.empty()) {
             if (row > kMaxRows) {
                 reading.RowsLeftOut += rowLeftOut ? 0 : 1;
@@ -440,15 +345,12 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
                 if (cell.Kind != ECellKind::Empty) sheet->At(int32_t(row), int32_t(col)) = std::move(cell);
             }
         }
-        if (i >= t.size()) break;
-        if (reading.Separator != 0 && t[i] == reading.Separator) {
-            ++col;
-            ++i;
-        } else {
-            i += LineBreakAt(t, i).size();
+        if (field.EndsRecord) {
             ++row;
             col = 1;
             rowLeftOut = false;
+        } else {
+            ++col;
         }
     }
     data.Sheets.push_back(std::move(sheet));

@@ -26,8 +26,8 @@ bool CannotBeOwnFile(std::span<const uint8_t> head);
 // first; below the sheet's last row only the empty lines that follow it untouched stay.
 std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, const TTextReading& read);
 
-// Where fields of a text end: at tabs, or (comma-separated values) at the separator that splits
-// its lines alike.
+// Where fields of a text end: at tabs, or (comma-separated values) at the separator its head
+// reads best at (SeparatorOf).
 enum class ETextFields : uint8_t { Tabs, Separated };
 
 // A workbook of one sheet from text, each field entered as typed, but kept as written where a
