@@ -36,7 +36,7 @@ result="$here/inserted-text-check.txt"
       found=no
       grep -qxF -- "$line" "$text" && found=yes
       echo "line \"$line\": $found"
-    done < <(printf '%s\n' 'Wstęp: ' && iconv -f CP1250 -t UTF-8 "$root/tests/data/text/polish-cp1250.txt" && echo)
+    done < <(printf '%s\n' 'Wstęp: ' && iconv -f CP1250 -t UTF-8 "$root/tests/data/text/polish-cp1250.txt" | tr -d '\r' && echo)
     echo "LibreOffice's text:"
     sed 's/^/    /' "$text"
   fi
