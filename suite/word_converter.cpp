@@ -281,8 +281,8 @@ std::string FileExtensionUpper(const std::string& fileName)
 
 bool IsConverterDocument(const std::string& fileName)
 {
-    static constexpr std::array<std::string_view, 12> kExtensions = {
-        ".DOC", ".DOCX", ".DOT", ".DOTX", ".ODT", ".OTT", ".SXW", ".WPS", ".WRI", ".XLS", ".XLSX", ".ODS"};
+    static constexpr std::array<std::string_view, 12> kExtensions = {".DOC", ".DOCX", ".DOT", ".DOTX", ".ODT",  ".OTT",
+                                                                     ".SXW", ".WPS",  ".WRI", ".XLS",  ".XLSX", ".ODS"};
     const std::string extension = FileExtensionUpper(fileName);
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }

@@ -157,7 +157,7 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
     // UTF-8.
     const bool byteOrderMark = StartsWithUtf8ByteOrderMark(stream);
     if (byteOrderMark || ((!CodePageNamed || ContentDecides) && IsUTF8Stream(stream))) CodePage = int32_t(CP_UTF8);
-    DetectedText = TTextFileForm{CodePage, byteOrderMark, {}, {}};
+    DetectedText = TTextFileForm {CodePage, byteOrderMark, {}, {}};
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
@@ -232,7 +232,8 @@ bool TWPTextWriter::WriteBody()
     const TWPRTFDataCollection* document = DataCollection();
     if (block != nullptr && !BlockHasLayoutNumbers(*block))
         NumberParagraphs(*block, document != nullptr && document->HasFormatOptionEx(wpfAutoRestartSimpleNumbering));
-    if (replacementsRead_ != nullptr && block != nullptr && !SelectionOnly) NoteReplacedBytes(*block, *replacementsRead_);
+    if (replacementsRead_ != nullptr && block != nullptr && !SelectionOnly)
+        NoteReplacedBytes(*block, *replacementsRead_);
     return TWPCustomTextWriter::WriteBody();
 }
 
@@ -394,8 +395,8 @@ bool TWPTextWriter::WriteChars(std::u16string_view text)
     // The run is a piece of the paragraph's text: its characters' places follow from it.
     const int32_t start = int32_t(text.data() - par->Text().data());
     for (size_t i = 0; i < text.size(); ++i) {
-        const auto replaced = text[i] == kReplacementChar ? replacedBytes_.find({par, start + int32_t(i)})
-                                                           : replacedBytes_.end();
+        const auto replaced =
+            text[i] == kReplacementChar ? replacedBytes_.find({par, start + int32_t(i)}) : replacedBytes_.end();
         if (replaced == replacedBytes_.end()) {
             if (!WriteChar(text[i])) return false;
             continue;

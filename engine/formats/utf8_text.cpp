@@ -51,10 +51,7 @@ struct TUtf8Count {
     int64_t Letters = 0;
     int64_t Stray = 0;
     bool TooManyStray() const { return Stray > kMaxStrayUtf8Bytes; }
-    bool IsUtf8() const
-    {
-        return Letters > 0 && !TooManyStray() && Letters >= kUtf8LettersPerStrayByte * Stray;
-    }
+    bool IsUtf8() const { return Letters > 0 && !TooManyStray() && Letters >= kUtf8LettersPerStrayByte * Stray; }
 };
 
 // Counts the letters and stray bytes of bytes[0, count) and returns where a sequence starts that
@@ -82,8 +79,8 @@ size_t CountUtf8(const uint8_t* bytes, size_t count, bool atEnd, TUtf8Count& n)
             // found again then.
             return i;
         }
-        bool whole = rule.Need > 0 && i + size_t(rule.Need) < count && bytes[i + 1] >= rule.Low &&
-            bytes[i + 1] <= rule.High;
+        bool whole =
+            rule.Need > 0 && i + size_t(rule.Need) < count && bytes[i + 1] >= rule.Low && bytes[i + 1] <= rule.High;
         for (int32_t k = 2; whole && k <= rule.Need; ++k) whole = IsContinuation(bytes[i + size_t(k)]);
         if (whole) {
             ++n.Letters;

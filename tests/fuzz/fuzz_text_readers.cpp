@@ -36,16 +36,25 @@ bool ReadsAsUtf8(std::string_view text)
         }
         size_t need = 0;
         uint8_t low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need = 1;
-        else if (b == 0xE0) need = 2, low = 0xA0;
-        else if (b >= 0xE1 && b <= 0xEC) need = 2;
-        else if (b == 0xED) need = 2, high = 0x9F;
-        else if (b >= 0xEE && b <= 0xEF) need = 2;
-        else if (b == 0xF0) need = 3, low = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need = 3;
-        else if (b == 0xF4) need = 3, high = 0x8F;
+        if (b >= 0xC2 && b <= 0xDF)
+            need = 1;
+        else if (b == 0xE0)
+            need = 2, low = 0xA0;
+        else if (b >= 0xE1 && b <= 0xEC)
+            need = 2;
+        else if (b == 0xED)
+            need = 2, high = 0x9F;
+        else if (b >= 0xEE && b <= 0xEF)
+            need = 2;
+        else if (b == 0xF0)
+            need = 3, low = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3)
+            need = 3;
+        else if (b == 0xF4)
+            need = 3, high = 0x8F;
         bool whole = need > 0 && i + need < text.size() && uint8_t(text[i + 1]) >= low && uint8_t(text[i + 1]) <= high;
-        for (size_t k = 2; whole && k <= need; ++k) whole = uint8_t(text[i + k]) >= 0x80 && uint8_t(text[i + k]) <= 0xBF;
+        for (size_t k = 2; whole && k <= need; ++k)
+            whole = uint8_t(text[i + k]) >= 0x80 && uint8_t(text[i + k]) <= 0xBF;
         if (whole) {
             ++letters;
             i += need + 1;
@@ -65,7 +74,8 @@ bool WrittenBackAsRead(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const auto b = uint8_t(text[i]);
         if (b < 0x20 && b != 9 && b != 10) return false;
-        if (b == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F) return false;
+        if (b == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F)
+            return false;
     }
     return true;
 }
@@ -123,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         request.Stream = &back;
         request.FormatString = "ANSI";
         if (!doc.SaveToStream(request)) std::abort();
-        if (std::string_view(reinterpret_cast<const char*>(back.Memory()), size_t(back.GetSize())) != file) std::abort();
+        if (std::string_view(reinterpret_cast<const char*>(back.Memory()), size_t(back.GetSize())) != file)
+            std::abort();
     }
     // Unicode text keeps every character, so its round trip gives the same paragraphs.
     std::vector<std::u16string> loaded = Paragraphs(doc);

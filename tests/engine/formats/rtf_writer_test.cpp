@@ -2340,7 +2340,6 @@ TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
     }
 }
 
-
 // Every link is written with the address a click follows, however it was made: addresses
 // typed in a document window become links without a target of their own, whose text is the
 // address, and links made in the link dialog (Ctrl+K) have a text and an address of their own.

@@ -463,7 +463,8 @@ const std::vector<std::u16string>& PolishWords()
 {
     static const std::vector<std::u16string> words = [] {
         std::vector<std::u16string> list;
-        for (const std::string& line : test::SplitLines(ReadFile(std::string(OV_TEST_DATA) + "/lirna/spell/words-sample.txt"))) {
+        for (const std::string& line :
+             test::SplitLines(ReadFile(std::string(OV_TEST_DATA) + "/lirna/spell/words-sample.txt"))) {
             const std::u16string word = Utf8ToUtf16(line);
             if (!word.empty() && CodePageToUtf16(Utf16ToCodePage(word, 1250), 1250) == word) list.push_back(word);
         }
@@ -589,7 +590,8 @@ TEST_F(TextFormatsTest, Utf8TextsWithAFewStrayBytesReadAsUtf8AndSaveBackByteForB
     for (int32_t n = 0; n < 500; ++n) {
         const std::u16string text = random.Text(2 + int32_t(random.Below(6)));
         const int32_t stray = int32_t(random.Below(uint32_t(kMaxStrayUtf8Bytes) + 1));
-        const int32_t cut = stray > 0 && random.Below(2) == 0 ? 1 + int32_t(random.Below(uint32_t(std::min(stray, 3)))) : 0;
+        const int32_t cut =
+            stray > 0 && random.Below(2) == 0 ? 1 + int32_t(random.Below(uint32_t(std::min(stray, 3)))) : 0;
         TDamagedText damaged = Damage(text, stray - cut, random);
         if (cut > 0) CutAtTheEnd(damaged, cut);
         // A text of few letters with stray bytes is no UTF-8 text of this class.
@@ -651,12 +653,13 @@ TEST_F(TextFormatsTest, Utf8TextsWithA1250PartReadAs1250)
         const std::u16string end = random.LineEnd();
         const std::u16string utf8Part = random.Text(1 + int32_t(random.Below(20)), 0, end);
         std::u16string cp1250Part;
-        while (NonAscii(cp1250Part) < 2 * (kMaxStrayUtf8Bytes + 1)) cp1250Part += random.Line(4 + int32_t(random.Below(8))) + end;
+        while (NonAscii(cp1250Part) < 2 * (kMaxStrayUtf8Bytes + 1))
+            cp1250Part += random.Line(4 + int32_t(random.Below(8))) + end;
         const std::string utf8 = Utf16ToUtf8(utf8Part + end), cp1250 = Utf16ToCodePage(cp1250Part, 1250);
         const size_t middle = utf8.find('\n', utf8.size() / 2);
         const std::string bytes = n % 3 == 0 ? utf8 + cp1250
-            : n % 3 == 1               ? cp1250 + utf8
-                                       : utf8.substr(0, middle + 1) + cp1250 + utf8.substr(middle + 1);
+            : n % 3 == 1                     ? cp1250 + utf8
+                                             : utf8.substr(0, middle + 1) + cp1250 + utf8.substr(middle + 1);
         SCOPED_TRACE(bytes);
         ASSERT_TRUE(Load(bytes, FileLoadFormat("AUTO")));
         EXPECT_EQ(BodyLines(), LinesOf(CodePageToUtf16(bytes, 1250)));
@@ -675,8 +678,8 @@ TEST_F(TextFormatsTest, StrayBytesAreWrittenBackWhereTheTextWasNotChanged)
     const std::string file = Utf16ToUtf8(u"Zażółć") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ") + "\xC5" +
         Utf16ToUtf8(u"ódź \uFFFD i Ęę\ngęśl") + "\xC4";
     ASSERT_TRUE(Load(file, FileLoadFormat("AUTO")));
-    EXPECT_EQ(BodyLines(), (TextLines {"Zażółć\xEF\xBF\xBD gęślą", "Łódź, \xEF\xBF\xBDódź \xEF\xBF\xBD i Ęę",
-                                       "gęśl\xEF\xBF\xBD"}));
+    EXPECT_EQ(BodyLines(),
+              (TextLines {"Zażółć\xEF\xBF\xBD gęślą", "Łódź, \xEF\xBF\xBDódź \xEF\xBF\xBD i Ęę", "gęśl\xEF\xBF\xBD"}));
     EXPECT_EQ(Save("ANSI"), file);
     TParagraph* first = doc_.FirstParagraph();
     TParagraph* second = first->Next();
@@ -684,12 +687,14 @@ TEST_F(TextFormatsTest, StrayBytesAreWrittenBackWhereTheTextWasNotChanged)
     // Typed right before the first stray byte, and the second one deleted: the others stay.
     first->InsertText(6, u"!", 0);
     second->DeleteChars(6, 1);
-    EXPECT_EQ(Save("ANSI"), Utf16ToUtf8(u"Zażółć!") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ódź \uFFFD i Ęę\ngęśl") + "\xC4");
+    EXPECT_EQ(Save("ANSI"),
+              Utf16ToUtf8(u"Zażółć!") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ódź \uFFFD i Ęę\ngęśl") + "\xC4");
     // A replacement character pasted before the last one is written as itself.
     third->InsertText(0, u"\uFFFD", 0);
     EXPECT_EQ(Save("ANSI"),
               Utf16ToUtf8(u"Zażółć!") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ódź \uFFFD i Ęę\n\uFFFDgęśl") + "\xC4");
-    EXPECT_EQ(Save("ANSI-codepage65001"), Utf16ToUtf8(u"Zażółć!\uFFFD gęślą\r\nŁódź, ódź \uFFFD i Ęę\r\n\uFFFDgęśl\uFFFD"));
+    EXPECT_EQ(Save("ANSI-codepage65001"),
+              Utf16ToUtf8(u"Zażółć!\uFFFD gęślą\r\nŁódź, ódź \uFFFD i Ęę\r\n\uFFFDgęśl\uFFFD"));
     // A text read again forgets them.
     ASSERT_TRUE(Load("plain", FileLoadFormat("AUTO")));
     EXPECT_TRUE(doc_.LoadedText.Replacements.empty());

@@ -58,15 +58,22 @@ TEST(Utf8DetectTest, TableOfInputs)
         {"valid, then broken", "\xC3\xA9 and \xC3", false},
         // A few stray bytes among UTF-8 letters: at least two letters for each, at most four.
         {"two letters and a stray byte", "\xC3\xA9t\xC3\xA9\x80", true},
-        {"two letters, then a cut one", "\xC5\x82\xC3\xB3" "d\xC5", true},
-        {"a letter cut in the middle", "\xC5\x82\xC5 \xC3\xB3" "d\xC5\xBA", true},
+        {"two letters, then a cut one",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5",
+         true},
+        {"a letter cut in the middle",
+         "\xC5\x82\xC5 \xC3\xB3"
+         "d\xC5\xBA",
+         true},
         {"two letters and two stray bytes", "\xC3\xA9t\xC3\xA9\x80\x80", false},
         {"four stray bytes among eight letters",
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x82 \x9C \xC5", true},
         {"five stray bytes among ten letters",
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x82 \x9C \xC5 \xFF",
          false},
-        {"a four-byte letter cut after three bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xF0\x9F\x98", true},
+        {"a four-byte letter cut after three bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xF0\x9F\x98",
+         true},
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,12 +118,13 @@ TEST(Utf8DetectTest, TheWholeTextDecides)
         {"ASCII for two pieces, then UTF-8", ascii + "\xC3\xA9", true},
         {"ASCII for two pieces, then 1250", ascii + Cp1250(u"ł"), false},
         {"a sequence split between pieces", split, true},
-        {"a sequence split between pieces, broken in the next", split.substr(0, size_t(kUTF8ChunkSize)) + "\x41", false},
+        {"a sequence split between pieces, broken in the next", split.substr(0, size_t(kUTF8ChunkSize)) + "\x41",
+         false},
         {"cut off by the end after pieces", utf8 + "\xE2\x82", true},
-        {"a stray byte in two pieces", utf8.substr(0, lineA) + "\x9C" + utf8.substr(lineA, lineB - lineA) + "\x9C" +
-             utf8.substr(lineB),
-         true},
-        {"stray bytes in every piece, more than a few", utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C\x9C", false},
+        {"a stray byte in two pieces",
+         utf8.substr(0, lineA) + "\x9C" + utf8.substr(lineA, lineB - lineA) + "\x9C" + utf8.substr(lineB), true},
+        {"stray bytes in every piece, more than a few",
+         utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C\x9C", false},
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.what);
