@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
+#include "grid/core/text_fields.h"
 #include "grid/widget/grid_dialogs.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
@@ -817,15 +818,19 @@ void TGridWidget::PublishSelection()
     static int64_t copies = 0;
     const QByteArray token =
         QByteArray::number(QCoreApplication::applicationPid()) + ":" + QByteArray::number(++copies);
-    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    book_.GetSelectionRange(0, r1, c1, r2, c2);
+    // The text holds what the copy holds: of a filtered list, the rows it shows.
+    const TGridWorkbook::TFilteredSelection selection = book_.FilteredSelection();
     QString text;
     const TGridSheet& sheet = book_.ActiveSheet();
-    r2 = std::min(r2, std::max(r1, book_.GetMaxRow()));
-    c2 = std::min(c2, std::max(c1, book_.GetMaxCol()));
-    for (int32_t r = r1; r <= r2; ++r) {
-        for (int32_t c = c1; c <= c2; ++c) {
-            if (c > c1) text += u'\t';
+    const int32_t lastRow = std::max(book_.GetSelStartRow(), book_.GetMaxRow());
+    const int32_t lastCol = std::max(book_.GetSelStartCol(), book_.GetMaxCol());
+    for (int32_t r : selection.Rows) {
+        if (r > lastRow) break;
+        bool first = true;
+        for (int32_t c : selection.Cols) {
+            if (c > lastCol) break;
+            if (!first) text += u'\t';
+            first = false;
             text += ToQString(book_.DisplayText(sheet, r, c));
         }
         text += u'\n';
@@ -961,7 +966,7 @@ void TGridWidget::Paste()
             const QByteArray bytes = data.Data(kPictureMime);
             InsertPicture(bytes, QImage::fromData(bytes).size());
         } else if (data.Has(TClipFormat::UnicodeText)) {
-            PasteText(ToQString(data.UnicodeText()));
+            PasteText(data.UnicodeText());
         } else if (data.HasImage()) {
             // An image from another program is kept as PNG.
             const QImage image = data.Image();
@@ -978,36 +983,38 @@ void TGridWidget::Paste()
     Notify();
 }
 
-void TGridWidget::PasteText(const QString& text)
+void TGridWidget::PasteText(const std::u16string& text)
 {
     int32_t row0 = 0, col0 = 0;
     book_.GetActiveCell(row0, col0);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    // Checked whole before any cell is written: a paste that does not fit changes nothing.
+    // Split as the opening of a tab-separated text splits it: a field wholly in quotes keeps its
+    // tabs and line breaks. Checked whole before any cell is written: a paste that does not fit
+    // changes nothing.
+    std::vector<std::vector<std::u16string>> lines(1);
     int64_t cells = 0, widest = 0;
-    for (const QString& line : lines) {
-        const int64_t fields = line.count(u'\t') + 1;
-        cells += fields;
-        widest = std::max(widest, fields);
+    TTextFields fields(text, u'\t');
+    TTextField field;
+    while (fields.Next(field)) {
+        lines.back().push_back(std::move(field.Text));
+        widest = std::max(widest, int64_t(lines.back().size()));
+        if (++cells > kMaxPastedCells) break;
+        if (field.EndsRecord) lines.emplace_back();
     }
-    if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
+    if (lines.back().empty()) lines.pop_back();
+    if (row0 + int64_t(lines.size()) - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     // Each field is an entry of its cell, as if typed there. A field the workbook refuses (a
     // formula it cannot read) leaves its cell as it was; the others go in all the same, and the
     // message names the cells left out.
     std::vector<std::u16string> refused;
     std::string firstError;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r')) line.chop(1);
-        const QStringList fields = line.split(u'\t');
-        for (qsizetype j = 0; j < fields.size(); ++j) {
-            if (fields[j].isEmpty()) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t j = 0; j < lines[i].size(); ++j) {
+            if (lines[i][j].empty()) continue;
             const int32_t row = row0 + int32_t(i), col = col0 + int32_t(j);
             book_.SetActiveCell(row, col);
             try {
-                book_.SetEntry(FromQString(fields[j]));
+                book_.SetEntry(lines[i][j]);
             } catch (const EGridError& e) {
                 if (refused.empty()) firstError = e.what();
                 refused.push_back(book_.FormatCellRef(row, col, false));

@@ -713,6 +713,74 @@ TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
     EXPECT_EQ(QApplication::clipboard()->text(), "ala\n");
 }
 
+// On a filtered list Delete, Ctrl+C and Ctrl+X act on the rows and columns the filter shows and
+// leave those it hid as they were; a row the user hid by hand (of no height) is cleared, copied
+// and cut as ever.
+TEST_F(GridWidgetTest, DeleteCopyAndCutOfAFilteredSelectionLeaveWhatTheFilterHid)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TGridWorkbook&)> Hide;
+        const char* Copied;  // the clipboard's text after Ctrl+C of A1:B5
+        const char* Left;  // A1:B5 after Delete, and after Ctrl+X
+        const char* Pasted;  // A8:B10 after Ctrl+V at A8
+    };
+    const Case cases[] = {
+        {"the filter hid rows 1, 3 and 5", [](TGridWorkbook& b) { for (int32_t r : {1, 3, 5}) b.SetRowHidden(r, true); },
+         "Nowak\t10\nNowak\t30\n", "Nazwisko,Kwota/,/Kowal,20/,/Wrona,40", "Nowak,10/Nowak,30/,"},
+        {"the filter hid column B", [](TGridWorkbook& b) { b.SetColHidden(2, true); },
+         "Nazwisko\nNowak\nKowal\nNowak\nWrona\n", ",Kwota/,10/,20/,30/,40", "Nazwisko,/Nowak,/Kowal,"},
+        {"row 3 hidden by hand", [](TGridWorkbook& b) { b.SetRowHeight(3, 0); },
+         "Nazwisko\tKwota\nNowak\t10\nKowal\t20\nNowak\t30\nWrona\t40\n", ",/,/,/,/,",
+         "Nazwisko,Kwota/Nowak,10/Kowal,20"},
+    };
+    // The cells' texts row by row: "," between cells, "/" between rows.
+    auto block = [this](int32_t row1, int32_t row2) {
+        std::string text;
+        for (int32_t r = row1; r <= row2; ++r) {
+            if (r > row1) text += '/';
+            text += Utf16ToUtf8(book.GetCellText(r, 1)) + ',' + Utf16ToUtf8(book.GetCellText(r, 2));
+        }
+        return text;
+    };
+    auto fill = [this](const Case& c) {
+        book.ResetWorkbook();
+        const char16_t* names[] = {u"Nazwisko", u"Nowak", u"Kowal", u"Nowak", u"Wrona"};
+        for (int32_t r = 1; r <= 5; ++r) {
+            book.SetCellText(r, 1, names[r - 1]);
+            if (r == 1)
+                book.SetCellText(1, 2, u"Kwota");
+            else
+                book.SetCellNumber(r, 2, 10 * (r - 1));
+        }
+        c.Hide(book);
+        // A1:B5 selected, the active cell on the first row the filter shows.
+        book.SetActiveCell(2, 1);
+        book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(5), book.SetSelEndCol(2);
+        widget->SyncFromBook();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Copied);
+        book.SetActiveCell(8, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(block(8, 10), c.Pasted);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_Delete);
+        EXPECT_EQ(block(1, 5), c.Left);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(block(1, 5), c.Left);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Copied);
+        book.SetActiveCell(8, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(block(8, 10), c.Pasted);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 // The grid's copy of cells is one for the whole program: a paste in another workbook's window
 // takes the cells as a paste within one window does, not the text they show.
 TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)
@@ -883,6 +951,40 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     EXPECT_EQ(book.GetCellText(2, kMaxCols), u"");
     EXPECT_EQ(book.GetRow(), 1);
     EXPECT_EQ(book.GetCol(), kMaxCols);
+}
+
+// A pasted tab text is split into fields as the opening of a tab-separated text splits it: a
+// field wholly in quotes keeps its line breaks, tabs and quotes, and the fields after it stay in
+// their columns; one that only starts with a quote is entered as written.
+TEST_F(GridWidgetTest, APastedTextIsSplitAsItsOpeningSplitsIt)
+{
+    const std::string text = "Nr\tOpis\tKwota\r\n1\t\"Linia pierwsza\nlinia druga\"\t10,5\r\n"
+                             "2\t\"a\tb \"\"c\"\"\"\t=1+1\r\n3\t\"Mały\" rower\t\"7,30\"\n";
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    book.SetActiveCell(2, 2);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(book.GetCellText(2, 3), u"Opis");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 2), 1);
+    EXPECT_EQ(book.GetCellText(3, 3), u"Linia pierwsza\nlinia druga");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 4), 10.5);
+    EXPECT_EQ(book.GetCellText(4, 3), u"a\tb \"c\"");
+    EXPECT_EQ(book.GetCellFormula(4, 4), u"=1+1");
+    EXPECT_EQ(book.GetCellText(5, 3), u"\"Mały\" rower");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(5, 4), 7.3);
+    EXPECT_EQ(book.GetCellText(6, 2), u"");
+    // What the file of the same text opens as, cell for cell (but for the formula, which a paste
+    // enters and an opening keeps as text).
+    ov::test::TempFolder folder("grid");
+    ov::test::WriteWholeFile(folder / "wklejony.txt", text);
+    TGridWorkbook opened;
+    int16_t type = 0;
+    opened.LoadFile(folder / "wklejony.txt", type);
+    for (int32_t row = 1; row <= 5; ++row)
+        for (int32_t col = 1; col <= 4; ++col) {
+            if (row == 3 && col == 3) continue;
+            EXPECT_EQ(book.GetCellText(row + 1, col + 1), opened.GetCellText(row, col)) << row << "," << col;
+        }
 }
 
 // A paste whose fields hold formulas the workbook cannot read enters every other field and
