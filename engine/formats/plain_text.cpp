@@ -3,6 +3,7 @@
 #include "engine/formats/plain_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "engine/formats/utf8_text.h"
@@ -99,7 +100,8 @@ TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
 
 void TWPTextReader::AddLineChar(char16_t c)
 {
-    replacements_.Add(c);
+    // A zero byte puts no character into the text.
+    if (c != 0) replacements_.Add(c);
     AddChar(c);
 }
 
@@ -393,7 +395,11 @@ bool TWPTextWriter::WriteChars(std::u16string_view text)
     if (replacedBytes_.empty() || par == nullptr || text.find(kReplacementChar) == std::u16string_view::npos)
         return TWPCustomTextWriter::WriteChars(text);
     // The run is a piece of the paragraph's text: its characters' places follow from it.
-    const int32_t start = int32_t(text.data() - par->Text().data());
+    const std::u16string_view whole = par->Text();
+    const std::less<const char16_t*> before;
+    if (before(text.data(), whole.data()) || before(whole.data() + whole.size(), text.data() + text.size()))
+        return TWPCustomTextWriter::WriteChars(text);
+    const int32_t start = int32_t(text.data() - whole.data());
     for (size_t i = 0; i < text.size(); ++i) {
         const auto replaced =
             text[i] == kReplacementChar ? replacedBytes_.find({par, start + int32_t(i)}) : replacedBytes_.end();
