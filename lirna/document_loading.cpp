@@ -21,6 +21,7 @@
 #include "platform/core/unicode.h"
 #include "platform/sys/process.h"
 #include "suite/paths.h"
+#include "suite/word_converter.h"
 
 namespace ov::lirna {
 
@@ -106,10 +107,9 @@ bool OpensAsText(const std::string& fileName)
 {
     if (IsRtfFile(fileName)) return false;
     const std::string extension = UpperExtension(fileName);
-    for (const char* other : {".PDF", ".WPT", ".DOC", ".DOCX", ".DOT", ".DOTX", ".ODT", ".OTT", ".SXW", ".WPS", ".WRI",
-                              ".XLS", ".XLSX", ".ODS", ".VTS"})
+    for (const char* other : {".PDF", ".WPT", ".VTS"})
         if (extension == other) return false;
-    return true;
+    return !IsConverterDocument(fileName);
 }
 
 bool LooksLikeText(std::string_view bytes)

@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "engine/editor/rich_text.h"
+#include "engine/formats/format_options.h"
 #include "engine/layout/engine_paint.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
@@ -33,7 +34,6 @@
 #include "lirna/settings_dialog.h"
 #include "lirna/start_up.h"
 #include "lirna/wp_actions.h"
-#include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/desktop_opener.h"
@@ -452,10 +452,9 @@ void TWPMainForm::ExtractText(const std::string& fileName, std::string& text)
         text = editor->GetAsString();
         return;
     }
-    text = ReadFileToString(fileName);
-    // The search compares letters as text: bytes that are not UTF-8 are read as Polish text of
-    // code page 1250.
-    if (!IsValidUtf8(text)) text = Utf16ToUtf8(CodePageToUtf16(text, 1250));
+    // A file no reader took: the search compares its letters as the open reads a text's.
+    editor->LoadFromString(ReadFileToString(fileName), FileLoadFormat("ANSI"), true);
+    text = editor->GetAsString();
 }
 
 void TWPMainForm::FindInFiles()

@@ -12,6 +12,7 @@
 #include "engine/layout/paint_view.h"
 #include "engine/model/attr_table.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/text_obj.h"
 #include "engine/model/vcl_strings.h"
 #include "engine/ui/bullet_dialog.h"
 #include "engine/ui/doc_properties.h"
@@ -207,8 +208,9 @@ bool TWPActions::InsertHyperlink(TWPCustomRichText& editor)
         editor.SetModified(wasModified);
         return false;
     }
-    const std::string& address = WPStringDlg1->LowerText;
-    if (address.find_first_not_of(" \t") == std::string::npos) {
+    // Blanks around the address (pasted with it) are no part of it.
+    const std::string address = AddressWithoutBlanks(WPStringDlg1->LowerText);
+    if (address.empty()) {
         editor.SetModified(wasModified);
         return false;
     }

@@ -149,6 +149,13 @@ void TWPPopupMenu::ReplaceWord(const QString& text)
 {
     if (!editor_ || WordAtCursor(true).empty()) return;
     editor_->ReplaceSelection(text.toStdU16String());
+    // The caret stands after the new word and nothing is selected: the next key types there,
+    // as after "Dodaj do słownika".
+    if (editor_->HasSelection()) {
+        const int32_t end = editor_->SelStart() + editor_->SelLength();
+        editor_->HideSelection();
+        editor_->SetCPPosition(end);
+    }
 }
 
 void TWPPopupMenu::AddWordToDictionary()

@@ -60,6 +60,26 @@ int32_t PreselectedFilter(const TWPCustomRtfEdit& editor, const std::string& fil
     return 1;
 }
 
+// Reads a file with the editor's own formats as the open reads it: the format by name ("AUTO":
+// by content), a text's letters by its content (TWPCustomRtfEdit::LoadFromFile), and the pictures
+// of a page saved with them in a folder beside it (the engine reads only files inside the
+// document's own folder, and only for a document read from a file).
+bool LoadWithEditor(TWPCustomRtfEdit& editor, const std::string& fileName, bool insert, const std::string& format)
+{
+    return editor.LoadFromFile(fileName, !insert, format + "-localfiles");
+}
+
+// Reads a file through the import plug-ins that list its extension, and failing them through the
+// office suite, as the open reads another program's document.
+bool LoadWithConverters(TWPCustomRtfEdit& editor, const std::string& fileName, bool insert)
+{
+    TWPWordConverter converter(&editor);
+    EnumTextConverters(converter, nullptr, false);
+    converter.FormatIndex = -1;
+    converter.InsertLoad = insert;
+    return converter.Load(fileName);
+}
+
 bool OpenThroughDialog(TWPCustomRtfEdit& editor, bool insert, const std::string& folder)
 {
     TWPWordConverter converter(&editor);
@@ -85,10 +105,16 @@ bool OpenThroughDialog(TWPCustomRtfEdit& editor, bool insert, const std::string&
     std::string reason;
     bool ok = false;
     try {
-        // A picture or another file that is no document is refused: read as text, it would be
-        // pages of stray characters.
-        RequireDocumentFile(*chosen);
-        ok = editor.LoadFromFile(*chosen, !insert, "");
+        if (IsConverterDocument(*chosen) && !IsDocumentFile(*chosen)) {
+            // Another program's document (a Word .doc) comes in as the open reads it.
+            ok = LoadWithConverters(editor, *chosen, insert);
+            if (!ok) reason = kNotReadByConverters;
+        } else {
+            // A picture or another file that is no document is refused: read as text, it would
+            // be pages of stray characters.
+            RequireDocumentFile(*chosen);
+            ok = LoadWithEditor(editor, *chosen, insert, editor.TextLoadFormat());
+        }
     } catch (const std::exception& e) {
         reason = e.what();
     }
@@ -110,17 +136,9 @@ bool OpenWithConverters(TWPCustomRtfEdit& editor, bool insert, bool showDialog, 
     const TLoadFormatScope keepFormat(editor);
     if (showDialog) return OpenThroughDialog(editor, insert, fileNameOrFolder);
     const std::string extension = FileExtensionUpper(fileNameOrFolder);
-    if (extension == ".TXT" || extension == ".RTF" || extension == ".HTML" || extension == ".HTM") {
-        // A page saved with its pictures in a folder beside it shows them again: the engine reads
-        // only files inside the document's own folder, and only for a document read from a file.
-        editor.SetTextLoadFormat("AUTO-codepage1250-localfiles");
-        return editor.LoadFromFile(fileNameOrFolder, !insert, "");
-    }
-    TWPWordConverter converter(&editor);
-    EnumTextConverters(converter, nullptr, false);
-    converter.FormatIndex = -1;
-    converter.InsertLoad = insert;
-    return converter.Load(fileNameOrFolder);
+    if (extension == ".TXT" || extension == ".RTF" || extension == ".HTML" || extension == ".HTM")
+        return LoadWithEditor(editor, fileNameOrFolder, insert, "AUTO");
+    return LoadWithConverters(editor, fileNameOrFolder, insert);
 }
 
 bool SaveWithConverter(TWPCustomRtfEdit& editor, bool, bool, const std::string& fileName)

@@ -279,6 +279,14 @@ std::string FileExtensionUpper(const std::string& fileName)
     return UpperAscii(std::filesystem::path(fileName).extension().string());
 }
 
+bool IsConverterDocument(const std::string& fileName)
+{
+    static constexpr std::array<std::string_view, 12> kExtensions = {".DOC", ".DOCX", ".DOT", ".DOTX", ".ODT",  ".OTT",
+                                                                     ".SXW", ".WPS",  ".WRI", ".XLS",  ".XLSX", ".ODS"};
+    const std::string extension = FileExtensionUpper(fileName);
+    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
+
 std::string TextConverterErrorText(int32_t code)
 {
     // Widened first: the most negative code has no negation in 32 bits.

@@ -125,6 +125,10 @@ int32_t ImportViaOffice(const std::string& fileName, TMemoryStream& stream, std:
 // Whether a plug-in entry " DOC DOT=path" lists the extension ("DOC") as a whole word.
 bool ConverterListsExtension(const std::string& entry, const std::string& extension);
 
+// Whether the file is, by its extension, another program's document (a word processor's or a
+// spreadsheet's: ".doc", ".odt", ".xls", ...) that only the plug-ins and the office suite read.
+bool IsConverterDocument(const std::string& fileName);
+
 // ASCII letters in upper case; other bytes, UTF-8 included, stay.
 std::string UpperAscii(std::string s);
 // The file's extension with its dot, in upper case (".DOC"); empty without one.

@@ -376,18 +376,19 @@ bool TWPCustomRichText::EditHyperlinkDialog(const std::u16string& name)
     // A read-only editor's links stay as they are.
     if (GetReadonly() || !IsWritable()) return false;
     TWPTextObj* link = CurrentHyperlink();
-    const std::string url = link ? link->Source() : std::string();
+    // The address the link has: a typed one's is its text.
+    const std::string url = link ? link->Address() : std::string();
     const std::optional<std::string> answer =
         Dialogs().InputQuery(this, VCLString(wpInsertHyperlink), VCLString(wpInsertHyperlink_URL), url);
     if (!answer) return false;
+    const std::string address = AddressWithoutBlanks(*answer);
     if (link) {
-        link->SetSource(*answer);
-        DoChange();
+        SetHyperlinkAddress(*link, address);
         viewport()->update();
     } else if (HasSelection()) {
-        MakeHyperlink(*answer);
+        MakeHyperlink(address);
     } else {
-        InsertHyperlink(name, *answer);
+        InsertHyperlink(name, address);
     }
     return true;
 }

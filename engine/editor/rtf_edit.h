@@ -512,6 +512,9 @@ protected:
     virtual void PreviewSourceChanged() { }
 
 private:
+    // After an undo or redo that moved the caret to another text (a header, the body) than
+    // before: the view and the window follow it.
+    void FollowActiveBlock(const TWPRTFDataBlock* before);
     // The merge fields of the document, by their block and pair number (none without a merge
     // callback); an undo or a redo that brings one back fills it as a merge fills it now: it
     // was away while the records changed.
@@ -600,6 +603,9 @@ public:
     TWPTextObj* InsertHyperlink(const std::u16string& text, const std::string& url);
     // A selection that is exactly one link gets the new target; any other becomes a link.
     TWPTextObj* MakeHyperlink(const std::string& url);
+    // The link of the opening marker goes to the address from now on, as one undo step; a link
+    // whose text was its address keeps its text. Nothing changes for the address it has.
+    void SetHyperlinkAddress(TWPTextObj& open, const std::string& url);
     void RemoveHyperlink(bool withText);
     TWPTextObj* CurrentHyperlink();
     // The opening marker of the innermost pair of the kind around the position; nil when none.

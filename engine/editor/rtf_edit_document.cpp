@@ -13,6 +13,7 @@
 #include "engine/editor/edit_undo_scope.h"
 #include "engine/editor/editor_environment.h"
 #include "engine/editor/operation_undo_scope.h"
+#include "engine/formats/format_options.h"
 #include "engine/model/attr_cache.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/format_filters.h"
@@ -20,6 +21,7 @@
 #include "engine/model/mail_merge.h"
 #include "engine/model/object_env.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/rtf_data_notify.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
 #include "engine/model/style_collection.h"
@@ -189,7 +191,8 @@ bool TWPCustomRtfEdit::LoadFromFile(const std::string& fileName, bool clear, con
 {
     if (std::filesystem::is_directory(fileName)) throw EFOpenError("Cannot open a folder as a file: " + fileName);
     TFileStream file(fileName, TFileMode::fmOpenRead);
-    const std::string f = format.empty() ? memo_->TextLoadFormat : format;
+    // A text reads in the same letters whichever command reads its file.
+    const std::string f = FileLoadFormat(format.empty() ? memo_->TextLoadFormat : format);
     bool makeBodyActive = clear;
     if (clear) {
         Clear();
@@ -669,9 +672,20 @@ void TWPCustomRtfEdit::ClearBody()
     viewport()->update();
 }
 
+void TWPCustomRtfEdit::FollowActiveBlock(const TWPRTFDataBlock* before)
+{
+    TWPRTFDataBlock* block = TextCursor().GetActiveBlock();
+    if (!block || block == before) return;
+    // An undo or redo may take the caret into a header or out of it: the view shows the text
+    // the next key goes into, and the window says which text that is.
+    if (LayoutMode() < wplayLayout) memo_->SetActiveText(block);
+    RTFData()->NotifyEngines(wpnActiveBlockChanged, TWPNotifyParam(block));
+}
+
 bool TWPCustomRtfEdit::Undo()
 {
     if (!memo_->HasData() || !RTFData()->CanUndo()) return false;
+    const TWPRTFDataBlock* before = TextCursor().GetActiveBlock();
     const int32_t offset = CPPosition();
     // Undo gives paragraphs new objects: an object selected with the mouse is gone.
     TextCursor().SelectedObject = nullptr;
@@ -680,6 +694,7 @@ bool TWPCustomRtfEdit::Undo()
     RefillReturnedMergeFields(fields);
     if (CPPosition() == 0 && offset > 0) SetCPPosition(offset);
     CheckHasBody();
+    FollowActiveBlock(before);
     TextCursor().RefreshWritingAttr();
     ActivateEditor(true);
     DoChange();
@@ -691,12 +706,14 @@ bool TWPCustomRtfEdit::Undo()
 bool TWPCustomRtfEdit::Redo()
 {
     if (!memo_->HasData() || !RTFData()->CanRedo()) return false;
+    const TWPRTFDataBlock* before = TextCursor().GetActiveBlock();
     TextCursor().SelectedObject = nullptr;
     const TMergeFieldKeys fields = MergeFieldKeys();
     // The document answers whether more steps remain; the last one was redone all the same, and
     // changed the document as any other.
     RTFData()->Redo();
     RefillReturnedMergeFields(fields);
+    FollowActiveBlock(before);
     TextCursor().RefreshWritingAttr();
     ActivateEditor(true);
     DoChange();

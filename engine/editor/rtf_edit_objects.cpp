@@ -204,16 +204,30 @@ TWPTextObj* TWPCustomRtfEdit::MakeHyperlink(const std::string& url)
         // The selection from an opening marker to its own closing one is that link.
         if (open && close && open->ObjType == wpobjHyperlink && close->ObjType == wpobjHyperlink &&
             IsOpening(*open) && IsClosingMarker(*close) && open->GetClosingPartner() == close) {
-            TOperationUndoScope undo(*RTFData(), FindActiveText(),
-                                     memo_->EditOptions & OptionBit(wpActivateUndo));
-            undo.Record(s, wpundoact::ParText);
-            open->SetSource(url);
-            close->SetSource(url);
-            DoChange();
+            SetHyperlinkAddress(*open, url);
             return open;
         }
     }
     return InsertTextObjectPair(wpobjHyperlink, "", kPairEnclose | kPairCursorInside, url);
+}
+
+void TWPCustomRtfEdit::SetHyperlinkAddress(TWPTextObj& open, const std::string& url)
+{
+    if (!memo_->HasData() || url == open.Address()) return;
+    // The typing before it is a step of its own.
+    FlushPendingInput();
+    TOperationUndoScope undo(*RTFData(), FindActiveText(), memo_->EditOptions & OptionBit(wpActivateUndo));
+    TWPTextObj* close = open.GetClosingPartner();
+    undo.Record(open.ParentPar, wpundoact::ParText);
+    if (close && close->ParentPar != open.ParentPar) undo.Record(close->ParentPar, wpundoact::ParText);
+    // A link whose text was its address (typed with the detection on) has an address of its own
+    // now: the one a save writes and a click follows.
+    for (TWPTextObj* marker : {&open, close}) {
+        if (!marker) continue;
+        marker->SetMode(marker->Mode & ~wpobjmode::SourceIsEmbeddedText);
+        marker->SetSource(url);
+    }
+    DoChange();
 }
 
 TWPTextObj* TWPCustomRtfEdit::CurrentHyperlink()

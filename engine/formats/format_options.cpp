@@ -1,6 +1,7 @@
 // Format strings: the format name before the first "-" and the option words after it.
 #include "engine/formats/format_options.h"
 
+#include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
 
 #include <array>
@@ -17,7 +18,7 @@ struct OptionWord {
 
 // Option words and the flags they set. Three words carry no "," and so also match as the
 // start of a longer word; stored files and callers rely on that.
-constexpr std::array<OptionWord, 24> kOptionWords = {{
+constexpr std::array<OptionWord, 25> kOptionWords = {{
     {"-onlybody,", &TWPFormatOptions::OnlyBody},
     {"-writeheaderfooter,", &TWPFormatOptions::WriteHeaderFooter},
     {"-ignorefonts,", &TWPFormatOptions::IgnoreFonts},
@@ -42,6 +43,7 @@ constexpr std::array<OptionWord, 24> kOptionWords = {{
     {"-noafsprotected", &TWPFormatOptions::NoAfsProtected},
     {"-dontnesttable,", &TWPFormatOptions::DontNestTable},
     {"-localfiles,", &TWPFormatOptions::LocalFiles},
+    {"-bycontent,", &TWPFormatOptions::ContentDecides},
 }};
 
 }  // namespace
@@ -56,6 +58,15 @@ std::string FormatNameOf(std::string_view format)
 {
     format = WithoutLeadingDot(format);
     return std::string(format.substr(0, format.find('-')));
+}
+
+std::string FileLoadFormat(std::string_view format)
+{
+    TWPFormatOptions named;
+    named.SetOptions(format);
+    std::string result(format);
+    if (!named.CodePageNamed) result += "-codepage" + std::to_string(DefaultAnsiCodePage()) + "-bycontent";
+    return result;
 }
 
 void TWPFormatOptions::SetOptions(std::string_view text)

@@ -13,6 +13,11 @@ std::string FormatNameOf(std::string_view format);
 // An extension hint without its leading ".".
 std::string_view WithoutLeadingDot(std::string_view text);
 
+// The format with which a file is read wherever it comes from (opened, inserted, dropped, or
+// read for a search): a text in it that names no code page is read as its content says (a
+// byte-order mark, UTF-8) and else in the system's code page (DefaultAnsiCodePage).
+std::string FileLoadFormat(std::string_view format);
+
 // The option flags that every reader and writer carries. Options only ever set flags, so the
 // options of several calls accumulate. Each format says which flags it consults.
 struct TWPFormatOptions {
@@ -43,8 +48,9 @@ struct TWPFormatOptions {
     // Whether the format string named the code page ("-codepage"); without one, a text file
     // that is UTF-8 is read as UTF-8.
     bool CodePageNamed = false;
-    // Whether the format string's name is "AUTO": the content decides then, and a named code
-    // page is only that of a text that is neither UTF-8 nor has a byte-order mark.
+    // Whether the format string's name is "AUTO", or it holds "-bycontent": the content decides
+    // then, and a named code page is only that of a text that is neither UTF-8 nor has a
+    // byte-order mark.
     bool ContentDecides = false;
     bool ClipboardOperation = false;
     // The engine may open files that the document names (see linked_files.h); off unless asked.

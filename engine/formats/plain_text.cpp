@@ -3,6 +3,7 @@
 #include "engine/formats/plain_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "engine/formats/utf8_text.h"
@@ -24,14 +25,6 @@
 namespace ov {
 
 namespace {
-
-int32_t Utf8Length(uint8_t lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
 
 // A character close to one a code page may lack, as people read it in text: list bullets
 // and marks as the bullet, the other dashes and minus as the en dash, the other quotes as the
@@ -95,8 +88,7 @@ const TWPWriterClass& TextWriterClass()
 
 TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
 {
-    utf8Pending_.clear();
-    utf8Need_ = 0;
+    replacements_.LineStart();
     TParagraph* par = TWPCustomTextReader::NewParagraph(capacity);
     // Lines pasted into a cell take the cell's attributes but not its frame.
     if (par != nullptr && InsertParagraph != nullptr && InsertParagraph->IsCell())
@@ -106,25 +98,45 @@ TParagraph* TWPTextReader::NewParagraph(int32_t capacity)
     return par;
 }
 
+void TWPTextReader::AddLineChar(char16_t c)
+{
+    // A zero byte puts no character into the text.
+    if (c != 0) replacements_.Add(c);
+    AddChar(c);
+}
+
+void TWPTextReader::AddStrayBytes()
+{
+    for (char b : utf8Pending_) {
+        AddLineChar(kReplacementChar);
+        replacements_.Places().back().Bytes.assign(1, b);
+        strayBytes_ = true;
+    }
+    utf8Pending_.clear();
+}
+
 void TWPTextReader::AddUtf8Byte(uint8_t b)
 {
-    if (utf8Need_ > 0 && b >= 0x80 && b <= 0xBF) {
-        utf8Pending_.push_back(char(b));
-        if (int32_t(utf8Pending_.size()) < utf8Need_) return;
-    } else if (utf8Need_ > 0) {
-        // A broken sequence: what came so far becomes replacement characters.
-        for (char16_t c : Utf8ToUtf16(utf8Pending_)) AddChar(c);
-        utf8Pending_.clear();
-        utf8Need_ = 0;
+    if (!utf8Pending_.empty()) {
+        // The first continuation byte has a range of its own, the others any continuation byte.
+        const bool fits = utf8Pending_.size() == 1 ? b >= utf8Lead_.Low && b <= utf8Lead_.High : b >= 0x80 && b <= 0xBF;
+        if (fits) {
+            utf8Pending_.push_back(char(b));
+            if (int32_t(utf8Pending_.size()) <= utf8Lead_.Need) return;
+            for (char16_t c : Utf8ToUtf16(utf8Pending_)) AddLineChar(c);
+            utf8Pending_.clear();
+            return;
+        }
+        // A broken letter: what came of it is stray, and the byte starts anew.
+        AddStrayBytes();
     }
-    if (utf8Need_ == 0) {
-        utf8Need_ = Utf8Length(b);
-        utf8Pending_.assign(1, char(b));
-        if (b >= 0x80 && utf8Need_ > 1) return;
+    if (b < 0x80) {
+        AddLineChar(char16_t(b));
+        return;
     }
-    for (char16_t c : Utf8ToUtf16(utf8Pending_)) AddChar(c);
-    utf8Pending_.clear();
-    utf8Need_ = 0;
+    utf8Pending_.assign(1, char(b));
+    utf8Lead_ = Utf8LeadOf(b);
+    if (utf8Lead_.Need == 0) AddStrayBytes();
 }
 
 bool TTextLineEnds::NewLine(int32_t c, std::u16string& firstLineEnd)
@@ -143,10 +155,11 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
 {
     // Text files here are mostly UTF-8: read as an 8-bit code page, every Polish letter of one
     // would turn into two wrong characters. A code page named for this format is obeyed, but
-    // a byte-order mark says otherwise, and so, for "AUTO", does text that is UTF-8.
+    // a byte-order mark says otherwise, and so, where the content decides, does text that is
+    // UTF-8.
     const bool byteOrderMark = StartsWithUtf8ByteOrderMark(stream);
     if (byteOrderMark || ((!CodePageNamed || ContentDecides) && IsUTF8Stream(stream))) CodePage = int32_t(CP_UTF8);
-    DetectedText = TTextFileForm{CodePage, byteOrderMark, {}};
+    DetectedText = TTextFileForm {CodePage, byteOrderMark, {}, {}};
     TWPCustomTextReader::Parse(stream);
     SelectBlock(wpIsBody, wpraOnAllPages, "");
     NewParagraph(100);
@@ -158,6 +171,8 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
     // A read error of the stream leaves through here: the loader then rolls the load back.
     TTextLineEnds lines;
     for (int32_t c; (c = in.ReadChar()) >= 0;) {
+        // Every byte below 0x80 ends a letter begun before it, a line end too.
+        if (utf8 && c < 0x80 && !utf8Pending_.empty()) AddStrayBytes();
         if (c == 13 || c == 10) {
             if (lines.NewLine(c, DetectedText.LineEnd)) NewParagraph(100);
             continue;
@@ -171,6 +186,7 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
             break;
         case 92:
             HandleBackslash(uint8_t(c));
+            replacements_.Add(u'\\');
             break;
         default:
             if (utf8)
@@ -180,7 +196,10 @@ TWPRTFDataBlock* TWPTextReader::Parse(TStream& stream)
             break;
         }
     }
-    if (utf8 && !utf8Pending_.empty()) AddUtf8Byte(0);  // flushes a cut-off sequence
+    // A letter cut off by the end of the text.
+    if (utf8) AddStrayBytes();
+    // The replacement characters are kept for the save only when some stand for bytes.
+    if (strayBytes_) DetectedText.Replacements = std::move(replacements_.Places());
     SyncStreamPosition();
     return DefaultBlock();
 }
@@ -198,6 +217,11 @@ bool TWPTextWriter::WriteHeader()
     Output().BigEndian = CodePage == kCodePageUtf16BE;
     textStarted_ = false;
     markWritten_ = form != nullptr && form->ByteOrderMark && form->CodePage == CodePage;
+    // The bytes of a UTF-8 file that were no letters go back where they were.
+    replacementsRead_ = form != nullptr && form->CodePage == int32_t(CP_UTF8) && CodePage == int32_t(CP_UTF8) &&
+            !form->Replacements.empty()
+        ? &form->Replacements
+        : nullptr;
     if (markWritten_) return WriteTextChar(0xFEFF);
     return true;
 }
@@ -210,7 +234,29 @@ bool TWPTextWriter::WriteBody()
     const TWPRTFDataCollection* document = DataCollection();
     if (block != nullptr && !BlockHasLayoutNumbers(*block))
         NumberParagraphs(*block, document != nullptr && document->HasFormatOptionEx(wpfAutoRestartSimpleNumbering));
+    if (replacementsRead_ != nullptr && block != nullptr && !SelectionOnly)
+        NoteReplacedBytes(*block, *replacementsRead_);
     return TWPCustomTextWriter::WriteBody();
+}
+
+void TWPTextWriter::NoteReplacedBytes(const TWPRTFDataBlock& block, const std::vector<TTextReplacement>& read)
+{
+    // The text as it is written: each line's characters without the objects'.
+    TReplacementScanner scanner;
+    std::vector<std::pair<const TParagraph*, int32_t>> places;
+    for (const TParagraph* par = block.PeekFirstPar(); par != nullptr; par = par->NextInTree()) {
+        scanner.LineStart();
+        const std::u16string_view text = par->Text();
+        const bool hasObjects = par->HasObjects();
+        for (int32_t i = 0; i < int32_t(text.size()); ++i) {
+            if (text[size_t(i)] == 0 || (hasObjects && par->HasObjectAt(i))) continue;
+            scanner.Add(text[size_t(i)]);
+            if (text[size_t(i)] == kReplacementChar) places.emplace_back(par, i);
+        }
+    }
+    std::vector<std::string> bytes = ov::FindReplacedBytes(read, scanner.Places());
+    for (size_t n = 0; n < places.size(); ++n)
+        if (!bytes[n].empty()) replacedBytes_.emplace(places[n], std::move(bytes[n]));
 }
 
 bool TWPTextWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
@@ -341,6 +387,36 @@ bool TWPTextWriter::WriteChar(char16_t c)
     if (!cellHasText_.empty()) cellHasText_.back() = true;
     if (symbolFace_ != TSymbolFace::None) c = SymbolCharToUnicode(symbolFace_, c);
     return WriteTextChar(c);
+}
+
+bool TWPTextWriter::WriteChars(std::u16string_view text)
+{
+    const TParagraph* par = CurrentParagraph();
+    if (replacedBytes_.empty() || par == nullptr || text.find(kReplacementChar) == std::u16string_view::npos)
+        return TWPCustomTextWriter::WriteChars(text);
+    // The run is a piece of the paragraph's text: its characters' places follow from it.
+    const std::u16string_view whole = par->Text();
+    const std::less<const char16_t*> before;
+    if (before(text.data(), whole.data()) || before(whole.data() + whole.size(), text.data() + text.size()))
+        return TWPCustomTextWriter::WriteChars(text);
+    const int32_t start = int32_t(text.data() - whole.data());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto replaced =
+            text[i] == kReplacementChar ? replacedBytes_.find({par, start + int32_t(i)}) : replacedBytes_.end();
+        if (replaced == replacedBytes_.end()) {
+            if (!WriteChar(text[i])) return false;
+            continue;
+        }
+        if (blankPending_) {
+            blankPending_ = false;
+            if (!WriteTextChar(u' ')) return false;
+        }
+        if (!cellHasText_.empty()) cellHasText_.back() = true;
+        textStarted_ = true;
+        highSurrogate_ = 0;
+        if (!WriteString(replaced->second)) return false;
+    }
+    return true;
 }
 
 bool TWPTextWriter::WriteLineEnd()

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/formats/text_reader.h"
+#include "engine/formats/text_replacements.h"
 #include "engine/formats/text_writer.h"
+#include "engine/formats/utf8_text.h"
 #include "engine/model/symbol_font_text.h"
 
 namespace ov {
@@ -39,9 +43,15 @@ protected:
     virtual void HandleBackslash(uint8_t b) { AddCodePageChar(b, 1252); }
 
 private:
+    // UTF-8: the bytes of a letter are gathered until it is whole. Each byte that is no part of
+    // a letter becomes a replacement character, noted with its place for the save.
     void AddUtf8Byte(uint8_t b);
+    void AddStrayBytes();
+    void AddLineChar(char16_t c);
     std::string utf8Pending_;
-    int32_t utf8Need_ = 0;
+    TUtf8Lead utf8Lead_;
+    TReplacementScanner replacements_;
+    bool strayBytes_ = false;
 };
 
 class TWPTextWriter : public TWPCustomTextWriter {
@@ -51,10 +61,11 @@ public:
     bool ParagraphEnd(TParagraph& par, uint8_t type, bool complete) override;
     bool WriteCell(TParagraph& cell, TWPTextStyle& style, bool start) override;
     bool WriteChar(char16_t c) override;
+    bool WriteChars(std::u16string_view text) override;
     // Text in a symbol font is written as the characters its glyphs are.
     bool CharAttrChange(uint32_t attrIndex) override;
-    // A text read from a file is written back as the file was (its encoding, byte-order mark
-    // and line end) by a save that names no code page.
+    // A text read from a file is written back as the file was (its encoding, byte-order mark,
+    // line end, and the bytes it held that were no letters) by a save that names no code page.
     bool WriteHeader() override;
     bool WriteBody() override;
     // What the page shows of an object: a field's result, a dash, a footnote's mark.
@@ -78,6 +89,9 @@ protected:
 
 private:
     bool WriteConverted(std::u16string_view text);
+    // Finds the replacement characters of the text that stand for bytes of the file it was read
+    // from, by their places (replacedBytes_).
+    void NoteReplacedBytes(const TWPRTFDataBlock& block, const std::vector<TTextReplacement>& read);
     void NoteLost(std::u16string_view text);
     bool WriteShown(std::u16string_view text);
     // Inside a table's cells the paragraphs of a cell are separated by a blank, written before
@@ -98,6 +112,10 @@ private:
     bool textStarted_ = false;
     bool markWritten_ = false;
     bool writingLabel_ = false;
+    // The bytes of the file a replacement character of the text stands for, by its paragraph and
+    // place: written instead of it.
+    std::map<std::pair<const TParagraph*, int32_t>, std::string> replacedBytes_;
+    const std::vector<TTextReplacement>* replacementsRead_ = nullptr;
 };
 
 const TWPReaderClass& TextReaderClass();

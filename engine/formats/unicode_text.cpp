@@ -62,7 +62,7 @@ TWPRTFDataBlock* TWPUNITextReader::Parse(TStream& stream)
     int32_t unit = ReadWord();
     const bool byteOrderMark = unit == kByteOrderMark || unit == kSwappedByteOrderMark;
     const bool bigEndian = unit == kSwappedByteOrderMark;
-    DetectedText = TTextFileForm{bigEndian ? kCodePageUtf16BE : kCodePageUtf16LE, byteOrderMark, {}};
+    DetectedText = TTextFileForm {bigEndian ? kCodePageUtf16BE : kCodePageUtf16LE, byteOrderMark, {}, {}};
     if (byteOrderMark) unit = ReadWord();
     TTextLineEnds lines;
     for (; unit >= 0; unit = ReadWord()) {

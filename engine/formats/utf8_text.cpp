@@ -27,15 +27,7 @@ bool IsContinuation(uint8_t b)
     return b >= 0x80 && b <= 0xBF;
 }
 
-// Continuation bytes a lead byte needs and the range its first continuation byte must lie in
-// (which rules out overlong forms, surrogates and codes beyond U+10FFFF); need 0: no lead byte.
-struct LeadRule {
-    int32_t need;
-    uint8_t low;
-    uint8_t high;
-};
-
-constexpr LeadRule RuleOf(uint8_t lead)
+constexpr TUtf8Lead RuleOf(uint8_t lead)
 {
     if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
     if (lead == 0xE0) return {2, 0xA0, 0xBF};
@@ -48,15 +40,25 @@ constexpr LeadRule RuleOf(uint8_t lead)
 }
 
 // The rule of each byte from 0x80 on: a long text is checked whole, one lookup a sequence.
-constexpr std::array<LeadRule, 128> kRules = [] {
-    std::array<LeadRule, 128> rules {};
+constexpr std::array<TUtf8Lead, 128> kRules = [] {
+    std::array<TUtf8Lead, 128> rules {};
     for (int i = 0; i < 128; ++i) rules[size_t(i)] = RuleOf(uint8_t(0x80 + i));
     return rules;
 }();
 
-// Checks the UTF-8 of bytes[0, count) from the first: false at a broken sequence. A sequence
-// the end cuts off is left unchecked; done is where it starts (count when none is).
-bool ScanUtf8(const uint8_t* bytes, size_t count, size_t& done, bool& sawSequence)
+// What a text holds so far: its multi-byte letters and its stray bytes.
+struct TUtf8Count {
+    int64_t Letters = 0;
+    int64_t Stray = 0;
+    bool TooManyStray() const { return Stray > kMaxStrayUtf8Bytes; }
+    bool IsUtf8() const { return Letters > 0 && !TooManyStray() && Letters >= kUtf8LettersPerStrayByte * Stray; }
+};
+
+// Counts the letters and stray bytes of bytes[0, count) and returns where a sequence starts that
+// the end cuts off (count when none does); with atEnd the text ends there, and such a sequence
+// is stray. A broken sequence makes its lead byte stray; its continuation bytes then start no
+// letter and are stray each, as the reader shows them. Stops early once there are too many.
+size_t CountUtf8(const uint8_t* bytes, size_t count, bool atEnd, TUtf8Count& n)
 {
     size_t i = 0;
     while (i < count) {
@@ -66,27 +68,38 @@ bool ScanUtf8(const uint8_t* bytes, size_t count, size_t& done, bool& sawSequenc
             continue;
         }
         // Two bytes, as every Polish letter is: the common case first.
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count) {
-            if (!IsContinuation(bytes[i + 1])) return false;
-            sawSequence = true;
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < count && IsContinuation(bytes[i + 1])) {
+            ++n.Letters;
             i += 2;
             continue;
         }
-        const LeadRule rule = kRules[lead - 0x80];
-        if (rule.need == 0) return false;
-        if (i + size_t(rule.need) >= count) break;
-        if (bytes[i + 1] < rule.low || bytes[i + 1] > rule.high) return false;
-        for (int32_t k = 2; k <= rule.need; ++k)
-            if (!IsContinuation(bytes[i + size_t(k)])) return false;
-        // A continuation byte after a complete sequence is caught as a lead byte next.
-        sawSequence = true;
-        i += size_t(rule.need) + 1;
+        const TUtf8Lead rule = kRules[lead - 0x80];
+        if (rule.Need > 0 && i + size_t(rule.Need) >= count && !atEnd) {
+            // Complete or broken, the next piece says; a byte already here that breaks it is
+            // found again then.
+            return i;
+        }
+        bool whole =
+            rule.Need > 0 && i + size_t(rule.Need) < count && bytes[i + 1] >= rule.Low && bytes[i + 1] <= rule.High;
+        for (int32_t k = 2; whole && k <= rule.Need; ++k) whole = IsContinuation(bytes[i + size_t(k)]);
+        if (whole) {
+            ++n.Letters;
+            i += size_t(rule.Need) + 1;
+            continue;
+        }
+        ++n.Stray;
+        ++i;
+        if (n.TooManyStray()) return count;
     }
-    done = i;
-    return true;
+    return count;
 }
 
 }  // namespace
+
+TUtf8Lead Utf8LeadOf(uint8_t lead)
+{
+    return lead < 0x80 ? TUtf8Lead {} : kRules[lead - 0x80];
+}
 
 bool IsUTF8Stream(TStream& stream)
 {
@@ -97,26 +110,36 @@ bool IsUTF8Stream(TStream& stream)
     std::vector<uint8_t> bytes(size_t(std::min(kUTF8ChunkSize, available)) + 3, 0);
     size_t carried = 0;  // bytes of a sequence begun in the piece before, at the front
     int64_t left = available;
-    bool first = true, sawSequence = false, valid = true;
-    while (valid && left > 0) {
+    bool first = true;
+    TUtf8Count n;
+    while (!n.TooManyStray() && (left > 0 || carried > 0)) {
         const int64_t want = std::min(kUTF8ChunkSize, left);
-        const int64_t got = stream.Read(bytes.data() + carried, want);
-        if (got < 1) break;
-        left -= got;
-        const int64_t count = int64_t(carried) + got;
+        const int64_t got = want > 0 ? stream.Read(bytes.data() + carried, want) : 0;
+        // A stream that gives less than it said ends here: what it cut off is stray.
+        if (got < want) left = 0;
+        left -= std::max<int64_t>(got, 0);
+        const int64_t count = int64_t(carried) + std::max<int64_t>(got, 0);
         if (first && StartsWithBom(bytes.data(), count)) {
             stream.SetPosition(position);
             return true;
         }
         first = false;
-        size_t done = 0;
-        valid = ScanUtf8(bytes.data(), size_t(count), done, sawSequence);
-        // A sequence cut off by the piece waits for the next one; by the text, it is broken.
+        const size_t done = CountUtf8(bytes.data(), size_t(count), left <= 0, n);
+        // A sequence cut off by the piece waits for the next one.
         carried = size_t(count) - done;
-        if (valid && carried > 0) std::memmove(bytes.data(), bytes.data() + done, carried);
+        if (carried > 0) std::memmove(bytes.data(), bytes.data() + done, carried);
     }
     stream.SetPosition(position);
-    return valid && carried == 0 && sawSequence;
+    return n.IsUtf8();
+}
+
+bool IsUTF8Text(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (StartsWithBom(bytes, int64_t(text.size()))) return true;
+    TUtf8Count n;
+    CountUtf8(bytes, text.size(), true, n);
+    return n.IsUtf8();
 }
 
 bool StartsWithUtf8ByteOrderMark(TStream& stream)

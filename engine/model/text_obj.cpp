@@ -262,29 +262,45 @@ TWPRTFDataCollection* TWPTextObj::Document() const
 
 // --- names ---
 
-std::string AddressWithScheme(const std::string& address)
+std::string AddressWithoutBlanks(const std::string& text)
 {
-    if (address.find(':') != std::string::npos) return address;
-    if (address.find('@') != std::string::npos) return "mailto:" + address;
+    constexpr const char* kBlanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string AddressWithScheme(const std::string& text)
+{
+    const std::string address = AddressWithoutBlanks(text);
     auto startsWith = [&](std::string_view prefix) {
         if (address.size() < prefix.size()) return false;
         for (size_t i = 0; i < prefix.size(); ++i)
             if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i]) return false;
         return true;
     };
+    // A host name first: "www.example.pl/@firma" is a web page, whatever its path holds.
     if (startsWith("www.")) return "http://" + address;
     if (startsWith("ftp.")) return "ftp://" + address;
     if (startsWith("ssl.")) return "https://" + address;
+    if (address.find(':') != std::string::npos) return address;
+    // A mail address has its "@" before any "/".
+    const size_t at = address.find('@');
+    if (at != std::string::npos && address.find('/') > at) return "mailto:" + address;
     return address;
+}
+
+std::string TWPTextObj::Address() const
+{
+    return Mode & wpobjmode::SourceIsEmbeddedText ? Utf16ToUtf8(GetEmbeddedText()) : source_;
 }
 
 std::string TWPTextObj::GetSource() const
 {
-    const std::string source = Mode & wpobjmode::SourceIsEmbeddedText ? Utf16ToUtf8(GetEmbeddedText()) : source_;
     // A link goes where a click follows it, however it was made (its own typed text, or an
     // address given in the link dialog): other programs follow a web or mail address only with
     // its scheme.
-    return ObjType == wpobjHyperlink ? AddressWithScheme(source) : source;
+    return ObjType == wpobjHyperlink ? AddressWithScheme(Address()) : Address();
 }
 
 std::string TWPTextObj::GetSafeName() const

@@ -68,9 +68,12 @@ inline constexpr uint32_t PaintAsCell = 4194304;
 uint32_t ModeToStored(uint32_t mode);
 uint32_t StoredToMode(uint32_t stored);
 
-// A web or mail address as a link's target: one without ":" gets a scheme ("mailto:" when it
-// holds an "@", else "http://" for "www.", "ftp://" for "ftp.", "https://" for "ssl.", in any
-// case); others stay.
+// An address without the blanks around it (one pasted with a blank before it): they are no part
+// of it.
+std::string AddressWithoutBlanks(const std::string& text);
+// A web or mail address as a link's target, without the blanks around it: one starting with
+// "www.", "ftp." or "ssl." (in any case) gets "http://", "ftp://" or "https://"; else one without
+// ":" that holds an "@" before any "/" gets "mailto:"; others stay.
 std::string AddressWithScheme(const std::string& address);
 
 class TWPTextObj : public TWPTextObjBase {
@@ -115,8 +118,10 @@ public:
     // --- names and values (UTF-8) ---
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
-    // The text between the pair's markers with flag SourceIsEmbeddedText, else the source; a
-    // link's with its scheme (AddressWithScheme), as a click follows it.
+    // The text between the pair's markers with flag SourceIsEmbeddedText, else the source: a
+    // link's address as it was given.
+    std::string Address() const;
+    // Address; a link's with its scheme (AddressWithScheme), as a click follows it.
     std::string GetSource() const;
     const std::string& Source() const { return source_; }
     void SetSource(const std::string& source) { source_ = source; }

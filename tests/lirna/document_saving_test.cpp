@@ -225,6 +225,32 @@ TEST_F(Saving, LettersTheTextsCodePageLacksAreWrittenOnlyInUtf8AfterOk)
     EXPECT_EQ(ReadBytes(folder.File("polski.txt")), "\xB3");
 }
 
+// A UTF-8 text of 24 KB with "Ł" and "Ę" (whose second bytes 1250 leaves undefined), a stray byte,
+// and its last "ż" cut after its first byte, as a copy cut short leaves it: opened as the program
+// opens a text, it reads in its letters; a word typed and Save write the file back with the word
+// and every byte that was no letter, asking nothing.
+TEST_F(Saving, AUtf8TextWithStrayBytesIsWrittenBackByteForByte)
+{
+    const std::string file = folder.File("notatka.txt");
+    const std::string line = Utf16ToUtf8(u"Łódź, Ęś: zażółć gęślą jaźń\n");
+    std::string original;
+    while (original.size() < 24000) original += line;
+    original.insert(original.find('\n', 12000) + 1, "\x9C");
+    original += "\xC5";
+    WriteBytes(file, original);
+    ASSERT_TRUE(OpenWithConverters(*editor, false, false, file));
+    TParagraph* first = editor->BodyText()->FirstPar();
+    EXPECT_EQ(Utf16ToUtf8(first->Text()), "Łódź, Ęś: zażółć gęślą jaźń");
+    TParagraph* last = first;
+    while (last->NextInTree() != nullptr) last = last->NextInTree();
+    EXPECT_EQ(Utf16ToUtf8(last->Text()), "\xEF\xBF\xBD");
+    first->InsertText(0, u"Żółw ", 0);
+    editor->SetModified(true);
+    ASSERT_TRUE(SaveFile(*editor, {false}, services));
+    EXPECT_TRUE(dialogs.Questions().empty());
+    EXPECT_EQ(ReadBytes(file), Utf16ToUtf8(u"Żółw ") + original);
+}
+
 TEST_F(Saving, ASaveThatWroteNothingKeepsTheNameAndTheChange)
 {
     SaveWithConverterHook = [](TWPCustomRtfEdit&, bool, bool, const std::string&) { return false; };

@@ -167,6 +167,56 @@ TEST_F(LirnaDocumentViewTest, ZoomAndGutterItemsActOnTheActiveWindow)
     EXPECT_FALSE(form_->Action("ShowGutter1")->isChecked());
 }
 
+// Undo and redo that take the caret into the header and out of it: the window shows which text the
+// next key goes into, as the View menu's commands do.
+TEST_F(LirnaDocumentViewTest, UndoIntoTheHeaderShowsTheHeaderBeingEdited)
+{
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    // Typed, and in the text once the editor has taken the keys.
+    const auto type = [&](const char* text) {
+        QTest::keyClicks(&editor, text);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Utf16ToUtf8(editor.TextCursor().GetActiveBlock()->PeekFirstPar()->Text()) == text; }, 2000));
+    };
+    type("Tekst");
+    form_->Action("EditHeader1")->trigger();
+    type("Naglowek");
+    form_->Action("EditBody1")->trigger();
+    QTest::qWait(30);
+    ASSERT_EQ(editor.WorkOnText(), 0);
+    ASSERT_FALSE(child->InfoPanel->isVisible());
+    // The header's typing is the step before: undone, the caret is in the header.
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(30);
+    ASSERT_EQ(editor.WorkOnText(), 1);
+    EXPECT_TRUE(child->InfoPanel->isVisible());
+    EXPECT_EQ(child->LInfo->text().toStdString(), "T R Y B   E D Y C J I   N A G Ł Ó W K A");
+    EXPECT_TRUE(form_->Action("EditHeader1")->isChecked());
+    EXPECT_FALSE(form_->Action("EditBody1")->isChecked());
+    ov::test::KeepShot(form_.get(), "lirna-undo-into-header.png");
+    // The body's typing is the step before that: undone, the caret and the window are back in it.
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(30);
+    EXPECT_EQ(editor.WorkOnText(), 0);
+    EXPECT_FALSE(child->InfoPanel->isVisible());
+    EXPECT_TRUE(form_->Action("EditBody1")->isChecked());
+    // Redone, step by step: one of them takes the caret into the header again; the window follows
+    // each.
+    bool header = false;
+    for (int32_t step = 0; step < 2; ++step) {
+        form_->Action("wpaRedo")->trigger();
+        QTest::qWait(30);
+        const int32_t kind = editor.WorkOnText();
+        header = header || kind == 1;
+        EXPECT_EQ(child->InfoPanel->isVisible(), kind == 1) << step;
+        EXPECT_EQ(form_->Action("EditHeader1")->isChecked(), kind == 1) << step;
+        EXPECT_EQ(form_->Action("EditBody1")->isChecked(), kind == 0) << step;
+    }
+    EXPECT_TRUE(header);
+}
+
 TEST_F(LirnaDocumentViewTest, TheBannerSaysWhenAHeaderOrFooterIsEdited)
 {
     TWPMDIChild* child = NewDocument();
@@ -319,6 +369,14 @@ TEST(LirnaHyperlinks, TargetsGetTheirSchemeAndTheDecision)
         {"file:///usr/share/applications/x.desktop", "file:///usr/share/applications/x.desktop", TLinkDecision::Refuse},
         {"C:\\Program\\setup.EXE", "C:\\Program\\setup.EXE", TLinkDecision::Refuse},
         {"file:///bin/sh", "file:///bin/sh", TLinkDecision::Refuse},
+        // A host name decides before an "@" in the path, and blanks around an address are no
+        // part of it; a mail address has its "@" before any "/".
+        {"www.example.pl/@firma", "http://www.example.pl/@firma", TLinkDecision::Open},
+        {"WWW.example.pl/profil/@jan", "http://WWW.example.pl/profil/@jan", TLinkDecision::Open},
+        {" www.example.pl/oferta", "http://www.example.pl/oferta", TLinkDecision::Open},
+        {"\tjan@example.pl \r\n", "mailto:jan@example.pl", TLinkDecision::Open},
+        {" https://example.pl ", "https://example.pl", TLinkDecision::Open},
+        {"strona/@firma.html", "strona/@firma.html", TLinkDecision::Ask},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(HyperlinkTarget(c.Text), c.Target) << c.Text;
@@ -411,6 +469,65 @@ TEST_F(LirnaDocumentViewTest, WordsTypedAfterAnAddressLeaveItOneLinkWithItsSchem
                 if (object->ObjType == wpobjHyperlink && (object->Mode & wpobjmode::OpeningTag))
                     targets.push_back(object->GetSource());
     EXPECT_EQ(targets, (std::vector<std::string> {"mailto:jan@example.pl", "http://www.example.pl"}));
+}
+
+// The body's first paragraph with "#" for each object in it.
+std::string MarkedTextOf(TWPRichText& editor)
+{
+    std::u16string text(editor.BodyText()->PeekFirstPar()->Text());
+    for (int32_t pos = 0; pos < int32_t(text.size()); ++pos)
+        if (editor.BodyText()->PeekFirstPar()->ObjectAt(pos) != nullptr) text[size_t(pos)] = u'#';
+    return Utf16ToUtf8(text);
+}
+
+// A typed link whose address is changed in "Edytuj odnośnik": the dialog shows the address it has,
+// the new one is saved and followed, and the change is one undo step after the typing before it.
+TEST_F(LirnaDocumentViewTest, ATypedLinkGivenANewAddressIsSavedAndFollowedThereAndUndoneInOneStep)
+{
+    form_->DetectHyperlinks = true;
+    TWPMDIChild* child = NewDocument();
+    ASSERT_NE(child, nullptr);
+    TWPRichText& editor = child->WPRichText1();
+    QTest::keyClicks(&editor, "Adres www.stary.pl oraz");
+    QTest::qWait(50);
+    ASSERT_EQ(CountLinkMarkers(editor), 2);
+    // Into the link with the keys: the typing before is a step of its own.
+    const std::u16string typed(editor.TextCursor().CaretPar()->Text());
+    QTest::keyClick(&editor, Qt::Key_Home);
+    for (size_t n = 0; n < typed.find(u"stary"); ++n) QTest::keyClick(&editor, Qt::Key_Right);
+    QTest::qWait(30);
+    ASSERT_NE(editor.CurrentHyperlink(), nullptr);
+    dialogs_.AnswerText(" www.nowy.pl/cennik");
+    form_->Action("wpaEditHyperlink")->trigger();
+    QTest::qWait(30);
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].FileName, "www.stary.pl");
+    EXPECT_EQ(CountLinkMarkers(editor), 2);
+    const std::string rtf = editor.SaveToString("RTF");
+    EXPECT_NE(rtf.find("HYPERLINK http://www.nowy.pl/cennik}"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("HYPERLINK http://www.stary.pl"), std::string::npos) << rtf;
+    const std::string html = editor.SaveToString("HTML");
+    EXPECT_NE(html.find("<a href=\"http://www.nowy.pl/cennik\">www.stary.pl</a>"), std::string::npos) << html;
+    ClickCharacter(editor, int32_t(typed.find(u"stary")));
+    ASSERT_EQ(opener_.Opened.size(), 1u);
+    EXPECT_EQ(opener_.Opened[0], "url:http://www.nowy.pl/cennik");
+    // Asked again, the dialog shows the new address.
+    dialogs_.AnswerCancel();
+    form_->Action("wpaEditHyperlink")->trigger();
+    ASSERT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(dialogs_.Questions()[1].FileName, "www.nowy.pl/cennik");
+
+    // Ctrl+Z takes back the new address and nothing else: the words typed before it stay.
+    editor.setFocus();
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(30);
+    EXPECT_EQ(MarkedTextOf(editor), "Adres #www.stary.pl# oraz");
+    const std::string undone = editor.SaveToString("RTF");
+    EXPECT_NE(undone.find("HYPERLINK http://www.stary.pl}"), std::string::npos) << undone;
+    EXPECT_EQ(undone.find("nowy"), std::string::npos) << undone;
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    QTest::qWait(30);
+    EXPECT_NE(editor.SaveToString("RTF").find("HYPERLINK http://www.nowy.pl/cennik}"), std::string::npos);
 }
 
 // A paragraph's text with "#" for each object in it.

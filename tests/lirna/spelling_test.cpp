@@ -200,6 +200,14 @@ TEST_F(SpellingTest, ContextMenuOffersCorrectionsAndReplacesTheWord)
     gora->trigger();
     // The comma after the word stays.
     EXPECT_EQ(Text(editor), "Ala ma góra, xqzw i kota.");
+    // As after "Dodaj do słownika", nothing is selected: the caret stands after the new word and
+    // the next key types there.
+    EXPECT_FALSE(editor.HasSelection());
+    EXPECT_EQ(editor.CPPosition(), int32_t(std::u16string(u"Ala ma góra").size()));
+    ov::test::TypeText(&editor, "X");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(editor) == "Ala ma góraX, xqzw i kota."; }, 2000)) << Text(editor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(editor) == "Ala ma góra, xqzw i kota."; }, 2000)) << Text(editor);
 
     // A capital or capitals stay in the correction.
     editor.HideSelection();

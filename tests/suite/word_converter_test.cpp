@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -522,6 +523,119 @@ TEST_F(WordConverterTest, HooksAndTheOpenDialog)
     RemoveConverterHooks();
     EXPECT_FALSE(OpenWithConvertersHook);
     EXPECT_FALSE(SaveWithConverterHook);
+}
+
+// A text in the Polish code page and one in UTF-8 with a stray byte and its last letter cut, read
+// on every path that reads a file as text: the open without its dialog, the open and Wstaw plik
+// with it under the editor's own entries, and the editor's own dialogs without the converters.
+// Each path reads the letters the open reads.
+TEST_F(WordConverterTest, EveryPathReadsATextInTheLettersTheOpenReads)
+{
+    const std::string polish = Doc("polski.txt");
+    WriteAll(polish, ReadAll(std::string(OV_TEST_DATA) + "/text/polish-cp1250.txt"));
+    const std::string polishOther = Doc("polski.log");
+    WriteAll(polishOther, ReadAll(polish));
+    const std::string utf8 = Doc("utf8.txt");
+    WriteAll(utf8, "Zażółć gęślą jaźń\x9C\nŁódź i Żółw, gęśl\xC4");
+    const std::string polishText =
+        "Zażółć gęślą jaźń.\nPchnąć w tę łódź jeża lub ośm skrzyń fig.\nŹródło: Łódź, Świętokrzyskie, Ćmielów, Żywiec.";
+    const std::string utf8Text = "Zażółć gęślą jaźń\uFFFD\nŁódź i Żółw, gęśl\uFFFD";
+    InstallConverterHooks();
+    editor_->DefaultDirectory = folder_ / "docs";
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride use(dialogs);
+    struct TPath {
+        const char* Name;
+        std::function<bool(const std::string& file)> Read;
+        bool Insert;
+    };
+    const TPath paths[] = {
+        {"the open", [&](const std::string& file) { return OpenWithConverters(*editor_, false, false, file); }, false},
+        {"the open's dialog, first entry",
+         [&](const std::string& file) {
+             dialogs.Answer(FileAnswer(file, 1));
+             return editor_->OpenFileDialog();
+         },
+         false},
+        {"Wstaw plik, first entry",
+         [&](const std::string& file) {
+             dialogs.Answer(FileAnswer(file, 1));
+             return editor_->InsertFileDialog();
+         },
+         true},
+        {"Wstaw plik, the text entry",
+         [&](const std::string& file) {
+             dialogs.Answer(FileAnswer(file, 3));
+             return editor_->InsertFileDialog();
+         },
+         true},
+        {"Wstaw plik without the converters",
+         [&](const std::string& file) {
+             RemoveConverterHooks();
+             dialogs.Answer(FileAnswer(file, 1));
+             const bool read = editor_->InsertFileDialog();
+             InstallConverterHooks();
+             return read;
+         },
+         true},
+    };
+    for (const TPath& path : paths)
+        for (const auto& [file, text] :
+             {std::pair {polish, polishText}, std::pair {utf8, utf8Text}, std::pair {polishOther, polishText}}) {
+            // A file of another extension goes to the converters without the dialog.
+            if (path.Insert == false && file == polishOther && std::string(path.Name) == "the open") continue;
+            SCOPED_TRACE(std::string(path.Name) + ": " + file);
+            editor_->LoadFromString("{\\rtf1 Przed}", "RTF", true);
+            editor_->SetModified(false);
+            ASSERT_TRUE(path.Read(file));
+            // Inserted at the insertion point, before the text there.
+            EXPECT_EQ(BodyText(*editor_), path.Insert ? text + "Przed" : text);
+        }
+    EXPECT_TRUE(office_.Calls().empty());
+}
+
+// A Word document that the open reads through the office suite, chosen in Wstaw plik or the open
+// dialog under the editor's own entries, comes in the same way; when the suite cannot read it
+// either, the message says so and calls it no picture.
+TEST_F(WordConverterTest, AnotherProgramsDocumentComesInAsTheOpenReadsIt)
+{
+    const std::string doc = Doc("list.doc");
+    WriteAll(doc, ReadAll(std::string(OV_TEST_DATA) + "/lirna/letter.doc"));
+    ASSERT_FALSE(ReadAll(doc).empty());
+    InstallConverterHooks();
+    editor_->DefaultDirectory = folder_ / "docs";
+    TFakeCommonDialogs dialogs;
+    TDialogsOverride use(dialogs);
+    office_.SetOutput("{\\rtf1 Szanowny Panie}");
+    for (int32_t entry : {1, 3}) {
+        SCOPED_TRACE(entry);
+        editor_->LoadFromString("{\\rtf1 Przed}", "RTF", true);
+        editor_->SetLastFileName("/home/u/przed.rtf");
+        dialogs.Answer(FileAnswer(doc, entry));
+        ASSERT_TRUE(editor_->InsertFileDialog());
+        EXPECT_NE(BodyText(*editor_).find("Szanowny Panie"), std::string::npos) << BodyText(*editor_);
+        EXPECT_NE(BodyText(*editor_).find("Przed"), std::string::npos) << BodyText(*editor_);
+        EXPECT_EQ(editor_->LastFileName(), "/home/u/przed.rtf");
+    }
+    ASSERT_EQ(office_.Calls().size(), 2u);
+    EXPECT_NE(office_.Calls()[0].back().find("list.doc"), std::string::npos);
+    editor_->SetModified(false);
+    dialogs.Answer(FileAnswer(doc, 1));
+    ASSERT_TRUE(editor_->OpenFileDialog());
+    EXPECT_EQ(BodyText(*editor_), "Szanowny Panie");
+    EXPECT_EQ(editor_->LastFileName(), doc);
+
+    // Nothing reads it: the message names the file and the way such a document is read.
+    office_.SetMode(test::FakeSoffice::Mode::FailInput);
+    GiveEditorADocument();
+    dialogs.Answer(FileAnswer(doc, 1));
+    dialogs.AnswerMessage(TMsgResult::Ok);
+    EXPECT_FALSE(editor_->InsertFileDialog());
+    ASSERT_EQ(dialogs.Questions().back().Kind, "MessageBox");
+    const std::string message = dialogs.Questions().back().Text;
+    EXPECT_NE(message.find(doc + "!\n" + kNotReadByConverters), std::string::npos) << message;
+    EXPECT_EQ(message.find("To nie jest dokument"), std::string::npos) << message;
+    ExpectEditorUnchanged();
 }
 
 TEST_F(WordConverterTest, OfficeImportLeavesNoTemporaryFile)

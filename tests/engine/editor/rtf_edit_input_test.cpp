@@ -818,6 +818,15 @@ TEST(RtfEditDragDrop, DroppedFilesTextAndPicturesGoInAndRefusalsChangeNothing)
     EXPECT_TRUE(Drop(*ed, *urls(rtfFile), atStart));
     EXPECT_NE(Utf8Text(*ed).find("dropped text"), std::string::npos) << Utf8Text(*ed);
     EXPECT_NE(Utf8Text(*ed).find("start"), std::string::npos);
+    // A text in the Polish code page reads in its letters, as the open reads it.
+    const QString textFile = dir + "/polski.txt";
+    {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1");
+    }
+    EXPECT_TRUE(Drop(*ed, *urls(textFile), atStart));
+    EXPECT_NE(Utf8Text(*ed).find("Zażółć gęślą jaźń"), std::string::npos) << Utf8Text(*ed);
     // A picture goes in at its own size (96 x 48 px at 96 dpi), a damaged one not at all.
     ed->Memo().ScreenResolution = 96;
     EXPECT_TRUE(Drop(*ed, *urls(pngFile), atStart));

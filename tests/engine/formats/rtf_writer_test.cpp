@@ -2425,12 +2425,12 @@ TEST(RTFWriterTest, OutlineLevelsOfStylesAndParagraphsAreReadAndWrittenBack)
     }
 }
 
-
 // Every link is written with the address a click follows, however it was made: addresses
 // typed in a document window become links without a target of their own, whose text is the
 // address, and links made in the link dialog (Ctrl+K) have a text and an address of their own.
-// Every writer gives a web or mail address its scheme, keeps other targets as they are, and
-// writes a link whose text was emptied as no link.
+// Every writer gives a web or mail address its scheme (a web address's before any "@" in its
+// path), without the blanks around it, keeps other targets as they are, and writes a link whose
+// text was emptied as no link.
 TEST(RTFWriterTest, LinksAreWrittenWithTheAddressAClickFollowsInEveryWriter)
 {
     TWPRTFDataCollection doc;
@@ -2452,6 +2452,9 @@ TEST(RTFWriterTest, LinksAreWrittenWithTheAddressAClickFollowsInEveryWriter)
         {u"Serwer", "ftp.example.pl", "ftp://ftp.example.pl"},
         {u"Bezpieczna", "https://example.pl/a", "https://example.pl/a"},
         {u"Plik obok", "cennik.rtf", "cennik.rtf"},
+        // An "@" in a web address's path, and blanks around an address pasted with them.
+        {u"Firma", "www.example.pl/@firma", "http://www.example.pl/@firma"},
+        {u"Oferta dnia", " www.example.pl/oferta ", "http://www.example.pl/oferta"},
     };
     for (const Link& link : links) {
         TWPTextObj* open = AddObject(p, wpobjHyperlink, "", link.address ? link.address : "", 1, look);

@@ -2,15 +2,20 @@
 // line ends, code pages, byte-order marks, form feeds, tables, and a real code page 1250 file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/environment.h"
+#include "engine/formats/format_options.h"
 #include "engine/formats/html_reader.h"
+#include "engine/formats/text_replacements.h"
 #include "engine/formats/unicode_text.h"
+#include "engine/formats/utf8_text.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
 #include "platform/core/code_page.h"
@@ -443,6 +448,256 @@ TEST_F(TextFormatsTest, LoadingAFileChoosesTheReaderByItsExtension)
     ASSERT_TRUE(doc_.LoadFromFile(path, "AUTO-codepage1250"));
     EXPECT_EQ(BodyLines().size(), 3u);
     EXPECT_EQ(BodyLines()[1], "Pchnąć w tę łódź jeża lub ośm skrzyń fig.");
+}
+
+}  // namespace
+}  // namespace ov
+
+// --- the encoding of a text, decided on generated texts of each class ---
+
+namespace ov {
+namespace {
+
+// The Polish words of the spelling fixture, those code page 1250 holds.
+const std::vector<std::u16string>& PolishWords()
+{
+    static const std::vector<std::u16string> words = [] {
+        std::vector<std::u16string> list;
+        for (const std::string& line :
+             test::SplitLines(ReadFile(std::string(OV_TEST_DATA) + "/lirna/spell/words-sample.txt"))) {
+            const std::u16string word = Utf8ToUtf16(line);
+            if (!word.empty() && CodePageToUtf16(Utf16ToCodePage(word, 1250), 1250) == word) list.push_back(word);
+        }
+        return list;
+    }();
+    return words;
+}
+
+// Texts of Polish words from a fixed seed: the same texts on every run and every machine (the
+// numbers are the generator's own, no distribution of the library's).
+class TPolishTexts {
+public:
+    explicit TPolishTexts(uint32_t seed) : random_(seed) { }
+    uint32_t Below(uint32_t n) { return uint32_t(random_() % n); }
+    // A line of words, in lower case, capitalised or in capitals (kind 0, 1, 2; -1: any).
+    std::u16string Line(int32_t words, int32_t kind = -1)
+    {
+        if (kind < 0) kind = int32_t(Below(3));
+        std::u16string line;
+        for (int32_t w = 0; w < words; ++w) {
+            std::u16string word = PolishWords()[Below(uint32_t(PolishWords().size()))];
+            for (size_t i = 0; i < word.size(); ++i)
+                word[i] = kind == 2 || (kind == 1 && i == 0) ? ToUpperChar(word[i]) : ToLowerChar(word[i]);
+            if (!line.empty()) line += Below(8) == 0 ? u", " : u" ";
+            line += word;
+        }
+        return line + u".";
+    }
+    std::u16string LineEnd() { return Below(2) == 0 ? u"\n" : u"\r\n"; }
+    // Lines joined by one line end, LF or CR LF.
+    std::u16string Text(int32_t lines, int32_t kind = -1) { return Text(lines, kind, LineEnd()); }
+    std::u16string Text(int32_t lines, int32_t kind, const std::u16string& end)
+    {
+        std::u16string text;
+        for (int32_t n = 0; n < lines; ++n) text += (n > 0 ? end : u"") + Line(2 + int32_t(Below(10)), kind);
+        return text;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+int64_t NonAscii(std::u16string_view text)
+{
+    return std::count_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+}
+
+// The lines of a text as the body's paragraphs hold them.
+TextLines LinesOf(std::u16string_view text)
+{
+    TextLines lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (text[i] == u'\r' || text[i] == u'\n')
+            lines.emplace_back();
+        else
+            lines.back() += Utf16ToUtf8(text.substr(i, 1));
+    }
+    return lines;
+}
+
+// A UTF-8 text with stray bytes put in: the file's bytes and the text as it reads, a replacement
+// character for each stray byte.
+struct TDamagedText {
+    std::string Bytes;
+    std::u16string Read;
+    int32_t Stray = 0;
+};
+
+// Damages a text with up to `stray` stray bytes, each where the random numbers say: a letter cut
+// after its first byte, a byte that starts no letter (a continuation byte, 0xC0, 0xF5...) or a
+// lead byte before a character that does not continue it, and at the end a letter of two, three
+// or four bytes cut short. Damaged places stand at least two characters apart, so that no two
+// stray bytes make a letter together.
+TDamagedText Damage(std::u16string_view text, int32_t stray, TPolishTexts& random)
+{
+    static const uint8_t kLoneBytes[] = {0x80, 0x9C, 0xB3, 0xBF, 0xC0, 0xC1, 0xF5, 0xFF, 0xC5, 0xE2, 0xF0};
+    TDamagedText damaged;
+    std::vector<int32_t> at(text.size(), -1);  // per character: 0 a byte before it, 1 it is cut
+    for (int32_t tries = 0; damaged.Stray < stray && tries < 200; ++tries) {
+        const size_t place = random.Below(uint32_t(text.size()));
+        if (text[place] == u'\r' || text[place] == u'\n') continue;
+        bool near = false;
+        for (size_t p = place > 2 ? place - 2 : 0; p <= place + 2 && p < at.size(); ++p) near = near || at[p] >= 0;
+        if (near) continue;
+        at[place] = random.Below(3) == 0 && text[place] >= 0x80 ? 1 : 0;
+        ++damaged.Stray;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (at[i] == 0) {
+            damaged.Bytes += char(kLoneBytes[random.Below(std::size(kLoneBytes))]);
+            damaged.Read += kReplacementChar;
+        }
+        const std::string letter = Utf16ToUtf8(text.substr(i, 1));
+        if (at[i] == 1) {
+            damaged.Bytes += letter[0];
+            damaged.Read += kReplacementChar;
+        } else {
+            damaged.Bytes += letter;
+            damaged.Read += text[i];
+        }
+    }
+    return damaged;
+}
+
+// A text cut short in its last letter: "ż" after its first byte, "€" after one or two, "😀" after
+// one to three.
+void CutAtTheEnd(TDamagedText& damaged, int32_t bytes)
+{
+    const std::string letter = bytes == 1 ? "\xC5\xBC" : bytes == 2 ? "\xE2\x82\xAC" : "\xF0\x9F\x98\x80";
+    damaged.Bytes += letter.substr(0, size_t(bytes));
+    damaged.Read += std::u16string(size_t(bytes), kReplacementChar);
+    damaged.Stray += bytes;
+}
+
+// UTF-8 texts of Polish words with no stray byte up to as many as a text may have and still read
+// as UTF-8, in many places: each reads as UTF-8 with a replacement character for each stray byte,
+// and a save under its name writes every byte back, after words typed at its start and end too.
+TEST_F(TextFormatsTest, Utf8TextsWithAFewStrayBytesReadAsUtf8AndSaveBackByteForByte)
+{
+    TPolishTexts random(20261218);
+    int32_t checked = 0;
+    for (int32_t n = 0; n < 500; ++n) {
+        const std::u16string text = random.Text(2 + int32_t(random.Below(6)));
+        const int32_t stray = int32_t(random.Below(uint32_t(kMaxStrayUtf8Bytes) + 1));
+        const int32_t cut =
+            stray > 0 && random.Below(2) == 0 ? 1 + int32_t(random.Below(uint32_t(std::min(stray, 3)))) : 0;
+        TDamagedText damaged = Damage(text, stray - cut, random);
+        if (cut > 0) CutAtTheEnd(damaged, cut);
+        // A text of few letters with stray bytes is no UTF-8 text of this class.
+        if (NonAscii(text) < kUtf8LettersPerStrayByte * damaged.Stray + 1) continue;
+        SCOPED_TRACE(Utf16ToUtf8(damaged.Read));
+        ++checked;
+        TMemoryStream stream;
+        stream.WriteBuffer(damaged.Bytes.data(), int64_t(damaged.Bytes.size()));
+        stream.SetPosition(0);
+        EXPECT_TRUE(IsUTF8Stream(stream));
+        ASSERT_TRUE(Load(damaged.Bytes, FileLoadFormat("AUTO")));
+        ASSERT_EQ(BodyLines(), LinesOf(damaged.Read));
+        EXPECT_EQ(doc_.LoadedText.CodePage, int32_t(CP_UTF8));
+        EXPECT_EQ(Save("ANSI"), damaged.Bytes);
+        doc_.FirstParagraph()->InsertText(0, u"Słowo ", 0);
+        TParagraph* lastPar = doc_.FirstParagraph();
+        while (lastPar->NextInTree() != nullptr) lastPar = lastPar->NextInTree();
+        lastPar->AppendText(u" żółw", 0);
+        EXPECT_EQ(Save("ANSI"), Utf16ToUtf8(u"Słowo ") + damaged.Bytes + Utf16ToUtf8(u" żółw"));
+    }
+    EXPECT_GT(checked, 350);
+}
+
+// The same texts in code page 1250, in lower case, capitalised and in capitals: read in 1250,
+// whatever few of their byte pairs look like UTF-8 letters, and saved back as they were.
+TEST_F(TextFormatsTest, Cp1250TextsReadAs1250)
+{
+    TPolishTexts random(1250);
+    for (int32_t n = 0; n < 500; ++n) {
+        const std::u16string text = random.Text(1 + int32_t(random.Below(6)), int32_t(n % 3));
+        const std::string bytes = Utf16ToCodePage(text, 1250);
+        // Capitals whose bytes are all UTF-8 ("PÓŁ" is D3 A3) are UTF-8 text: nothing tells them apart.
+        if (NonAscii(text) == 0 || IsValidUtf8(bytes)) continue;
+        SCOPED_TRACE(Utf16ToUtf8(text));
+        ASSERT_TRUE(Load(bytes, FileLoadFormat("AUTO")));
+        EXPECT_EQ(BodyLines(), LinesOf(text));
+        EXPECT_EQ(doc_.LoadedText.CodePage, 1250);
+        EXPECT_EQ(Save("ANSI"), bytes);
+    }
+    // The real file, and LibreOffice's letter in 1250.
+    for (const char* fixture : {"/text/polish-cp1250.txt", "/lirna/letter-cp1250.txt"}) {
+        SCOPED_TRACE(fixture);
+        const std::string file = ReadFile(std::string(OV_TEST_DATA) + fixture);
+        ASSERT_FALSE(file.empty());
+        ASSERT_TRUE(Load(file, FileLoadFormat("AUTO")));
+        EXPECT_EQ(BodyLines(), LinesOf(CodePageToUtf16(file, 1250)));
+        EXPECT_EQ(Save("ANSI"), file);
+    }
+}
+
+// UTF-8 text with a part in 1250 of a line or more (after it, before it, in its middle), with ten
+// Polish letters or more (some pairs of capitals in 1250 are UTF-8 letters): read in 1250 as a
+// whole and written back as it was. Its UTF-8 letters are those whose bytes 1250 has ("Ł" would
+// hold one it leaves undefined).
+TEST_F(TextFormatsTest, Utf8TextsWithA1250PartReadAs1250)
+{
+    TPolishTexts random(65001);
+    for (int32_t n = 0; n < 200; ++n) {
+        const std::u16string end = random.LineEnd();
+        const std::u16string utf8Part = random.Text(1 + int32_t(random.Below(20)), 0, end);
+        std::u16string cp1250Part;
+        while (NonAscii(cp1250Part) < 2 * (kMaxStrayUtf8Bytes + 1))
+            cp1250Part += random.Line(4 + int32_t(random.Below(8))) + end;
+        const std::string utf8 = Utf16ToUtf8(utf8Part + end), cp1250 = Utf16ToCodePage(cp1250Part, 1250);
+        const size_t middle = utf8.find('\n', utf8.size() / 2);
+        const std::string bytes = n % 3 == 0 ? utf8 + cp1250
+            : n % 3 == 1                     ? cp1250 + utf8
+                                             : utf8.substr(0, middle + 1) + cp1250 + utf8.substr(middle + 1);
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(Load(bytes, FileLoadFormat("AUTO")));
+        EXPECT_EQ(BodyLines(), LinesOf(CodePageToUtf16(bytes, 1250)));
+        EXPECT_EQ(doc_.LoadedText.CodePage, 1250);
+        EXPECT_EQ(Save("ANSI"), bytes);
+    }
+}
+
+// A save finds the stray bytes again in a text edited since it was read: typed right before one,
+// one deleted, a replacement character pasted in that the file did not hold, and one the file
+// held itself. Saved in another encoding, or with one named, they are replacement characters.
+TEST_F(TextFormatsTest, StrayBytesAreWrittenBackWhereTheTextWasNotChanged)
+{
+    // "Zażółć" with a stray byte after it, a line with its "ł" cut, the file's own U+FFFD, and
+    // "gęślą" cut after the first byte of its "ą".
+    const std::string file = Utf16ToUtf8(u"Zażółć") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ") + "\xC5" +
+        Utf16ToUtf8(u"ódź \uFFFD i Ęę\ngęśl") + "\xC4";
+    ASSERT_TRUE(Load(file, FileLoadFormat("AUTO")));
+    EXPECT_EQ(BodyLines(),
+              (TextLines {"Zażółć\xEF\xBF\xBD gęślą", "Łódź, \xEF\xBF\xBDódź \xEF\xBF\xBD i Ęę", "gęśl\xEF\xBF\xBD"}));
+    EXPECT_EQ(Save("ANSI"), file);
+    TParagraph* first = doc_.FirstParagraph();
+    TParagraph* second = first->Next();
+    TParagraph* third = second->Next();
+    // Typed right before the first stray byte, and the second one deleted: the others stay.
+    first->InsertText(6, u"!", 0);
+    second->DeleteChars(6, 1);
+    EXPECT_EQ(Save("ANSI"),
+              Utf16ToUtf8(u"Zażółć!") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ódź \uFFFD i Ęę\ngęśl") + "\xC4");
+    // A replacement character pasted before the last one is written as itself.
+    third->InsertText(0, u"\uFFFD", 0);
+    EXPECT_EQ(Save("ANSI"),
+              Utf16ToUtf8(u"Zażółć!") + "\x9C" + Utf16ToUtf8(u" gęślą\nŁódź, ódź \uFFFD i Ęę\n\uFFFDgęśl") + "\xC4");
+    EXPECT_EQ(Save("ANSI-codepage65001"),
+              Utf16ToUtf8(u"Zażółć!\uFFFD gęślą\r\nŁódź, ódź \uFFFD i Ęę\r\n\uFFFDgęśl\uFFFD"));
+    // A text read again forgets them.
+    ASSERT_TRUE(Load("plain", FileLoadFormat("AUTO")));
+    EXPECT_TRUE(doc_.LoadedText.Replacements.empty());
 }
 
 }  // namespace

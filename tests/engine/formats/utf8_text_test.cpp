@@ -31,6 +31,7 @@ struct Utf8Case {
 
 TEST(Utf8DetectTest, TableOfInputs)
 {
+    // As the whole text is checked in pieces, and as it is checked in memory.
     const Utf8Case cases[] = {
         {"Polish text", Utf16ToUtf8(u"Zażółć gęślą jaźń. Łódź, Kraków."), true},
         {"the same in 1250", Cp1250(u"Zażółć gęślą jaźń. Łódź, Kraków."), false},
@@ -55,6 +56,24 @@ TEST(Utf8DetectTest, TableOfInputs)
         {"truncated four-byte", "\xF0\x9F\x98", false},
         {"lead byte 0xF5", "\xF5\x80\x80\x80", false},
         {"valid, then broken", "\xC3\xA9 and \xC3", false},
+        // A few stray bytes among UTF-8 letters: at least two letters for each, at most four.
+        {"two letters and a stray byte", "\xC3\xA9t\xC3\xA9\x80", true},
+        {"two letters, then a cut one",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5",
+         true},
+        {"a letter cut in the middle",
+         "\xC5\x82\xC5 \xC3\xB3"
+         "d\xC5\xBA",
+         true},
+        {"two letters and two stray bytes", "\xC3\xA9t\xC3\xA9\x80\x80", false},
+        {"four stray bytes among eight letters",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x82 \x9C \xC5", true},
+        {"five stray bytes among ten letters",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x82 \x9C \xC5 \xFF",
+         false},
+        {"a four-byte letter cut after three bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 \xF0\x9F\x98",
+         true},
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,6 +81,7 @@ TEST(Utf8DetectTest, TableOfInputs)
         Fill(stream, c.bytes);
         EXPECT_EQ(IsUTF8Stream(stream), c.expected);
         EXPECT_EQ(stream.GetPosition(), 0);
+        EXPECT_EQ(IsUTF8Text(c.bytes), c.expected);
     }
 }
 
@@ -78,7 +98,8 @@ TEST(Utf8DetectTest, StartsAtThePositionAndLeavesIt)
 }
 
 // The whole text decides, read in pieces: a text that is UTF-8 for its first pieces and in a
-// code page after them is not UTF-8, and a sequence split between two pieces is whole.
+// code page after them is not UTF-8, but one with a stray byte or a letter cut at its end is, and
+// a sequence split between two pieces is whole.
 TEST(Utf8DetectTest, TheWholeTextDecides)
 {
     const std::string polish = Utf16ToUtf8(u"Zażółć gęślą jaźń. Łódź, Kraków.\r\n");
@@ -86,15 +107,24 @@ TEST(Utf8DetectTest, TheWholeTextDecides)
     while (utf8.size() < 3 * size_t(kUTF8ChunkSize)) utf8 += polish;
     const std::string ascii(size_t(kUTF8ChunkSize) * 2, 'a');
     const std::string split = std::string(size_t(kUTF8ChunkSize) - 1, 'a') + "\xC5\x82 i dalej";
+    // Line starts in the first piece and in the second.
+    const size_t lineA = utf8.find('\n', 100) + 1, lineB = utf8.find('\n', size_t(kUTF8ChunkSize) + 100) + 1;
     const Utf8Case cases[] = {
         {"UTF-8 over several pieces", utf8, true},
-        {"UTF-8, then 1250", utf8 + Cp1250(u"żółw"), false},
-        {"UTF-8, then one Latin-1 letter at the very end", utf8 + "\xE9", false},
+        // A word of a few letters in 1250 is a few stray bytes; a line of them is a part in 1250.
+        {"UTF-8, then a word in 1250", utf8 + Cp1250(u"żółw"), true},
+        {"UTF-8, then a line in 1250", utf8 + Cp1250(u"Zażółć gęślą jaźń."), false},
+        {"UTF-8, then one Latin-1 letter at the very end", utf8 + "\xE9", true},
         {"ASCII for two pieces, then UTF-8", ascii + "\xC3\xA9", true},
         {"ASCII for two pieces, then 1250", ascii + Cp1250(u"ł"), false},
         {"a sequence split between pieces", split, true},
-        {"a sequence split between pieces, broken in the next", split.substr(0, size_t(kUTF8ChunkSize)) + "\x41", false},
-        {"cut off by the end after pieces", utf8 + "\xE2\x82", false},
+        {"a sequence split between pieces, broken in the next", split.substr(0, size_t(kUTF8ChunkSize)) + "\x41",
+         false},
+        {"cut off by the end after pieces", utf8 + "\xE2\x82", true},
+        {"a stray byte in two pieces",
+         utf8.substr(0, lineA) + "\x9C" + utf8.substr(lineA, lineB - lineA) + "\x9C" + utf8.substr(lineB), true},
+        {"stray bytes in every piece, more than a few",
+         utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C" + utf8 + "\x9C\x9C", false},
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.what);
