@@ -450,9 +450,17 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         if (end < 0) end = j;
         if (end <= i) end = i + 1;
-        if (cut && besideImage) {
-            // A word too long for the room beside an image is not cut there: the line goes below
-            // the images that narrow it, where it has more room.
+        // Where the line's text ends, its trailing blanks left out.
+        auto textEnd = [&] {
+            int32_t last = end;
+            while (last > i && text[size_t(last - 1)] <= 32) --last;
+            int32_t at = x0;
+            for (int32_t k = i; k < last; ++k) at += charLayout[size_t(k)].Width;
+            return at;
+        };
+        if (besideImage && (cut || textEnd() > rightLimit)) {
+            // A word too long for the room beside an image is not cut there, nor laid under the
+            // image: the line goes below the images that narrow it, where it has more room.
             const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
             int32_t below = INT_MAX;
             for (const auto& im : Page(st).Images)
