@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/cell_entry.h"
+#include "grid/core/grid_painter.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "rubrikant/dropped_objects.h"
@@ -29,6 +30,28 @@ bool Matches(const std::u16string& cell, const std::u16string& search, bool whol
     if (wholeWord) return cell == search;
     return cell.find(search) != std::u16string::npos;
 }
+
+// The cells the view shows: none of a row or column the filter hid or the user gave no height or
+// width. The search stops only where the user sees what it found.
+class TShownCells {
+public:
+    explicit TShownCells(const grid::TGridWorkbook& book) : book_(book) {}
+    bool Shows(int32_t row, int32_t col)
+    {
+        const grid::TGridSheet& sheet = book_.ActiveSheet();
+        // A row's height may be measured from its cells: asked once for each row the walk enters.
+        if (row != row_) {
+            row_ = row;
+            rowShows_ = grid::RowTwips(book_, sheet, row) > 0;
+        }
+        return rowShows_ && grid::ColumnTwips(book_, sheet, col) > 0;
+    }
+
+private:
+    const grid::TGridWorkbook& book_;
+    int32_t row_ = 0;
+    bool rowShows_ = false;
+};
 
 bool MatchesText(std::u16string text, const TSearchOptions& options)
 {
@@ -61,6 +84,7 @@ TSearchStep SearchStep(grid::TGridWorkbook& book, const TSearchOptions& options,
         result.Ended = true;
         return result;
     }
+    TShownCells shown(book);
     while (result.Steps < limit) {
         ++result.Steps;
         if (options.Down) {
@@ -73,6 +97,10 @@ TSearchStep SearchStep(grid::TGridWorkbook& book, const TSearchOptions& options,
             col = WalkLastCol(book, row);
         }
         const bool atStart = row == findRow && col == findCol;
+        if (!shown.Shows(row, col)) {
+            if (atStart) break;
+            continue;
+        }
         // The cell's value as it is written, and as the cell shows it ("12,5%", "12,50 zł").
         std::u16string text = book.GetCellText(row, col);
         if (!options.MatchCase) text = Lowered(std::move(text));

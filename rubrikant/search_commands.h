@@ -35,7 +35,8 @@ struct TSearchStep {
 int64_t WalkLength(const grid::TGridWorkbook& book);
 
 // One step: from the active cell to the next matching cell in the direction of the options. A
-// cell matches when its value in the general form or the text it shows does.
+// cell matches when its value in the general form or the text it shows does; the walk passes
+// over the cells of hidden rows and columns, which the view cannot show.
 // The walk ends at the latest at the start cell (findRow, findCol), checked last; it also ends
 // after one pass over the used range, should the start cell no longer lie on the walk.
 TSearchStep SearchStep(grid::TGridWorkbook& book, const TSearchOptions& options, int32_t findRow, int32_t findCol);

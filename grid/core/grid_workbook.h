@@ -21,9 +21,15 @@ struct TGridClip {
     int32_t Cols = 0;
     int32_t Row = 0;  // where the block was copied from, for moving its relative references
     int32_t Col = 0;
+    // The sheet's row and column each row and column of the block was copied from (Rows and
+    // Cols of them): a filtered copy leaves out what the filter hid, and each formula keeps the
+    // distance of its references from the cell it stood in.
+    std::vector<int32_t> FromRows;
+    std::vector<int32_t> FromCols;
     // A cut block: its workbook and sheet (index), so that pasting it into that workbook moves
-    // the references to its cells; a pasted cut becomes a copy, and so does a cut whose sheets
-    // were inserted, deleted or moved before the paste.
+    // the references to its cells; a pasted cut becomes a copy, and so do a cut whose sheets
+    // were inserted, deleted or moved before the paste and a cut of a filtered selection, whose
+    // cells are no block.
     const void* CutFrom = nullptr;
     int32_t CutSheet = -1;
     // The sheets and names of the workbook copied from and the sheet (0-based) the block was on:
@@ -329,6 +335,18 @@ public:
     TFittedRows& FittedRows() const { return fittedRows_; }
     // The clipboard this control shares with others of the process.
     static TGridClip& Clipboard();
+    // The rows and columns of the selection that clearing, copying and cutting reach, ascending:
+    // all but those the filter hid (RowHidden, ColHidden), so that on a filtered list these
+    // commands act on the cells the user sees. Rows and columns the user hid by hand (of no
+    // height or width) are reached as ever.
+    struct TFilteredSelection {
+        std::vector<int32_t> Rows;
+        std::vector<int32_t> Cols;
+        // Every row and column of the selection: the cells form one block.
+        bool Whole = true;
+        bool Holds(int32_t row, int32_t col) const;
+    };
+    TFilteredSelection FilteredSelection() const;
 
     // ---- Objects, beyond the members of the control: what the widget draws and edits ----
     // Draws an object of a type (goLine .. goComboBox, not a picture) over the box of the
@@ -433,7 +451,8 @@ private:
     // Objects of the active sheet, their linked cells and sources follow inserted (delta > 0) or
     // deleted rows (vertical) or columns from line first.
     void MoveObjects(bool vertical, int32_t first, int32_t delta);
-    void CopySelection(TGridClip& clip) const;
+    // Copies the cells of the selection into clip; a selection too large raises, clip unchanged.
+    void CopySelection(TGridClip& clip, const TFilteredSelection& selection) const;
     void CheckBox(float x1, float y1, float x2, float y2) const;
     // A polygon's corners: 2 to 4,096 of them, each inside its box.
     static void CheckPoints(const std::vector<TObjectPoint>& points);

@@ -696,22 +696,44 @@ void TGridWorkbook::ForgetCut()
     }
 }
 
-void TGridWorkbook::CopySelection(TGridClip& clip) const
+bool TGridWorkbook::TFilteredSelection::Holds(int32_t row, int32_t col) const
+{
+    return std::binary_search(Rows.begin(), Rows.end(), row) && std::binary_search(Cols.begin(), Cols.end(), col);
+}
+
+TGridWorkbook::TFilteredSelection TGridWorkbook::FilteredSelection() const
 {
     const auto& s = Active();
+    TFilteredSelection selection;
+    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r)
+        if (!s.HiddenRows.count(r)) selection.Rows.push_back(r);
+    for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c)
+        if (!s.HiddenCols.count(c)) selection.Cols.push_back(c);
+    selection.Whole = int32_t(selection.Rows.size()) == GetSelEndRow() - GetSelStartRow() + 1 &&
+        int32_t(selection.Cols.size()) == GetSelEndCol() - GetSelStartCol() + 1;
+    return selection;
+}
+
+void TGridWorkbook::CopySelection(TGridClip& clip, const TFilteredSelection& selection) const
+{
+    if (int64_t(selection.Rows.size()) * int64_t(selection.Cols.size()) > 4'000'000)
+        throw EGridError("Zaznaczenie jest zbyt duże, aby je skopiować");
+    const auto& s = Active();
     clip = TGridClip {};
-    clip.Rows = GetSelEndRow() - GetSelStartRow() + 1;
-    clip.Cols = GetSelEndCol() - GetSelStartCol() + 1;
+    clip.Rows = int32_t(selection.Rows.size());
+    clip.Cols = int32_t(selection.Cols.size());
     clip.Row = GetSelStartRow();
     clip.Col = GetSelStartCol();
+    clip.FromRows = selection.Rows;
+    clip.FromCols = selection.Cols;
     for (const auto& sheet : sheets_) clip.SheetNames.push_back(sheet->Name);
     clip.Names = names_;
     clip.Sheet = active_;
     // A formula pasted where it cannot be one arrives as the value it shows.
     EnsureCalculated();
     std::map<uint32_t, uint32_t> used;
-    for (int32_t r = GetSelStartRow(); r <= GetSelEndRow(); ++r) {
-        for (int32_t c = GetSelStartCol(); c <= GetSelEndCol(); ++c) {
+    for (int32_t r : selection.Rows) {
+        for (int32_t c : selection.Cols) {
             const TCell* cell = s.Find(r, c);
             // A formula holds its file's result still when it moves (a copy pastes a new one).
             TCell copy = cell ? *cell : TCell {};
@@ -728,22 +750,25 @@ void TGridWorkbook::CopySelection(TGridClip& clip) const
 
 void TGridWorkbook::CopyToClipboard()
 {
-    if (int64_t(GetSelEndRow() - GetSelStartRow() + 1) * (GetSelEndCol() - GetSelStartCol() + 1) > 4'000'000)
-        throw EGridError("Zaznaczenie jest zbyt duże, aby je skopiować");
-    CopySelection(Clipboard());
+    CopySelection(Clipboard(), FilteredSelection());
 }
 
 void TGridWorkbook::CutToClipboard()
 {
-    CopyToClipboard();
-    Clipboard().CutFrom = this;
-    Clipboard().CutSheet = active_;
+    const TFilteredSelection selection = FilteredSelection();
+    CopySelection(Clipboard(), selection);
+    // Cut from a filtered list, the cells left no block whose references could follow it: the
+    // paste is a copy.
+    if (selection.Whole) {
+        Clipboard().CutFrom = this;
+        Clipboard().CutSheet = active_;
+    }
     auto& s = Active();
     std::vector<TGridCellPlace> cut;
     for (auto row = s.Rows.lower_bound(GetSelStartRow()); row != s.Rows.end() && row->first <= GetSelEndRow(); ++row)
         for (auto it = row->second.lower_bound(GetSelStartCol());
              it != row->second.end() && it->first <= GetSelEndCol(); ++it)
-            cut.push_back({active_, row->first, it->first});
+            if (selection.Holds(row->first, it->first)) cut.push_back({active_, row->first, it->first});
     for (const TGridCellPlace& p : cut) {
         s.Erase(p.Row, p.Col);
         RecordEdit(p.Sheet, p.Row, p.Col);
@@ -806,10 +831,11 @@ void TGridWorkbook::Paste(bool withPicture)
                 // Relative references keep their distance to the cell, as a copied formula does;
                 // a moved formula keeps its result, and its file's.
                 const TMovedResult result(cell);
+                const int32_t rows = r0 + r - clip.FromRows[size_t(r)], cols = c0 + c - clip.FromCols[size_t(c)];
                 if (source)
-                    PasteFormula(cell, r0 + r, c0 + c, r0 - clip.Row, c0 - clip.Col, clip, *source);
+                    PasteFormula(cell, r0 + r, c0 + c, rows, cols, clip, *source);
                 else
-                    CopyFormula(cell, r0 + r, c0 + c, move ? 0 : r0 - clip.Row, move ? 0 : c0 - clip.Col, fromSheet);
+                    CopyFormula(cell, r0 + r, c0 + c, move ? 0 : rows, move ? 0 : cols, fromSheet);
                 if (move) result.PutInto(cell);
             }
             if (cell.Kind == ECellKind::Empty && cell.Format == 0)
@@ -892,12 +918,13 @@ void TGridWorkbook::ClearSelection()
         Changed();
         return;
     }
+    const TFilteredSelection selection = FilteredSelection();
     bool any = false;
     for (auto row = s.Rows.lower_bound(GetSelStartRow()); row != s.Rows.end() && row->first <= GetSelEndRow();) {
         s.Changes.Mark(row->first);
         for (auto it = row->second.lower_bound(GetSelStartCol());
              it != row->second.end() && it->first <= GetSelEndCol(); ++it) {
-            if (it->second.Kind != ECellKind::Empty) {
+            if (it->second.Kind != ECellKind::Empty && selection.Holds(row->first, it->first)) {
                 TCell empty;
                 empty.Format = it->second.Format;
                 it->second = std::move(empty);

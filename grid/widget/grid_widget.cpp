@@ -817,15 +817,19 @@ void TGridWidget::PublishSelection()
     static int64_t copies = 0;
     const QByteArray token =
         QByteArray::number(QCoreApplication::applicationPid()) + ":" + QByteArray::number(++copies);
-    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    book_.GetSelectionRange(0, r1, c1, r2, c2);
+    // The text holds what the copy holds: of a filtered list, the rows it shows.
+    const TGridWorkbook::TFilteredSelection selection = book_.FilteredSelection();
     QString text;
     const TGridSheet& sheet = book_.ActiveSheet();
-    r2 = std::min(r2, std::max(r1, book_.GetMaxRow()));
-    c2 = std::min(c2, std::max(c1, book_.GetMaxCol()));
-    for (int32_t r = r1; r <= r2; ++r) {
-        for (int32_t c = c1; c <= c2; ++c) {
-            if (c > c1) text += u'\t';
+    const int32_t lastRow = std::max(book_.GetSelStartRow(), book_.GetMaxRow());
+    const int32_t lastCol = std::max(book_.GetSelStartCol(), book_.GetMaxCol());
+    for (int32_t r : selection.Rows) {
+        if (r > lastRow) break;
+        bool first = true;
+        for (int32_t c : selection.Cols) {
+            if (c > lastCol) break;
+            if (!first) text += u'\t';
+            first = false;
             text += ToQString(book_.DisplayText(sheet, r, c));
         }
         text += u'\n';

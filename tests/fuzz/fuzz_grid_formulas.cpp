@@ -1,7 +1,7 @@
 // Fuzz target: formulas typed into cells, calculated, and moved by insertions, deletions,
 // pasting, sorting, a renamed sheet, a block cut and pasted on another sheet, names of one sheet
-// and of the workbook, sheets moved and deleted, and a block pasted into a workbook without the
-// sheets it names. The input is
+// and of the workbook, sheets moved and deleted, a block pasted into a workbook without the
+// sheets it names, and a filtered block copied, cut and cleared. The input is
 // UTF-16 text; each line goes into the next cell of a 4 x 4 block as typed, with "=" in front
 // when it has none.
 #include <cstddef>
@@ -79,6 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         other.PasteFromClipboard();
         for (int32_t r = 1; r <= 6; ++r)
             for (int32_t c = 1; c <= 6; ++c) (void)other.GetCellText(r, c);
+        // A filtered block: copied, pasted, cut and cleared without the row and column the
+        // filter hid.
+        book.SetRowHidden(2, true);
+        book.SetColHidden(3, true);
+        book.SetActiveCell(1, 1);
+        book.SetSelEndRow(4);
+        book.SetSelEndCol(4);
+        book.CopyToClipboard();
+        book.SetActiveCell(6, 6);
+        book.PasteFromClipboard();
+        book.SetActiveCell(1, 1);
+        book.SetSelEndRow(4);
+        book.SetSelEndCol(4);
+        book.CutToClipboard();
+        book.SetActiveCell(8, 2);
+        book.PasteFromClipboard();
+        book.ClearSelection();
+        readAll();
         book.DeleteSheets(1, 1);
         readAll();
     } catch (const ov::grid::EGridError&) {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "grid/widget/grid_control.h"
 #include "platform/core/unicode.h"
@@ -365,6 +366,40 @@ TEST_F(CommandsWindowTest, ReplaceAllReplacesOccurrencesLeavesFormulasAndEndsAtI
     Run("Undo");
     EXPECT_EQ(Book().GetCellText(1, 1), U("Kowalski Jan"));
     EXPECT_EQ(Book().GetCellText(2, 1), U("Piotr Nowak"));
+}
+
+// Zamień and Zamień wszystko change the cells the user sees: the search passes over a row of no
+// height, a row the filter hid and a hidden column, and the cell it changes is the current one.
+TEST_F(CommandsWindowTest, ReplaceChangesTheShownCellAndReplaceAllLeavesHiddenCells)
+{
+    const char* texts[] = {"a1", "a2", "szukaj", "szukaj", "szukaj", "szukaj"};
+    for (int32_t row = 1; row <= 6; ++row) Enter(row, 1, texts[row - 1]);
+    Enter(1, 2, "=LEN(A3)");
+    Enter(2, 3, "szukaj");
+    Book().SetRowHeight(3, 0);
+    Book().SetRowHidden(4, true);
+    Book().SetColHidden(3, true);
+    Click(1, 1);
+    dialog_test::WaitForChangesReported(*child_);
+    Run("editReplace");
+    TSearchDialog& dialog = form_->Search().ReplaceDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    Control<QLineEdit>(&dialog, "FindText")->setText("szukaj");
+    Control<QLineEdit>(&dialog, "ReplaceText")->setText("XYZ");
+    QTest::mouseClick(Control<QPushButton>(&dialog, "Replace"), Qt::LeftButton);
+    EXPECT_EQ(Book().GetCellText(5, 1), u"XYZ");
+    EXPECT_EQ(Book().GetRow(), 5);
+    EXPECT_EQ(Book().GetCol(), 1);
+    EXPECT_DOUBLE_EQ(Book().GetCellNumber(1, 2), 6);
+    KeepShot(*form_, "rubrikant_replaced_shown.png");
+    dialogs_.AnswerMessage(TMsgResult::Ok);
+    QTest::mouseClick(Control<QPushButton>(&dialog, "ReplaceAll"), Qt::LeftButton);
+    EXPECT_EQ(Book().GetCellText(6, 1), u"XYZ");
+    // A5, then A6: the hidden cells are as they were.
+    EXPECT_EQ(MessagesShown(SearchEndMessage(true, 2)), 1u);
+    const std::pair<int32_t, int32_t> hidden[] = {{3, 1}, {4, 1}, {2, 3}};
+    for (auto [row, col] : hidden) EXPECT_EQ(Book().GetCellText(row, col), u"szukaj");
+    EXPECT_DOUBLE_EQ(Book().GetCellNumber(1, 2), 6);
 }
 
 }  // namespace commands_window_test

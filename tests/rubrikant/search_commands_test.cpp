@@ -2,6 +2,10 @@
 // both directions, letter case, whole cells, wrapping, the end of the pass and replacing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "grid/core/grid_workbook.h"
 #include "grid/core/number_format.h"
 #include "platform/core/unicode.h"
@@ -75,6 +79,54 @@ TEST_F(SearchTest, WalksBothWaysWithCaseAndWholeCellsAndWraps)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Walk(c.Row, c.Col, c.Options), c.Found);
     }
+}
+
+// The view shows no cell of a hidden row or column: the walk passes over them, whether the
+// filter hid them or the user gave them no height or width, and stops only where what it found
+// shows. A start cell that does not show still ends the walk.
+TEST_F(SearchTest, TheWalkPassesOverHiddenRowsAndColumns)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(grid::TGridWorkbook&, bool hidden)> Hide;
+        std::vector<std::string> Found;  // "jan" down from A1
+    };
+    const TCase cases[] = {
+        {"row 2 filtered", [](grid::TGridWorkbook& b, bool on) { b.SetRowHidden(2, on); }, {"C1", "B3", "C3", "end"}},
+        {"row 3 of no height", [](grid::TGridWorkbook& b, bool on) { b.SetRowHeight(3, on ? 0 : 255); },
+         {"C1", "A2", "end"}},
+        {"column C filtered", [](grid::TGridWorkbook& b, bool on) { b.SetColHidden(3, on); }, {"A2", "B3", "end"}},
+        {"column C of no width", [](grid::TGridWorkbook& b, bool on) { b.SetColWidth(3, on ? 0 : 2340); },
+         {"A2", "B3", "end"}},
+        {"row 1 of the start cell filtered", [](grid::TGridWorkbook& b, bool on) { b.SetRowHidden(1, on); },
+         {"A2", "B3", "C3", "end"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Hide(book_, true);
+        // Up to the start cell A1, found last when it shows.
+        std::vector<std::string> found = c.Found;
+        if (book_.GetRowHeight(1) > 0 && !book_.GetRowHidden(1)) found.insert(found.end() - 1, "A1");
+        EXPECT_EQ(Walk(1, 1, Options("jan")), found);
+        c.Hide(book_, false);
+    }
+    EXPECT_EQ(Walk(1, 1, Options("jan")), (std::vector<std::string> {"C1", "A2", "B3", "C3", "A1", "end"}));
+}
+
+// Replacing stops at the cell that shows and changes it, never the hidden one before it.
+TEST_F(SearchTest, ReplacingChangesTheCellFoundThatShows)
+{
+    book_.SetCellText(4, 1, U("Jan"));
+    book_.SetCellText(5, 1, U("Jan"));
+    book_.SetRowHidden(4, true);
+    book_.SetActiveCell(3, 3);
+    const TSearchStep step = SearchStep(book_, Options("jan", true, false, true), 3, 3);
+    ASSERT_TRUE(step.Found);
+    EXPECT_EQ(book_.GetRow(), 5);
+    EXPECT_EQ(book_.GetCol(), 1);
+    EXPECT_TRUE(ReplaceInActiveCell(book_, Options("jan", true, false, true), u"Piotr"));
+    EXPECT_EQ(book_.GetCellText(5, 1), u"Piotr");
+    EXPECT_EQ(book_.GetCellText(4, 1), u"Jan");
 }
 
 TEST_F(SearchTest, AStartCellNoLongerOnTheWalkEndsAfterOnePass)

@@ -268,11 +268,14 @@ void TLabelSSTRecord::SaveToStream(TStream& stream) const
         std::memcpy(body, data_.data(), 10);
         SetLongWord(body, 6, index);
         WriteRecord(stream, Id(), {body, 10});
-        return;
+    } else {
+        std::vector<uint8_t> body(data_.begin(), data_.end());
+        SetLongWord(body.data(), 6, index);
+        WriteRecord(stream, Id(), body);
     }
-    std::vector<uint8_t> body(data_.begin(), data_.end());
-    SetLongWord(body.data(), 6, index);
-    WriteRecord(stream, Id(), body);
+    // The CONTINUE records the file had after it go back with it, as every record writes its
+    // chain (and counts it in its size).
+    if (Continue()) Continue()->SaveToStream(stream);
 }
 
 void TLabelSSTRecord::SetText(TSST& table, const std::u16string& text)

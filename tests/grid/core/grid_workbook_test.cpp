@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "grid/core/grid_state.h"
+#include "platform/core/unicode.h"
 
 namespace ov::grid {
 namespace {
@@ -329,6 +332,51 @@ TEST(GridWorkbook, CopyPasteAndCut)
     EXPECT_EQ(source.GetCellText(1, 1), u"");
     target.SetActiveCell(1, 256);
     EXPECT_THROW(target.PasteFromClipboard(), EGridError);
+}
+
+// A copy of a filtered selection holds the rows the filter shows, one under the other: each
+// formula keeps the distance of its references from the cell it stood in. A cut of it empties
+// those rows alone and pastes as a copy, since its cells are no block whose references could
+// follow it; the rows the filter hid keep their cells.
+TEST(GridWorkbook, AFilteredCopyKeepsEachFormulasDistanceAndAFilteredCutPastesAsACopy)
+{
+    TGridWorkbook book;
+    for (int32_t r = 1; r <= 5; ++r) {
+        book.SetCellNumber(r, 1, r);
+        book.SetCellFormula(r, 2, u"=A" + Utf8ToUtf16(std::to_string(r)) + u"*2");
+    }
+    book.SetCellFormula(1, 4, u"=A3+A4");
+    book.SetRowHidden(2, true);
+    book.SetRowHidden(4, true);
+    book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(5), book.SetSelEndCol(2);
+    book.CopyToClipboard();
+    book.SetActiveCell(10, 6);
+    book.PasteFromClipboard();
+    for (int32_t r = 10; r <= 12; ++r) {
+        SCOPED_TRACE(r);
+        const double shown = 2 * (r - 10) + 1;  // rows 1, 3 and 5
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(r, 6), shown);
+        EXPECT_EQ(book.GetCellFormula(r, 7), u"=F" + Utf8ToUtf16(std::to_string(r)) + u"*2");
+        EXPECT_DOUBLE_EQ(book.GetCellNumber(r, 7), 2 * shown);
+    }
+    EXPECT_EQ(book.GetCellText(13, 6), u"");
+    EXPECT_EQ(book.GetSelEndRow(), 12);
+
+    book.SetActiveCell(1, 1);
+    book.SetSelEndRow(5), book.SetSelEndCol(2);
+    book.CutToClipboard();
+    for (int32_t r = 1; r <= 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(book.GetCellText(r, 1), r % 2 ? u"" : Utf8ToUtf16(std::to_string(r)));
+        EXPECT_EQ(book.GetCellFormula(r, 2), r % 2 ? u"" : u"=A" + Utf8ToUtf16(std::to_string(r)) + u"*2");
+    }
+    book.SetActiveCell(20, 6);
+    book.PasteFromClipboard();
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(21, 6), 3);
+    EXPECT_EQ(book.GetCellFormula(21, 7), u"=F21*2");
+    // Pasted as a copy: the formula that read A3 reads it still, and A4, which stayed, with it.
+    EXPECT_EQ(book.GetCellFormula(1, 4), u"=A3+A4");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(1, 4), 4);
 }
 
 TEST(GridWorkbook, PictureObjectsAndDrawingMode)

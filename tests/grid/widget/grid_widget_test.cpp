@@ -713,6 +713,74 @@ TEST_F(GridWidgetTest, CopyAndPasteCellsWithinTheWorkbook)
     EXPECT_EQ(QApplication::clipboard()->text(), "ala\n");
 }
 
+// On a filtered list Delete, Ctrl+C and Ctrl+X act on the rows and columns the filter shows and
+// leave those it hid as they were; a row the user hid by hand (of no height) is cleared, copied
+// and cut as ever.
+TEST_F(GridWidgetTest, DeleteCopyAndCutOfAFilteredSelectionLeaveWhatTheFilterHid)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TGridWorkbook&)> Hide;
+        const char* Copied;  // the clipboard's text after Ctrl+C of A1:B5
+        const char* Left;  // A1:B5 after Delete, and after Ctrl+X
+        const char* Pasted;  // A8:B10 after Ctrl+V at A8
+    };
+    const Case cases[] = {
+        {"the filter hid rows 1, 3 and 5", [](TGridWorkbook& b) { for (int32_t r : {1, 3, 5}) b.SetRowHidden(r, true); },
+         "Nowak\t10\nNowak\t30\n", "Nazwisko,Kwota/,/Kowal,20/,/Wrona,40", "Nowak,10/Nowak,30/,"},
+        {"the filter hid column B", [](TGridWorkbook& b) { b.SetColHidden(2, true); },
+         "Nazwisko\nNowak\nKowal\nNowak\nWrona\n", ",Kwota/,10/,20/,30/,40", "Nazwisko,/Nowak,/Kowal,"},
+        {"row 3 hidden by hand", [](TGridWorkbook& b) { b.SetRowHeight(3, 0); },
+         "Nazwisko\tKwota\nNowak\t10\nKowal\t20\nNowak\t30\nWrona\t40\n", ",/,/,/,/,",
+         "Nazwisko,Kwota/Nowak,10/Kowal,20"},
+    };
+    // The cells' texts row by row: "," between cells, "/" between rows.
+    auto block = [this](int32_t row1, int32_t row2) {
+        std::string text;
+        for (int32_t r = row1; r <= row2; ++r) {
+            if (r > row1) text += '/';
+            text += Utf16ToUtf8(book.GetCellText(r, 1)) + ',' + Utf16ToUtf8(book.GetCellText(r, 2));
+        }
+        return text;
+    };
+    auto fill = [this](const Case& c) {
+        book.ResetWorkbook();
+        const char16_t* names[] = {u"Nazwisko", u"Nowak", u"Kowal", u"Nowak", u"Wrona"};
+        for (int32_t r = 1; r <= 5; ++r) {
+            book.SetCellText(r, 1, names[r - 1]);
+            if (r == 1)
+                book.SetCellText(1, 2, u"Kwota");
+            else
+                book.SetCellNumber(r, 2, 10 * (r - 1));
+        }
+        c.Hide(book);
+        // A1:B5 selected, the active cell on the first row the filter shows.
+        book.SetActiveCell(2, 1);
+        book.SetSelStartRow(1), book.SetSelStartCol(1), book.SetSelEndRow(5), book.SetSelEndCol(2);
+        widget->SyncFromBook();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Copied);
+        book.SetActiveCell(8, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(block(8, 10), c.Pasted);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_Delete);
+        EXPECT_EQ(block(1, 5), c.Left);
+        fill(c);
+        QTest::keyClick(widget.get(), Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(block(1, 5), c.Left);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Copied);
+        book.SetActiveCell(8, 1);
+        QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(block(8, 10), c.Pasted);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 // The grid's copy of cells is one for the whole program: a paste in another workbook's window
 // takes the cells as a paste within one window does, not the text they show.
 TEST_F(GridWidgetTest, CellsCopiedInOneWorkbookArePastedWholeIntoAnother)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -166,6 +167,51 @@ TEST(WriteBack, AStringCellOfAnotherSectionKeepsItsStringAtItsNewIndex)
     ASSERT_NE(label, std::string::npos);
     const std::string line = expected.substr(label, expected.find('\n', label) - label);
     EXPECT_NE(line.find('\''), std::string::npos) << line;
+}
+
+// A string cell followed by a CONTINUE record writes it back after itself, as every record writes
+// the CONTINUE records it read: tied to the string table in a worksheet, and kept with an index
+// outside the table in a section of another kind (found by fuzzing: the copy lost the CONTINUE).
+TEST(WriteBack, AStringCellWritesBackTheContinueRecordsThatFollowedIt)
+{
+    const std::vector<uint8_t> piece {0x30, 0x02, 0x12, 0x00, 0xb6, 0x00};
+    test::TStreamBytes worksheet;
+    worksheet.Globals({u"A"}, test::TStreamBytes().Add(0x00FC, test::TBody().D(1).D(1).Str16(u"Nowak")))
+        .Bof(0x10)
+        .Add(0x0208, test::TBody().W(0).W(0).W(1).W(0xFF).W(0).W(0).D(0x100))
+        .Add(0x00FD, test::TBody().W(0).W(0).W(15).D(0))
+        .Add(0x003C, piece)
+        .Eof();
+    const std::string fuzzed = std::string(OV_TEST_DATA) + "/../fuzz/seeds/fuzz_xls_record_roundtrip/"
+                                                           "labelsst-index-outside-table";
+    const std::vector<std::vector<uint8_t>> inputs {worksheet.Bytes, test::FileBytes(fuzzed)};
+    for (const std::vector<uint8_t>& stream : inputs) {
+        SCOPED_TRACE(stream.size());
+        TXLSAdapter adapter;
+        TXLSFile first(&adapter);
+        first.CreateWorkbook();
+        TMemoryStream in;
+        in.WriteBuffer(stream.data(), static_cast<int64_t>(stream.size()));
+        first.OpenWorkbookStream(in);
+        const std::string expected = DumpWorkbook(*first.Workbook());
+        const std::vector<uint8_t> written = first.SaveToBytes();
+        // The LABELSST that had the CONTINUE record is followed by it in the copy.
+        const std::vector<uint8_t> copy = WorkbookStream(written);
+        size_t continued = 0;
+        for (size_t at = 0; at + 4 <= copy.size(); at += 4u + GetWord(copy.data(), at + 2)) {
+            const size_t next = at + 4u + GetWord(copy.data(), at + 2);
+            if (GetWord(copy.data(), at) != 0x00FD || next + 4 + piece.size() > copy.size()) continue;
+            const auto body = copy.begin() + static_cast<std::ptrdiff_t>(next + 4);
+            if (GetWord(copy.data(), next) == 0x003C && GetWord(copy.data(), next + 2) == piece.size() &&
+                std::equal(piece.begin(), piece.end(), body))
+                ++continued;
+        }
+        EXPECT_EQ(continued, 1u);
+        TXLSFile second(&adapter);
+        second.CreateWorkbook();
+        second.OpenCompoundBytes(written);
+        EXPECT_EQ(DumpWorkbook(*second.Workbook()), expected);
+    }
 }
 
 // Other readers look for a SUPBOOK's external names (the add-in functions a workbook calls, here
