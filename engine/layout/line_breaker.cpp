@@ -220,12 +220,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     };
     // Asked once: the per-character loop below runs over megabytes in a long paragraph.
     const bool hasObjects = par.HasObjects();
+    bool hasFloating = false;
     if (hasObjects) {
         for (int32_t j = 0; j < count; ++j) {
             if (par.GetObjIndex(j) == 0) continue;
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
             if (!obj) continue;
             if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
+                hasFloating = true;
                 charLayout[size_t(j)].Width = charLayout[size_t(j)].Height = 0;
             } else {
                 sizeObject(j, *obj, lineStartBase, rightLimitBase);
@@ -613,7 +615,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 block_.NameLists(block_.ActiveNameList ^ 1).Add(obj->GetSafeName(), st.PageIndex - restartPage_);
         }
         paragraphTop();
-        if (pageStart.Page != st.PageIndex) {
+        if (hasFloating && pageStart.Page != st.PageIndex) {
             pageStart.Page = st.PageIndex;
             pageStart.Char = i;
             pageStart.Line = lineNr;

@@ -70,8 +70,8 @@ inline ::testing::AssertionResult NoTextUnderPictures(LayoutDoc& d)
     return ::testing::AssertionSuccess();
 }
 
-// No line of the paragraph ends inside a word (the case's words are all narrower than its
-// frame, so a line below always has room for them).
+// No line of the paragraph ends inside a word: for a paragraph whose words are all narrower than
+// its frame, where a line below always has room for them.
 inline ::testing::AssertionResult NoWordCut(const TParagraph& par)
 {
     const std::u16string_view text = par.Text();
