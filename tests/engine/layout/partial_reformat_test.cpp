@@ -24,8 +24,9 @@ void ExpectNoLineAbovePage(LayoutDoc& d, const std::string& when, bool onPage = 
     for (int32_t k = 0; k < d.PageCount(); ++k)
         for (int32_t i = 0; i < d.Page(k).LineCount; ++i) {
             EXPECT_GE(d.Page(k).Lines[size_t(i)].Y, 0) << when << " page " << k << " line " << i;
-            if (onPage)
+            if (onPage) {
                 EXPECT_LT(d.Page(k).Lines[size_t(i)].Y, d.Page(k).HeightPx) << when << " page " << k << " line " << i;
+            }
         }
 }
 
@@ -264,7 +265,9 @@ TEST(PartialReformatTest, APictureWhoseLineMovesOntoOrOffTheLastPageOfTheRunIsSh
         ASSERT_EQ(d.PageCount(), pages);
         EXPECT_EQ(d.Page(c.pageBefore).ImageCount(), 0);
         EXPECT_EQ(d.Page(c.pageAfter).ImageCount(), 1);
-        if (d.Page(c.pageAfter).ImageCount() > 0) EXPECT_EQ(d.Page(c.pageAfter).GetImage(0)->TextObj, picture);
+        if (d.Page(c.pageAfter).ImageCount() > 0) {
+            EXPECT_EQ(d.Page(c.pageAfter).GetImage(0)->TextObj, picture);
+        }
         d.engine->ReformatAll(false, false);
         EXPECT_EQ(partial, DumpBlockPages(*d.body));
     }
