@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/unicode.h"
@@ -35,8 +36,10 @@ constexpr uint16_t kFrozenPanes = 0x0008;
 constexpr uint16_t kRowOutlineLevel = 0x0007;
 // Chart records of what the grid's save does not write: an axis's TICK with its labels' place
 // (0 none), an AXISLINEFORMAT of major (1) or minor (2) gridlines, the OBJECTLINK of a title or
-// a label, a series' MARKERFORMAT of no marker (0) not left to the program (flag 1).
+// a label, a series' MARKERFORMAT of no marker (0) not left to the program (flag 1). A TEXT the
+// chart does not show (a deleted title: flag 0x40 of its options at 24) holds nothing to lose.
 constexpr uint16_t kChartTick = 0x101E, kChartAxisLine = 0x1021, kChartObjectLink = 0x1027, kChartMarker = 0x1009;
+constexpr uint16_t kChartText = 0x1025, kChartTextDeleted = 0x0040;
 
 uint16_t FirstWord(const xls::TRecordBlock& record)
 {
@@ -77,44 +80,51 @@ uint16_t WordAt(const std::vector<uint8_t>& data, size_t at)
     return at + 2 <= data.size() ? uint16_t(data[at] | (data[at + 1] << 8)) : 0;
 }
 
-// Whether a chart has what the grid's save writes anew (see kChartTick): the grid draws a chart's
-// data alone and writes it so, numbers beside no axis, no gridlines, no titles, lines with the
-// markers other programs then give them.
-bool ChartLookLost(const xls::TShape& shape)
+// What of a chart's look the grid's save writes anew (see kChartTick), of the kinds of
+// TDroppedObjects::ChartLooksLost: the grid draws a chart's data alone and writes it so, numbers
+// beside no axis, no gridlines, no titles, lines with the markers other programs then give them.
+uint8_t ChartLookLost(const xls::TShape& shape)
 {
     const auto* chart = dynamic_cast<const xls::TShapeOutsideMsoChart*>(shape.Attached.get());
-    if (!chart) return false;
+    if (!chart) return 0;
+    uint8_t lost = 0;
     // The record tree nests as deep as the file makes it: walked with a list, not by recursion.
     std::vector<const xls::TChartRecord*> records {&chart->Root()};
     while (!records.empty()) {
         const xls::TChartRecord& record = *records.back();
         records.pop_back();
         const std::vector<uint8_t>& data = record.Data();
+        if (record.Id() == kChartText && data.size() >= 26 && (WordAt(data, 24) & kChartTextDeleted)) continue;
         switch (record.Id()) {
         case kChartTick:
-            if (data.size() > 2 && data[2] != 0) return true;
+            if (data.size() > 2 && data[2] != 0) lost |= TDroppedObjects::kAxisLabels;
             break;
         case kChartAxisLine:
-            if (WordAt(data, 0) == 1 || WordAt(data, 0) == 2) return true;
+            if (WordAt(data, 0) == 1 || WordAt(data, 0) == 2) lost |= TDroppedObjects::kGridlines;
             break;
         case kChartObjectLink:
-            return true;
+            lost |= TDroppedObjects::kTitles;
+            break;
         case kChartMarker:
-            if (data.size() >= 12 && WordAt(data, 8) == 0 && !(WordAt(data, 10) & 1)) return true;
+            if (data.size() >= 12 && WordAt(data, 8) == 0 && !(WordAt(data, 10) & 1))
+                lost |= TDroppedObjects::kLinesWithoutMarkers;
             break;
         default:
             break;
         }
         for (int32_t i = 0; i < record.Count(); ++i) records.push_back(&record.Items(i));
     }
-    return false;
+    return lost;
 }
 
 void CountShape(const xls::TShape& shape, int32_t sheet, const xls::TExternalNames& names, TDroppedObjects& counts)
 {
     // What the import shows is kept; a chart's data, not always its look.
     if (const std::optional<TFileObject> shown = FileObject(shape, sheet, names)) {
-        if (shown->Type == grid::goChart && ChartLookLost(shape)) ++counts.ChartLooks;
+        if (const uint8_t lost = shown->Type == grid::goChart ? ChartLookLost(shape) : 0) {
+            ++counts.ChartLooks;
+            counts.ChartLooksLost |= lost;
+        }
         return;
     }
     // A button, list box or combo box gives its OBJ record to the control the reader makes of it;
@@ -203,6 +213,7 @@ void TDroppedObjects::TakeLarger(const TDroppedObjects& other)
           &TDroppedObjects::Validations, &TDroppedObjects::ProtectedSheets, &TDroppedObjects::FrozenSheets,
           &TDroppedObjects::OutlinedSheets})
         this->*kind = std::max(this->*kind, other.*kind);
+    ChartLooksLost |= other.ChartLooksLost;
     Macros = Macros || other.Macros;
 }
 
@@ -212,8 +223,13 @@ std::string TDroppedObjects::Text() const
     AppendCount(text, Charts, "wykres", "wykresy", "wykresów");
     if (ChartLooks > 0) {
         if (!text.empty()) text += ", ";
+        std::string lost;
+        for (const auto& [kind, name] : {std::pair {kAxisLabels, "opisy osi"}, std::pair {kGridlines, "linie siatki"},
+                                         std::pair {kTitles, "tytuły i etykiety"},
+                                         std::pair {kLinesWithoutMarkers, "linie bez znaczników"}})
+            if (ChartLooksLost & kind) lost += (lost.empty() ? "" : ", ") + std::string(name);
         text += "wygląd " + std::to_string(ChartLooks) + " " + PolishPlural(ChartLooks, "wykresu", "wykresów", "wykresów") +
-            " (opisy osi, linie siatki, znaczniki)";
+            (lost.empty() ? "" : " (" + lost + ")");
     }
     AppendCount(text, Comments, "komentarz", "komentarze", "komentarzy");
     AppendCount(text, TextBoxes, "pole tekstowe", "pola tekstowe", "pól tekstowych");

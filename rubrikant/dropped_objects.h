@@ -16,9 +16,11 @@ namespace ov::rubrikant {
 
 struct TDroppedObjects {
     int32_t Charts = 0;
-    // Charts the grid shows whose look its save writes anew (numbers beside the axes, gridlines,
-    // titles and labels, lines without markers): the saved chart shows the same data bare.
+    // Charts the grid shows whose look its save writes anew: the saved chart shows the same data
+    // bare. ChartLooksLost holds what of their looks the save drops, of the kinds below.
     int32_t ChartLooks = 0;
+    enum : uint8_t { kAxisLabels = 1, kGridlines = 2, kTitles = 4, kLinesWithoutMarkers = 8 };
+    uint8_t ChartLooksLost = 0;
     int32_t Comments = 0;
     int32_t TextBoxes = 0;
     int32_t Shapes = 0;
@@ -50,7 +52,8 @@ struct TDroppedObjects {
     void TakeLarger(const TDroppedObjects& other);
     // "5 wykresów, 3 komentarze, 2 obszary scalonych komórek, makra VBA": the kinds present, each
     // with its count in the Polish form that count takes; empty when there is none. The look of
-    // charts comes after the charts: "wygląd 1 wykresu (opisy osi, linie siatki, znaczniki)".
+    // charts comes after the charts, with what of it is lost: "wygląd 1 wykresu (opisy osi, linie
+    // siatki, linie bez znaczników)".
     std::string Text() const;
 };
 

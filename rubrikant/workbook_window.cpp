@@ -318,6 +318,20 @@ bool TMDIChild::MayDropObjects(const std::string& name)
         TMsgResult::Yes;
 }
 
+bool TMDIChild::MaySaveFormulasAsValues()
+{
+    std::vector<std::u16string> cells;
+    for (const auto& [row, cellsOfRow] : book_.ActiveSheet().Rows)
+        for (const auto& [col, cell] : cellsOfRow)
+            if (cell.Kind == grid::ECellKind::Formula) cells.push_back(book_.FormatCellRef(row, col, false));
+    if (cells.empty()) return true;
+    std::string text = kFormulasAsValuesQuestion;
+    text.replace(text.find("%s"), 2, CellList(cells));
+    // No is the default: a hurried Enter keeps the file on disk as it is.
+    return Dialogs().MessageBox(this, text, kWarningCaption, TMsgIcon::Warning, TMsgButtons::YesNoDefaultNo) ==
+        TMsgResult::Yes;
+}
+
 bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
 {
     if (!MayDropPassword()) return false;
@@ -341,6 +355,7 @@ bool TMDIChild::WriteAs(const std::string& name, int32_t fileType)
                 kWarningCaption, TMsgIcon::None, TMsgButtons::YesNo) != TMsgResult::Yes)
             return false;
     }
+    if (fileType == ftText && !MaySaveFormulasAsValues()) return false;
     try {
         // The grid writes a new file and replaces the old one only once it is whole.
         book_.SaveFile(name, GridFileCode(fileType));

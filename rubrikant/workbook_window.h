@@ -35,6 +35,11 @@ inline constexpr int kModTimMs = 350;
 inline constexpr const char* kFormulasSavedAsValuesMessage =
     "Formuł w tych komórkach nie można zapisać w tym formacie pliku. W pliku zapisano ich ostatnie "
     "wartości, a w otwartym skoroszycie formuły pozostają: %s";
+// Asked before a save as text writes the active sheet's formulas as their values; "%s" stands for
+// the cells.
+inline constexpr const char* kFormulasAsValuesQuestion =
+    "Plik tekstowy nie zawiera formuł: w pliku zostaną zapisane ostatnie wartości formuł z tych komórek, a w "
+    "otwartym skoroszycie formuły pozostaną: %s.\r\n\r\nCzy zapisać mimo to?";
 // The cells a message names at most; the rest are counted.
 inline constexpr size_t kMaxCellsNamed = 20;
 // A workbook opened with its password is saved without encryption only after a Yes; "%s" is the
@@ -160,6 +165,8 @@ private:
     // Asks before a save to name writes the workbook without the objects its file held, as
     // DroppedObjects says; true when it may.
     bool MayDropObjects(const std::string& name);
+    // Asks before a save as text writes the active sheet's formulas as their values; true when it may.
+    bool MaySaveFormulasAsValues();
     // A save failed: the reason in the user's words, the technical text in the details.
     void ShowSaveFailure(const std::string& name, const std::exception& failure);
     void GridModified();

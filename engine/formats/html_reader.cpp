@@ -18,6 +18,7 @@
 #include "engine/model/data_collection.h"
 #include "engine/model/engine_tables.h"
 #include "engine/model/number_styles.h"
+#include "engine/model/owned_char_attr.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/rtf_props.h"
 #include "engine/model/rtf_variables.h"
@@ -547,7 +548,11 @@ TWPRTFDataBlock* TWPHTMLReader::Parse(TStream& stream)
     tableClosed_ = false;
     spanCells_ = 0;
 
+    pageLooksTaken_ = false;
+
     Run();
+    // HTML lets a page leave its body tag out: its body rule holds all the same.
+    if (!pageLooksTaken_) TakePageLooks(nullptr);
     tables_.clear();
     MoveStrayTableContent(*block);
 
@@ -1344,6 +1349,24 @@ void TWPHTMLReader::HandleLineBreak()
     untouched_ = nullptr;
 }
 
+void TWPHTMLReader::TakePageLooks(const TWPCustomHTMLTag* body)
+{
+    // The page's font, size and colour (its body rule) are the document's: text that names none
+    // shows in them, as a browser shows the page, and a save writes them as the body rule again.
+    // A paste keeps the looks of the document it goes into.
+    pageLooksTaken_ = true;
+    if (OnlyBody) return;
+    TWPOwnedCharAttrInterface& defaults = DataCollection()->DefaultAttr();
+    if (const TWPTextStyle* style = RTFProps()->ParStyles().FindTextStyle("BODY", "", kUsedByAll)) {
+        for (const int32_t id : {WPAT::CharFont, WPAT::CharFontSize, WPAT::CharColor}) {
+            int32_t value = 0;
+            if (style->GetOwnAttr(id, value)) defaults.SetAttr(id, value);
+        }
+    } else if (body != nullptr && body->HasAttr("basefont")) {
+        defaults.SetFontName(body->GetAttr("basefont"));
+    }
+}
+
 void TWPHTMLReader::HandleLink(const TWPCustomHTMLTag& tag)
 {
     if ((LoadOptions & kNoLinks) || !SameAscii(tag.GetAttr("rel"), "stylesheet")) return;
@@ -1547,7 +1570,10 @@ void TWPHTMLReader::HandleOpen(OpenElement& element)
     case Element::Noframes:
         skipText_ = pendingSpace_ = false;
         inHead_ = false;
-        if (element.element == Element::Body) ResetAttrs();
+        if (element.element == Element::Body) {
+            TakePageLooks(&tag);
+            ResetAttrs();
+        }
         break;
     case Element::Title:
         // The document's title wherever it stands: a file without a head (which browsers
@@ -1744,6 +1770,17 @@ void TWPHTMLReader::HandleBlockStart(const TWPCustomHTMLTag& tag)
     suppressWhiteSpace_ = true;
 }
 
+namespace {
+
+// A paragraph of one no-break space is how writers (this one too) keep an empty paragraph or an
+// empty cell visible in a browser: it reads as the empty one it stands for.
+bool KeepsAnEmptyLine(const TParagraph& par)
+{
+    return par.CharCount() == 1 && par.Text()[0] == u'\u00A0' && !par.HasObjects() && !par.HasChildren();
+}
+
+}  // namespace
+
 void TWPHTMLReader::HandleBlockEnd()
 {
     TParagraph* current = PeekCurrentParagraph();
@@ -1751,16 +1788,18 @@ void TWPHTMLReader::HandleBlockEnd()
     // paragraph pending that follows it.
     const bool tableOrRow =
         current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
-    // A block of one no-break space is how writers (this one too) keep an empty paragraph
-    // visible in a browser: it reads as the empty paragraph it stands for.
-    if (current != nullptr && !tableOrRow && current->CharCount() == 1 && current->Text()[0] == u'\u00A0' &&
-        !current->HasObjects() && !current->HasChildren())
-        current->DeleteChars(0, 1);
+    const bool emptyLine = current != nullptr && !tableOrRow && KeepsAnEmptyLine(*current);
+    if (emptyLine) current->DeleteChars(0, 1);
     if (!fresh_ && !tableOrRow) {
-        if (current != nullptr && current->IsCell())
+        if (current != nullptr && current->IsCell()) {
+            // A cell shows its own line only with text or nothing under it: an empty line the
+            // block gave the cell itself becomes its first paragraph, so that it stays a line
+            // above the lines that follow.
             NewChildParagraph(100);
-        else
+            if (emptyLine) NewParagraph(100);
+        } else {
             NewParagraph(100);
+        }
         fresh_ = true;
     }
     if (!tableOrRow) paragraphPending_ = false;
@@ -2248,15 +2287,17 @@ void TWPHTMLReader::HandleCellEnd()
 {
     TParagraph* current = PeekCurrentParagraph();
     if (current == nullptr) return;
-    // The empty paragraph that a closing block left at the end of the cell goes again.
+    // The empty paragraph that a closing block left at the end of the cell goes again. After a
+    // block whose text became the cell's own line ("<td><div>A1</div></td>") it is the cell's
+    // first paragraph.
     if (fresh_ && !current->IsCell() && current->ParagraphType() == wpptDiv && current->CharCount() == 0 &&
-        !current->HasChildren() && current->Parent() != nullptr && current->Parent()->IsCell() &&
-        current->Prev() != nullptr) {
-        TParagraph* previous = current->Prev();
+        !current->HasChildren() && current->Parent() != nullptr && current->Parent()->IsCell()) {
+        TParagraph* previous = current->Prev() != nullptr ? current->Prev() : current->Parent();
         SetCurrentParagraph(previous);
         current->DeleteParagraph();
         current = previous;
     }
+    if (current->IsCell() && KeepsAnEmptyLine(*current)) current->DeleteChars(0, 1);
     fresh_ = false;
     if (current->ParagraphType() != wpptRow && current->Row() != nullptr) SetCurrentParagraph(current->Row());
     FillColSpanCells();

@@ -141,6 +141,9 @@ private:
     void HandleImage(const TWPCustomHTMLTag& tag);
     void HandleHorizontalLine(const TWPCustomHTMLTag& tag);
     void HandleLineBreak();
+    // The document's default font, size and colour from the page's body style (or the body
+    // tag's base font); body is null for a page without a body tag.
+    void TakePageLooks(const TWPCustomHTMLTag* body);
     void HandleLink(const TWPCustomHTMLTag& tag);
 
     // --- tables ---
@@ -206,6 +209,7 @@ private:
     bool suppressWhiteSpace_ = false;
     bool inHead_ = false;
     bool inBlockquote_ = false;
+    bool pageLooksTaken_ = false;  // the page's body looks were given to the document
     // Inside <caption>: the paragraph reading returns to after it (the table or its row).
     TParagraph* captionReturn_ = nullptr;
     bool paragraphPending_ = false;

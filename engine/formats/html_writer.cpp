@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/formats/html_reader.h"
 #include "engine/model/attr_table.h"
@@ -213,23 +215,39 @@ bool TWPHTMLWriter::WriteHeader()
     // The document's font and size for text that names none, which a browser would otherwise
     // show in its own.
     std::string body;
+    std::vector<uint8_t> bodySays;  // the attributes the body rule states for the document
     const TWPCharAttrRecord& defaults = DataCollection()->DefaultAttr().Record;
     if (defaults.Has(WPAT::CharFont)) {
         const std::string face = QuotedFontFamily(RTFProps()->GetFontName(defaults.Value(WPAT::CharFont)));
-        if (!face.empty()) body += "font-family:'" + face + "';";
+        if (!face.empty()) body += "font-family:'" + face + "';", bodySays.push_back(WPAT::CharFont);
     }
-    if (defaults.Has(WPAT::CharFontSize) && defaults.Value(WPAT::CharFontSize) > 0)
+    if (defaults.Has(WPAT::CharFontSize) && defaults.Value(WPAT::CharFontSize) > 0) {
         body += "font-size:" + FloatToCSS(defaults.Value(WPAT::CharFontSize) / 100.0) + "pt;";
+        bodySays.push_back(WPAT::CharFontSize);
+    }
+    // A page's own body rule, read as a style, is the same rule: written once, with the
+    // document's font and size in place of the ones it was read with.
+    TWPRTFStyleElement* bodyStyle = nullptr;
+    for (int32_t i = 0; i < styles.Count() && bodyStyle == nullptr; ++i)
+        if (SameAscii(SafeName(styles.GetItem(i)->Name()), "body")) bodyStyle = styles.GetItem(i);
     if (!(SaveFlags & kNoStyleSheet) && (styles.Count() > 0 || !body.empty())) {
         WriteString("\r\n<style><!--\r\n");
-        if (!body.empty()) WriteString("body{" + body + "}\r\n");
+        if (!body.empty() && bodyStyle == nullptr) WriteString("body{" + body + "}\r\n");
         for (int32_t i = 0; i < styles.Count(); ++i) {
             TWPRTFStyleElement* style = styles.GetItem(i);
             std::string name = SafeName(style->Name());
             if (name.empty()) continue;
             if (name.find_first_of(".#") == std::string::npos && !IsElementStyleName(name)) name = "." + name;
             std::string css;
-            style->TextStyle().WriteHTMLCSS(true, false, true, css);
+            if (style == bodyStyle) {
+                TWPTextStyle rest(RTFProps());
+                rest.Assign(&style->TextStyle());
+                rest.DeleteAttrs(bodySays);
+                rest.WriteHTMLCSS(true, false, true, css);
+                css = body + css;
+            } else {
+                style->TextStyle().WriteHTMLCSS(true, false, true, css);
+            }
             // A rule of nothing the program carries ("img{max-width:100%}") is left out: written
             // empty it says nothing, and the next reading would drop it, a sheet changing with
             // every save.

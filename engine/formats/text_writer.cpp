@@ -25,18 +25,19 @@ bool CellHasOwnLine(const TParagraph& cell)
 namespace {
 
 // Clears the cell bit and the own border flags of a cell written as a plain paragraph, and
-// puts both back afterwards, also when writing raises.
+// puts both back afterwards, also when writing raises. The bit is the cell's own: the lines
+// typed in the cell and the cells of a table nested in it keep theirs as they are.
 class PlainCellScope {
 public:
     explicit PlainCellScope(TParagraph& par) : par_(par), wasCell_(par.HasOwnState(wpps::IsCell))
     {
         hadBorders_ = par.GetOwnAttr(WPAT::BorderFlags, borders_) && borders_ != 0;
-        par_.ExcludeState(wpps::IsCell);
+        par_.SetOwnState(wpps::IsCell, false);
         if (hadBorders_) par_.DeleteAttr(WPAT::BorderFlags);
     }
     ~PlainCellScope()
     {
-        if (wasCell_) par_.IncludeState(wpps::IsCell);
+        if (wasCell_) par_.SetOwnState(wpps::IsCell, true);
         if (hadBorders_) par_.SetOrDeleteAttr(WPAT::BorderFlags, borders_);
     }
     PlainCellScope(const PlainCellScope&) = delete;

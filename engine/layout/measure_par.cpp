@@ -130,16 +130,16 @@ void TWPRTFEnginePaint::SetupCanvasFont(const TWPFontKey& key, TCanvas& canvas)
             ? props->GetFontName(w.Value(WPAT::CharFont))
             : std::string();
     };
+    // Text without a face of its own (and a missing symbol face's characters) shows in the
+    // document's default face, never in the one the caret's writing attributes hold: the font
+    // cache keeps one measure for all such text, and a face that followed the caret drew every
+    // paragraph in the face of the place clicked, at the places the first face's letters took.
     if (props && key.FontIndex >= 0 && key.FontIndex < props->FontCount() && key.SymbolFace == 0) {
         name = props->GetFontName(key.FontIndex);
-    } else if (props && key.SymbolFace != 0) {
-        // A missing symbol face's characters in the document's own face, which draws text; never
-        // in another symbol face.
-        name = fontOf(RTFData()->DefaultAttrWord());
-        if (name.empty()) name = fontOf(RTFData()->WritingAttrWord());
-        if (SymbolFaceOf(name) != TSymbolFace::None) name.clear();
     } else if (props) {
-        name = fontOf(RTFData()->WritingAttrWord());
+        name = fontOf(RTFData()->DefaultAttrWord());
+        // A missing symbol face's characters are drawn as text, never in another symbol face.
+        if (key.SymbolFace != 0 && SymbolFaceOf(name) != TSymbolFace::None) name.clear();
     }
     if (name.empty()) name = "Arial";
     GetFontNameSubstitute(name, f.Name);

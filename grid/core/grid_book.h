@@ -67,24 +67,31 @@ inline constexpr int16_t kFileText = 3;
 inline constexpr int16_t kFileExcel5 = 4;
 inline constexpr int16_t kFileVts = 5;
 
-// How LoadFile read a text file: its separator (0: none split its lines alike, one column) and
+// How LoadFile read a text file: its separator (0: none reads it as a table, one column) and
 // encoding, and what of it the sheet could not hold. A save as text writes UTF-8 text at tabs,
-// each field as the sheet shows it: only a text read whole as such, every field shown as written,
-// is written back as it was.
+// each field as the sheet shows it; a text read whole as such, every field shown as written, is
+// written back as it was read where the sheet shows what was read (its mark, line breaks, quotes
+// and empty fields), so that it keeps Text, the text as read.
 struct TTextReading {
     char16_t Separator = u'\t';
     bool Windows1250 = false;  // not UTF-8: read in the suite's code page
     bool Utf16 = false;  // UTF-16 with its byte-order mark
+    bool Utf8Mark = false;  // UTF-8 after its byte-order mark
+    std::u16string Text;  // after the mark, where WrittenBackAsRead
     int64_t RowsLeftOut = 0;  // lines with fields below the sheet's last row
     int64_t FieldsLeftOut = 0;  // fields right of its last column, in the lines it holds
     int64_t FieldsCut = 0;  // fields longer than a cell holds, cut to kMaxCellText
     // Fields the sheet shows otherwise than written ("1.2.2026" as 01.02.2026, "+5" as 5): a
     // save as text would write them changed.
     int64_t FieldsShownOtherwise = 0;
+    // Fields that start with a quote they do not close within themselves ("otwarty, "a""b): read
+    // as written only for what follows them, a save as text puts them in quotes.
+    int64_t FieldsOpenQuoted = 0;
     bool Whole() const { return RowsLeftOut == 0 && FieldsLeftOut == 0 && FieldsCut == 0; }
     bool WrittenBackAsRead() const
     {
-        return Separator == u'\t' && !Windows1250 && !Utf16 && Whole() && FieldsShownOtherwise == 0;
+        return Separator == u'\t' && !Windows1250 && !Utf16 && Whole() && FieldsShownOtherwise == 0 &&
+            FieldsOpenQuoted == 0;
     }
 };
 

@@ -8,7 +8,8 @@ namespace {
 bool SameData(const TGridWorkbook::TData& a, const TGridWorkbook::TData& b)
 {
     if (a.Formats != b.Formats || a.Names != b.Names || a.DevMode != b.DevMode || a.ActiveSheet != b.ActiveSheet ||
-        a.NextObjectId != b.NextObjectId || a.Date1904 != b.Date1904 || a.Sheets.size() != b.Sheets.size())
+        a.NextObjectId != b.NextObjectId || a.Date1904 != b.Date1904 || a.AutoRecalc != b.AutoRecalc ||
+        a.Sheets.size() != b.Sheets.size())
         return false;
     if (!std::equal(std::begin(a.Palette), std::end(a.Palette), std::begin(b.Palette))) return false;
     for (size_t i = 0; i < a.Sheets.size(); ++i)

@@ -61,6 +61,7 @@ void TGridWorkbook::ResetWorkbook()
     functionNames_.clear();
     devMode_.reset();
     fileStreams_.clear();
+    textReading_ = {};  // of a file this workbook no longer is
     nextObjectId_ = 1;
     selectedObjects_.clear();
     CancelEdit();

@@ -142,7 +142,7 @@ void TGridWorkbook::SaveFile(const std::string& path, int16_t fileType)
     if (fileType == kFileVts)
         bytes = WriteVts(*this);
     else if (fileType == kFileText)
-        bytes = WriteTabText(*this, Active());
+        bytes = WriteTabText(*this, Active(), textReading_);
     else if (fileType == kFileExcel4 || fileType == kFileExcel5) {
         // Both are written as version 8 (a version-5 sheet holds too few rows); type 2 keeps
         // only the active sheet. The writer replaces the file only when all is written.

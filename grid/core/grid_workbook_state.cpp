@@ -208,6 +208,8 @@ void TGridWorkbook::RestoreState(const std::shared_ptr<const TGridState>& state)
     // still name the same sheets.
     TGridChanges pending = std::move(changes_);
     AdoptData(std::move(data));
+    // The calculation mode is the workbook's, as its file keeps it.
+    SetAutoRecalc(from.AutoRecalc);
     if (whole) {
         changes_.All = true;
     } else {

@@ -8,6 +8,8 @@
 
 #include "grid/core/cell_entry.h"
 #include "grid/core/number_format.h"
+#include "grid/core/text_fields.h"
+#include "grid/core/text_separator.h"
 #include "grid/core/vts_file.h"
 #include "platform/core/code_page.h"
 #include "platform/core/unicode.h"
@@ -16,110 +18,20 @@ namespace ov::grid {
 
 namespace {
 
-struct TField {
-    std::u16string Text;
-    size_t End;  // at the separator, the line break or the end of the text
-};
-
-// The field that starts at `at`. A field wholly in quotes (its closing quote followed by the
-// separator, a line break or the end) may hold separators and line breaks, "" standing for a
-// quote; any other field is its text as written up to the separator or the line's end, also
-// one that only starts with a quote ("Mały" rower) or whose quote is never closed.
-TField ReadField(std::u16string_view text, size_t at, char16_t separator)
+// The line break at `at`, where a field ends other than at the separator: CR LF, LF or CR, none
+// at the end of the text.
+std::u16string_view LineBreakAt(std::u16string_view text, size_t at)
 {
-    const auto ends = [&](size_t i) {
-        return i >= text.size() || text[i] == separator || text[i] == u'\r' || text[i] == u'\n';
-    };
-    if (at < text.size() && text[at] == u'"') {
-        std::u16string quoted;
-        for (size_t i = at + 1; i < text.size(); ++i) {
-            if (text[i] != u'"') {
-                quoted += text[i];
-            } else if (i + 1 < text.size() && text[i + 1] == u'"') {
-                quoted += u'"';
-                ++i;
-            } else {
-                if (ends(i + 1)) return {std::move(quoted), i + 1};
-                break;
-            }
-        }
-    }
-    size_t end = at;
-    while (!ends(end)) ++end;
-    return {std::u16string(text.substr(at, end - at)), end};
+    if (at >= text.size()) return {};
+    return text.substr(at, text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1);
 }
 
-// The records at the head of a text that decide its separator, and the characters they may take.
-constexpr size_t kSeparatorSample = 1000;
-constexpr size_t kSeparatorSampleChars = 65536;
 // The most significant digits a number holds as written.
 constexpr size_t kNumberDigits = 15;
 
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// Whether a text reads whole as a number under the settings ("12,5", "-1 234,56").
-bool ReadsAsNumber(std::u16string_view text, const ov::TFormatSettings& settings)
-{
-    return text.size() <= kMaxCellText && ParseCellEntry(text, settings).Kind == ECellKind::Number;
-}
-
-// How many of the records at the head of the text the separator splits into as many fields,
-// where they are most of the records: 0 when it splits them in no such way. Empty lines do not
-// count, nor do records of one field above the first it splits (a title over the table). Where
-// the separator is the settings' decimal separator, a record that reads whole as a number
-// ("12,5") is one field: its comma is a decimal one.
-size_t RecordsSplitAlike(std::u16string_view text, char16_t separator, const ov::TFormatSettings& settings)
-{
-    text = text.substr(0, kSeparatorSampleChars);
-    std::map<size_t, size_t> records;  // fields -> records of as many
-    size_t counted = 0;
-    size_t i = 0;
-    for (size_t read = 0; i < text.size() && read < kSeparatorSample; ++read) {
-        const size_t start = i;
-        size_t fields = 1;
-        bool empty = true;
-        for (;;) {
-            const TField field = ReadField(text, i, separator);
-            empty = empty && field.Text.empty();
-            i = field.End;
-            if (i >= text.size() || text[i] != separator) break;
-            ++fields;
-            ++i;
-        }
-        const std::u16string_view record = text.substr(start, i - start);
-        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-        ++i;
-        if (fields == 1 && empty) continue;
-        if (fields > 1 && separator == settings.DecimalSeparator && ReadsAsNumber(record, settings)) fields = 1;
-        if (fields == 1 && counted == 0) continue;
-        ++counted;
-        ++records[fields];
-    }
-    size_t alike = 0;
-    for (const auto& [fields, count] : records)
-        if (fields > 1) alike = std::max(alike, count);
-    return alike * 2 > counted ? alike : 0;
-}
-
-// The separator of comma-separated values: of ";" (what Polish banks and programs write, the
-// comma being the decimal separator), a tab and ",", the one that splits the most records at
-// the head of the text alike, the first of them where two split as many; 0 where none does:
-// the text is one column.
-char16_t SeparatorOf(std::u16string_view text, const ov::TFormatSettings& settings)
-{
-    char16_t chosen = 0;
-    size_t most = 0;
-    for (const char16_t separator : {u';', u'\t', u','}) {
-        const size_t alike = RecordsSplitAlike(text, separator, settings);
-        if (alike > most) {
-            most = alike;
-            chosen = separator;
-        }
-    }
-    return chosen;
 }
 
 // The UTF-16 text of the bytes after a byte-order mark; a byte left over and a lone surrogate
@@ -150,8 +62,8 @@ std::u16string Utf16Text(std::string_view bytes, bool littleEndian)
 }
 
 // The text of the bytes: UTF-16 after its byte-order mark (a Windows "Unicode text"), else UTF-8
-// (without its byte-order mark) where they are valid UTF-8, else Windows-1250, the code page
-// Polish desktops wrote their texts in.
+// (after its byte-order mark, which reading notes) where they are valid UTF-8, else Windows-1250,
+// the code page Polish desktops wrote their texts in.
 std::u16string Decoded(std::string_view bytes, TTextReading& reading)
 {
     const bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
@@ -159,7 +71,10 @@ std::u16string Decoded(std::string_view bytes, TTextReading& reading)
         reading.Utf16 = true;
         return Utf16Text(bytes.substr(2), little);
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        reading.Utf8Mark = true;
+        bytes.remove_prefix(3);
+    }
     if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         const auto line = std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(nul), '\n') + 1;
         throw EGridTextRefused("Plik nie jest tekstem: wiersz " + std::to_string(line) + " zawiera bajt zerowy.");
@@ -257,6 +172,49 @@ TCellEntry FieldEntry(std::u16string_view field, const ov::TFormatSettings& sett
     return decimals > 0 && ShownText(places, settings, formats) == field ? places : e;
 }
 
+// Whether a field that starts with a quote reads as written whatever follows it: a lone quote
+// inside it, before its last character, ends the quoted text with more of the field after it.
+bool ClosesOwnQuote(std::u16string_view field)
+{
+    for (size_t i = 1; i + 1 < field.size(); ++i) {
+        if (field[i] != u'"') continue;
+        if (field[i + 1] != u'"') return true;
+        ++i;
+    }
+    return false;
+}
+
+// What a save as text writes of a cell of the sheet: what the sheet shows, nothing beyond it.
+std::u16string ShownField(const TGridWorkbook& book, const TGridSheet& sheet, int64_t row, int64_t col)
+{
+    if (row > kMaxRows || col > kMaxCols) return {};
+    return book.DisplayText(sheet, int32_t(row), int32_t(col));
+}
+
+// The column of a row's last cell, 0 for none.
+int32_t LastColumn(const TGridSheet& sheet, int64_t row)
+{
+    if (row > kMaxRows) return 0;
+    const auto it = sheet.Rows.find(int32_t(row));
+    return it == sheet.Rows.end() || it->second.empty() ? 0 : it->second.rbegin()->first;
+}
+
+// A field as a save writes it anew: as it is where it reads back so whatever follows it, in
+// quotes where a tab or a line break would split it or its first quote could open a quoted field
+// ("Mały" rower is as it is, "otwarty is not).
+std::u16string FieldWritten(const std::u16string& field)
+{
+    if (field.find_first_of(u"\t\r\n") == std::u16string::npos &&
+        (!field.starts_with(u'"') || ClosesOwnQuote(field)))
+        return field;
+    std::u16string quoted = u"\"";
+    for (const char16_t c : field) {
+        if (c == u'"') quoted += u'"';
+        quoted += c;
+    }
+    return quoted + u"\"";
+}
+
 }  // namespace
 
 bool CannotBeOwnFile(std::span<const uint8_t> head)
@@ -272,39 +230,75 @@ bool CannotBeOwnFile(std::span<const uint8_t> head)
     return control && !IsUtf8Head(bytes);
 }
 
-std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet)
+std::string WriteTabText(const TGridWorkbook& book, const TGridSheet& sheet, const TTextReading& read)
 {
+    // The text read is walked line by line as it was read: each field the sheet shows as read is
+    // written as it stood, quotes and all, any other anew; each line keeps its break.
+    const std::u16string_view text = read.WrittenBackAsRead() ? std::u16string_view(read.Text) : std::u16string_view();
+    const int32_t lastRow = sheet.Rows.empty() ? 0 : sheet.Rows.rbegin()->first;
+    // Lines the text did not hold end as its first one does; it ends as it did, with a break or
+    // without (a text of none: with one).
+    std::u16string ownBreak = u"\r\n";
+    const bool endsWithBreak = text.empty() || text.back() == u'\r' || text.back() == u'\n';
     std::u16string out;
-    int32_t lastRow = sheet.Rows.empty() ? 0 : sheet.Rows.rbegin()->first;
-    for (int32_t r = 1; r <= lastRow; ++r) {
-        auto it = sheet.Rows.find(r);
-        if (it != sheet.Rows.end()) {
-            int32_t lastCol = it->second.rbegin()->first;
-            for (int32_t c = 1; c <= lastCol; ++c) {
-                if (c > 1) out += u'\t';
-                std::u16string field = book.DisplayText(sheet, r, c);
-                // A tab or line break inside a field would split it; such fields are quoted.
-                if (field.find_first_of(u"\t\r\n\"") != std::u16string::npos) {
-                    std::u16string q = u"\"";
-                    for (char16_t ch : field) {
-                        if (ch == u'"') q += u'"';
-                        q += ch;
-                    }
-                    field = q + u"\"";
-                }
-                out += field;
-            }
+    size_t lastBreak = 0;  // the size of the break out ends with
+    int64_t row = 1, col = 1;
+    size_t lineStart = 0;  // where the line being written starts in out
+    bool same = true;  // the line is written as it was read
+    TTextFields fields(text, u'\t');
+    TTextField field;
+    while (fields.Next(field)) {
+        const std::u16string shown = ShownField(book, sheet, row, col);
+        if (shown == field.Text) {
+            out += text.substr(field.Start, field.End - field.Start);
+        } else {
+            out += FieldWritten(shown);
+            same = false;
         }
-        out += u"\r\n";
+        if (!field.EndsRecord) {
+            out += u'\t';
+            ++col;
+            continue;
+        }
+        // Cells right of the line's last field.
+        const int32_t lastCol = LastColumn(sheet, row);
+        for (++col; col <= lastCol; ++col) {
+            out += u'\t' + FieldWritten(ShownField(book, sheet, row, col));
+            same = false;
+        }
+        // Below the sheet's last row, the lines that held what the user took away go, and every
+        // line after them.
+        if (row > lastRow && !same) {
+            out.resize(lineStart);
+            break;
+        }
+        const std::u16string_view lineBreak = LineBreakAt(text, field.End);
+        if (row == 1 && !lineBreak.empty()) ownBreak = lineBreak;
+        out += lineBreak.empty() ? std::u16string_view(ownBreak) : lineBreak;
+        lastBreak = lineBreak.empty() ? ownBreak.size() : lineBreak.size();
+        ++row;
+        col = 1;
+        same = true;
+        lineStart = out.size();
     }
-    return ov::Utf16ToUtf8(out);
+    for (; row <= lastRow; ++row) {
+        for (int32_t col = 1, lastCol = LastColumn(sheet, row); col <= lastCol; ++col)
+            out += (col > 1 ? u"\t" : u"") + FieldWritten(ShownField(book, sheet, row, col));
+        out += ownBreak;
+        lastBreak = ownBreak.size();
+    }
+    if (!endsWithBreak) out.resize(out.size() - lastBreak);
+    // The text's mark, and one before a text that starts with the character a mark is made of:
+    // the reading would take that for the mark.
+    const bool mark = (read.WrittenBackAsRead() && read.Utf8Mark) || out.starts_with(u'\uFEFF');
+    return (mark ? "\xEF\xBB\xBF" : "") + ov::Utf16ToUtf8(out);
 }
 
 TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatSettings& settings, ETextFields fields,
                               TTextReading& reading)
 {
     reading = {};
-    const std::u16string t =
+    std::u16string t =
         Decoded(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), reading);
     reading.Separator = fields == ETextFields::Separated ? SeparatorOf(t, settings) : u'\t';
     TFieldFormats shown;
@@ -316,10 +310,12 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
     sheet->Selected = true;
     int64_t row = 1, col = 1;
     bool rowLeftOut = false;  // the present line is counted among those left out
-    size_t i = 0;
-    while (i < t.size()) {
-        const TField field = ReadField(t, i, reading.Separator);
-        i = field.End;
+    TTextFields reader(t, reading.Separator);
+    TTextField field;
+    while (reader.Next(field)) {
+        // Read as written (not unquoted: as long as it stands), its quote left open.
+        if (!field.Quoted && field.Start < t.size() && t[field.Start] == u'"' && !ClosesOwnQuote(field.Text))
+            ++reading.FieldsOpenQuoted;
         if (!field.Text.empty()) {
             if (row > kMaxRows) {
                 reading.RowsLeftOut += rowLeftOut ? 0 : 1;
@@ -349,20 +345,18 @@ TGridWorkbook::TData ReadText(std::span<const uint8_t> bytes, const ov::TFormatS
                 if (cell.Kind != ECellKind::Empty) sheet->At(int32_t(row), int32_t(col)) = std::move(cell);
             }
         }
-        if (i >= t.size()) break;
-        if (reading.Separator != 0 && t[i] == reading.Separator) {
-            ++col;
-            ++i;
-        } else {
-            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
-            ++i;
+        if (field.EndsRecord) {
             ++row;
             col = 1;
             rowLeftOut = false;
+        } else {
+            ++col;
         }
     }
     data.Sheets.push_back(std::move(sheet));
     std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), data.Palette);
+    // Kept only for the save that writes it back.
+    if (reading.WrittenBackAsRead()) reading.Text = std::move(t);
     return data;
 }
 

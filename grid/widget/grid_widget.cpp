@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "grid/core/grid_painter.h"
+#include "grid/core/text_fields.h"
 #include "grid/widget/grid_dialogs.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/clipboard_adapter.h"
@@ -965,7 +966,7 @@ void TGridWidget::Paste()
             const QByteArray bytes = data.Data(kPictureMime);
             InsertPicture(bytes, QImage::fromData(bytes).size());
         } else if (data.Has(TClipFormat::UnicodeText)) {
-            PasteText(ToQString(data.UnicodeText()));
+            PasteText(data.UnicodeText());
         } else if (data.HasImage()) {
             // An image from another program is kept as PNG.
             const QImage image = data.Image();
@@ -982,36 +983,38 @@ void TGridWidget::Paste()
     Notify();
 }
 
-void TGridWidget::PasteText(const QString& text)
+void TGridWidget::PasteText(const std::u16string& text)
 {
     int32_t row0 = 0, col0 = 0;
     book_.GetActiveCell(row0, col0);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    // Checked whole before any cell is written: a paste that does not fit changes nothing.
+    // Split as the opening of a tab-separated text splits it: a field wholly in quotes keeps its
+    // tabs and line breaks. Checked whole before any cell is written: a paste that does not fit
+    // changes nothing.
+    std::vector<std::vector<std::u16string>> lines(1);
     int64_t cells = 0, widest = 0;
-    for (const QString& line : lines) {
-        const int64_t fields = line.count(u'\t') + 1;
-        cells += fields;
-        widest = std::max(widest, fields);
+    TTextFields fields(text, u'\t');
+    TTextField field;
+    while (fields.Next(field)) {
+        lines.back().push_back(std::move(field.Text));
+        widest = std::max(widest, int64_t(lines.back().size()));
+        if (++cells > kMaxPastedCells) break;
+        if (field.EndsRecord) lines.emplace_back();
     }
-    if (row0 + lines.size() - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
+    if (lines.back().empty()) lines.pop_back();
+    if (row0 + int64_t(lines.size()) - 1 > kMaxRows || col0 + widest - 1 > kMaxCols || cells > kMaxPastedCells)
         throw EGridError("Obszar wklejania wykracza poza arkusz");
     // Each field is an entry of its cell, as if typed there. A field the workbook refuses (a
     // formula it cannot read) leaves its cell as it was; the others go in all the same, and the
     // message names the cells left out.
     std::vector<std::u16string> refused;
     std::string firstError;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(u'\r')) line.chop(1);
-        const QStringList fields = line.split(u'\t');
-        for (qsizetype j = 0; j < fields.size(); ++j) {
-            if (fields[j].isEmpty()) continue;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t j = 0; j < lines[i].size(); ++j) {
+            if (lines[i][j].empty()) continue;
             const int32_t row = row0 + int32_t(i), col = col0 + int32_t(j);
             book_.SetActiveCell(row, col);
             try {
-                book_.SetEntry(FromQString(fields[j]));
+                book_.SetEntry(lines[i][j]);
             } catch (const EGridError& e) {
                 if (refused.empty()) firstError = e.what();
                 refused.push_back(book_.FormatCellRef(row, col, false));

@@ -160,7 +160,7 @@ private:
     void Report(const std::string& message);
     void Notify();
     void PublishSelection();
-    void PasteText(const QString& text);
+    void PasteText(const std::u16string& text);
     // Puts the selected objects on the clipboard for this process, the first picture among them
     // also as an image and as its own bytes; false when no object is selected.
     bool CopyPicture();

@@ -1,13 +1,14 @@
 // Fuzz target: reading any bytes as a .vts workbook, as tab-separated text and as comma-separated
 // values, then using what was read: shown, painted with its objects, paginated, printed and
 // written again, as .vts and as .xls; a text said to be written back as read, saved as text,
-// reads again as the same cells.
+// is the same bytes, and saved as a new text reads again as the same cells.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "grid/core/grid_painter.h"
@@ -17,9 +18,12 @@
 
 namespace {
 
-void ExpectWrittenBackAsRead(const ov::grid::TGridWorkbook& book)
+void ExpectWrittenBackAsRead(const ov::grid::TGridWorkbook& book, std::span<const uint8_t> bytes,
+                             const ov::grid::TTextReading& read)
 {
-    const std::string written = ov::grid::WriteTabText(book, book.SheetAt(1));
+    const std::string asRead = ov::grid::WriteTabText(book, book.SheetAt(1), read);
+    if (asRead != std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) std::abort();
+    const std::string written = ov::grid::WriteTabText(book, book.SheetAt(1), {});
     ov::grid::TTextReading reading;
     ov::grid::TGridWorkbook back;
     back.ImportData(ov::grid::ReadText(std::span(reinterpret_cast<const uint8_t*>(written.data()), written.size()),
@@ -53,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     bytes, ov::TFormatSettings {},
                     kind == 1 ? ov::grid::ETextFields::Tabs : ov::grid::ETextFields::Separated, reading));
                 // A text said to be written back as read is: its save reads again as the same cells.
-                if (reading.WrittenBackAsRead()) ExpectWrittenBackAsRead(book);
+                if (reading.WrittenBackAsRead()) ExpectWrittenBackAsRead(book, bytes, reading);
             }
             // What was read must be usable: shown, paginated and written again.
             for (int32_t s = 1; s <= book.GetNumSheets(); ++s) {

@@ -45,8 +45,9 @@ TEST(DroppedObjectsTest, CountsWhatTheGridDoesNotCarryInFilesOtherProgramsWrote)
     const std::vector<TObjectsCase> cases = {
         {"xls/charts_lo.xls", "5 wykresów"},
         // A line chart the grid shows, with numbers on its axes, gridlines and no markers
-        // (remake-fixtures.sh line): the save writes its data, not its look.
-        {"xls/line_chart_lo.xls", "wygląd 1 wykresu (opisy osi, linie siatki, znaczniki)"},
+        // (remake-fixtures.sh line): the save writes its data, not its look, and gives its lines
+        // markers.
+        {"xls/line_chart_lo.xls", "wygląd 1 wykresu (opisy osi, linie siatki, linie bez znaczników)"},
         // Three comments, a text box, a rectangle, a line and a picture (the grid shows all but
         // the comments).
         {"xls/drawing_lo.xls", "3 komentarze"},
@@ -143,6 +144,16 @@ TEST(DroppedObjectsTest, NamesEachKindInThePolishFormOfItsCount)
     all.Shapes = 22;
     all.Controls = 13;
     EXPECT_EQ(all.Text(), "1 wykres, 5 komentarzy, 2 pola tekstowe, 22 kształty, 13 formantów");
+    // The look of charts names what of it is lost, and only that.
+    TDroppedObjects looks;
+    looks.ChartLooks = 3;
+    looks.ChartLooksLost = TDroppedObjects::kTitles;
+    EXPECT_EQ(looks.Text(), "wygląd 3 wykresów (tytuły i etykiety)");
+    TDroppedObjects other;
+    other.ChartLooks = 2;
+    other.ChartLooksLost = TDroppedObjects::kAxisLabels | TDroppedObjects::kLinesWithoutMarkers;
+    looks.TakeLarger(other);
+    EXPECT_EQ(looks.Text(), "wygląd 3 wykresów (opisy osi, tytuły i etykiety, linie bez znaczników)");
     TDroppedObjects cells;
     cells.MergedAreas = 3;
     cells.Hyperlinks = 1;

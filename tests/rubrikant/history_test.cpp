@@ -94,6 +94,11 @@ TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
     unicode.Utf16 = true;
     grid::TTextReading reformed;
     reformed.FieldsShownOtherwise = 1;
+    grid::TTextReading openQuote;
+    openQuote.FieldsOpenQuoted = 1;
+    grid::TTextReading marked;
+    marked.Utf8Mark = true;
+    EXPECT_TRUE(SavesUnderItsName("/a/b.txt", grid::kFileText, marked));
     EXPECT_TRUE(SavesUnderItsName("/a/b.txt", grid::kFileText));
     EXPECT_TRUE(SavesUnderItsName("/a/b.XLS", grid::kFileExcel5));
     EXPECT_TRUE(SavesUnderItsName("/a/b.vts", grid::kFileVts));
@@ -103,6 +108,7 @@ TEST(FileTypesTest, SavedNamesAndSavesUnderTheNameRead)
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, tall));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, unicode));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, reformed));
+    EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileText, openQuote));
     EXPECT_FALSE(SavesUnderItsName("/a/b.xls", grid::kFileText));
     EXPECT_FALSE(SavesUnderItsName("/a/b.dat", grid::kFileExcel5));
     EXPECT_FALSE(SavesUnderItsName("/a/b.txt", grid::kFileVts));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grid/core/grid_workbook.h"
+#include "grid/widget/grid_control.h"
 #include "platform/core/unicode.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/qt_translation.h"
@@ -236,6 +237,49 @@ TEST_F(SaveTypesTest, FormulasSavedAsValuesAreNamed)
     // The workbook's own format keeps the formulas: nothing to say.
     ASSERT_TRUE(child_->SaveAs(folder / "wartosci.vts", ftVts));
     EXPECT_EQ(dialogs_.Questions().size(), 1u);
+}
+
+// A text holds no formula: Ctrl+S of a text with a formula typed into it asks, naming the cells,
+// before it writes their values; No writes nothing, Yes writes the values and the workbook keeps
+// its formulas. A save in the grid's own format keeps them: nothing to ask.
+TEST_F(SaveTypesTest, ASaveAsTextAsksBeforeItWritesFormulasAsValues)
+{
+    const ov::test::TempFolder folder("rubrikant_text_formulas");
+    const std::string file = folder / "tab.txt";
+    const std::string text = "Nazwa\tKwota\nChleb\t3,2\nMas\xC5\x82o\t4,5\n";
+    ov::test::WriteWholeFile(file, text);
+    TMDIChild* child = form_->CreateMDIChild(file);
+    ASSERT_NE(child, nullptr);
+    grid::TGridWidget* grid = child->Control().Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(4, 2).center());
+    ov::test::TypeText(grid, QStringLiteral("=B2+B3"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(5, 2).center());
+    ov::test::TypeText(grid, QStringLiteral("=B4*2"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(child->Grid().GetCellText(4, 2), u"7,7");
+
+    dialogs_.AnswerMessage(TMsgResult::No);
+    form_->Action("FileSave")->trigger();
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    const TDialogQuestion& asked = dialogs_.Questions()[0];
+    EXPECT_EQ(asked.Text,
+              "Plik tekstowy nie zawiera formuł: w pliku zostaną zapisane ostatnie wartości formuł z tych komórek, a "
+              "w otwartym skoroszycie formuły pozostaną: B4, B5.\r\n\r\nCzy zapisać mimo to?");
+    EXPECT_EQ(asked.Caption, "Ostrzeżenie - możliwa utrata danych");
+    EXPECT_EQ(asked.Buttons, TMsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(ov::test::ReadWholeFile(file), text);
+    EXPECT_TRUE(child->ModifiedMark());
+
+    dialogs_.AnswerMessage(TMsgResult::Yes);
+    form_->Action("FileSave")->trigger();
+    EXPECT_EQ(dialogs_.Questions().size(), 2u);
+    EXPECT_EQ(ov::test::ReadWholeFile(file), text + "\t7,7\n\t15,4\n");
+    EXPECT_FALSE(child->ModifiedMark());
+    EXPECT_EQ(child->Grid().GetCellFormula(4, 2), u"=B2+B3");
+
+    ASSERT_TRUE(child->SaveAs(folder / "tab.vts", ftVts));
+    EXPECT_EQ(dialogs_.Questions().size(), 2u);
 }
 
 // A save on a disk that fills (here no file may grow past 1 KiB: the system refuses the write as

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -284,6 +285,40 @@ TEST_F(UndoCommandsTest, ACommandThatChangedNothingLeavesNoStep)
     EXPECT_EQ(Differences(Dump(), typed), "") << "the sheet taken back, the entry kept";
     Run("Undo");
     EXPECT_EQ(Book().GetCellText(160, 1), u"");
+}
+
+// Turning automatic calculation off in Dane → Opcje obliczania changes the workbook (a save writes
+// the mode): the window is marked, Ctrl+Q asks before it drops the choice, and the change undoes
+// and redoes as a step of its own. The dialog left as it was changes nothing.
+TEST_F(UndoCommandsTest, TheCalculationModeChosenIsAChangeOfTheWorkbook)
+{
+    Fill();
+    const int32_t steps = child_->History().Index();
+    auto choose = [this](bool toggle) {
+        RunCommand("dataCalculationDlg", [toggle](QWidget* dialog) {
+            if (toggle) dialog->findChild<QCheckBox*>("autoRecalc")->click();
+            dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    choose(false);
+    EXPECT_TRUE(Book().GetAutoRecalc());
+    EXPECT_FALSE(child_->ModifiedMark());
+    EXPECT_EQ(child_->History().Index(), steps);
+
+    choose(true);
+    EXPECT_FALSE(Book().GetAutoRecalc());
+    EXPECT_TRUE(child_->ModifiedMark());
+    EXPECT_EQ(child_->History().Index(), steps + 1);
+    dialogs_.AnswerMessage(TMsgResult::Cancel);
+    Run("FileExit");
+    ASSERT_EQ(dialogs_.Questions().size(), 1u);
+    EXPECT_EQ(dialogs_.Questions()[0].Text, "Czy zapisać zmiany w \"Bez nazwy 1.xls\"?");
+    EXPECT_TRUE(form_->isVisible());
+
+    Run("Undo");
+    EXPECT_TRUE(Book().GetAutoRecalc());
+    Run("Redo");
+    EXPECT_FALSE(Book().GetAutoRecalc());
 }
 
 // With automatic calculation off, Ctrl+S calculates what changed before it writes: the window

@@ -6,7 +6,9 @@
 # wyciag-utf16.txt, tab-separated UTF-16 little-endian with its byte-order mark (a Windows
 # "Unicode text"), and wyciag-utf16be.txt, the same big-endian (iconv's). wyciag-tytul.csv is
 # wyciag.csv as banks hand it out: a title line and an empty one above the table, the closing
-# balance below it, none of them holding the ";" of the table's lines.
+# balance below it, none of them holding the ";" of the table's lines. lista.txt is a shopping
+# list of texts (amounts written as text) saved with ";" and every text in quotes, under a name
+# that Rubrikant reads at tabs.
 # Not run by the tests or CI.
 #
 # Debian packages: libreoffice-calc-nogui (or libreoffice-calc), libc-bin (iconv).
@@ -32,13 +34,28 @@ XML
   printf '</table:table></office:spreadsheet></office:body></office:document>\n'
 } >"$work/wyciag.fods"
 
-# convert FILTER-OPTIONS NAME: the sheet saved as text with the options (separator, quote and
-# character set codes: 59 ";", 9 a tab, 34 '"', 76 UTF-8, 33 Windows-1250, 65535 UTF-16) under NAME.
+{
+  cat <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Lista">
+XML
+  row "$(text Nazwa)$(text Kwota)"
+  row "$(text Chleb)$(text 4,50)"
+  row "$(text Mleko)$(text 3,20)"
+  row "$(text Jajka)$(text 12,00)"
+  printf '</table:table></office:spreadsheet></office:body></office:document>\n'
+} >"$work/lista.fods"
+
+# convert FILTER-OPTIONS NAME [SHEET]: the sheet (wyciag, or SHEET) saved as text with the options
+# (separator, quote and character set codes: 59 ";", 9 a tab, 34 '"', 76 UTF-8, 33 Windows-1250,
+# 65535 UTF-16; 1045 the Polish locale, true every text in quotes) under NAME.
 convert() {
+  local sheet=${3:-wyciag}
   mkdir -p "$work/out"
   LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 soffice --headless -env:UserInstallation="file://$work/profile" --norestore \
-    --convert-to "csv:Text - txt - csv (StarCalc):$1" --outdir "$work/out" "$work/wyciag.fods" >/dev/null 2>&1
-  mv "$work/out/wyciag.csv" "$here/$2"
+    --convert-to "csv:Text - txt - csv (StarCalc):$1" --outdir "$work/out" "$work/$sheet.fods" >/dev/null 2>&1
+  mv "$work/out/$sheet.csv" "$here/$2"
 }
 convert 59,34,76,1 wyciag.csv
 convert 9,34,33,1 wyciag-1250.txt
@@ -46,3 +63,4 @@ convert 9,34,65535,1 wyciag-utf16.txt
 { printf '\xFE\xFF'; tail -c +3 "$here/wyciag-utf16.txt" | iconv -f UTF-16LE -t UTF-16BE; } >"$here/wyciag-utf16be.txt"
 { printf 'Wyci\xC4\x85g z rachunku nr 12/2026\n\n'; cat "$here/wyciag.csv"; printf 'Saldo ko\xC5\x84cowe: 2277,95\n'; } \
   >"$here/wyciag-tytul.csv"
+convert 59,34,76,1,,1045,true lista.txt lista

@@ -3,6 +3,8 @@
 # - libreoffice.html: LibreOffice Writer (headless) converts the flat ODT document written here;
 # - libreoffice-tables.html: the same from a document with a nested table, cell colours and
 #   set column widths;
+# - libreoffice-cell-lines.html: the same from a table whose cells hold one line, several, none,
+#   and empty lines first, between and last;
 # - pandoc.html: pandoc writes standalone HTML5 from the Markdown written here;
 # - *.txt beside each: LibreOffice's headless text export of that HTML file (UTF-8), the
 #   expected text;
@@ -125,6 +127,35 @@ cat > "$work/libreoffice-tables.fodt" <<'ODT'
 </office:document>
 ODT
 
+cat > "$work/libreoffice-cell-lines.fodt" <<'ODT'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body>
+  <office:text>
+   <text:p>Komórki o wielu wierszach.</text:p>
+   <table:table table:name="Wiersze">
+    <table:table-column table:number-columns-repeated="3"/>
+    <table:table-row>
+     <table:table-cell><text:p>Jedna linia</text:p></table:table-cell>
+     <table:table-cell><text:p>Pierwsza</text:p><text:p>Druga</text:p></table:table-cell>
+     <table:table-cell><text:p/></table:table-cell>
+    </table:table-row>
+    <table:table-row>
+     <table:table-cell><text:p>Przed pustą</text:p><text:p/></table:table-cell>
+     <table:table-cell><text:p/><text:p>Po pustej</text:p></table:table-cell>
+     <table:table-cell><text:p>Środek</text:p><text:p/><text:p>Koniec</text:p></table:table-cell>
+    </table:table-row>
+   </table:table>
+   <text:p>Koniec tabeli.</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+ODT
+
 cat > "$work/pandoc.md" <<'MD'
 ---
 title: Próba pandoca
@@ -156,10 +187,12 @@ soffice --headless --convert-to html --outdir "$work" "$work/libreoffice.fodt" >
 cp "$work/libreoffice.html" libreoffice.html
 soffice --headless --convert-to html --outdir "$work" "$work/libreoffice-tables.fodt" >/dev/null
 cp "$work/libreoffice-tables.html" libreoffice-tables.html
+soffice --headless --convert-to html --outdir "$work" "$work/libreoffice-cell-lines.fodt" >/dev/null
+cp "$work/libreoffice-cell-lines.html" libreoffice-cell-lines.html
 pandoc --standalone --to html5 --metadata lang=pl -o pandoc.html "$work/pandoc.md"
 
 # The expected texts: LibreOffice reads each HTML file and exports its text.
-for f in libreoffice libreoffice-tables pandoc; do
+for f in libreoffice libreoffice-tables libreoffice-cell-lines pandoc; do
     cp "$f.html" "$work/$f-in.html"
     soffice --headless --infilter="HTML (StarWriter)" --convert-to "txt:Text (encoded):UTF8" --outdir "$work" "$work/$f-in.html" >/dev/null
     mv "$work/$f-in.txt" "$f.txt"

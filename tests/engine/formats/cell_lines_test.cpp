@@ -13,9 +13,11 @@
 #include "engine/formats/rtf_writer/rtf_writer.h"
 #include "engine/model/data_collection.h"
 #include "engine/model/paragraph.h"
+#include "engine/model/table_row_style.h"
 #include "engine/model/text_block.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/unicode.h"
+#include "tests/engine/formats/document_dump.h"
 #include "tests/engine/formats/rtf_test_support.h"
 
 namespace ov {
@@ -127,6 +129,57 @@ TEST_F(CellLinesTest, EveryWriterKeepsACellsLinesApart)
     EXPECT_NE(text.find("Jan Kowalski ul. D"), std::string::npos) << text;
     EXPECT_NE(text.find(" B2 "), std::string::npos) << text;
     EXPECT_NE(text.find("\tpierwszy drugi"), std::string::npos) << text;
+}
+
+// A part of a cell written on its own (a copy, a drag) is written as text, and the cell, its
+// lines and a table nested in it stay as they were: a copy from a cell's first line into its
+// second once left that line marked as a cell of its own.
+TEST_F(CellLinesTest, WritingAPartOfACellLeavesTheDocumentAsItWas)
+{
+    TWPRTFDataCollection doc;
+    BuildTable(doc);
+    TWPRTFDataBlock* body = doc.FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    TParagraph* table = body->PeekFirstPar()->Next();
+    TParagraph* a1 = table->FirstChild()->FirstChild();
+    TParagraph* c1 = a1->Next()->Next();
+    TParagraph* nested = TParagraph::CreateTable(c1);
+    auto builder = nested->BeginRow(nullptr, true);
+    builder->AddCell()->AppendText(u"N1", 0);
+    builder->AddCell()->AppendText(u"N2", 0);
+    TParagraph::EndRow(std::move(builder));
+    const std::string before = test::DumpDocumentComplete(doc);
+    const struct {
+        const char* name;
+        TParagraph* from;
+        int32_t fromPos;
+        TParagraph* to;
+        int32_t toPos;
+    } ranges[] = {
+        {"within A1's first line", a1, 4, a1, 12},
+        {"from A1's first line into its second", a1, 4, a1->FirstChild(), 9},
+        {"within C1, which holds a table", c1, 0, c1, 2},
+    };
+    for (const auto& r : ranges) {
+        for (const char* format : {"RTF", "HTML", "WPT", "ANSI"}) {
+            SCOPED_TRACE(std::string(r.name) + ", " + format);
+            TMemoryStream stream;
+            TWPSaveRequest request;
+            request.Stream = &stream;
+            request.FormatString = format;
+            TWPSaveRange range;
+            range.StartPar = r.from;
+            range.StartPos = r.fromPos;
+            range.EndPar = r.to;
+            range.EndPos = r.toPos;
+            ASSERT_TRUE(doc.SaveSelectionToStream(request, range));
+            const auto bytes = stream.Bytes();
+            const std::string written(bytes.begin(), bytes.end());
+            if (std::string(format) == "RTF") {
+                EXPECT_EQ(written.find("\\cell"), std::string::npos) << written;
+            }
+            EXPECT_EQ(test::DumpDocumentComplete(doc), before);
+        }
+    }
 }
 
 }  // namespace

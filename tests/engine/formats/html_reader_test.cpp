@@ -491,6 +491,41 @@ TEST(HTMLReaderTest, RelativeSizesAreOfThePagesOwnFontSize)
     EXPECT_EQ(p->GetOwnAttrDef(WPAT::IndentLeft, 0), 300);
 }
 
+// The page's body rule gives the document its font, size and colour, which text naming none
+// shows in; a paste (only the body read into a document) leaves the document's own.
+TEST(HTMLReaderTest, ThePagesBodyRuleIsTheDocumentsFontSizeAndColour)
+{
+    struct TCase {
+        const char* Page;
+        bool Paste;
+        const char* Defaults;
+    };
+    const TCase cases[] = {
+        {"<html><head><style>body{font-family:'Times New Roman';font-size:12pt;color:#800000}</style></head>"
+         "<body><p>a</p></body></html>",
+         false, "CharFont='Times New Roman' CharFontSize=1200 CharColor=#800000"},
+        // HTML lets the body tag out; its rule holds all the same.
+        {"<style>body{font-family:Georgia,serif}</style><p>a</p>", false, "CharFont='Georgia'"},
+        {"<style>BODY{font-size:9pt}</style><body><p>a</p>", false, "CharFontSize=900"},
+        // The size of "em" is of the page's root.
+        {"<style>html{font-size:20px}body{font-size:1.5em}</style><p>a</p>", false, "CharFontSize=2250"},
+        // Without a body rule, the body tag's base font.
+        {"<body basefont=\"Verdana\"><p>a</p></body>", false, "CharFont='Verdana'"},
+        {"<p>a</p>", false, ""},
+        {"<style>body{font-family:'Times New Roman';font-size:12pt}</style><body><p>a</p>", true, ""},
+    };
+    for (const TCase& c : cases) {
+        Reading r;
+        TWPHTMLReader reader(&r.doc, r.doc.Props());
+        reader.SetOptions("HTML");
+        TMemoryStream stream;
+        stream.WriteBuffer(c.Page, int64_t(std::char_traits<char>::length(c.Page)));
+        stream.SetPosition(0);
+        ASSERT_NE(RunReader(r.doc, stream, reader, c.Paste), nullptr);
+        EXPECT_EQ(test::DumpCharAttrs(*r.doc.Props(), r.doc.DefaultAttrWord()), c.Defaults) << c.Page;
+    }
+}
+
 TEST(HTMLReaderTest, SkippingUntilTheBody)
 {
     const std::string clip = "Version:0.9\r\nStartHTML:0000000105\r\n<html><body>x</body></html>tail";

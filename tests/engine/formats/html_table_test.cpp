@@ -3,6 +3,7 @@
 // hostile tables; and pictures that a page names, loaded through the rules for named files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/model/text_block.h"
 #include "engine/model/text_obj.h"
 #include "platform/core/memory_stream.h"
+#include "platform/core/unicode.h"
 #include "tests/engine/formats/document_dump.h"
 #include "tests/platform/core/temp_folder.h"
 
@@ -488,6 +490,114 @@ TEST(HTMLTableFixtureTest, LibreOfficesNestedTableKeepsItsColoursAndWidths)
     std::string expected = WithoutSyntax(part);
     for (size_t at; (at = expected.find(" 87=0 88=15 89=#000000")) != std::string::npos;) expected.erase(at, 22);
     EXPECT_EQ(back, expected) << again.dump;
+}
+
+// The lines a cell shows, each in brackets: its own text when it has some or no paragraphs
+// under it, then theirs (a nested table's cells' among them).
+void AppendCellLines(const TParagraph& par, std::string& out)
+{
+    if (par.CharCount() > 0 || !par.HasChildren()) out += "[" + Utf16ToUtf8(par.Text()) + "]";
+    for (const TParagraph* c = par.FirstChild(); c != nullptr; c = c->Next()) AppendCellLines(*c, out);
+}
+
+// The lines of the first cell of the first table read from the page.
+std::string FirstCellLines(TableReading& r)
+{
+    TParagraph* table = r.block != nullptr ? r.block->PeekFirstPar() : nullptr;
+    while (table != nullptr && table->ParagraphType() != wpptTable) table = table->Next();
+    TParagraph* row = table != nullptr ? table->FirstChild() : nullptr;
+    std::string lines;
+    if (row != nullptr && row->FirstChild() != nullptr) AppendCellLines(*row->FirstChild(), lines);
+    return lines;
+}
+
+// A cell reads with the lines its blocks give it: a block's text is a line, an empty block is
+// none unless it holds the no-break space that keeps an empty line, an empty paragraph element
+// is an empty line as it is outside tables. The empty paragraph a closing block leaves for
+// what may follow goes at the cell's end, wherever the block's text went. Written again and
+// read back, each cell has the same lines.
+TEST(HTMLTableReaderTest, ACellHasTheLinesItsBlocksGiveIt)
+{
+    const struct {
+        const char* cell;
+        const char* lines;
+    } cases[] = {
+        {"a", "[a]"},
+        {"<div>A1</div>", "[A1]"},  // how Lirna writes a cell's line
+        {"<div>a</div><div>b</div>", "[a][b]"},
+        {"<div>a</div><div>&nbsp;</div>", "[a][]"},
+        {"<div>&nbsp;</div><div>b</div>", "[][b]"},
+        {"<div>&nbsp;</div><div>&nbsp;</div>", "[][]"},
+        {"<div>&nbsp;</div>", "[]"},
+        {"&nbsp;", "[]"},  // how Lirna writes an empty cell
+        {"<div></div>", "[]"},
+        {"<div></div><div>b</div>", "[b]"},
+        {"a<div></div>", "[a]"},
+        {"<div>a</div>b", "[a][b]"},
+        {"<center>a</center>", "[a]"},
+        {"<p>a</p>", "[a]"},
+        {"<p>a</p><p>b</p>", "[a][b]"},
+        {"<p>a</p><p></p>", "[a][]"},
+        {"<p>a</p><p>&nbsp;</p>", "[a][]"},
+        {"<p></p><p>b</p>", "[][b]"},
+        {"<h2>a</h2><div>b</div>", "[a][b]"},
+        {"<ul><li>a</li><li>b</li></ul>", "[a][b]"},
+        {"<div>a</div><table><tr><td><div>n</div></td></tr></table>", "[a][n]"},
+        {"<div>a</div><table><tr><td><div>n</div></td></tr></table><div>b</div>", "[a][n][b]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const std::string html = std::string("<table><tr><td>") + c.cell + "</td><td>B1</td></tr></table><p>po</p>";
+        TableReading r;
+        ReadTableHtml(r, html);
+        EXPECT_EQ(FirstCellLines(r), c.lines) << r.dump;
+        TableReading again;
+        ReadTableHtml(again, WriteHtml(r.doc, *r.block));
+        EXPECT_EQ(FirstCellLines(again), c.lines) << again.dump;
+    }
+}
+
+// The lines a page shows from the top, trimmed: a paragraph's text, a cell's as above.
+void AppendShownLines(const TParagraph& par, std::vector<std::string>& out)
+{
+    const bool node = par.ParagraphType() == wpptTable || par.ParagraphType() == wpptRow;
+    if (!node && (par.CharCount() > 0 || !par.HasChildren())) {
+        std::string text = Utf16ToUtf8(par.Text());
+        while (!text.empty() && uint8_t(text.back()) <= 32) text.pop_back();
+        out.push_back(text.substr(std::min(text.size(), text.find_first_not_of(" \t\n"))));
+    }
+    for (const TParagraph* c = par.FirstChild(); c != nullptr; c = c->Next()) AppendShownLines(*c, out);
+}
+
+std::vector<std::string> ShownLines(const TWPRTFDataBlock& block)
+{
+    std::vector<std::string> lines;
+    for (const TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->Next()) AppendShownLines(*p, lines);
+    return lines;
+}
+
+// LibreOffice's page of a table whose cells hold one line, several, none, and empty lines first,
+// between and last: each cell has the lines LibreOffice reads from it (its text export: one
+// line per paragraph, the cells in order), and written again and read back, the same lines.
+TEST(HTMLTableFixtureTest, LibreOfficesCellsHaveTheLinesItReads)
+{
+    std::string text = TableFixture("libreoffice-cell-lines.txt");
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::string> expected;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        expected.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(expected.size(), 13u);
+    TableReading r;
+    ReadTableHtml(r, TableFixture("libreoffice-cell-lines.html"));
+    ASSERT_NE(r.block, nullptr);
+    EXPECT_EQ(ShownLines(*r.block), expected) << r.dump;
+    TableReading again;
+    ReadTableHtml(again, WriteHtml(r.doc, *r.block));
+    ASSERT_NE(again.block, nullptr);
+    EXPECT_EQ(ShownLines(*again.block), expected) << again.dump;
 }
 
 TEST(HTMLPictureTest, PicturesLoadThroughTheRulesForNamedFiles)

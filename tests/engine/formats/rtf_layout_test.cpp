@@ -244,6 +244,36 @@ bool SameColumns(const std::vector<std::vector<double>>& a, const std::vector<st
     return true;
 }
 
+// The lines a cell shows: its own text when it has some or no paragraphs under it, then theirs.
+void AppendShownLines(const TParagraph& par, std::string& out)
+{
+    if (par.CharCount() > 0 || !par.HasChildren()) out += "[" + Utf16ToUtf8(par.Text()) + "]";
+    for (const TParagraph* c = par.FirstChild(); c != nullptr; c = c->Next()) AppendShownLines(*c, out);
+}
+
+// Per row of the first table of a laid-out body: its height on the first page ("144:", with
+// heights) and the lines of each cell that is not merged into another ("[A1] [line 1][line 2]").
+std::vector<std::string> RowsShown(LayoutDoc& doc, bool heights)
+{
+    TParagraph* table = doc.body->PeekFirstPar();
+    while (table != nullptr && table->ParagraphType() != wpptTable) table = table->Next();
+    std::vector<std::string> rows;
+    for (TParagraph* row = table != nullptr ? table->FirstChild() : nullptr; row != nullptr; row = row->Next()) {
+        int32_t height = -1;
+        const TWPVirtPage& page = doc.Page(0);
+        for (int32_t i = 0; i < page.LineCount; ++i)
+            if (page.Lines[size_t(i)].Paragraph == row) height = page.Lines[size_t(i)].Height;
+        std::string line = heights ? std::to_string(height) + ":" : std::string();
+        for (TParagraph* cell = row->FirstChild(); cell != nullptr; cell = cell->Next()) {
+            if (cell->HasOwnState(wpps::MergedLeft) || cell->HasOwnState(wpps::MergedAbove)) continue;
+            if (!line.empty()) line += " ";
+            AppendShownLines(*cell, line);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
 // With OV_RTF_CHECK_DIR naming a folder, the page is kept there as <name>.html with the columns
 // Lirna shows as <name>.txt (ColumnsText). The check script tests/data/rtf/check-writer.sh has
 // LibreOffice read the page and compares the columns it draws.
@@ -266,10 +296,12 @@ std::string SaveAs(TWPRTFDataCollection& doc, const std::string& format)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A table saved as HTML and opened again shows its columns where they stood: cells merged in
-// another program's RTF ("\clmgf", "\clmrg") keep their merge, and a table made in Lirna with a
-// merged cell keeps its cells in one unit of width.
-TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensWithTheColumnsItShowed)
+// A table saved as HTML and opened again shows its columns where they stood, and its rows as
+// high with the same lines in each cell: cells merged in another program's RTF ("\clmgf",
+// "\clmrg") keep their merge, a table made in Lirna with a merged cell keeps its cells in one
+// unit of width, and cells of one line, of several, empty or ending with an empty line read
+// back with neither a line more nor a line less.
+TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensAsItShowed)
 {
     // Another program's RTF: B1 over B to D.
     LoadAndLayOut("{\\rtf1\\ansi\\trowd\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000\\clmrg\\cellx8000"
@@ -301,13 +333,35 @@ TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensWithTheColumnsItShowed)
     const std::vector<std::vector<double>> made = ColumnsShown(*lirna.body);
     const std::string fromLirna = SaveAs(*lirna.doc, "HTML");
 
+    // Another program's RTF with cells of one line, of two, an empty one, one that ends with an
+    // empty line and one that starts with one, in a size of its own.
+    LayoutDoc lines;
+    ASSERT_TRUE(test::LoadBytes(*lines.doc,
+                                "{\\rtf1\\ansi\\fs22\\trowd\\cellx3000\\cellx6000\\pard\\intbl Imie\\cell"
+                                "\\pard\\intbl Adres\\cell\\row"
+                                "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Jan Kowalski\\par ul. Dluga 5\\cell"
+                                "\\pard\\intbl B1\\cell\\row\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\cell"
+                                "\\pard\\intbl ostatnia pusta\\par\\cell\\row\\trowd\\cellx3000\\cellx6000"
+                                "\\pard\\intbl\\par pierwsza pusta\\cell\\pard\\intbl C\\cell\\row\\pard\\par}",
+                                "RTF"));
+    lines.body = lines.doc->FindBlock(wpIsBody, wpraOnAllPages, "", 0);
+    ASSERT_NE(lines.body, nullptr);
+    lines.Layout();
+    const std::vector<std::vector<double>> lined = ColumnsShown(*lines.body);
+    const std::string fromLines = SaveAs(*lines.doc, "HTML");
+
     const struct {
         const char* name;
         const char* file;
         const std::string& html;
         const std::vector<std::vector<double>>& shown;
-    } cases[] = {{"another program's merge", "table-merged-elsewhere", fromRtf, read},
-                 {"Lirna's merge", "table-merged-in-lirna", fromLirna, made}};
+        LayoutDoc& source;
+        // The first file's text stands in RTF's default size, which the page does not carry to
+        // the reopened document: there only the lines are compared.
+        bool heights;
+    } cases[] = {{"another program's merge", "table-merged-elsewhere", fromRtf, read, d, false},
+                 {"Lirna's merge", "table-merged-in-lirna", fromLirna, made, lirna, true},
+                 {"another program's cell lines", "table-cell-lines", fromLines, lined, lines, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KeepHtmlForCheck(c.file, c.html, c.shown);
@@ -323,7 +377,11 @@ TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensWithTheColumnsItShowed)
         EXPECT_TRUE(SameColumns(reopened, c.shown)) << "shown:\n"
                                                     << ColumnsText(c.shown) << "reopened:\n"
                                                     << ColumnsText(reopened) << c.html;
+        EXPECT_EQ(RowsShown(again, c.heights), RowsShown(c.source, c.heights)) << c.html;
     }
+    EXPECT_EQ(RowsShown(lines, false),
+              (std::vector<std::string> {"[Imie] [Adres]", "[Jan Kowalski][ul. Dluga 5] [B1]",
+                                         "[] [ostatnia pusta][]", "[][pierwsza pusta] [C]"}));
     // The merged cells stand over the columns below them.
     EXPECT_EQ(ColumnsText(read), "0-25 25-100\n0-25 25-50 50-75 75-100\n");
     EXPECT_EQ(ColumnsText(made), "0-33 33-100\n0-33 33-67 67-100\n");

@@ -339,6 +339,66 @@ TEST_F(SelectionTest, ANestedCellSelectsByItsOuterCell)
     EXPECT_TRUE(inner->FirstChild()->FirstChild()->HasOwnState(wpps::SelectedMark));
 }
 
+// Within one cell a selection is text, whatever lines of the cell its ends lie on: the cell's
+// own first line and the lines typed in it with Enter (its child paragraphs), or the paragraphs
+// of a cell that holds only those. From one cell into another it takes the cells.
+TEST_F(SelectionTest, ASelectionWithinOneCellsLinesIsText)
+{
+    TParagraph* t = test::BuildTable(Par(u"top"), {{"Jan Kowalskiul. Dluga 500-001 Lodz", "B1"}, {"A2", ""}});
+    TParagraph* a1 = t->FirstChild()->FirstChild();
+    TParagraph* b1 = a1->Next();
+    TParagraph* a2 = t->LastChild()->FirstChild();
+    TParagraph* b2 = a2->Next();
+    TParagraph* line2 = a1->SplitAt(12, false);
+    TParagraph* line3 = line2->SplitAt(11, false);
+    ASSERT_EQ(line2->Parent(), a1);
+    ASSERT_EQ(line3->Parent(), a1);
+    ASSERT_EQ(test::Utf(line3), "00-001 Lodz");
+    TParagraph* first = b2->AppendChild(nullptr);
+    first->AppendText(u"pierwszy", 0);
+    TParagraph* second = b2->AppendChild(nullptr);
+    second->AppendText(u"drugi", 0);
+    struct Case {
+        const char* name;
+        TParagraph* from;
+        int32_t fromPos;
+        TParagraph* to;
+        int32_t toPos;
+        std::vector<TParagraph*> cells;  // none: a selection of text
+    };
+    const Case cases[] = {
+        {"first line into the second", a1, 4, line2, 9, {}},
+        {"second line back into the first", line2, 9, a1, 4, {}},
+        {"first line into the third", a1, 0, line3, 2, {}},
+        {"second line into the third", line2, 4, line3, 2, {}},
+        {"between the paragraphs of a cell without a line of its own", first, 2, second, 3, {}},
+        {"second line into the next cell", line2, 4, b1, 1, {a1, b1}},
+        {"first line into the cell below", a1, 4, a2, 1, {a1, a2}},
+        {"third line into the cell below", line3, 4, a2, 1, {a1, a2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cursor.HideSelection();
+        cursor.MoveToParagraph(c.from, c.fromPos);
+        cursor.SetSelecting(true);
+        cursor.MoveToParagraph(c.to, c.toPos);
+        std::vector<TParagraph*> marked;
+        for (TParagraph* p = t; p; p = p->NextInTree())
+            if (p->IsCell() && p->HasOwnState(wpps::SelectedMark)) marked.push_back(p);
+        EXPECT_EQ(marked, c.cells);
+        EXPECT_EQ(cursor.CellSelCount(), int32_t(c.cells.size()));
+        if (!c.cells.empty()) continue;
+        // The one case that runs backwards ends in A1's own line.
+        TParagraph* start = c.to == a1 ? c.to : c.from;
+        TParagraph* end = c.to == a1 ? c.from : c.to;
+        const int32_t startPos = c.to == a1 ? c.toPos : c.fromPos, endPos = c.to == a1 ? c.fromPos : c.toPos;
+        const std::string at = test::PathOf(start) + "@" + std::to_string(startPos);
+        EXPECT_EQ(Sel(), at + ".." + test::PathOf(end) + "@" + std::to_string(endPos));
+        EXPECT_FALSE(cursor.IsInSelection(b1, 0));
+        EXPECT_FALSE(cursor.IsInSelection(a2, 0));
+    }
+}
+
 TEST_F(SelectionTest, EnumSelectionWalksParagraphsCharactersAndStops)
 {
     TParagraph* p1 = Par(u"abc");

@@ -110,11 +110,16 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
     windows.Windows1250 = true;
     TTextReading unicode;
     unicode.Utf16 = true;
+    TTextReading openQuoted;
+    openQuoted.FieldsOpenQuoted = 1;
     const std::u16string unicodeText = u"Nazwa;Kwota\r\nŁódź;12,5\r\n";
     const TCase cases[] = {
-        // A field that only starts with a quote is text as written.
+        // A field that only starts with a quote is text as written; one whose quote it does not
+        // close itself would be written in quotes.
         {"rower.txt", "\"Mały\" rower\t5\r\n\"otwarty\tb\r\n\"a\"b", {text(1, 1, u"\"Mały\" rower"), number(1, 2, 5),
-         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, {}},
+         text(2, 1, u"\"otwarty"), text(2, 2, u"b"), text(3, 1, u"\"a\"b")}, openQuoted},
+        {"rower-zamkniety.txt", "\"Mały\" rower\t5\r\n\"a\"b\t\"c\"\"d\" e",
+         {text(1, 1, u"\"Mały\" rower"), text(2, 1, u"\"a\"b"), text(2, 2, u"\"c\"\"d\" e")}, {}},
         // Wholly quoted: tabs, line breaks and doubled quotes inside.
         {"cytaty.txt", "\"a\tb \"\"c\"\"\"\t1\r\n\"x\ny\"\tz\n", {text(1, 1, u"a\tb \"c\""), number(1, 2, 1),
          text(2, 1, u"x\ny"), text(2, 2, u"z")}, {}},
@@ -145,6 +150,50 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         // No separator splits the lines alike: one column.
         {"lista.csv", "Ala, Ola\r\nJan\r\nPiotr; Paweł\r\nEwa\r\n", {text(1, 1, u"Ala, Ola"), none(1, 2),
          text(3, 1, u"Piotr; Paweł"), none(3, 2), text(4, 1, u"Ewa")}, read(0)},
+        // Whole numbers at ",": the header splits as its rows do, the comma is a separator.
+        {"lata.csv", "rok,kwota\r\n2024,1500\r\n2025,1700\r\n2026,1650\r\n", {text(1, 1, u"rok"),
+         text(1, 2, u"kwota"), number(2, 1, 2024), number(2, 2, 1500), number(4, 1, 2026), number(4, 2, 1650),
+         none(4, 3)}, read(u',')},
+        {"ilosc.csv", "id,ilosc\n1,5\n2,7\n3,10\n", {text(1, 2, u"ilosc"), number(2, 1, 1), number(2, 2, 5),
+         number(3, 2, 7), number(4, 1, 3), number(4, 2, 10)}, read(u',')},
+        // A bank's history: every field quoted, a header of 11 fields, rows of 9 to 12.
+        {"historia.csv", std::string("\"Data operacji\",\"Data waluty\",\"Typ transakcji\",\"Kwota\",\"Waluta\","
+         "\"Saldo po transakcji\",\"Rachunek kontrahenta\",\"Kontrahent\",\"Adres\",\"Tytuł\",\"Szczegóły\"\r\n"
+         "\"2026-12-01\",\"2026-12-01\",\"Płatność kartą\",\"-45,99\",\"PLN\",\"1954,01\",\"Tytuł: 000498849 "
+         "74230786336250833225187\",\"Lokalizacja: Biedronka 123, Kraków\",\"Numer karty: 425125******1234\"\r\n"
+         "\"2026-12-02\",\"2026-12-02\",\"Przelew przychodzący\",\"2500,00\",\"PLN\",\"4454,01\","
+         "\"61109010140000071219812874\",\"Nadawca: Jan Kowalski\",\"ul. Długa 5, 80-001 Gdańsk\",\"Tytuł: zwrot, "
+         "grudzień\"\r\n"
+         "\"2026-12-03\",\"2026-12-03\",\"Przelew wychodzący\",\"-1200,00\",\"PLN\",\"3254,01\","
+         "\"12105000997603123456789123\",\"Odbiorca: Spółdzielnia Mieszkaniowa\",\"ul. Krótka 1\",\"Tytuł: czynsz; "
+         "grudzień\",\"Referencje: 123\",\"Kategoria: Mieszkanie\"\r\n"
+         "\"2026-12-04\",\"2026-12-04\",\"Opłata\",\"-9,00\",\"PLN\",\"3245,01\",\"\",\"Opłata za prowadzenie "
+         "rachunku\",\"\",\"\",\"\"\r\n"),
+         {text(1, 1, u"Data operacji"), text(1, 11, u"Szczegóły"), none(1, 12), number(2, 4, -45.99),
+         text(2, 5, u"PLN"), text(2, 9, u"Numer karty: 425125******1234"), none(2, 10), number(3, 4, 2500),
+         text(3, 7, u"61109010140000071219812874"), text(3, 10, u"Tytuł: zwrot, grudzień"), none(3, 11),
+         text(4, 10, u"Tytuł: czynsz; grudzień"), text(4, 12, u"Kategoria: Mieszkanie"), number(5, 4, -9),
+         text(5, 8, u"Opłata za prowadzenie rachunku"), none(5, 12)}, read(u',')},
+        // A statement at ";" under a title, closed by four summary lines: none of them splits it.
+        {"wyciag-sumy.csv", "Wyciąg z rachunku nr 12/2026\r\n\r\nData;Opis;Kwota;Saldo\r\n"
+         "01.12.2026;\"Czynsz; grudzień\";-1234,56;2765,44\r\n05.12.2026;Zakup roweru;-499,99;2265,45\r\n"
+         "10.12.2026;Wpłata: zwrot, nadpłata;12,50;2277,95\r\n\r\nSaldo początkowe: 4000,00\r\n"
+         "Suma obciążeń: -1734,55\r\nSuma uznań: 12,50\r\nSaldo końcowe: 2277,95\r\n",
+         {text(4, 2, u"Czynsz; grudzień"), number(4, 3, -1234.56), number(4, 4, 2765.44), none(4, 5),
+         text(6, 2, u"Wpłata: zwrot, nadpłata"), number(6, 3, 12.5), text(8, 1, u"Saldo początkowe: 4000,00"),
+         none(8, 2), text(11, 1, u"Saldo końcowe: 2277,95"), none(11, 2)}, read(u';')},
+        // Operations of 3, 4 and 5 fields, some with the sender or the title in a field of its own.
+        {"operacje.csv", "Data;Opis;Kwota\n01.12.2026;Przelew wychodzący;-120,00\n"
+         "02.12.2026;Przelew przychodzący;Nadawca: Jan Kowalski;1500,00\n"
+         "03.12.2026;Przelew wychodzący;Tytuł: czynsz;Odbiorca: Anna Nowak;-800,50\n"
+         "04.12.2026;Przelew przychodzący;Nadawca: Firma Sp. z o.o.;2300,00\n"
+         "05.12.2026;Przelew wychodzący;Tytuł: prąd, grudzień;Odbiorca: Tauron;-210,35\n",
+         {number(2, 3, -120), none(2, 4), text(3, 3, u"Nadawca: Jan Kowalski"), number(3, 4, 1500),
+         text(4, 3, u"Tytuł: czynsz"), number(4, 5, -800.5), text(6, 3, u"Tytuł: prąd, grudzień"),
+         number(6, 5, -210.35)}, read(u';')},
+        // One column of amounts with their currency's code.
+        {"kwoty-pln.csv", "Kwota PLN\n12,50 PLN\n7,30 PLN\n", {text(1, 1, u"Kwota PLN"), text(2, 1, u"12,50 PLN"),
+         none(2, 2), text(3, 1, u"7,30 PLN"), none(3, 2)}, read(0)},
         // Not UTF-8: Windows-1250.
         {"wyciag-1250.txt", Data("wyciag-1250.txt"), {text(2, 2, u"Czynsz; grudzień"), number(3, 3, -499.99),
          text(4, 2, u"Wpłata: zwrot, nadpłata")}, windows},
@@ -206,11 +255,91 @@ TEST(TextFile, TextsOfOtherProgramsAreReadAsFarAsASheetHoldsThem)
         EXPECT_EQ(reading.FieldsCut, c.Reading.FieldsCut);
         EXPECT_EQ(reading.Utf16, c.Reading.Utf16);
         EXPECT_EQ(reading.FieldsShownOtherwise, c.Reading.FieldsShownOtherwise);
-        // A text read as the grid writes text is written back byte for byte.
-        if (reading.WrittenBackAsRead() && c.Bytes.ends_with("\r\n")) {
+        EXPECT_EQ(reading.FieldsOpenQuoted, c.Reading.FieldsOpenQuoted);
+        // A text written back as read is written back byte for byte.
+        if (reading.WrittenBackAsRead()) {
             book.SaveFile(folder / "zapis.txt", kFileText);
             EXPECT_EQ(ov::test::ReadWholeFile(folder / "zapis.txt"), c.Bytes);
         }
+    }
+}
+
+// A text written back as read, saved as text, is the bytes it was read from but for the fields the
+// user changed: its byte-order mark, each line's break, a last line without one, quotes, empty
+// fields and lines of tabs as they were; a changed field written anew, lines added ending as the
+// text's first; below the last row only the empty lines left untouched. A text that cannot be
+// written so is no such text.
+TEST(TextFile, ATextIsWrittenBackAsReadButForTheFieldsChanged)
+{
+    struct TEdit {
+        int32_t Row, Col;
+        std::u16string Entry;  // typed; empty: the cell cleared
+    };
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<TEdit> Edits;
+        std::string Saved;  // empty: the bytes read
+        bool Mark = false;  // read after a UTF-8 byte-order mark
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string list = "\"Nazwa\";\"Kwota\"\n\"Chleb\";\"4,50\"\n\"Mleko\";\"3,20\"\n\"Jajka\";\"12,00\"\n";
+    const std::string statement = bom +
+        "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
+        "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-499,99\t";
+    const TCase cases[] = {
+        // A ";" list with its fields in quotes, read at tabs: each line one field as written.
+        {"lista.txt", list, {}, ""},
+        {"lista-dopisana.txt", list, {{5, 1, u"Masło"}}, list + "Mas\xC5\x82o\n"},
+        // A field changed as typed, read back as typed.
+        {"lista-zmieniona.txt", list, {{2, 1, u"\"Chleb\";\"4,90\""}},
+         "\"Nazwa\";\"Kwota\"\n\"Chleb\";\"4,90\"\n\"Mleko\";\"3,20\"\n\"Jajka\";\"12,00\"\n"},
+        // LF, a mark, trailing empty fields, a line of tabs, a quoted field and a last line
+        // without a break, unchanged and with one field changed.
+        {"wyciag.txt", statement, {}, "", true},
+        {"wyciag-kwota.txt", statement, {{4, 3, u"-500"}},
+         bom + "Data\tOpis\tKwota\t\n01.12.2026\t\"Czynsz\tgrudzie\xC5\x84\"\t-1234,56\t\n\t\t\t\n"
+               "05.12.2026\tZakup \"Ma\xC5\x82y\" rower\t-500\t", true},
+        // Fields changed: written anew, in quotes only where they would read otherwise.
+        {"wyciag-opis.txt", statement, {{2, 2, u"\"stary\""}, {4, 2, u"Zakup \"Duży\" rower"}},
+         bom + "Data\tOpis\tKwota\t\n01.12.2026\t\"\"\"stary\"\"\"\t-1234,56\t\n\t\t\t\n"
+               "05.12.2026\tZakup \"Du\xC5\xBCy\" rower\t-499,99\t", true},
+        // Rows below the text end as its first line; the text still ends without a break.
+        {"dopisane.txt", "a\tb\nc", {{4, 2, u"x"}}, "a\tb\nc\n\n\tx"},
+        {"dopisane-crlf.txt", "a\r\nb\nc\r", {{5, 1, u"x"}}, "a\r\nb\nc\r\r\nx\r\n"},
+        // A cell right of a line's fields; a line's fields of cells cleared stay, empty.
+        {"prawo.txt", "a\tb\n\"c\"\n", {{2, 3, u"7,5"}, {1, 2, u""}}, "a\t\n\"c\"\t\t7,5\n"},
+        // The last lines cleared go with the empty lines below them; empty lines below the last
+        // row that the user left stay.
+        {"skrocone.txt", "a\nb\n\t\n", {{2, 1, u""}}, "a\n"},
+        {"puste.txt", "a\nb\n\n\t\n", {{1, 1, u"c"}}, "c\nb\n\n\t\n"},
+        {"samo.txt", "\n\n", {}, ""},
+        {"znak.txt", bom, {}, "", true},
+        {"pusty.txt", "", {{1, 1, u"x"}}, "x\r\n"},
+        // A text that starts with the character a mark is made of keeps it behind a mark: else
+        // the reading would take it for one.
+        {"dwa-znaki.txt", bom + bom, {}, "", true},
+        {"znak-w-polu.txt", "a", {{1, 1, u"\uFEFFb"}}, bom + bom + "b"},
+        {"pusty-znak.txt", "", {{1, 1, u"\uFEFFx"}}, bom + bom + "x\r\n"},
+    };
+    ov::test::TempFolder folder("grid");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ov::test::WriteWholeFile(folder / c.Name, c.Bytes);
+        TGridWorkbook book;
+        int16_t type = 0;
+        book.LoadFile(folder / c.Name, type);
+        EXPECT_TRUE(book.LastTextReading().WrittenBackAsRead());
+        EXPECT_EQ(book.LastTextReading().Utf8Mark, c.Mark);
+        for (const TEdit& edit : c.Edits) {
+            book.SetActiveCell(edit.Row, edit.Col);
+            book.SetEntry(edit.Entry);
+        }
+        book.SaveFile(folder / c.Name, kFileText);
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / c.Name), c.Saved.empty() ? c.Bytes : c.Saved);
+        // A second save writes the same.
+        book.SaveFile(folder / c.Name, kFileText);
+        EXPECT_EQ(ov::test::ReadWholeFile(folder / c.Name), c.Saved.empty() ? c.Bytes : c.Saved);
     }
 }
 

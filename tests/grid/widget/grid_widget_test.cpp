@@ -953,6 +953,40 @@ TEST_F(GridWidgetTest, TextFromOtherProgramsIsPastedAsEntries)
     EXPECT_EQ(book.GetCol(), kMaxCols);
 }
 
+// A pasted tab text is split into fields as the opening of a tab-separated text splits it: a
+// field wholly in quotes keeps its line breaks, tabs and quotes, and the fields after it stay in
+// their columns; one that only starts with a quote is entered as written.
+TEST_F(GridWidgetTest, APastedTextIsSplitAsItsOpeningSplitsIt)
+{
+    const std::string text = "Nr\tOpis\tKwota\r\n1\t\"Linia pierwsza\nlinia druga\"\t10,5\r\n"
+                             "2\t\"a\tb \"\"c\"\"\"\t=1+1\r\n3\t\"Mały\" rower\t\"7,30\"\n";
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    book.SetActiveCell(2, 2);
+    QTest::keyClick(widget.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(book.GetCellText(2, 3), u"Opis");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 2), 1);
+    EXPECT_EQ(book.GetCellText(3, 3), u"Linia pierwsza\nlinia druga");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(3, 4), 10.5);
+    EXPECT_EQ(book.GetCellText(4, 3), u"a\tb \"c\"");
+    EXPECT_EQ(book.GetCellFormula(4, 4), u"=1+1");
+    EXPECT_EQ(book.GetCellText(5, 3), u"\"Mały\" rower");
+    EXPECT_DOUBLE_EQ(book.GetCellNumber(5, 4), 7.3);
+    EXPECT_EQ(book.GetCellText(6, 2), u"");
+    // What the file of the same text opens as, cell for cell (but for the formula, which a paste
+    // enters and an opening keeps as text).
+    ov::test::TempFolder folder("grid");
+    ov::test::WriteWholeFile(folder / "wklejony.txt", text);
+    TGridWorkbook opened;
+    int16_t type = 0;
+    opened.LoadFile(folder / "wklejony.txt", type);
+    for (int32_t row = 1; row <= 5; ++row)
+        for (int32_t col = 1; col <= 4; ++col) {
+            if (row == 3 && col == 3) continue;
+            EXPECT_EQ(book.GetCellText(row + 1, col + 1), opened.GetCellText(row, col)) << row << "," << col;
+        }
+}
+
 // A paste whose fields hold formulas the workbook cannot read enters every other field and
 // names the cells it left as they were.
 TEST_F(GridWidgetTest, APasteEntersWhatItCanAndNamesTheCellsItCouldNotTake)
