@@ -9,6 +9,7 @@
 #include "engine/editor/operation_undo_scope.h"
 #include "engine/editor/table_end.h"
 #include "engine/model/attr_table.h"
+#include "engine/model/cell_frame_attrs.h"
 #include "engine/model/data_cursor.h"
 #include "engine/model/paragraph.h"
 #include "engine/model/stored_char_attr.h"
@@ -47,6 +48,74 @@ struct Side {
 };
 constexpr Side kLeft {1, WPAT::BorderWidthL}, kTop {2, WPAT::BorderWidthT}, kRight {4, WPAT::BorderWidthR},
     kBottom {8, WPAT::BorderWidthB};
+
+// The sides of kBorderSideTable by their place in it.
+constexpr int kLeftSide = 0, kTopSide = 1, kRightSide = 2, kBottomSide = 3;
+
+// The cell of another row that stands where the cell does: where the layout placed both rows,
+// the one over the cell's middle, else the one with its index (the last for a cell past it).
+TParagraph* CellAtSamePlace(const TParagraph& row, const TParagraph& cell)
+{
+    if (cell.Width() > 0 && row.CellsPlaced() && cell.Parent()->CellsPlaced())
+        for (TParagraph* c = row.FirstChild(); c; c = c->Next())
+            if (c->Width() > 0 && int64_t(cell.CellLeft()) + cell.Width() / 2 < int64_t(c->CellLeft()) + c->Width())
+                return c;
+    const int32_t count = row.ChildCount();
+    return count > 0 ? row.ChildByIndex(std::min(cell.SiblingIndex(), count - 1)) : nullptr;
+}
+
+// The cells of a row that comes to stand at the table's top or bottom edge take that edge from
+// the row that goes, cell by cell at the same place.
+void TakeRowEdge(TWPRTFDataCollection& doc, bool undo, TParagraph& row, TParagraph& going, int side)
+{
+    for (TParagraph* c = row.FirstChild(); c; c = c->Next()) {
+        TParagraph* from = CellAtSamePlace(going, *c);
+        if (!from) continue;
+        if (undo) doc.RecordUndo(c, wpundoact::Attributes, 0, 0, false);
+        TakeBorderSide(*c, *from, kBorderSideTable[side]);
+        c->IncludeState(wpps::NeedsReformat);
+    }
+}
+
+// Where the caret cell's column stands before a column is inserted in it: its laid-out left edge
+// and width (0 without places) and the columns merged into it.
+struct ColumnPlace {
+    int64_t left = 0, width = 0;
+    int32_t merged = 0;
+};
+
+// Whether a cell of another row reaches well past the column on a side: a merged cell over that
+// column and its neighbours. Without places from the layout, a cell that merges more columns
+// than the column's own cell does.
+bool ReachesPast(const TParagraph& cell, const ColumnPlace& column)
+{
+    if (column.width > 0 && cell.Width() > 0 && cell.Parent()->CellsPlaced()) {
+        const int64_t slack = column.width / 4;
+        return cell.CellLeft() < column.left - slack ||
+            int64_t(cell.CellLeft()) + cell.Width() > column.left + column.width + slack;
+    }
+    return cell.MergedColumns() > column.merged;
+}
+
+ColumnPlace PlaceOf(const TParagraph& caret)
+{
+    ColumnPlace column;
+    column.merged = caret.MergedColumns();
+    if (caret.Width() > 0 && caret.Parent()->CellsPlaced()) {
+        column.left = caret.CellLeft();
+        column.width = caret.Width();
+    }
+    return column;
+}
+
+// The cell of a row whose laid-out span holds the x position; nullptr without places.
+TParagraph* CellAtX(const TParagraph& row, int64_t x)
+{
+    if (!row.CellsPlaced()) return nullptr;
+    for (TParagraph* c = row.FirstChild(); c; c = c->Next())
+        if (c->Width() > 0 && x >= c->CellLeft() && x < int64_t(c->CellLeft()) + c->Width()) return c;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -301,6 +370,9 @@ bool TWPCustomRtfEdit::DeleteRow()
         TParagraph* target = before ? before : block->GetFirstPar();
         cursor.MoveToParagraph(target, target->CharCount());
     } else {
+        // The row next to a first or last row that goes closes the table on that side.
+        if (!row->Next()) TakeRowEdge(doc, undo, *row->Prev(), *row, kBottomSide);
+        if (!row->Prev()) TakeRowEdge(doc, undo, *row->Next(), *row, kTopSide);
         TParagraph* next = row->Next() ? row->Next() : row->Prev();
         row->DeleteParagraph();
         cursor.MoveToParagraph(FirstLeafOf(next), 0);
@@ -346,6 +418,32 @@ bool TWPCustomRtfEdit::DeleteColumn()
         targetPos = target ? target->CharCount() : 0;
     }
     cursor.MoveToParagraph(target ? target : block->GetFirstPar(), targetPos);
+    // A row whose first or last cells go keeps the table's left or right edge on the cell that
+    // comes to stand there.
+    auto selected = [&cells](const TParagraph* c) { return std::find(cells.begin(), cells.end(), c) != cells.end(); };
+    for (TParagraph* r = table->FirstChild(); r; r = r->Next()) {
+        TParagraph* first = r->FirstChild();
+        TParagraph* last = r->LastChild();
+        if (!first) continue;
+        TParagraph* newFirst = first;
+        while (newFirst && selected(newFirst)) newFirst = newFirst->Next();
+        TParagraph* newLast = last;
+        while (newLast && selected(newLast)) newLast = newLast->Prev();
+        if (newFirst && newFirst != first) TakeBorderSide(*newFirst, *first, kBorderSideTable[kLeftSide]);
+        if (newLast && newLast != last) TakeBorderSide(*newLast, *last, kBorderSideTable[kRightSide]);
+    }
+    // A merged cell over the column and its neighbours in a row without a cell of the column
+    // stays, narrower by the column: the row keeps the width of the others.
+    const ColumnPlace column = PlaceOf(*cell);
+    for (TParagraph* r = table->FirstChild(); r && column.width > 0; r = r->Next()) {
+        if (std::any_of(cells.begin(), cells.end(), [r](const TParagraph* c) { return c->Parent() == r; })) continue;
+        TParagraph* over = CellAtX(*r, column.left + column.width / 2);
+        if (!over || !ReachesPast(*over, column)) continue;
+        for (const int32_t id : {WPAT::COLWIDTH_PC, WPAT::COLWIDTH})
+            if (int32_t w = 0, gone = 0; over->GetOwnAttr(id, w) && cell->GetOwnAttr(id, gone) && w > gone)
+                over->SetAttr(id, w - gone);
+        over->AddMergedColumns(-1);
+    }
     for (TParagraph* c : cells) c->DeleteParagraph();
     table->DeleteEmptyRows();
     if (!cursor.CaretPar()) cursor.MoveToParagraph(block->GetFirstPar(), 0);
@@ -368,8 +466,37 @@ std::vector<TParagraph*> TWPCustomRtfEdit::SelectedCells()
 
 bool TWPCustomRtfEdit::SplitColumn()
 {
-    if (!ActiveCell() || !TextCursor().SelectColumn(false)) return false;
-    SplitCells();
+    TParagraph* caret = ActiveCell();
+    if (!caret || !TextCursor().SelectColumn(false)) return false;
+    FlushPendingInput();
+    TWPRTFDataCollection& doc = *RTFData();
+    const bool undo = memo_->EditOptions & OptionBit(wpActivateUndo);
+    const int32_t combinedOnly = (memo_->EditOptionsEx & OptionBit(wpAllowSplitOfCombinedCellsOnly)) ? 1 : 0;
+    std::vector<TParagraph*> cells = SelectedCells();
+    TOperationUndoScope group(doc, FindActiveText(), undo);
+    // The new column is the second half of the caret cell's column. A cell of that column is
+    // halved; a merged cell that spans the place keeps its merge and widens over the new column:
+    // a cell merged sideways by cells of its own gets a half that goes on with it, a merged cell
+    // wider than the column stays as it is (the other rows' new cells take their width from the
+    // column within its span).
+    const ColumnPlace column = PlaceOf(*caret);
+    for (TParagraph* row = caret->Table()->FirstChild(); row; row = row->Next()) {
+        std::vector<TParagraph*> inRow;
+        for (TParagraph* cell : cells)
+            if (cell->Parent() == row) inRow.push_back(cell);
+        TParagraph* over = !inRow.empty() || column.width <= 0 ? nullptr : CellAtX(*row, column.left + column.width / 2);
+        if (over && !ReachesPast(*over, column)) over = nullptr;
+        if (undo && (over || !inRow.empty())) doc.RecordUndo(row, wpundoact::ParWithChildren, 0, 0, false);
+        if (over) over->AddMergedColumns(1);
+        for (TParagraph* cell : inRow) {
+            if (cell != caret && ReachesPast(*cell, column))
+                cell->AddMergedColumns(1);
+            else
+                cell->SplitCell(cell->CharCount(), TParagraph::kSplitKeepsMerge | combinedOnly);
+        }
+    }
+    DoChange();
+    DelayedReformat();
     HideSelection();
     return true;
 }

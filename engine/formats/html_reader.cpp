@@ -1789,14 +1789,21 @@ void TWPHTMLReader::HandleBlockEnd()
     const bool tableOrRow =
         current != nullptr && (current->ParagraphType() == wpptTable || current->ParagraphType() == wpptRow);
     const bool emptyLine = current != nullptr && !tableOrRow && KeepsAnEmptyLine(*current);
-    if (emptyLine) current->DeleteChars(0, 1);
+    if (emptyLine) {
+        // The space's looks are the empty line's: its height follows them.
+        current->MarkAttr = current->CharAttrAt(0) & kCharIndexMask;
+        current->DeleteChars(0, 1);
+    }
     if (!fresh_ && !tableOrRow) {
         if (current != nullptr && current->IsCell()) {
             // A cell shows its own line only with text or nothing under it: an empty line the
             // block gave the cell itself becomes its first paragraph, so that it stays a line
             // above the lines that follow.
-            NewChildParagraph(100);
-            if (emptyLine) NewParagraph(100);
+            TParagraph* line = NewChildParagraph(100);
+            if (emptyLine) {
+                if (line != nullptr) line->MarkAttr = current->MarkAttr;
+                NewParagraph(100);
+            }
         } else {
             NewParagraph(100);
         }

@@ -714,7 +714,11 @@ bool TWPHTMLWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& 
         WriteNameAttribute(par);
         WriteString(">");
     }
-    if (par.CharCount() == 0 && !par.HasChildren() && !(SaveFlags & kNoNbspInEmpty)) WriteString("&nbsp;");
+    if (par.CharCount() == 0 && !par.HasChildren() && !(SaveFlags & kNoNbspInEmpty)) {
+        // An empty line is as high as its mark's font: the space that keeps it carries that.
+        CharAttrChange(par.MarkAttr & kCharIndexMask);
+        WriteString("&nbsp;");
+    }
     return true;
 }
 

@@ -177,6 +177,19 @@ TParagraph* EnclosingCell(TParagraph* par)
     return nullptr;
 }
 constexpr uint32_t kNoWidening = (1u << 23) | (1u << 24);
+
+// The outermost table whose first place in the text is position 0 of par and that does not hold
+// start; nullptr for none. A cell holding text itself has it before its paragraphs.
+TParagraph* TableBeginningAt(TParagraph* par, const TParagraph* start)
+{
+    TParagraph* found = nullptr;
+    for (TParagraph* p = par; p->Parent() != nullptr && p->Prev() == nullptr; p = p->Parent()) {
+        TParagraph* parent = p->Parent();
+        if (parent->CharCount() > 0) break;
+        if (parent->ParagraphType() == wpptTable && parent != start && !parent->IsAncestorOf(start)) found = parent;
+    }
+    return found;
+}
 }  // namespace
 
 bool TWPCustomTextWriter::OpenAncestor(TParagraph& par)
@@ -208,6 +221,13 @@ bool TWPCustomTextWriter::WriteParagraphs()
 {
     currentAttr_ = 0xFFFFFFFF;
     endReached_ = false;
+    // A range begun before a table that ends at the start of its first cell holds no part of
+    // the table (two paragraphs selected down to the table): it ends with the paragraph before.
+    if (startPar_ != nullptr && endPar_ != nullptr && endPar_ != startPar_ && endPos_ == 0)
+        if (TParagraph* table = TableBeginningAt(endPar_, startPar_); table != nullptr && table->PrevInTree() != nullptr) {
+            endPar_ = table->PrevInTree();
+            endPos_ = endPar_->CharCount();
+        }
     const bool sameStart = endPar_ != nullptr && endPar_ == startPar_;
     const bool sameContainer = startPar_ != nullptr && endPar_ != nullptr &&
         (endPar_->Parent() == startPar_ ||

@@ -130,6 +130,10 @@ bool TWPRTFDataCursor::HideSelection()
         return false;
     }
     bool removed = false;
+    // Marks left where the selection's end went with a deleted paragraph (cells merged into
+    // another) are no selection any more: they go too, or later commands take them for one.
+    if (marksUnknown_ && !TableSelection() && !(anchorPar_ && endPar_) && !collection_.KeepSelectionMarks)
+        ClearSelectionMarks();
     if (TableSelection() || (anchorPar_ && endPar_)) {
         if (!collection_.KeepSelectionMarks) ClearSelectionMarks();
         anchorPar_ = endPar_ = nullptr;

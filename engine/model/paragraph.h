@@ -531,8 +531,14 @@ public:
     TParagraph* LastVMergedCellBelow() const;
     TParagraph* CellBelowNotMerged() const;
     void MergeCellWithNext(bool markOnly);
-    // Option bit 0: leave unmerged cells alone; bit 1: dissolve a run of three or more.
+    // Option bit 0: leave unmerged cells alone; bit 1: dissolve a run of three or more; bit 2
+    // (kSplitKeepsMerge): a cell of a run merged sideways is halved as any cell is, and its new
+    // half goes on with the run (a column inserted inside a merged cell).
     TParagraph* SplitCell(int32_t position, int32_t options);
+    static constexpr int32_t kSplitKeepsMerge = 4;
+    // The merged cell spans columns more (or, counted below 0, fewer): columns were inserted in
+    // (deleted from) its span in the other rows.
+    void AddMergedColumns(int32_t count);
 
     // Column-wide attributes.
     void SetColumnAttr(int32_t id, int32_t value);

@@ -42,32 +42,6 @@ int32_t OwnOrLaidOutWidth(const TParagraph& cell)
     return cell.GetOwnAttr(WPAT::COLWIDTH, w) ? w : cell.GetCellWidthTwips();
 }
 
-// A cell's own border flags; a box that names no side of its own stands for all four sides.
-int32_t OwnBorderFlags(const TParagraph& cell)
-{
-    constexpr int32_t box = 512, fourSides = 15;
-    int32_t flags = cell.GetOwnAttrDef(WPAT::BorderFlags, 0);
-    if ((flags & box) && !(flags & fourSides)) flags |= fourSides;
-    return flags;
-}
-
-// Gives the cell the side as the other cell has it (its type, width and colour), where it has one.
-void TakeBorderSide(TParagraph& cell, const TParagraph& from, const TWPBorderSide& side)
-{
-    if (!(OwnBorderFlags(from) & side.flag)) return;
-    cell.SetAttr(WPAT::BorderFlags, OwnBorderFlags(cell) | side.flag);
-    const uint8_t groups[3][2] = {{side.typeId, WPAT::BorderType},
-                                  {side.widthId, WPAT::BorderWidth},
-                                  {side.colorId, WPAT::BorderColor}};
-    for (const auto& ids : groups) {
-        auto value = [&ids](const TParagraph& p) {
-            int32_t v = 0;
-            return p.GetOwnAttr(ids[0], v) ? v : p.GetOwnAttrDef(ids[1], 0);
-        };
-        if (value(cell) != value(from)) cell.SetAttr(ids[0], value(from));
-    }
-}
-
 // A merged cell has the outer borders of the cells it covers: its own left side, the right side
 // of the cell merged into it, and a top or bottom side either of them has (the bottom of a cell
 // over several rows is the one of the last row it covers). A side of its own that the other
@@ -549,6 +523,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
                 copy->SetOwnState(wpps::MergedLeft, false);
                 copy->SetOwnState(wpps::MergeStart, false);
                 DeleteCellFrameAttrs(*copy);
+                copy->DeleteAttr(kMergedColumnsAttr);
                 cell->AppendChild(copy);
             }
         }
@@ -574,6 +549,7 @@ void TParagraph::MergeCellWithNext(bool markOnly)
     } else {
         next->Unlink();
         DeleteCellFrameAttrs(*next);
+        next->DeleteAttr(kMergedColumnsAttr);
         next->SetOwnState(wpps::IsCell, false);
         TParagraph* children = next->firstChild_ ? next->firstChild_->DetachChain() : nullptr;
         if (next->CharCount() == 0) {
@@ -610,7 +586,8 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
     TParagraph* cell = Cell();
     if (!cell) return nullptr;
     TParagraph* result = nullptr;
-    if (!cell->HasOwnState(wpps::MergedLeft) && cell->next_ && cell->next_->HasOwnState(wpps::MergedLeft)) {
+    const bool startsRun = !cell->HasOwnState(wpps::MergedLeft) && cell->next_ && cell->next_->HasOwnState(wpps::MergedLeft);
+    if (startsRun && !(options & kSplitKeepsMerge)) {
         // Undo the run that this cell starts.
         std::vector<TParagraph*> run {cell};
         for (TParagraph* c = cell->next_; c && c->HasOwnState(wpps::MergedLeft); c = c->next_) run.push_back(c);
@@ -654,7 +631,7 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
         auto* added = new TParagraph(cell->Owner(), cell->RTFProps());
         added->SetOwnState(wpps::IsCell, true);
         added->SetOwnState(wpps::NeedsReformat, true);
-        if (cell->HasOwnState(wpps::MergedLeft)) added->SetOwnState(wpps::MergedLeft, true);
+        if (cell->HasOwnState(wpps::MergedLeft) || startsRun) added->SetOwnState(wpps::MergedLeft, true);
         cell->InsertNextPar(added);
         added->TWPTextStyle::Assign(cell);
         if (cell->HasOwnState(wpps::SelectedMark)) {
@@ -696,6 +673,16 @@ TParagraph* TParagraph::SplitCell(int32_t position, int32_t options)
     result->FreeUnusedObjects();
     cell->TrimCapacity();
     return result;
+}
+
+void TParagraph::AddMergedColumns(int32_t count)
+{
+    const int32_t merged = std::max(0, MergedColumns() + count);
+    if (merged > 0)
+        SetAttr(kMergedColumnsAttr, merged);
+    else
+        DeleteAttr(kMergedColumnsAttr);
+    SetOwnState(wpps::NeedsReformat, true);
 }
 
 // --- column-wide attributes ---

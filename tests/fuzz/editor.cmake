@@ -9,6 +9,9 @@ ov_add_fuzzer(fuzz_merge_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_merge_undo.
 ov_add_fuzzer(fuzz_editor_paste SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_paste.cpp DEPS ov_editor)
 # Tool commands of any group, index and kind, combo choices, moves and selections on a full editor.
 ov_add_fuzzer(fuzz_editor_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_editor_commands.cpp DEPS ov_editor)
+# Table commands on a table made in the editor, then saved as RTF and read back to what RTF holds.
+ov_add_fuzzer(fuzz_table_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_table_commands.cpp
+  ${PROJECT_SOURCE_DIR}/tests/engine/model/document_dump.cpp DEPS ov_editor)
 # Text typed or pasted into a value edit in every unit: read, stepped and shown again.
 ov_add_fuzzer(fuzz_value_edit_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_value_edit_text.cpp DEPS ov_editor)
 # Paragraph-style files in both forms, applied to a document and written again.

@@ -126,6 +126,10 @@ private:
 
     // --- paragraphs ---
     void WritePard();
+    // What precedes a paragraph's text: its "\pard", style and properties. A cell's own line
+    // (its first, or its only one) comes here from the cell's start, a paragraph from
+    // ParagraphStart: both the same way, less what belongs to the cell's frame.
+    void StartParagraph(TParagraph& par, uint8_t type);
     void WriteSectionBreak(TParagraph& par, bool pageBreak);
     // style: the paragraph's style, whose own indents, spacing and alignment are written where
     // the paragraph has none of its own (nullptr: the paragraph's values only).

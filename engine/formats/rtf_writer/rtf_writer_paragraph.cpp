@@ -150,17 +150,25 @@ bool TWPRTFWriter::ContainerEnd(TParagraph& par)
 
 bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /*style*/)
 {
-    // A cell holding paragraphs is written by its row and its cell end; its paragraphs write
-    // themselves.
-    if (IsTableCell(par)) return true;
+    // A cell's frame is written by its row; its own line starts with the cell (WriteCell), and
+    // the paragraphs in it write themselves.
+    if (!IsTableCell(par)) StartParagraph(par, type);
+    return true;
+}
+
+void TWPRTFWriter::StartParagraph(TParagraph& par, uint8_t type)
+{
     TWPRTFStyleCollection& styles = RTFProps()->ParStyles();
+    // The borders and shading of a cell are its frame's, in the row definition: its line has
+    // none of them, and starts no section, page or group (its row does).
+    const bool cellLine = IsTableCell(par);
     // 0. A mark without any attribute where nothing is set is written as it is; a paragraph
     // that starts where nothing is set gets a group of its own, which leaves nothing set. The
     // last paragraph of a cell ends with the cell, outside any group of its own.
-    const bool bare = groupParagraphs_ && nothingSet_ && par.StyleNumber() == 0 && HasBareMark(par);
+    const bool bare = !cellLine && groupParagraphs_ && nothingSet_ && par.StyleNumber() == 0 && HasBareMark(par);
     if (!bare) {
         const bool lastInCell = par.Next() == nullptr && par.Parent() != nullptr && IsTableCell(*par.Parent());
-        if (groupParagraphs_ && nothingSet_ && groupedPar_ == nullptr && par.ParagraphType() == wpptDiv &&
+        if (!cellLine && groupParagraphs_ && nothingSet_ && groupedPar_ == nullptr && par.ParagraphType() == wpptDiv &&
             !lastInCell && !BreaksSection(par)) {
             // A field the paragraph opens and a later paragraph closes stays inside the group,
             // which then ends with the paragraph that closes it (outside tables only: a cell
@@ -182,11 +190,11 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // 1. Section and page break.
     // A page break without a section break follows the paragraph's "\\pard": before it, other
     // readers keep the previous paragraph's properties (its numbering) for this one.
-    const bool sectionBreak = BreaksSection(par);
-    const bool pageBreak = !sectionBreak && par.HasOwnState(wpps::PageBreak);
+    const bool sectionBreak = !cellLine && BreaksSection(par);
+    const bool pageBreak = !cellLine && !sectionBreak && par.HasOwnState(wpps::PageBreak);
     if (sectionBreak)
         WriteSectionBreak(par, par.HasOwnState(wpps::PageBreak));
-    else if (par.HasOwnState(kPageNumberRestart))
+    else if (!cellLine && par.HasOwnState(kPageNumberRestart))
         Word("\\pgnrestart");
     if (pageBreak) needPard_ = true;
     // 2. Report bands: the band's text, then the band's start. The band object's text is
@@ -215,7 +223,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
         (currentLevel_ != 0 && !par.HasOwnAttr(WPAT::NumberLevel)))
         needPard_ = true;
     // 4. Borders.
-    const int32_t flags = par.GetOwnAttrDef(WPAT::BorderFlags, 0);
+    const int32_t flags = cellLine ? 0 : par.GetOwnAttrDef(WPAT::BorderFlags, 0);
     bool bordersChanged = flags != remembered_[kSlotBorderFlags];
     if (needPard_ || bordersChanged) {
         WritePard();
@@ -282,7 +290,7 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
     // equals the style's own values, so they read back as the style's (a base style's would
     // read back as the paragraph's own).
     WriteParProps(par, s == nullptr, false, false, s != nullptr ? &s->TextStyle() : nullptr);
-    WriteShading(par, true, false, false);
+    if (!cellLine) WriteShading(par, true, false, false);
     int32_t outline = 0;
     if (par.GetOwnAttr(WPAT::ParIsOutline, outline)) {
         Control("\\toc", outline);
@@ -310,7 +318,6 @@ bool TWPRTFWriter::ParagraphStart(TParagraph& par, uint8_t type, TWPTextStyle& /
         resetPending_ = false;
         writtenAttr_ = int64_t(par.MarkAttr & kCharIndexMask);
     }
-    return true;
 }
 
 bool TWPRTFWriter::ParagraphEnd(TParagraph& par, uint8_t /*type*/, bool complete)

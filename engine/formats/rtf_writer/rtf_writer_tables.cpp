@@ -355,7 +355,7 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
 {
     if (start) {
         // The cell's paragraphs write their own "\pard\intbl"; a cell holding its text itself
-        // (its first line, when paragraphs follow it) gets it here.
+        // (its first line, when paragraphs follow it) starts that line here as any paragraph.
         CloseListGroup();
         EnterFieldScope();
         needPard_ = true;
@@ -363,17 +363,7 @@ bool TWPRTFWriter::WriteCell(TParagraph& cell, TWPTextStyle& /*style*/, bool sta
         plainWritten_ = false;
         if (CellHasOwnLine(cell)) {
             nothingSet_ = false;
-            WritePard();
-            needPard_ = false;
-            if (TWPRTFStyleElement* s =
-                    cell.StyleNumber() != 0 ? RTFProps()->ParStyles().FindStyleByNumber(cell.StyleNumber()) : nullptr;
-                s != nullptr && !(SaveOptions & kNoStyleRefs) && StyleOutputNumber(s) >= 1) {
-                Plain();
-                Control("\\s", StyleOutputNumber(s));
-                styleWritten_ = true;
-                plainWritten_ = true;
-            }
-            ResetCurrentAttr();
+            StartParagraph(cell, cell.ParagraphType());
             previous_ = TWPCharAttrRecord();
             if (cell.CharCount() == 0 && cell.MarkAttr != 0) {
                 markOf_ = &cell;

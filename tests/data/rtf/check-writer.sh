@@ -15,7 +15,8 @@
 # And the paragraph backgrounds LibreOffice reads in the shaded paragraphs the writer tests write,
 # to expected/writer-check-shading.txt, committed.
 # The borders LibreOffice reads in a bordered table with a line typed with Enter and a merge, to
-# expected/writer-check-cell-borders.txt; and the columns it draws in our HTML of tables with
+# expected/writer-check-cell-borders.txt; the alignment, indents and borders it reads in the cells
+# of a table made as the editor makes it, to expected/writer-check-cell-looks.txt; and the columns it draws in our HTML of tables with
 # merged cells against those Lirna shows, to expected/writer-check-html-tables.txt; both committed.
 # Lines are compared without their leading blanks: LibreOffice's text export indents list
 # paragraphs by their level, which is its own way of showing them.
@@ -249,6 +250,76 @@ for table in root.iter(q("table", "table")):
             print("%s: %s" % (name, sides.get(cell.get(q("table", "style-name")), "none")))
             for par in cell.iter(q("text", "p")):
                 print("    %s: %s" % ("".join(par.itertext()), sides.get(par.get(q("text", "style-name")), "none")))
+PY
+  else
+    echo "LibreOffice cannot read it"
+  fi
+} > "$result"
+cat "$result"
+
+# The looks of the cells' lines of a table made as the editor makes it (A1 centred, B1 at the
+# right, C1 indented 1,5 cm with 0,5 cm before it, A2 centred with a second line typed with Enter,
+# B2 at the right with all four sides; the editor's borders): LibreOffice's alignment, left indent
+# and space before of each line, and the sides of each cell, go to
+# expected/writer-check-cell-looks.txt, committed. Each line shows as Lirna shows it, and the
+# table is closed on every side.
+looks="$work/built/looks"
+mkdir -p "$looks"
+cp "$work/built/CellLinesKeepTheirAlignmentIndentsAndSpacing.rtf" "$looks/table.rtf"
+(cd "$looks" && soffice -env:UserInstallation="file://$work/profile" --headless \
+   --convert-to odt --outdir "$looks/odt" table.rtf >/dev/null 2>&1) || true
+result="expected/writer-check-cell-looks.txt"
+{
+  echo "# LibreOffice's reading of our RTF of a table made as the editor makes it: each cell's sides,"
+  echo "# then each of its lines' alignment, left indent and space before (in cm)"
+  if [ -f "$looks/odt/table.odt" ]; then
+    unzip -p "$looks/odt/table.odt" content.xml > "$looks/content.xml"
+    unzip -p "$looks/odt/table.odt" styles.xml > "$looks/styles.xml"
+    python3 - "$looks/content.xml" "$looks/styles.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+ns = {"style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+      "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+      "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+def q(prefix, name):
+    return "{%s}%s" % (ns[prefix], name)
+def length(value):
+    if not value:
+        return "0"
+    for unit, factor in (("cm", 1.0), ("mm", 0.1), ("in", 2.54), ("pt", 2.54 / 72)):
+        if value.endswith(unit):
+            return "%.2f" % (float(value[:-len(unit)]) * factor)
+    return value
+styles = {}
+for path in sys.argv[1:]:
+    for style in ET.parse(path).getroot().iter(q("style", "style")):
+        styles[style.get(q("style", "name"))] = style
+def prop(name, kind, attr):
+    # The property as the style or the styles it is based on give it.
+    while name in styles:
+        props = styles[name].find("style:%s-properties" % kind, ns)
+        if props is not None and props.get(q("fo", attr)) is not None:
+            return props.get(q("fo", attr))
+        name = styles[name].get(q("style", "parent-style-name"))
+    return None
+def sides(name):
+    found = []
+    for side in ("left", "top", "right", "bottom"):
+        value = prop(name, "table-cell", "border-" + side) or prop(name, "table-cell", "border")
+        if value and value != "none":
+            found.append(side)
+    return " ".join(found) or "none"
+root = ET.parse(sys.argv[1]).getroot()
+for table in root.iter(q("table", "table")):
+    for r, row in enumerate(table.iter(q("table", "table-row")), 1):
+        for column, cell in enumerate(c for c in row if c.tag == q("table", "table-cell")):
+            print("%s%d: %s" % (chr(ord("A") + column), r, sides(cell.get(q("table", "style-name")))))
+            for par in cell.iter(q("text", "p")):
+                name = par.get(q("text", "style-name"))
+                align = prop(name, "paragraph", "text-align") or "start"
+                print("    %s: %s, left %s, before %s" % ("".join(par.itertext()), align,
+                      length(prop(name, "paragraph", "margin-left")), length(prop(name, "paragraph", "margin-top"))))
 PY
   else
     echo "LibreOffice cannot read it"

@@ -691,6 +691,226 @@ TEST(RtfEditOperations, LinesOfACellCarryNoneOfItsBorders)
     }
 }
 
+// A 3 x 3 table with borders made in the editor (Tabela, Wstaw tabelę), each cell named by its
+// place ("A1" to "C3") and the caret in the cell named.
+std::unique_ptr<TWPCustomRtfEdit> BorderedTable(const std::u16string& caretIn)
+{
+    auto ed = EditorWithText("Tabela", 6);
+    ed->InsertTableAtCursor(3, 3, true);
+    Settle();
+    TParagraph* row = FirstTable(*ed)->FirstChild();
+    for (char16_t r = u'1'; row; row = row->Next(), ++r) {
+        char16_t c = u'A';
+        for (TParagraph* cell = row->FirstChild(); cell; cell = cell->Next(), ++c) {
+            ed->TextCursor().MoveToParagraph(cell, 0);
+            QTest::keyClicks(ed.get(), QString::fromStdU16String(std::u16string {c, r}));
+            Settle();
+        }
+    }
+    Settle();
+    PlaceIn(*ed, caretIn);
+    return ed;
+}
+
+// Per row, each cell's text and its sides of the table's edge: "A1:l" (left 1, top 2 named "t",
+// right 4 "r", bottom 8 "b"; the inner left and top sides every cell has are left out).
+std::vector<std::string> OuterSides(TWPCustomRtfEdit& ed)
+{
+    std::vector<std::string> rows;
+    for (TParagraph* r = FirstTable(ed)->FirstChild(); r; r = r->Next()) {
+        std::string line;
+        for (TParagraph* c = r->FirstChild(); c; c = c->Next()) {
+            const int32_t flags = c->GetOwnAttrDef(WPAT::BorderFlags, 0);
+            line += (line.empty() ? "" : " ") + Utf16ToUtf8(c->Text()) + ":" + ((flags & 4) ? "r" : "") +
+                ((flags & 8) ? "b" : "");
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// Deleting a table's last row or last column leaves it closed on that side: the new last row
+// has the bottom border, the new last column the right one, on the screen and in the RTF; one
+// undo gives the table back as it was.
+TEST(RtfEditOperations, DeletingTheLastRowOrColumnKeepsTheTableClosed)
+{
+    const struct {
+        const char* name;
+        const char16_t* caretIn;
+        bool (TWPCustomRtfEdit::*operation)();
+        std::vector<std::string> sides;
+        int32_t rightWords, bottomWords;  // "\clbrdrr" and "\clbrdrb" in the RTF
+    } cases[] = {
+        {"last row", u"B3", &TWPCustomRtfEdit::DeleteRow, {"A1: B1: C1:r", "A2:b B2:b C2:rb"}, 2, 3},
+        {"last column", u"C2", &TWPCustomRtfEdit::DeleteColumn, {"A1: B1:r", "A2: B2:r", "A3:b B3:rb"}, 3, 2},
+        {"middle row", u"A2", &TWPCustomRtfEdit::DeleteRow, {"A1: B1: C1:r", "A3:b B3:b C3:rb"}, 2, 3},
+        {"middle column", u"B1", &TWPCustomRtfEdit::DeleteColumn, {"A1: C1:r", "A2: C2:r", "A3:b C3:rb"}, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = BorderedTable(c.caretIn);
+        const std::string before = Dump(*ed);
+        ASSERT_TRUE((ed.get()->*c.operation)());
+        Settle();
+        EXPECT_EQ(OuterSides(*ed), c.sides) << Dump(*ed);
+        const std::string rtf = ed->SaveToString("RTF");
+        EXPECT_EQ(Occurrences(rtf, "\\clbrdrr"), c.rightWords) << rtf;
+        EXPECT_EQ(Occurrences(rtf, "\\clbrdrb"), c.bottomWords) << rtf;
+        ExpectUndoneTo(*ed, before);
+    }
+}
+
+// A cell's lines one after another.
+std::string CellText(const TParagraph& cell)
+{
+    std::string text;
+    for (const TParagraph* p = &cell; p && (p == &cell || cell.IsAncestorOf(p)); p = p->NextInTree())
+        text += Utf16ToUtf8(p->Text());
+    return text;
+}
+
+// The cells of each row with the part of the table's width each one spans, in whole percents
+// of the row ("A1 0-33"); a cell that continues a merge sideways is part of the one before it.
+std::vector<std::string> RowSpans(TWPCustomRtfEdit& ed)
+{
+    std::vector<std::string> rows;
+    for (TParagraph* r = FirstTable(ed)->FirstChild(); r; r = r->Next()) {
+        std::vector<std::pair<std::string, int64_t>> cells;
+        int64_t total = 0;
+        for (TParagraph* c = r->FirstChild(); c; c = c->Next()) {
+            const int64_t w = c->GetOwnAttrDef(WPAT::COLWIDTH_PC, 0) + c->GetOwnAttrDef(WPAT::COLWIDTH, 0);
+            total += w;
+            if (c->HasOwnState(wpps::MergedLeft) && !cells.empty())
+                cells.back().second += w;
+            else
+                cells.push_back({CellText(*c), w});
+        }
+        std::string line;
+        int64_t left = 0;
+        for (const auto& [text, w] : cells) {
+            line += (line.empty() ? "" : " ") + (text.empty() ? "-" : text) + " " +
+                std::to_string((left * 100 + total / 2) / total) + "-" +
+                std::to_string(((left + w) * 100 + total / 2) / total);
+            left += w;
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// "Wstaw kolumnę" in a cell beside a merged cell: the cells of the caret's column are halved
+// and the merged cell above, spanning the place of the new column, widens over it instead of
+// being cut, whether it was merged in the editor or in another program's RTF; in the editor's
+// table it counts one merged column more (what its HTML spans). One undo gives the table back.
+TEST(RtfEditOperations, AColumnInsertedBesideAMergedCellWidensTheMerge)
+{
+    using Merge = void (*)(TWPCustomRtfEdit&);
+    const struct {
+        const char* name;
+        Merge merge;
+        std::vector<std::string> spans;
+    } cases[] = {
+        {"merged in the editor",
+         [](TWPCustomRtfEdit& ed) {
+             ed.SelectCell(FindPar(ed, u"B1C1")->Cell(), false);
+             ed.SelectCell(FindPar(ed, u"C1")->Cell(), true);
+             ASSERT_TRUE(ed.CombineCells());
+             Settle();
+             PlaceIn(ed, u"B2");
+         },
+         {"A1 0-33 B1C1C1 33-100", "A2 0-33 B2 33-50 - 50-67 C2 67-100", "A3 0-33 B3 33-50 - 50-67 C3 67-100"}},
+        {"merged in another program",
+         [](TWPCustomRtfEdit& ed) {
+             ed.LoadFromString("{\\rtf1\\ansi \\trowd\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000 \\intbl A1\\cell"
+                               "\\intbl B1C1\\cell\\intbl\\cell\\row \\trowd\\cellx2000\\cellx4000\\cellx6000 \\intbl A2"
+                               "\\cell\\intbl B2\\cell\\intbl C2\\cell\\row \\pard po\\par}",
+                               "RTF", true);
+             Settle();
+             PlaceIn(ed, u"B2");
+         },
+         {"A1 0-33 B1C1 33-100", "A2 0-33 B2 33-50 - 50-67 C2 67-100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = BorderedTable(u"A1");
+        FindPar(*ed, u"B1")->SetText(u"B1C1");
+        c.merge(*ed);
+        const std::string before = Dump(*ed);
+        TParagraph* merged = FindPar(*ed, u"B1C1")->Cell();
+        ASSERT_NE(merged, nullptr);
+        const int32_t mergedColumns = merged->MergedColumns();
+        ASSERT_TRUE(ed->SplitColumn());
+        Settle();
+        EXPECT_EQ(RowSpans(*ed), c.spans) << Dump(*ed);
+        EXPECT_EQ(FindPar(*ed, u"B1C1")->Cell()->MergedColumns(), mergedColumns == 0 ? 0 : mergedColumns + 1);
+        ExpectUndoneTo(*ed, before);
+    }
+}
+
+// Two paragraphs before a table selected with Shift+Down down to the start of the table's first
+// cell, copied with Ctrl+C and pasted with Ctrl+V into another cell: the copy holds the two
+// paragraphs and no part of the table, in every format on the clipboard, so the cell gets two
+// lines and no nested table; for a table made in the editor and for one read from RTF.
+TEST(RtfEditOperations, ACopyEndingAtATablesFirstCellHoldsNoneOfTheTable)
+{
+    const struct {
+        const char* name;
+        bool fromRtf;
+    } cases[] = {{"table made in the editor", false}, {"table read from RTF", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = c.fromRtf ? EditorWithRtf("{\\rtf1\\ansi Jeden\\par Dwa\\par\\trowd\\cellx2000\\cellx4000 \\intbl A1\\cell"
+                                            "\\intbl B1\\cell\\row\\pard po\\par}")
+                            : EditorWithText("Jeden|Dwa");
+        if (!c.fromRtf) {
+            // A new empty paragraph becomes the table; the caret stands in its last cell.
+            PlaceIn(*ed, u"Dwa", 3);
+            QTest::keyClick(ed.get(), Qt::Key_Return);
+            Settle();
+            ed->InsertTableAtCursor(2, 1, true);
+            Settle();
+            QTest::keyClicks(ed.get(), "B1");
+            Settle();
+            ed->TextCursor().MoveToParagraph(FirstTable(*ed)->FirstChild()->FirstChild(), 0);
+            QTest::keyClicks(ed.get(), "A1");
+            Settle();
+        }
+        QTest::keyClick(ed.get(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(ed.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(ed.get(), Qt::Key_Down, Qt::ShiftModifier);
+        Settle();
+        int32_t endPos = -1;
+        TParagraph* end = ed->TextCursor().GetSelEndPar(endPos);
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->Cell(), nullptr) << Utf16ToUtf8(end->Text());
+        ASSERT_EQ(endPos, 0);
+        QTest::keyClick(ed.get(), Qt::Key_C, Qt::ControlModifier);
+        Settle();
+        const TClipboardContent clip(&ClipboardData());
+        for (const TClipFormat format : {TClipFormat::Vozadez, TClipFormat::Rtf, TClipFormat::Text}) {
+            const std::string bytes = clip.Get(format);
+            EXPECT_NE(bytes.find("Dwa"), std::string::npos) << bytes;
+            for (const std::string part : {"A1", "\\trowd", "\\cell", "<cell", "\t"})
+                EXPECT_EQ(bytes.find(part), std::string::npos) << part << "\n" << bytes;
+        }
+        TParagraph* b1 = FindPar(*ed, u"B1");
+        ASSERT_NE(b1, nullptr);
+        ed->HideSelection();
+        ed->TextCursor().MoveToParagraph(b1, 2);
+        QTest::keyClick(ed.get(), Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        const std::string rtf = ed->SaveToString("RTF");
+        EXPECT_EQ(rtf.find("\\itap2"), std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("\\nestcell"), std::string::npos) << rtf;
+        int32_t tables = 0;
+        for (TParagraph* p = ed->Memo().BodyText()->PeekFirstPar(); p; p = p->NextInTree())
+            if (p->ParagraphType() == wpptTable) ++tables;
+        EXPECT_EQ(tables, 1) << Dump(*ed);
+        EXPECT_EQ(CellText(*FindPar(*ed, u"A1")->Cell()), "A1");
+        EXPECT_NE(Markup(*ed).find("B1Jeden|Dwa"), std::string::npos) << Markup(*ed);
+    }
+}
+
 TEST(RtfEditOperations, OuterBorderOfAFourByFourCellSelection)
 {
     auto ed = EditorWithRtf(TableRtf(6, 6));

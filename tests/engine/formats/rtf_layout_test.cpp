@@ -356,12 +356,9 @@ TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensAsItShowed)
         const std::string& html;
         const std::vector<std::vector<double>>& shown;
         LayoutDoc& source;
-        // The first file's text stands in RTF's default size, which the page does not carry to
-        // the reopened document: there only the lines are compared.
-        bool heights;
-    } cases[] = {{"another program's merge", "table-merged-elsewhere", fromRtf, read, d, false},
-                 {"Lirna's merge", "table-merged-in-lirna", fromLirna, made, lirna, true},
-                 {"another program's cell lines", "table-cell-lines", fromLines, lined, lines, true}};
+    } cases[] = {{"another program's merge", "table-merged-elsewhere", fromRtf, read, d},
+                 {"Lirna's merge", "table-merged-in-lirna", fromLirna, made, lirna},
+                 {"another program's cell lines", "table-cell-lines", fromLines, lined, lines}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KeepHtmlForCheck(c.file, c.html, c.shown);
@@ -377,7 +374,7 @@ TEST_F(RtfLayoutTest, ATableSavedAsHtmlReopensAsItShowed)
         EXPECT_TRUE(SameColumns(reopened, c.shown)) << "shown:\n"
                                                     << ColumnsText(c.shown) << "reopened:\n"
                                                     << ColumnsText(reopened) << c.html;
-        EXPECT_EQ(RowsShown(again, c.heights), RowsShown(c.source, c.heights)) << c.html;
+        EXPECT_EQ(RowsShown(again, true), RowsShown(c.source, true)) << c.html;
     }
     EXPECT_EQ(RowsShown(lines, false),
               (std::vector<std::string> {"[Imie] [Adres]", "[Jan Kowalski][ul. Dluga 5] [B1]",

@@ -1819,6 +1819,91 @@ TEST(RTFWriterTest, CellLinesCarryNoBordersAndAMergedCellKeepsTheRowsRight)
         << rtf;
 }
 
+// The look of each line of a table's cells as the reader gives it back: "text: align li fi ri sb sa".
+std::vector<std::string> CellLineLooks(const TWPRTFDataBlock& block)
+{
+    std::vector<std::string> looks;
+    for (TParagraph* p = block.PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
+        if (p->Cell() == nullptr || (p->HasChildren() && p->CharCount() == 0)) continue;
+        std::string look = Utf16ToUtf8(p->Text()) + ":";
+        for (const int32_t id : {WPAT::Alignment, WPAT::IndentLeft, WPAT::IndentFirst, WPAT::IndentRight,
+                                 WPAT::SpaceBefore, WPAT::SpaceAfter})
+            look += " " + std::to_string(p->GetOwnAttrDef(id, 0));
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+// A table as the editor makes it: each cell holds its first line itself, lines typed with Enter
+// follow as its paragraphs. A1 centred, B1 at the right, C1 indented 1,5 cm with 0,5 cm before
+// it (Format, Akapit), A2 centred with a second line typed with Enter, B2 at the right with all
+// four sides; the cells' borders as the editor makes them. Each line keeps its alignment, indents and spacing through a save and a
+// reading, the first line of a cell as the later ones, and no line takes the cell's borders. A
+// table read from another program's RTF keeps what it has. LibreOffice's reading of the first is
+// in tests/data/rtf/expected/writer-check-cell-looks.txt.
+TEST(RTFWriterTest, CellLinesKeepTheirAlignmentIndentsAndSpacing)
+{
+    TWPRTFDataCollection doc;
+    TWPRTFDataBlock* block = ReadRtfInto(doc, "{\\rtf1\\ansi Tabela\\par}");
+    ASSERT_NE(block, nullptr);
+    TParagraph* table = block->AppendPar(false);
+    table->SetParagraphType(wpptTable);
+    const struct {
+        const char16_t* text;
+        int32_t align, indent, before;
+    } cells[2][3] = {{{u"Srodek", 1, 0, 0}, {u"Prawo", 2, 0, 0}, {u"Wciety", 0, 850, 283}},
+                     {{u"Jan Kowalskiul. Dluga 5", 1, 0, 0}, {u"Ramka", 2, 0, 0}, {u"Zwykly", 0, 0, 0}}};
+    for (const auto& line : cells) {
+        TParagraph* row = table->AppendChild(nullptr);
+        row->SetParagraphType(wpptRow);
+        for (const auto& c : line) {
+            TParagraph* cell = row->AppendChild(nullptr);
+            cell->SetOwnState(wpps::IsCell, true);
+            cell->SetAttr(WPAT::COLWIDTH_PC, 3333);
+            // The borders the editor gives a new table: each cell its left and top side, the last
+            // column its right, the last row its bottom.
+            cell->SetAttr(WPAT::BorderFlags, 3 | (&c == &line[2] ? 4 : 0) | (&line == &cells[1] ? 8 : 0));
+            cell->SetAttr(WPAT::BorderWidth, 10);
+            cell->AppendText(c.text, 0);
+            if (c.align != 0) cell->SetAttr(WPAT::Alignment, c.align);
+            if (c.indent != 0) cell->SetAttr(WPAT::IndentLeft, c.indent);
+            if (c.before != 0) cell->SetAttr(WPAT::SpaceBefore, c.before);
+        }
+    }
+    TParagraph* second = table->LastChild();
+    second->FirstChild()->SplitAt(12, false);
+    second->FirstChild()->Next()->SetAttr(WPAT::BorderFlags, 15);
+    block->AppendPar(false)->AppendText(u"Koniec", 0);
+    const std::string rtf = WriteRtf(doc, *block, 48);
+    KeepForCheck(rtf, *block);
+    EXPECT_NE(rtf.find("\\qc Srodek"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\qr Prawo"), std::string::npos) << rtf;
+    for (const std::string word : {"\\brdrl", "\\brdrt", "\\brdrr", "\\brdrb", "\\box"})
+        EXPECT_EQ(rtf.find(word), std::string::npos) << word << "\n" << rtf;
+    TWPRTFDataCollection again;
+    TWPRTFDataBlock* read = ReadRtfInto(again, rtf);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(CellLineLooks(*read), (std::vector<std::string> {"Srodek: 1 0 0 0 0 0", "Prawo: 2 0 0 0 0 0",
+                                                               "Wciety: 0 850 0 0 283 0", "Jan Kowalski: 1 0 0 0 0 0",
+                                                               "ul. Dluga 5: 1 0 0 0 0 0", "Ramka: 2 0 0 0 0 0",
+                                                               "Zwykly: 0 0 0 0 0 0"}))
+        << rtf;
+    EXPECT_EQ(CellLineLooks(*read), CellLineLooks(*block));
+
+    // Another program's table: its cells hold paragraphs, which keep their looks as they were.
+    TWPRTFDataCollection other;
+    TWPRTFDataBlock* theirs = ReadRtfInto(
+        other, "{\\rtf1\\ansi\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\qc A\\par\\pard\\intbl\\qr A2\\cell"
+               "\\pard\\intbl\\li400\\sb120 B\\cell\\row\\pard Koniec\\par}");
+    ASSERT_NE(theirs, nullptr);
+    const std::string rewritten = WriteRtf(other, *theirs, 48);
+    TWPRTFDataCollection reread;
+    TWPRTFDataBlock* back = ReadRtfInto(reread, rewritten);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(test::DumpBlock(*back, *reread.Props()), test::DumpBlock(*theirs, *other.Props())) << rewritten;
+    EXPECT_EQ(CellLineLooks(*back), (std::vector<std::string> {"A: 1 0 0 0 0 0", "A2: 2 0 0 0 0 0", "B: 0 400 0 0 120 0"}));
+}
+
 TEST(RTFWriterTest, ObjectForms)
 {
     struct Case {

@@ -310,7 +310,8 @@ TEST_F(ParagraphTableTest, ACellsLinesCarryNoneOfItsFrame)
 {
     struct Case {
         const char* name;
-        int32_t split;  // where Enter splits A1 "Jan Kowalski"; -1: A1 and B1 merged instead
+        int32_t split;  // where Enter splits A1 "Jan Kowalski"; -1: A1 and B1 merged instead; -2:
+                        // B1 and C1 merged first
         bool markOnly;
     };
     const Case cases[] = {
@@ -319,6 +320,7 @@ TEST_F(ParagraphTableTest, ACellsLinesCarryNoneOfItsFrame)
         {"Enter at the start", 0, false},
         {"merged", -1, false},
         {"merged keeping the cells", -1, true},
+        {"merged with a merged cell", -2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +329,12 @@ TEST_F(ParagraphTableTest, ACellsLinesCarryNoneOfItsFrame)
         FrameCell(*a, 3);
         FrameCell(*a->Next(), 3);
         FrameCell(*a->Next()->Next(), 7);
-        const std::string frame = FrameAttrs(*a);
+        std::string frame = FrameAttrs(*a);
+        if (c.split == -2) {
+            a->Next()->MergeCellWithNext(false);
+            // A1 merged over the row's last cell takes its right side.
+            frame.replace(frame.find("90=3"), 4, "90=7");
+        }
         if (c.split >= 0)
             a->SplitAt(c.split, false);
         else
@@ -337,6 +344,8 @@ TEST_F(ParagraphTableTest, ACellsLinesCarryNoneOfItsFrame)
         EXPECT_EQ(FrameAttrs(*a), frame);
         for (const TParagraph* line = a->FirstChild(); line != nullptr; line = line->Next()) {
             EXPECT_EQ(FrameAttrs(*line), "") << Utf(line);
+            // The count of the columns merged into a cell is the cell's.
+            EXPECT_EQ(line->MergedColumns(), 0) << Utf(line);
             EXPECT_EQ(line->GetOwnAttrDef(WPAT::Alignment, 0), 1) << Utf(line);
             EXPECT_EQ(line->GetOwnAttrDef(WPAT::CharFontSize, 0), 1400) << Utf(line);
         }
