@@ -418,7 +418,7 @@ TEST_F(EverydayUseTest, ANewBackupIntervalHoldsForTheOpenDocuments)
             auto* timer = child->findChild<QTimer*>("TimAutoSave");
             ASSERT_NE(timer, nullptr);
             EXPECT_EQ(timer->isActive(), c.active) << c.minutes;
-            if (c.active) EXPECT_EQ(timer->interval(), c.interval) << c.minutes;
+            if (c.active) { EXPECT_EQ(timer->interval(), c.interval) << c.minutes; }
         }
     }
 }

@@ -116,8 +116,8 @@ TEST_F(PolishDialogsTest, LengthsShowAPolishCommaAndTheStyleDialogOpensOnScreen)
         const QRect area = dialog.screen()->availableGeometry();
         const QRect frame = dialog.frameGeometry();
         EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
-        if (frame.height() <= area.height()) EXPECT_LE(frame.bottom(), area.bottom()) << frame.height();
-        if (frame.width() <= area.width()) EXPECT_LE(frame.right(), area.right()) << frame.width();
+        if (frame.height() <= area.height()) { EXPECT_LE(frame.bottom(), area.bottom()) << frame.height(); }
+        if (frame.width() <= area.width()) { EXPECT_LE(frame.right(), area.right()) << frame.width(); }
     });
 }
 

@@ -284,8 +284,8 @@ TEST_F(DroppedObjectsWindowTest, ASaveOverTheOriginalAsksAfterASaveAsElsewhere)
         if (step.Answer) dialogs_.AnswerMessage(*step.Answer);
         EXPECT_EQ(child_->SaveAs(step.Target, ftExcel5), step.Written);
         ASSERT_EQ(dialogs_.Questions().size(), asked + (step.Answer ? 1 : 0));
-        if (step.Answer) EXPECT_EQ(dialogs_.Questions()[asked].Caption, kDroppedObjectsCaption);
-        if (step.Target == file_ && !step.Written) EXPECT_EQ(ov::test::ReadWholeFile(file_), original_);
+        if (step.Answer) { EXPECT_EQ(dialogs_.Questions()[asked].Caption, kDroppedObjectsCaption); }
+        if (step.Target == file_ && !step.Written) { EXPECT_EQ(ov::test::ReadWholeFile(file_), original_); }
         EXPECT_EQ(child_->ModifiedMark(), !step.Written);
     }
     EXPECT_NE(ov::test::ReadWholeFile(file_), original_);

@@ -112,7 +112,7 @@ protected:
             } else if (step.Window == TPasswordStep::DroppedObjectsMessage) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 EXPECT_NE(box, nullptr) << at;
-                if (box) EXPECT_EQ(box->windowTitle().toStdString(), kDroppedObjectsCaption);
+                if (box) { EXPECT_EQ(box->windowTitle().toStdString(), kDroppedObjectsCaption); }
             } else {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 EXPECT_NE(box, nullptr) << at;

@@ -314,7 +314,7 @@ TEST_F(PrintDialogsTest, PageSetupNamesWhatTheGridRefusesAndKeepsWhatWasTyped)
         form_->Action("printPageSetup")->trigger();
         ASSERT_TRUE(*ran);
         EXPECT_TRUE(Book().GetPrintGridLines());
-        if (std::string(c.Name).find("footer") == std::string::npos) EXPECT_EQ(Book().GetPrintFooter(), u"Nowa stopka");
+        if (std::string(c.Name).find("footer") == std::string::npos) { EXPECT_EQ(Book().GetPrintFooter(), u"Nowa stopka"); }
         Book().SetPrintGridLines(false);
     }
     EXPECT_NEAR(Book().GetPrintTopMargin(), 3 / 2.54, 1e-9);

@@ -337,7 +337,7 @@ TEST_F(Opening, OtherFormatsAreConvertedThroughTheSuite)
         EXPECT_EQ(result.DroppedObjects, c.Dropped);
         EXPECT_EQ(result.DroppedObjectsFile, dropped ? file : "");
         ASSERT_EQ(dialogs->Questions().size(), dropped ? 1u : 0u) << c.Name;
-        if (dropped) EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption);
+        if (dropped) { EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption); }
     }
 }
 
@@ -589,8 +589,9 @@ TEST_F(Opening, HostileWorkbooksEndInTime)
         EXPECT_EQ(dialogs->Questions().size(), 1u) << c.Name;
         if (c.Opens) {
             ExpectReady();
-            if (!dialogs->Questions().empty())
+            if (!dialogs->Questions().empty()) {
                 EXPECT_EQ(dialogs->Questions()[0].Caption, kDroppedObjectsCaption) << c.Name;
+            }
         } else if (!dialogs->Questions().empty()) {
             EXPECT_EQ(dialogs->Questions()[0].Icon, TMsgIcon::Error) << c.Name;
             EXPECT_FALSE(dialogs->Questions()[0].Text.empty()) << c.Name;

@@ -240,8 +240,9 @@ TEST_F(MailMergeTest, UndoAndRedoAcrossRecordChangesRestoreEachStateExactly)
         ASSERT_TRUE(e.Undo());
         test::Settle();
         EXPECT_EQ(people.RecNo(), shown);
-        if (TWPTextObj* surname = FindField(e, "Nazwisko"))
+        if (TWPTextObj* surname = FindField(e, "Nazwisko")) {
             EXPECT_EQ(Utf16ToUtf8(surname->GetEmbeddedText()), shown == 1 ? "Gęślińska" : shown == 2 ? "Żółkiewski" : "Śliwińska");
+        }
         people.SetRecNo(states[i].record);
         EXPECT_EQ(test::input::Dump(e), states[i].dump);
         people.SetRecNo(3 - i % 3);

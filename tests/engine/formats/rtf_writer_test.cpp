@@ -669,7 +669,7 @@ TEST(RTFWriterTest, TextWithoutAFontOrSizeOfItsOwnNamesTheOnesShown)
         const std::string plainSize = "\\plain\\fs" + std::to_string(c.shownSize / 50);
         EXPECT_EQ(rtf.find("\\plain") == rtf.find(plainSize), c.shownSize != 1200) << rtf;
         for (size_t at = rtf.find("\\plain"); at != std::string::npos; at = rtf.find("\\plain", at + 1))
-            if (c.shownSize != 1200) EXPECT_EQ(rtf.compare(at, 9, "\\plain\\fs"), 0) << at << "\n" << rtf;
+            if (c.shownSize != 1200) { EXPECT_EQ(rtf.compare(at, 9, "\\plain\\fs"), 0) << at << "\n" << rtf; }
 
         // Read back, each run shows the font and size it showed, and a second round trip
         // changes nothing.
@@ -1812,7 +1812,7 @@ TEST(RTFWriterTest, CellLinesCarryNoBordersAndAMergedCellKeepsTheRowsRight)
     for (TParagraph* p = read->PeekFirstPar(); p != nullptr; p = p->NextInTree()) {
         if (p->HasChildren()) continue;
         lines.push_back(Utf16ToUtf8(p->Text()));
-        if (!p->IsCell()) EXPECT_EQ(p->GetOwnAttrDef(WPAT::BorderFlags, 0), 0) << lines.back();
+        if (!p->IsCell()) { EXPECT_EQ(p->GetOwnAttrDef(WPAT::BorderFlags, 0), 0) << lines.back(); }
     }
     EXPECT_EQ(lines, (std::vector<std::string> {"Adresy", "Jan Kowalski", "ul. Długa 5", "B1 ż", "C1 ż", "A2 ż", "B2 ż",
                                                 "C2 ż", "Koniec"}))

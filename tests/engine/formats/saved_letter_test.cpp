@@ -243,8 +243,9 @@ TEST_F(SavedLetterTest, HtmlHasTheHeadingListsAndPictureAsFilesBeside)
     // Saving changes nothing of the document: the picture has no source of its own again.
     for (TParagraph* p = body_->PeekFirstPar(); p != nullptr; p = p->NextInTree())
         for (int32_t i = 0; i < p->CharCount(); ++i)
-            if (const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)); o != nullptr && o->ObjType == wpobjImage)
+            if (const auto* o = dynamic_cast<const TWPTextObj*>(p->ObjectAt(i)); o != nullptr && o->ObjType == wpobjImage) {
                 EXPECT_EQ(o->Source(), "");
+            }
 
     // Reopened, the page shows the heading, both lists and the picture.
     TWPRTFDataCollection again;

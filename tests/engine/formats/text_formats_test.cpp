@@ -280,7 +280,7 @@ TEST_F(TextFormatsTest, TextIsWrittenBackInTheEncodingAndLineEndsItWasReadIn)
             EXPECT_EQ(Save("ANSI"), edited) << name;
             EXPECT_EQ(Save("TXT"), edited) << name;
             // The Unicode writer keeps the byte order and mark it was read with.
-            if (e.CodePage != 65001 && e.CodePage != 1250) EXPECT_EQ(Save("UNICODE"), edited) << name;
+            if (e.CodePage != 65001 && e.CodePage != 1250) { EXPECT_EQ(Save("UNICODE"), edited) << name; }
         }
 }
 

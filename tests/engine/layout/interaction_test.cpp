@@ -949,9 +949,9 @@ TEST(InteractionTest, EditsInALongParagraphLayOutThePagesAFullLayoutGives)
             if (step.roundTheCaret) {
                 EXPECT_EQ(e.fullRuns, 0);
                 EXPECT_EQ(e.partialRuns, 1);
-                if (caretPage > 3) EXPECT_EQ(e.d.Page(0).Serial, firstSerial);
+                if (caretPage > 3) { EXPECT_EQ(e.d.Page(0).Serial, firstSerial); }
                 // The flow is as it was a few lines after the first key: the last page stays.
-                if (&step == &steps[0]) EXPECT_EQ(e.d.Page(e.d.PageCount() - 1).Serial, lastSerial);
+                if (&step == &steps[0]) { EXPECT_EQ(e.d.Page(e.d.PageCount() - 1).Serial, lastSerial); }
             }
             const auto [partial, full] = e.LaidOutBothWays();
             ASSERT_EQ(full, partial);

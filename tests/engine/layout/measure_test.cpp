@@ -111,7 +111,7 @@ TEST(MeasureTest, FontCacheFindsAnEntryExactlyWhenTheMetricsKeyIsTheSame)
         key.Key = {600, 3, 1, 1100, 0, 0, 0, 0, 0};
         c.apply(key.Key);
         EXPECT_EQ(key.SameKey(*stored), c.same) << c.change;
-        if (c.same) EXPECT_EQ(key.KeyHash(), stored->KeyHash()) << c.change;
+        if (c.same) { EXPECT_EQ(key.KeyHash(), stored->KeyHash()) << c.change; }
         EXPECT_EQ(list.Find(key), c.same ? stored : nullptr) << c.change;
     }
 }

@@ -265,9 +265,7 @@ TEST(PartialReformatTest, APictureWhoseLineMovesOntoOrOffTheLastPageOfTheRunIsSh
         ASSERT_EQ(d.PageCount(), pages);
         EXPECT_EQ(d.Page(c.pageBefore).ImageCount(), 0);
         EXPECT_EQ(d.Page(c.pageAfter).ImageCount(), 1);
-        if (d.Page(c.pageAfter).ImageCount() > 0) {
-            EXPECT_EQ(d.Page(c.pageAfter).GetImage(0)->TextObj, picture);
-        }
+        if (d.Page(c.pageAfter).ImageCount() > 0) { EXPECT_EQ(d.Page(c.pageAfter).GetImage(0)->TextObj, picture); }
         d.engine->ReformatAll(false, false);
         EXPECT_EQ(partial, DumpBlockPages(*d.body));
     }

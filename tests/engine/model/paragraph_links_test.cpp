@@ -223,7 +223,7 @@ TEST(ParagraphLinksTest, AOneCharacterParagraphBehavesAsOneWithATextRecord)
                     EXPECT_EQ(a->LineCount(), b->LineCount());
                     EXPECT_NO_THROW(a->Check());
                 }
-                if (folded->Text() == u"x") EXPECT_EQ(before, u"x") << "a view of the text outlives a layout write";
+                if (folded->Text() == u"x") { EXPECT_EQ(before, u"x") << "a view of the text outlives a layout write"; }
             }
 }
 

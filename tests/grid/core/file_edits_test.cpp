@@ -184,8 +184,9 @@ void ExpectFollows(TGridWorkbook& book, const TEdit& edit, const char* step)
         if (!recalculated.count(cell)) differences += " " + cell + " shows " + Utf16ToUtf8(text) + ", not nothing;";
     EXPECT_EQ(differences, "") << edit.Name << ", " << step;
     for (const auto& [cell, text] : edit.Expected)
-        if (std::string(step) == "edit")
+        if (std::string(step) == "edit") {
             EXPECT_EQ(shown.count(cell) ? shown.at(cell) : u"(empty)", text) << edit.Name << ": " << cell;
+        }
 }
 
 TEST(FileEdits, EveryEditShowsWhatAFullRecalculationGives)

@@ -368,8 +368,9 @@ TEST(FileResults, AMovedFormulaKeepsItsFilesResultACopyOrAChangedInputDoesNot)
         for (const auto& [row, col] : {std::pair {1, 1}, {2, 1}, {3, 1}, {9, 1}, {5, 5}}) book.SetCellNumber(row, col, 8);
         for (const auto& [row, cells] : book.ActiveSheet().Rows)
             for (const auto& [col, cell] : cells)
-                if (cell.Text.starts_with(u"=IFERROR"))
+                if (cell.Text.starts_with(u"=IFERROR")) {
                     EXPECT_EQ(book.GetCellText(row, col), u"#NAME?") << Utf16ToUtf8(cell.Text);
+                }
     }
 }
 

@@ -179,7 +179,7 @@ TEST(GridStateTest, EveryChangeOfCellsIsInTheNextState)
         c.change(book);
         const auto after = book.TakeState();
         ExpectStateHoldsCells(*after, book, c.name);
-        if (c.blocks >= 0 && !after->Cells.empty()) EXPECT_LE(NewBlocks(*before, *after, 0), c.blocks) << c.name;
+        if (c.blocks >= 0 && !after->Cells.empty()) { EXPECT_LE(NewBlocks(*before, *after, 0), c.blocks) << c.name; }
         // The state restored into another workbook is this one.
         TGridWorkbook back;
         back.RestoreState(after);

@@ -574,7 +574,7 @@ TEST(GridXls, ChartsScaleTheirAxesAndNameTheirCategories)
                 }
                 if (ai[0] == 2) {
                     EXPECT_EQ(reference, c.Categories >= 0) << i;
-                    if (reference) EXPECT_EQ(ai[15], c.Categories) << i;
+                    if (reference) { EXPECT_EQ(ai[15], c.Categories) << i; }
                 }
             }
         }
