@@ -220,12 +220,14 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
     };
     // Asked once: the per-character loop below runs over megabytes in a long paragraph.
     const bool hasObjects = par.HasObjects();
+    bool hasFloating = false;
     if (hasObjects) {
         for (int32_t j = 0; j < count; ++j) {
             if (par.GetObjIndex(j) == 0) continue;
             auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(j));
             if (!obj) continue;
             if (obj->Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) {
+                hasFloating = true;
                 charLayout[size_t(j)].Width = charLayout[size_t(j)].Height = 0;
             } else {
                 sizeObject(j, *obj, lineStartBase, rightLimitBase);
@@ -244,17 +246,40 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         return parTop;
     };
-    // The floating objects this call has placed; the line that anchors one is broken again
-    // once it stands on the page, so that no text of it lies under the object.
+    // The floating objects this call has placed. The line that anchors one is broken again once
+    // the object stands on the page, and so are the paragraph's lines above it on that page: no
+    // text of the paragraph lies under it.
     std::vector<const TWPTextObj*> placed;
+    // Where the paragraph's first line on the current page began, to lay the page's lines out
+    // again round an object placed further down.
+    struct PageStart {
+        int32_t Page = -1, Char = 0, Line = 0, SpaceAbove = 0, PairAt = 0;
+        uint16_t Pair = 0;
+        Snapshot Run;
+    } pageStart;
+    // The free stretch of a line beside the page's images from left to right, its text from top
+    // to top + height; false where no text may stand.
+    auto freeStretch = [&](int32_t top, int32_t height, int32_t& left, int32_t& right) {
+        int32_t xx = left;
+        const int32_t r = Page(st).FindFreeLeft(left, xx, right, top, need, height);
+        if (r == 2) return false;
+        if (r == 3) left = xx;
+        int32_t end = left;  // in: where the line starts; out: where it must end
+        if (Page(st).FindFreeRight(end, right, top, height) == 3 && end > left) right = end;
+        return true;
+    };
     bool rebreak = false;
+    // The space above the line's text, and the height of its text that images are looked for
+    // beside (a line that turns out taller is broken again beside what its height reaches).
+    int32_t sb = 0, band = 0;
     while (i < count && !stop_) {
         const bool first = lineNr == 0;
         if (!std::exchange(rebreak, false)) {
             ++st.LineCounter;
             if (forcedBreakAt > 0 && i == forcedBreakAt) NewPage(st);
+            sb = first ? spaceBefore() + topPadding : 0;
+            band = par.DefaultExtent();
         }
-        int32_t sb = first ? spaceBefore() + topPadding : 0;
         if (!fits(st.PendingSpace + sb + par.DefaultExtent())) {
             NewPage(st);
             if (stop_) break;
@@ -263,13 +288,13 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         int32_t x0 = lineStartBase + (first ? firstExtra : 0);
         int32_t rightLimit = rightLimitBase;
         if (first) x0 += AutomaticDecimalShift(par, frameLeft + m.Pad[0], x0, rightLimit);
+        const int32_t plainStart = x0;
         // Text round floating images.
         if (Page(st).ImageCount() > 0) {
             for (int guard = 0; guard < 10000 && !stop_; ++guard) {
                 const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
-                int32_t xx = x0;
-                const int32_t r = Page(st).FindFreeLeft(x0, xx, rightLimit, top, need, par.DefaultExtent());
-                if (r == 2) {
+                int32_t left = x0, right = rightLimit;
+                if (!freeStretch(top, band, left, right)) {
                     st.Y += std::max(1, yRes_ / 16);
                     if (!fits(st.PendingSpace + sb + par.DefaultExtent())) {
                         NewPage(st);
@@ -277,9 +302,8 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                     }
                     continue;
                 }
-                if (r == 3) x0 = xx;
-                int32_t right = x0;  // in: where the line starts; out: where it must end
-                if (Page(st).FindFreeRight(right, rightLimit, top, par.DefaultExtent()) == 3 && right > x0) {
+                x0 = left;
+                if (right < rightLimit) {
                     par.IncludeState(kStateWrapsImage);
                     rightLimit = right;
                 }
@@ -287,6 +311,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             }
             if (stop_) break;
         }
+        const bool besideImage = x0 != plainStart || rightLimit != rightLimitBase;
         // The links and fields open where the line begins: those the characters before it
         // opened and did not close (a paragraph resumed at a later line counts its earlier
         // ones too), never one the last line's look past its break saw end.
@@ -305,6 +330,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         int32_t x = x0, j = i, end = -1;
         int32_t lastBreak = -1;
         bool lastHyphenPoint = false, lastHard = false, hyphenEnd = false, lfEnd = false, overflow = false;
+        bool cut = false;  // the line ends inside a word that does not fit
         bool firstTab = true;
         std::vector<std::pair<int32_t, int32_t>> floating;  // character and x of floating objects
         // A line after the first that starts where an old break started one, beside no floating
@@ -396,6 +422,7 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                         hyphenEnd = lastHyphenPoint;
                     } else {
                         end = j;
+                        cut = true;
                     }
                 }
                 break;
@@ -425,18 +452,29 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
         }
         if (end < 0) end = j;
         if (end <= i) end = i + 1;
-        for (const auto& [at, ax] : floating) {
-            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
-            if (at >= end || !obj || std::find(placed.begin(), placed.end(), obj) != placed.end()) continue;
-            // In a table cell: the room of the cell's text, inside its paddings, below its top.
-            const TRect cell(frameLeft + m.Pad[0], ColumnTop(st) + st.CellTop + m.Pad[1],
-                             frameLeft + frameWidth - m.Pad[2], 0);
-            PlaceFloating(*obj, Page(st), ax, paragraphTop(), frameLeft, frameWidth,
-                          st.CellTop >= 0 ? &cell : nullptr);
-            placed.push_back(obj);
-            rebreak = true;
+        // Where the line's text ends, its trailing blanks left out.
+        auto textEnd = [&] {
+            int32_t last = end;
+            while (last > i && text[size_t(last - 1)] <= 32) --last;
+            int32_t at = x0;
+            for (int32_t k = i; k < last; ++k) at += charLayout[size_t(k)].Width;
+            return at;
+        };
+        if (besideImage && (cut || textEnd() > rightLimit)) {
+            // A word too long for the room beside an image is not cut there, nor laid under the
+            // image: the line goes below the images that narrow it, where it has more room.
+            const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
+            int32_t below = INT_MAX;
+            for (const auto& im : Page(st).Images)
+                if ((im->WrapFlags & (wpwrap::TextLeft | wpwrap::TextRight)) && top + band >= im->Y &&
+                    top < im->Y + im->Height)
+                    below = std::min(below, im->Y + im->Height);
+            if (below != INT_MAX) {
+                st.Y += below - top;
+                rebreak = true;
+                continue;
+            }
         }
-        if (rebreak) continue;
         const bool lastLine = end >= count;
 
         TWPLineRecord record;
@@ -489,10 +527,71 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
             NewPage(st);
             if (stop_) break;
             if (first) sb = spaceBefore() + topPadding;
+            // Broken beside the images of the page it left: broken again beside those of this one.
+            if (Page(st).ImageCount() > 0) {
+                lines.pop_back();
+                rebreak = true;
+                continue;
+            }
+        }
+        if (Page(st).ImageCount() > 0 && natural.Height > band) {
+            // Its text may reach beside an image the line's default height does not.
+            const int32_t top = ColumnTop(st) + st.Y + st.PendingSpace + sb;
+            int32_t left = plainStart, right = rightLimitBase;
+            if (!freeStretch(top, natural.Height, left, right) || left != x0 || right != rightLimit) {
+                band = natural.Height;
+                lines.pop_back();
+                rebreak = true;
+                continue;
+            }
+        }
+        // The floating objects the line anchors, placed once its page is known.
+        bool placedNow = false, movedOn = false;
+        for (const auto& [at, ax] : floating) {
+            auto* obj = dynamic_cast<TWPTextObj*>(par.ObjectAt(at));
+            if (at >= end || !obj || std::find(placed.begin(), placed.end(), obj) != placed.end()) continue;
+            if (PushedOverText(*obj, st, paragraphTop())) {
+                // Pushed up into the page, the object would lie over the text above its
+                // paragraph: the line goes to the next page, and the object with it.
+                NewPage(st);
+                movedOn = true;
+                break;
+            }
+            // In a table cell: the room of the cell's text, inside its paddings, below its top.
+            const TRect cell(frameLeft + m.Pad[0], ColumnTop(st) + st.CellTop + m.Pad[1],
+                             frameLeft + frameWidth - m.Pad[2], 0);
+            PlaceFloating(*obj, Page(st), ax, paragraphTop(), frameLeft, frameWidth, lineStartBase, rightLimitBase,
+                          st.CellTop >= 0 ? &cell : nullptr);
+            placed.push_back(obj);
+            placedNow = true;
+        }
+        if (movedOn) {
+            if (stop_) break;
+            if (first) sb = spaceBefore() + topPadding;
+            lines.pop_back();
+            rebreak = true;
+            continue;
+        }
+        if (placedNow) {
+            lines.pop_back();
+            if (pageStart.Page == st.PageIndex && pageStart.Line < lineNr) {
+                // The paragraph's lines on this page above the object are laid out again.
+                pageStart.Run.Images = Page(st).ImageCount();
+                RollBack(pageStart.Run, st);
+                lines.resize(size_t(pageStart.Line));
+                i = pageStart.Char;
+                lineNr = pageStart.Line;
+                sb = pageStart.SpaceAbove;
+                pair = pageStart.Pair;
+                pairAt = pageStart.PairAt;
+                band = par.DefaultExtent();
+            }
+            rebreak = true;
+            continue;
         }
         // Past the pages asked for, a line that begins a page as it did before ends the run.
         if (!oldLines_.empty() && st.PageIndex > stopPage_ && lineNr > 0 && Page(st).LineCount == 0 &&
-            MeetsLastLayout(par, st, lineNr, i)) {
+            !MayBeTakenBack(par, st) && MeetsLastLayout(par, st, lineNr, i)) {
             // What the paragraph after this one counts before it, its old lines included.
             --st.LineCounter;
             stoppedAt_ = par.NextInTree();
@@ -516,6 +615,15 @@ void TWPReformatRun::LayoutLines(TParagraph& par, TWPLayoutState& st, const Metr
                 block_.NameLists(block_.ActiveNameList ^ 1).Add(obj->GetSafeName(), st.PageIndex - restartPage_);
         }
         paragraphTop();
+        if (hasFloating && pageStart.Page != st.PageIndex) {
+            pageStart.Page = st.PageIndex;
+            pageStart.Char = i;
+            pageStart.Line = lineNr;
+            pageStart.SpaceAbove = sb;
+            pageStart.Pair = pair;
+            pageStart.PairAt = pairAt;
+            pageStart.Run = TakeSnapshot(st);
+        }
         parStarted_ = true;
         FinishLine(par, st, m, lineNr, i, end, frameLeft, x0 - frameLeft, frameWidth, sb, lastLine ? m.Pad[3] : 0,
                    flags, first, -1, &natural);
@@ -545,6 +653,17 @@ bool TWPReformatRun::LeavesRestAt(const TParagraph& par, const TWPLayoutState& s
     // Only a long body is laid out in steps; asked once per run, when a paragraph first gets here.
     if (longBody_ < 0) longBody_ = LayoutItemsOf(block_) >= engine_.StepLayoutFromChars ? 1 : 0;
     return longBody_ == 1;
+}
+
+bool TWPReformatRun::MayBeTakenBack(const TParagraph& par, const TWPLayoutState& st) const
+{
+    if (par.Lines().empty()) return false;
+    const TWPLineRecord& first = par.Lines()[0];
+    const int32_t firstPage = first.Page + restartPage_;
+    // A paragraph whose first line starts a page is not moved whole; its second-last line may
+    // still be pulled over.
+    return (takeBack_.Keep && first.PageLineNr != 1 && st.PageIndex > firstPage) ||
+        (takeBack_.WidowsOrOrphans && st.PageIndex == firstPage + 1);
 }
 
 bool TWPReformatRun::MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, int32_t lineNr, int32_t start)
@@ -602,23 +721,51 @@ int32_t TWPReformatRun::AutomaticDecimalShift(TParagraph& par, int32_t textLeft,
 }
 
 void TWPReformatRun::PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop,
-                                   int32_t frameLeft, int32_t frameWidth, const TRect* cell)
+                                   int32_t frameLeft, int32_t frameWidth, int32_t textLeft, int32_t textRight,
+                                   const TRect* cell)
 {
+    TWPVirtPageImage* image = nullptr;
     if (obj.Mode & wpobjmode::RelativeToPage) {
         const int32_t rx = MulDiv(obj.RelX(), xRes_, 1440), ry = MulDiv(obj.RelY(), yRes_, 1440);
         const int32_t rw = MulDiv(obj.Width(), xRes_, 1440), rh = MulDiv(obj.Height(), yRes_, 1440);
-        TWPVirtPageImage* image = page.GetImage(page.AddImageRect(&obj, rx, ry, rw, rh, 0));
+        image = page.GetImage(page.AddImageRect(&obj, rx, ry, rw, rh, 0));
         image->Anchor = anchorX;
         image->YOffset = parTop;
         image->Page = &page;
         image->WrapFlags = page.ClassifyImageWrap(obj, rx, rw);
+        // A page's object stands beside the page's text area.
+        textLeft = page.LeftPx;
+        textRight = page.WidthPx - page.RightPx;
     } else if (!page.FindObjectImage(&obj)) {
         PlaceBesideFrame(obj, page, frameLeft, frameWidth);
         // A picture beside a paragraph of a table cell stays inside the cell, whatever its place
         // says (the row grows to hold it): hanging out, it would lie over the rows below and the
         // text after the table.
-        page.AddObjectImage(&obj, anchorX, parTop, cell);
+        image = page.GetImage(page.AddObjectImage(&obj, anchorX, parTop, cell));
     }
+    // A line holds one stretch of text: text asked for on both sides of a picture, or on the
+    // side the picture leaves, stands on the side the automatic wrap gives in the room of the
+    // paragraph's text (a cell's, not the page's), and on none where both are too narrow.
+    constexpr uint8_t kAutomatic = 0, kBothSides = 4;
+    constexpr uint8_t kSides = wpwrap::TextLeft | wpwrap::TextRight | wpwrap::NoText;
+    if (image && (obj.Wrap() == kBothSides || (obj.Wrap() == kAutomatic && !(obj.Mode & wpobjmode::RelativeToPage))) &&
+        (image->WrapFlags & kSides))
+        image->WrapFlags = uint8_t((image->WrapFlags & ~kSides) |
+                                   TWPVirtPage::AutomaticWrap(image->X, image->Width, textLeft, textRight));
+}
+
+bool TWPReformatRun::PushedOverText(const TWPTextObj& obj, const TWPLayoutState& st, int32_t parTop)
+{
+    // Only an object beside a paragraph outside tables, that text keeps clear of, on a page that
+    // shows something above it; a cell's row grows to hold its picture.
+    TWPVirtPage& page = Page(st);
+    if (!(obj.Mode & wpobjmode::RelativeToPar) || (obj.Mode & wpobjmode::RelativeToPage) || st.CellTop >= 0 ||
+        page.LineCount == 0 || doc_.Layout.Has(wpDontAdjustFloatingImagePosition) || page.FindObjectImage(&obj))
+        return false;
+    constexpr uint8_t kSides = wpwrap::TextLeft | wpwrap::TextRight | wpwrap::NoText;
+    if (!(page.ClassifyImageWrap(obj, 0, 0) & kSides)) return false;
+    const int64_t bottom = int64_t(parTop) + MulDiv(obj.RelY(), yRes_, 1440) + MulDiv(obj.Height(), yRes_, 1440);
+    return bottom > page.HeightPx;
 }
 
 void TWPReformatRun::PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth)

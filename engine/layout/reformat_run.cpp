@@ -708,7 +708,11 @@ void TWPReformatRun::LayoutText(TParagraph& par, TWPLayoutState& st, int32_t /*l
     int32_t forcedBreakAt = -1;
     bool moved = false, pulled = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
+        // The rules that may still take this try back, for the run that would stop inside it.
+        takeBack_.Keep = snapshot && keep && !moved;
+        takeBack_.WidowsOrOrphans = snapshot && ((widows && !moved) || (orphans && !pulled));
         LayoutLines(par, st, m, alignment, continuesBox, forcedBreakAt);
+        takeBack_ = {};
         if (!snapshot || stop_ || par.Lines().empty()) break;
         // The page of the first line counts, not the page the paragraph was begun on: a first
         // line that did not fit there started the paragraph on the next page.

@@ -125,6 +125,17 @@ private:
     // The lines of par from lineNr on, beginning at character start on a new page, are those of
     // the last layout (the old page begins with that line): they are put back and the run stops.
     bool MeetsLastLayout(TParagraph& par, const TWPLayoutState& st, int32_t lineNr, int32_t start);
+    // The keep rules that may take the paragraph being laid out back once its lines are done:
+    // keep together (whenever it goes on over a page), widow and orphan avoidance (when it ends
+    // on the page after its first line's).
+    struct TakeBack {
+        bool Keep = false, WidowsOrOrphans = false;
+    };
+    TakeBack takeBack_;
+    // A rule may still move the paragraph's lines (whose first one is laid out) now that one
+    // begins page st.PageIndex: the run cannot stop there, as the last layout of the paragraph
+    // is not yet known.
+    bool MayBeTakenBack(const TParagraph& par, const TWPLayoutState& st) const;
     int32_t TabWidth(TParagraph& par, const Metrics& m, int32_t i, int32_t x, int32_t frameLeft, int32_t rightLimit,
                      int32_t lineStartBase, bool firstTab, bool& breakable);
     void ReadParagraphMetrics(TParagraph& par, TWPTextStyle* numbering, Metrics& m) const;
@@ -142,9 +153,13 @@ private:
     int32_t AutomaticDecimalShift(TParagraph& par, int32_t textLeft, int32_t x0, int32_t rightLimit);
     // A floating object's image on the page: a page object at its own place, a paragraph's
     // object below the paragraph's top (parTop) on the page; in a table cell (cell: the room of
-    // its text on the page, of which the bottom is not used) inside it.
+    // its text on the page, of which the bottom is not used) inside it. The paragraph's text
+    // stands from textLeft to textRight.
     void PlaceFloating(TWPTextObj& obj, TWPVirtPage& page, int32_t anchorX, int32_t parTop, int32_t frameLeft,
-                       int32_t frameWidth, const TRect* cell);
+                       int32_t frameWidth, int32_t textLeft, int32_t textRight, const TRect* cell);
+    // Whether the page would push the paragraph's object up over text above the paragraph's
+    // top (parTop) to keep it on the page.
+    bool PushedOverText(const TWPTextObj& obj, const TWPLayoutState& st, int32_t parTop);
     void PlaceBesideFrame(TWPTextObj& obj, const TWPVirtPage& page, int32_t frameLeft, int32_t frameWidth);
     void NewPage(TWPLayoutState& st);
     void EnterSection(TParagraph& par, TWPLayoutState& st);

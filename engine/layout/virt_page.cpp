@@ -164,13 +164,9 @@ uint8_t TWPVirtPage::ClassifyImageWrap(const TWPTextObj& obj, int32_t x, int32_t
     uint8_t flags = 0;
     if ((obj.Mode & (wpobjmode::RelativeToPar | wpobjmode::RelativeToPage)) && obj.Wrap() < 7) {
         switch (obj.Wrap()) {
-        case 0: {
-            const int32_t l = x - LeftPx;
-            const int32_t r = (WidthPx - RightPx) - (x + width);
-            const int32_t q = ((WidthPx - LeftPx - RightPx) / 6) / 2;
-            flags = (l < q && r < q) ? wpwrap::NoText : (r >= l ? wpwrap::TextRight : wpwrap::TextLeft);
+        case 0:
+            flags = AutomaticWrap(x, width, LeftPx, WidthPx - RightPx);
             break;
-        }
         case 1:
             flags = wpwrap::TextLeft;
             break;
@@ -189,6 +185,14 @@ uint8_t TWPVirtPage::ClassifyImageWrap(const TWPTextObj& obj, int32_t x, int32_t
     }
     if (obj.Mode & wpobjmode::TextBox) flags |= wpwrap::TextBox;
     return flags;
+}
+
+uint8_t TWPVirtPage::AutomaticWrap(int32_t x, int32_t width, int32_t left, int32_t right)
+{
+    const int32_t l = x - left;
+    const int32_t r = right - (x + width);
+    const int32_t q = ((right - left) / 6) / 2;
+    return (l < q && r < q) ? wpwrap::NoText : (r >= l ? wpwrap::TextRight : wpwrap::TextLeft);
 }
 
 int32_t TWPVirtPage::AddObjectImage(TWPTextObj* textObj, int32_t anchor, int32_t yOffset, const TRect* cell)

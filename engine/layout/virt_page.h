@@ -145,6 +145,9 @@ public:
     TWPVirtPageImage* FindObjectImage(const TWPTextObj* textObj) const;
     // The wrap flags of an image at this rectangle for the object's wrap value.
     uint8_t ClassifyImageWrap(const TWPTextObj& textObj, int32_t x, int32_t width) const;
+    // The side the automatic wrap gives text beside an image from x to x + width in a frame from
+    // left to right: the wider one, none when both are narrower than a twelfth of the frame.
+    static uint8_t AutomaticWrap(int32_t x, int32_t width, int32_t left, int32_t right);
 
     bool GetLine(int32_t i, TWPVirtPageLine& line);
     int32_t FindLineOfParagraph(const TParagraph* par, int32_t lineNr) const;

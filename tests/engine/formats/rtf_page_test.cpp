@@ -19,6 +19,7 @@
 #include "platform/gfx/color.h"
 #include "tests/engine/formats/rtf_test_support.h"
 #include "tests/engine/layout/layout_test_support.h"
+#include "tests/engine/layout/picture_wrap_checks.h"
 #include "platform/core/unicode.h"
 
 namespace ov {
@@ -540,6 +541,57 @@ TEST_F(RtfPageTest, APictureInTheLineStandsOnTheBaseline)
     // The recording canvas's faces differ from LibreOffice's by a point in a line's descent.
     EXPECT_NEAR(pt(beside - above), PdfTop(words, "Przed") - PdfTop(words, "Nad"), 1.0);
     EXPECT_NEAR(pt(below - beside), PdfTop(words, "Pod") - PdfTop(words, "Przed"), 1.5);
+}
+
+// LibreOffice's RTF of a picture that text flows round ("\shpwr2\shpwrk0\shpbypara") after the
+// first word of a long paragraph, and of the same in the first cell of a table: no text stands
+// under either picture, the text beside each stands right of it (its left side is narrower than
+// the automatic wrap's threshold), no line ends inside a word, and every word of LibreOffice's
+// printing of the file is a word of a line.
+TEST_F(RtfPageTest, TextBesideAWrappedPictureStandsWholeAndClearOfIt)
+{
+    struct EngineRun {
+        EngineRun() { WPEngineStartup(); }
+        ~EngineRun() { WPEngineShutdown(); }
+    } engine;
+    LoadAndLayOut(ReadReaderFixture("picture_wrap.rtf"));
+    ASSERT_EQ(d.PageCount(), 1);
+    const TWPVirtPage& page = d.Page(0);
+    ASSERT_EQ(page.ImageCount(), 2);
+    EXPECT_TRUE(test::NoTextUnderPictures(d));
+    for (const auto& image : page.Images) {
+        ASSERT_NE(image->TextObj, nullptr);
+        const TParagraph* par = image->TextObj->ParentPar;
+        ASSERT_NE(par, nullptr);
+        EXPECT_TRUE(test::NoWordCut(*par)) << TextOf(par);
+        int beside = 0;
+        for (int32_t i = 0; i < page.LineCount; ++i) {
+            const TWPVirtPageLine& l = page.Lines[size_t(i)];
+            if (l.Paragraph != par || (l.Flags & wpvl::Frame) || l.Y >= image->Y + image->Height) continue;
+            EXPECT_GT(l.X + l.TextX, image->X + image->Width) << TextOf(par) << " line " << l.LineNr;
+            ++beside;
+        }
+        EXPECT_GE(beside, 3) << TextOf(par);
+    }
+    // The words of the lines, each taken once.
+    std::vector<std::string> ours;
+    for (int32_t i = 0; i < page.LineCount; ++i) {
+        const TWPVirtPageLine& l = page.Lines[size_t(i)];
+        if (!l.Paragraph || (l.Flags & wpvl::Frame) || l.LineNr >= l.Paragraph->LineCount()) continue;
+        const TWPLineRecord& r = l.Paragraph->Lines()[size_t(l.LineNr)];
+        std::u16string text;  // the characters the line shows: no object's
+        for (int32_t k = r.Start; k < r.Start + r.Length; ++k)
+            if (l.Paragraph->GetObjIndex(k) == 0) text += l.Paragraph->Text()[size_t(k)];
+        std::istringstream words(Utf16ToUtf8(text));
+        for (std::string w; words >> w;) ours.push_back(w);
+    }
+    const std::vector<PdfWord> printed = PdfWords(ReadReaderFixture("picture_wrap.bbox.html"));
+    ASSERT_GT(printed.size(), 60u);
+    for (const PdfWord& w : printed) {
+        const auto at = std::find(ours.begin(), ours.end(), w.text);
+        EXPECT_NE(at, ours.end()) << "\"" << w.text << "\" is no word of a line";
+        if (at != ours.end()) ours.erase(at);
+    }
 }
 
 }  // namespace

@@ -68,9 +68,13 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
     // foot of a page: it drew a header row twice, or made a row taller; a kept table that moved
     // whole to the next page left that page unmarked, where a run starting there marked it as
     // the table's; and an edit in a cell cut off at the table's edge laid out the pages round
-    // the document's start, not the table's, which kept its old widths; and a picture beside
+    // the document's start, not the table's, which kept its old widths; a picture beside
     // a kept paragraph that moved whole to the next page went with its line onto the run's
-    // last page, where the old page kept in its place, of the same lines, showed none.
+    // last page, where the old page kept in its place, of the same lines, showed none; a
+    // picture was placed on the page its anchoring line then left for the next one, where a run
+    // starting at the line's page placed it again while the page before kept it; and a run
+    // stopped inside a paragraph whose second line began a page as before, where the full
+    // layout's widow rule moved the whole paragraph from under a table to that page.
     struct Case {
         const char* target;
         const char* name;
@@ -86,6 +90,8 @@ TEST(PartialReformatTest, InputsTheFuzzTargetsFoundLayOutAlikeBothWays)
         {"fuzz_layout", "partial-column-widths"},
         {"fuzz_layout", "partial-row-too-tall"},
         {"fuzz_layout", "partial-picture-moved-onto-the-last-page"},
+        {"fuzz_layout", "partial-picture-kept-twice"},
+        {"fuzz_layout", "partial-line-after-cell-picture-pulled-up"},
         {"fuzz_input_sequence", "line-break-extra-line"},
         {"fuzz_input_sequence", "line-break-extra-page"},
         {"fuzz_input_sequence", "kept-page-names-a-line-gone"},
