@@ -1,6 +1,8 @@
 #include "rubrikant/search_commands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "grid/core/cell_entry.h"
 #include "grid/core/grid_painter.h"
@@ -35,22 +37,30 @@ bool Matches(const std::u16string& cell, const std::u16string& search, bool whol
 // width. The search stops only where the user sees what it found.
 class TShownCells {
 public:
-    explicit TShownCells(const grid::TGridWorkbook& book) : book_(book) {}
+    explicit TShownCells(const grid::TGridWorkbook& book) : book_(book), sheet_(book.ActiveSheet()) {}
     bool Shows(int32_t row, int32_t col)
     {
-        const grid::TGridSheet& sheet = book_.ActiveSheet();
         // A row's height may be measured from its cells: asked once for each row the walk enters.
         if (row != row_) {
             row_ = row;
-            rowShows_ = grid::RowTwips(book_, sheet, row) > 0;
+            rowShows_ = grid::RowTwips(book_, sheet_, row) > 0;
         }
-        return rowShows_ && grid::ColumnTwips(book_, sheet, col) > 0;
+        if (!rowShows_) return false;
+        // A column's width, asked once for each column: the walk crosses the same columns on every row.
+        if (col < 0) return false;
+        if (size_t(col) >= colShows_.size()) colShows_.resize(size_t(col) + 1, kUnknown);
+        int8_t& shows = colShows_[size_t(col)];
+        if (shows == kUnknown) shows = grid::ColumnTwips(book_, sheet_, col) > 0 ? 1 : 0;
+        return shows == 1;
     }
 
 private:
+    static constexpr int8_t kUnknown = -1;
     const grid::TGridWorkbook& book_;
+    const grid::TGridSheet& sheet_;
     int32_t row_ = 0;
     bool rowShows_ = false;
+    std::vector<int8_t> colShows_;
 };
 
 bool MatchesText(std::u16string text, const TSearchOptions& options)
