@@ -4,55 +4,18 @@
 //   <load seconds> <peak rise bytes> <teardown seconds> <load cpu seconds> <resident bytes before>
 // The peak rise is the process's peak resident size during the load above its resident size just
 // before it, so the program's own start-up (libraries, the engine's tables) is not counted.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "engine/formats/document_io.h"
 #include "engine/formats/engine_globals.h"
 #include "engine/formats/rtf_reader/rtf_reader.h"
 #include "engine/model/data_collection.h"
+#include "process_figures.h"
 
-namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 when it cannot be read.
-long StatusBytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stol(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-// Makes the peak resident size start again from the present size, so the peak read after the
-// load is the load's own. Without it the peak of the start-up would count.
-void ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-double CpuSeconds()
-{
-    rusage used {};
-    getrusage(RUSAGE_SELF, &used);
-    return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-        double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-}
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
+using namespace ov::bench;
 
 int main(int argc, char** argv)
 {

@@ -33,18 +33,19 @@ struct ColdLoad {
     double cpuSeconds = 0;
 };
 
-// The loading program lies beside the benchmark that runs it.
-inline std::string ColdLoadProgram()
+// The loading program (bench_cold_load, or bench_grid_cold_load for the grid's files) lies
+// beside the benchmark that runs it.
+inline std::string ColdLoadProgram(const std::string& name)
 {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "bench_cold_load";
+    if (n <= 0) return name;
     std::string program(self, size_t(n));
-    return program.substr(0, program.rfind('/') + 1) + "bench_cold_load";
+    return program.substr(0, program.rfind('/') + 1) + name;
 }
 
 // Runs the loading program on path and reads its one line through a pipe.
-inline ColdLoad RunColdLoad(const std::string& path)
+inline ColdLoad RunColdLoad(const std::string& path, const std::string& loader = "bench_cold_load")
 {
     ColdLoad result;
     int pipeEnds[2];
@@ -54,7 +55,7 @@ inline ColdLoad RunColdLoad(const std::string& path)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::string program = ColdLoadProgram();
+    std::string program = ColdLoadProgram(loader);
     char* args[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, args, environ);
@@ -89,8 +90,9 @@ inline std::string WriteTemporary(const std::string& contents, const char* exten
 }
 
 // Times opening contents, saved with the given extension (".rtf", ".html"), in a new process per
-// iteration. Use with UseManualTime().
-inline void TimeColdProcess(benchmark::State& state, const std::string& contents, const char* extension)
+// iteration of loader. Use with UseManualTime().
+inline void TimeColdProcess(benchmark::State& state, const std::string& contents, const char* extension,
+                            const std::string& loader = "bench_cold_load")
 {
     const std::string path = WriteTemporary(contents, extension);
     if (path.empty()) {
@@ -101,7 +103,7 @@ inline void TimeColdProcess(benchmark::State& state, const std::string& contents
     double cpuSeconds = 0;
     double teardownSeconds = 0;
     for (auto _ : state) {
-        const ColdLoad load = RunColdLoad(path);
+        const ColdLoad load = RunColdLoad(path, loader);
         if (!load.ok) {
             state.SkipWithError("load failed");
             break;

@@ -1,13 +1,15 @@
 // The grid's hot paths at 10k, 100k and 300k cells: the import's calls per cell, a snapshot of
 // the workbook and its restoring, painting one screen of it, and recalculating its formulas;
 // and saving an .xls file with objects of every kind; running totals (C_i = SUM(B$1:B_i)) entered
-// and recalculated as an opened workbook is.
+// and recalculated as an opened workbook is; a bank statement of 1 and 4 MB opened as a text file
+// by a fresh process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "cold_process.h"
 #include "grid/core/grid_workbook.h"
 #include "platform/core/unicode.h"
 #include "platform/gfx/recording_canvas.h"
@@ -178,5 +180,27 @@ void BM_RunningTotals(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RunningTotals)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// A bank's statement of about `bytes`, as a Polish bank writes it: a title and an empty line, a
+// header, operations separated by semicolons with decimal-comma amounts (a description with a
+// semicolon in quotes), an empty line and the summary lines; its separator is chosen from its head.
+std::string Statement(size_t bytes)
+{
+    static const char* const kDescriptions[] = {"Przelew od Jana Nowaka", "\"Czynsz; grudzień\"",
+                                                "Płatność kartą Żabka", "Opłata za prąd"};
+    std::string text = "Wyciąg z rachunku 12 3456 7890\r\n\r\nData;Opis;Kwota;Saldo\r\n";
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        const std::string cents = std::to_string(100 + i * 37 % 900);
+        text += std::to_string(10 + i % 18) + ".12.2026;" + kDescriptions[i % 4] + ";-" + std::to_string(i % 2000) +
+            "," + cents.substr(1) + ";" + std::to_string(4000 + i % 9000) + "," + cents.substr(0, 2) + "\r\n";
+    }
+    return text + "\r\nSaldo początkowe: 4000,00\r\nSuma obciążeń: -1734,55\r\nSaldo końcowe: 2265,45\r\n";
+}
+
+void BM_ColdOpenStatement(benchmark::State& state)
+{
+    ov::bench::TimeColdProcess(state, Statement(size_t(state.range(0)) << 20), ".csv", "bench_grid_cold_load");
+}
+BENCHMARK(BM_ColdOpenStatement)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
