@@ -219,7 +219,10 @@ bool TWPHTMLWriter::WriteHeader()
     const TWPCharAttrRecord& defaults = DataCollection()->DefaultAttr().Record;
     if (defaults.Has(WPAT::CharFont)) {
         const std::string face = QuotedFontFamily(RTFProps()->GetFontName(defaults.Value(WPAT::CharFont)));
-        if (!face.empty()) body += "font-family:'" + face + "';", bodySays.push_back(WPAT::CharFont);
+        if (!face.empty()) {
+            body += "font-family:'" + face + "';";
+            bodySays.push_back(WPAT::CharFont);
+        }
     }
     if (defaults.Has(WPAT::CharFontSize) && defaults.Value(WPAT::CharFontSize) > 0) {
         body += "font-size:" + FloatToCSS(defaults.Value(WPAT::CharFontSize) / 100.0) + "pt;";

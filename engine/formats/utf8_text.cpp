@@ -133,15 +133,6 @@ bool IsUTF8Stream(TStream& stream)
     return n.IsUtf8();
 }
 
-bool IsUTF8Text(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (StartsWithBom(bytes, int64_t(text.size()))) return true;
-    TUtf8Count n;
-    CountUtf8(bytes, text.size(), true, n);
-    return n.IsUtf8();
-}
-
 bool StartsWithUtf8ByteOrderMark(TStream& stream)
 {
     const int64_t position = stream.GetPosition();

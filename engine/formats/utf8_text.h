@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace ov {
 
@@ -37,8 +36,6 @@ TUtf8Lead Utf8LeadOf(uint8_t lead);
 // A text whose first part is UTF-8 and whose later part holds more than a few letters of an 8-bit
 // code page is not UTF-8: read as UTF-8, those letters would be lost.
 bool IsUTF8Stream(TStream& stream);
-// The same decision for text in memory.
-bool IsUTF8Text(std::string_view bytes);
 // Whether the stream, from its position, starts with UTF-8's byte-order mark; the position is
 // unchanged.
 bool StartsWithUtf8ByteOrderMark(TStream& stream);

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!text.empty()) stream.WriteBuffer(text.data(), int64_t(text.size()));
         stream.SetPosition(0);
         const bool utf8 = ReadsAsUtf8(text);
-        if (ov::IsUTF8Stream(stream) != utf8 || ov::IsUTF8Text(text) != utf8) std::abort();
+        if (ov::IsUTF8Stream(stream) != utf8) std::abort();
         if (stream.GetPosition() != 0) std::abort();
     }
     // The first byte picks the format; the rest is the file.

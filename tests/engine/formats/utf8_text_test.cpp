@@ -81,7 +81,6 @@ TEST(Utf8DetectTest, TableOfInputs)
         Fill(stream, c.bytes);
         EXPECT_EQ(IsUTF8Stream(stream), c.expected);
         EXPECT_EQ(stream.GetPosition(), 0);
-        EXPECT_EQ(IsUTF8Text(c.bytes), c.expected);
     }
 }
 
